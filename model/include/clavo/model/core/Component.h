@@ -1,0 +1,113 @@
+#pragma once
+// Components: named objects with an owner that frees them, a Tag, a list of
+// the components they own, and notice when another component is destroyed.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clavo/model/core/Persistent.h"
+
+namespace clavo::model {
+
+class TReader;
+class TWriter;
+
+enum ComponentStateFlag : uint32_t {
+  csLoading = 1u << 0,
+  csReading = 1u << 1,
+  csWriting = 1u << 2,
+  csDestroying = 1u << 3,
+  csDesigning = 1u << 4,
+  csInline = 1u << 5,
+  csUpdating = 1u << 6,
+};
+
+enum class TOperation { opInsert, opRemove };
+
+// True for "" and for identifiers: a letter or underscore, then letters,
+// digits or underscores (ASCII).
+bool isValidComponentName(std::string_view name);
+
+class TComponent : public TPersistent {
+  CLAVO_CLASS()
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  const std::string& Name() const { return name_; }
+  // Fails with "''%s'' is not a valid component name" or "A component named
+  // %s already exists" (checked by the owner, without regard to case).
+  virtual void SetName(const std::string& newName);
+  int32_t Tag() const { return tag_; }
+  void SetTag(int32_t tag) { tag_ = tag; }
+
+  TComponent* Owner() const { return owner_; }
+  int ComponentCount() const { return int(components_.size()); }
+  TComponent* Components(int i) const { return components_.at(size_t(i)); }
+  const std::vector<TComponent*>& components() const { return components_; }
+  int ComponentIndex() const;
+  // Case-insensitive lookup among the owned components.
+  TComponent* FindComponent(std::string_view name) const;
+  void InsertComponent(TComponent* component);
+  void RemoveComponent(TComponent* component);
+  // Frees every owned component.
+  void DestroyComponents();
+
+  uint32_t ComponentState() const { return state_; }
+  bool hasState(ComponentStateFlag f) const { return (state_ & f) != 0; }
+  void setStateFlag(ComponentStateFlag f, bool on) { state_ = on ? (state_ | f) : (state_ & ~uint32_t(f)); }
+  void SetDesigning(bool on, bool children = true);
+
+  // Streaming hooks.
+  virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {}
+  virtual TComponent* GetChildOwner() { return nullptr; }
+  virtual TComponent* GetChildParent() { return this; }
+  virtual bool HasParent() const { return false; }
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  virtual void SetParentComponent(TComponent* parent) {}
+  virtual void SetChildOrder(TComponent* child, int order) {}
+  virtual void ReadState(TReader& reader);
+  virtual void WriteState(TWriter& writer);
+  virtual void Loaded();
+  void DefineProperties(TFiler& filer) override;
+
+  // Destruction notice: Notification(c, opRemove) reaches the owner's
+  // components and every component that asked for FreeNotification(c).
+  void FreeNotification(TComponent* other);
+  void RemoveFreeNotification(TComponent* other);
+  virtual void Notification(TComponent* component, TOperation operation);
+  // Observers that are not components (lists, wrappers) hear of destruction
+  // through a callback; the returned id removes it.
+  int AddDestroyHandler(std::function<void(TComponent*)> handler);
+  void RemoveDestroyHandler(int id);
+
+  std::string GetNamePath() const override { return name_; }
+
+ protected:
+  // Called by the owner before a rename; the default checks uniqueness.
+  virtual void ValidateRename(TComponent* component, const std::string& curName, const std::string& newName);
+  virtual void ValidateInsert(TComponent* component) {}
+  // Called first by the destructor chain of classes that must run teardown
+  // while the object is still whole.
+  void Destroying();
+  // Sets the name without validation (readers of legacy files).
+  void setNameRaw(std::string name) { name_ = std::move(name); }
+
+ private:
+  void removeNotification(TComponent* other);
+  void insertNotification(TComponent* other);
+
+  std::string name_;
+  int32_t tag_ = 0;
+  TComponent* owner_ = nullptr;
+  std::vector<TComponent*> components_;
+  std::vector<TComponent*> freeNotifies_;
+  std::vector<std::pair<int, std::function<void(TComponent*)>>> destroyHandlers_;
+  int nextHandlerId_ = 1;
+  uint32_t state_ = 0;
+};
+
+}  // namespace clavo::model

@@ -1,0 +1,69 @@
+#pragma once
+// Events: a handler plus the identity of what provides it. The identity lets
+// generic code (streams, script bridge, inspector) tell whether an event is
+// set and by whom, without knowing the handler's signature.
+#include <any>
+#include <functional>
+#include <utility>
+
+namespace clavo::model {
+
+class TObject;
+
+// A handler as generic code sees it: the providing object and the typed
+// std::function inside an any (empty when the event is unset).
+struct MethodValue {
+  const void* data = nullptr;
+  std::any handler;
+  bool assigned() const { return handler.has_value(); }
+};
+
+template <class Sig>
+class Event;
+
+template <class... Args>
+class Event<void(Args...)> {
+ public:
+  using Handler = std::function<void(Args...)>;
+
+  Event() = default;
+  Event(const void* data, Handler fn) : data_(data), fn_(std::move(fn)) {}
+
+  explicit operator bool() const { return static_cast<bool>(fn_); }
+  void operator()(Args... args) const {
+    if (fn_) {
+      Handler copy = fn_;  // the handler may reassign this event
+      copy(std::forward<Args>(args)...);
+    }
+  }
+  void clear() {
+    fn_ = nullptr;
+    data_ = nullptr;
+  }
+  const void* data() const { return data_; }
+
+  MethodValue toValue() const {
+    MethodValue v;
+    v.data = data_;
+    if (fn_) v.handler = fn_;
+    return v;
+  }
+  // A value whose handler is of another signature clears the event.
+  void fromValue(const MethodValue& v) {
+    if (const Handler* h = std::any_cast<Handler>(&v.handler)) {
+      fn_ = *h;
+      data_ = v.data;
+    } else {
+      clear();
+    }
+  }
+
+ private:
+  const void* data_ = nullptr;
+  Handler fn_;
+};
+
+// TNotifyEvent (Sender).
+using TNotifyEvent = Event<void(TObject*)>;
+
+}  // namespace clavo::model

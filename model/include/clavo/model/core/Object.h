@@ -1,0 +1,311 @@
+#pragma once
+// The root of the model's class tree and its run-time class information:
+// per-class property tables that a descendant extends and re-publishes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "clavo/model/core/Method.h"
+#include "clavo/model/core/TypeInfo.h"
+#include "clavo/platform/WeakRef.h"
+
+namespace clavo::model {
+
+class TObject;
+class TPersistent;
+class TComponent;
+class TFiler;
+struct ClassInfo;
+
+enum class StoredRule { Always, Never, Test };
+
+// One published property. Accessors not matching the property's kind are
+// empty; a property without a setter is read-only, one without a getter
+// write-only.
+struct PropInfo {
+  std::string name;
+  const TypeInfo* type = nullptr;
+  std::optional<int64_t> defaultValue;  // ordinal kinds only
+  StoredRule stored = StoredRule::Always;
+  std::function<bool(const TObject&)> storedTest;
+  int index = 0;  // position in the class's table
+
+  // Integer, Char, Enumeration, Set (bit mask of ordinals 0..31), Int64.
+  std::function<int64_t(const TObject&)> getOrd;
+  std::function<void(TObject&, int64_t)> setOrd;
+  std::function<double(const TObject&)> getFloat;
+  std::function<void(TObject&, double)> setFloat;
+  // 8-bit text (String) or UTF-16 text (WString).
+  std::function<std::string(const TObject&)> getStr;
+  std::function<void(TObject&, const std::string&)> setStr;
+  std::function<std::u16string(const TObject&)> getWStr;
+  std::function<void(TObject&, const std::u16string&)> setWStr;
+  // Object: a component reference is stored; an owned persistent object is
+  // copied into (Assign).
+  std::function<TObject*(const TObject&)> getObj;
+  std::function<void(TObject&, TObject*)> setObj;
+  std::function<MethodValue(const TObject&)> getMethod;
+  std::function<void(TObject&, const MethodValue&)> setMethod;
+
+  PropKind kind() const { return type->kind; }
+  bool readable() const;
+  bool writable() const;
+  // Whether the stored rule lets the writer consider the property at all.
+  bool isStored(const TObject& obj) const;
+};
+
+// Named hook for published methods of a root; the system's roots have none.
+struct PublishedMethod {
+  std::string name;
+};
+
+struct ClassInfo {
+  std::string name;
+  const ClassInfo* parent = nullptr;
+  bool isComponent = false;
+  bool isCollectionItem = false;
+  // Creates an instance for the reader and the class registry. A component
+  // class gets the owner; other classes ignore it. Empty for abstract classes.
+  std::function<TObject*(TComponent* owner)> create;
+  std::vector<PropInfo> props;  // full table: inherited entries first
+  std::vector<PublishedMethod> methods;
+
+  const PropInfo* findProp(std::string_view propName) const;  // case-insensitive
+  bool inheritsFrom(const ClassInfo& other) const;
+  bool inheritsFrom(std::string_view className) const;
+};
+
+class TObject : public WeakReferable {
+ public:
+  virtual ~TObject() = default;
+  static const ClassInfo& staticClassInfo();
+  virtual const ClassInfo& classInfo() const { return staticClassInfo(); }
+  const std::string& ClassName() const { return classInfo().name; }
+  bool InheritsFrom(const ClassInfo& cls) const { return classInfo().inheritsFrom(cls); }
+  template <class T>
+  bool is() const {
+    return dynamic_cast<const T*>(this) != nullptr;
+  }
+};
+
+// Declares the class information of a model class. The table itself is built
+// in the .cpp with ClassBuilder.
+#define CLAVO_CLASS()                                         \
+ public:                                                      \
+  static const ::clavo::model::ClassInfo& staticClassInfo();  \
+  const ::clavo::model::ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+// Builds a class's table: starts from the parent's entries; a property
+// published again keeps its position and takes the new attributes, new ones
+// are appended in declaration order.
+template <class T>
+class ClassBuilder {
+ public:
+  ClassBuilder(std::string name, const ClassInfo* parent) {
+    info_.name = std::move(name);
+    info_.parent = parent;
+    if (parent) {
+      info_.props = parent->props;
+      info_.isComponent = parent->isComponent;
+      info_.isCollectionItem = parent->isCollectionItem;
+    }
+  }
+
+  ClassBuilder& component() {
+    info_.isComponent = true;
+    return *this;
+  }
+  ClassBuilder& collectionItem() {
+    info_.isCollectionItem = true;
+    return *this;
+  }
+  // Registers a way to create the class: component classes take the owner.
+  ClassBuilder& creatable() {
+    if constexpr (std::is_constructible_v<T, TComponent*>) {
+      info_.create = [](TComponent* owner) -> TObject* { return new T(owner); };
+    } else {
+      info_.create = [](TComponent*) -> TObject* { return new T(); };
+    }
+    return *this;
+  }
+
+  // Ordinal kinds (integer, char, enumeration, set, int64). Getter and
+  // setter are any callables on T (member function pointers included);
+  // pass nullptr for a missing one.
+  template <class G, class S>
+  ClassBuilder& ordinal(std::string name, const TypeInfo& type, G get, S set) {
+    PropInfo& p = entry(std::move(name), type);
+    if constexpr (!std::is_null_pointer_v<G>)
+      p.getOrd = [get](const TObject& o) -> int64_t {
+        return static_cast<int64_t>(std::invoke(get, static_cast<const T&>(o)));
+      };
+    if constexpr (!std::is_null_pointer_v<S>)
+      p.setOrd = [set](TObject& o, int64_t v) { invokeSet(set, static_cast<T&>(o), v); };
+    return *this;
+  }
+  template <class G, class S>
+  ClassBuilder& integer(std::string name, G get, S set) {
+    return ordinal(std::move(name), typeInteger(), get, set);
+  }
+  template <class G, class S>
+  ClassBuilder& boolean(std::string name, G get, S set) {
+    return ordinal(std::move(name), typeBoolean(), get, set);
+  }
+  template <class G, class S>
+  ClassBuilder& floating(std::string name, G get, S set) {
+    PropInfo& p = entry(std::move(name), typeDouble());
+    if constexpr (!std::is_null_pointer_v<G>)
+      p.getFloat = [get](const TObject& o) { return double(std::invoke(get, static_cast<const T&>(o))); };
+    if constexpr (!std::is_null_pointer_v<S>)
+      p.setFloat = [set](TObject& o, double v) { std::invoke(set, static_cast<T&>(o), v); };
+    return *this;
+  }
+  template <class G, class S>
+  ClassBuilder& string(std::string name, G get, S set, const TypeInfo& type = typeAnsiString()) {
+    PropInfo& p = entry(std::move(name), type);
+    if constexpr (!std::is_null_pointer_v<G>)
+      p.getStr = [get](const TObject& o) { return std::string(std::invoke(get, static_cast<const T&>(o))); };
+    if constexpr (!std::is_null_pointer_v<S>)
+      p.setStr = [set](TObject& o, const std::string& v) { std::invoke(set, static_cast<T&>(o), v); };
+    return *this;
+  }
+  template <class G, class S>
+  ClassBuilder& wideString(std::string name, G get, S set) {
+    PropInfo& p = entry(std::move(name), typeWideString());
+    if constexpr (!std::is_null_pointer_v<G>)
+      p.getWStr = [get](const TObject& o) { return std::u16string(std::invoke(get, static_cast<const T&>(o))); };
+    if constexpr (!std::is_null_pointer_v<S>)
+      p.setWStr = [set](TObject& o, const std::u16string& v) { std::invoke(set, static_cast<T&>(o), v); };
+    return *this;
+  }
+  // Object properties: the getter returns a pointer to a TObject descendant;
+  // the setter takes one (nullptr allowed).
+  template <class G, class S>
+  ClassBuilder& object(std::string name, const TypeInfo& type, G get, S set) {
+    PropInfo& p = entry(std::move(name), type);
+    if constexpr (!std::is_null_pointer_v<G>)
+      p.getObj = [get](const TObject& o) -> TObject* {
+        return const_cast<TObject*>(static_cast<const TObject*>(std::invoke(get, static_cast<const T&>(o))));
+      };
+    if constexpr (!std::is_null_pointer_v<S>)
+      p.setObj = [set](TObject& o, TObject* v) { invokeSetObj(set, static_cast<T&>(o), v); };
+    return *this;
+  }
+  // Event properties held in an Event<> member.
+  template <class E>
+  ClassBuilder& event(std::string name, const TypeInfo& type, E T::*member) {
+    PropInfo& p = entry(std::move(name), type);
+    p.getMethod = [member](const TObject& o) { return (static_cast<const T&>(o).*member).toValue(); };
+    p.setMethod = [member](TObject& o, const MethodValue& v) { (static_cast<T&>(o).*member).fromValue(v); };
+    return *this;
+  }
+
+  // Attributes of the entry declared last.
+  ClassBuilder& defaultValue(int64_t v) {
+    last().defaultValue = v;
+    return *this;
+  }
+  ClassBuilder& noDefault() {
+    last().defaultValue.reset();
+    return *this;
+  }
+  ClassBuilder& storedNever() {
+    last().stored = StoredRule::Never;
+    return *this;
+  }
+  ClassBuilder& storedWhen(std::function<bool(const T&)> test) {
+    last().stored = StoredRule::Test;
+    last().storedTest = [test](const TObject& o) { return test(static_cast<const T&>(o)); };
+    return *this;
+  }
+  // Re-publishes an inherited property with other attributes (position kept).
+  ClassBuilder& republish(std::string_view name) {
+    for (size_t i = 0; i < info_.props.size(); ++i)
+      if (info_.props[i].name == name) {
+        last_ = i;
+        return *this;
+      }
+    throw std::logic_error("republish of unknown property " + std::string(name));
+  }
+  // Removes an inherited property from the table (a class that does not
+  // publish what its base does).
+  ClassBuilder& unpublish(std::string_view name) {
+    for (size_t i = 0; i < info_.props.size(); ++i)
+      if (info_.props[i].name == name) {
+        info_.props.erase(info_.props.begin() + long(i));
+        renumber();
+        return *this;
+      }
+    return *this;
+  }
+  ClassBuilder& method(std::string name) {
+    info_.methods.push_back({std::move(name)});
+    return *this;
+  }
+
+  ClassInfo build() {
+    renumber();
+    return std::move(info_);
+  }
+
+ private:
+  template <class S>
+  static void invokeSet(S set, T& o, int64_t v) {
+    using Arg = typename SetterArg<S>::type;
+    if constexpr (std::is_same_v<Arg, void>)
+      std::invoke(set, o, v);
+    else
+      std::invoke(set, o, static_cast<Arg>(v));
+  }
+  template <class S>
+  static void invokeSetObj(S set, T& o, TObject* v) {
+    using Arg = typename SetterArg<S>::type;
+    if constexpr (std::is_same_v<Arg, void>)
+      std::invoke(set, o, v);
+    else
+      std::invoke(set, o, dynamic_cast<Arg>(v));
+  }
+  // Deduces a member setter's parameter type so enum and narrow integer
+  // setters can be named directly.
+  template <class S>
+  struct SetterArg {
+    using type = void;
+  };
+  template <class C, class A>
+  struct SetterArg<void (C::*)(A)> {
+    using type = std::remove_cvref_t<A>;
+  };
+
+  PropInfo& entry(std::string name, const TypeInfo& type) {
+    for (size_t i = 0; i < info_.props.size(); ++i) {
+      if (info_.props[i].name == name) {
+        PropInfo fresh;
+        fresh.name = std::move(name);
+        fresh.type = &type;
+        info_.props[i] = std::move(fresh);
+        last_ = i;
+        return info_.props[i];
+      }
+    }
+    PropInfo p;
+    p.name = std::move(name);
+    p.type = &type;
+    info_.props.push_back(std::move(p));
+    last_ = info_.props.size() - 1;
+    return info_.props.back();
+  }
+  PropInfo& last() { return info_.props.at(last_); }
+  void renumber() {
+    for (size_t i = 0; i < info_.props.size(); ++i) info_.props[i].index = int(i);
+  }
+
+  ClassInfo info_;
+  size_t last_ = 0;
+};
+
+}  // namespace clavo::model

@@ -1,0 +1,222 @@
+#pragma once
+// The component stream reader and writer. Both serve two levels: whole
+// component records (roots, children, properties from the class tables) and
+// single values for the read and write routines of defined properties and for
+// the text form converter.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clavo/model/stream/ValueType.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo::model {
+
+class TObject;
+class TPersistent;
+class TComponent;
+class TCollection;
+struct PropInfo;
+struct ClassInfo;
+class TReader;
+class TWriter;
+
+class TFiler {
+ public:
+  explicit TFiler(Stream& stream) : stream_(stream) {}
+  virtual ~TFiler() = default;
+  TFiler(const TFiler&) = delete;
+  TFiler& operator=(const TFiler&) = delete;
+
+  // A defined property: read routine (reads exactly one value), write
+  // routine (writes exactly one value), has-data flag.
+  virtual void DefineProperty(const std::string& name, const std::function<void(TReader&)>& read,
+                              const std::function<void(TWriter&)>& write, bool hasData) = 0;
+  // A binary defined property: the routines read and write a byte stream.
+  virtual void DefineBinaryProperty(const std::string& name, const std::function<void(Stream&)>& read,
+                                    const std::function<void(Stream&)>& write, bool hasData) = 0;
+
+  TComponent* Root() const { return root_; }
+  TComponent* LookupRoot() const { return lookupRoot_; }
+  // The system never writes against an ancestor.
+  TPersistent* Ancestor() const { return nullptr; }
+  bool isReader() const { return isReader_; }
+
+ protected:
+  Stream& stream_;
+  TComponent* root_ = nullptr;
+  TComponent* lookupRoot_ = nullptr;
+  bool isReader_ = false;
+};
+
+// Reads one component stream. Buffers in blocks of 4096 bytes and, when done
+// (or destroyed), puts the stream position right after the bytes it consumed.
+class TReader : public TFiler {
+ public:
+  explicit TReader(Stream& stream);
+  ~TReader() override;
+
+  // OnFindMethod (reader, method name, var found).
+  std::function<void(TReader&, const std::string&, bool&)> OnFindMethod;
+  // Called for a root name already taken by another top-level object; the
+  // model has none, so by default no name is taken.
+  std::function<bool(const std::string&)> isTopLevelNameTaken;
+
+  // --- whole streams ---
+  // Reads the signature and the root record into root, or, when root is
+  // null, creates the root from its registered class. Returns the root.
+  // A root the reader created itself is freed when the read fails.
+  TComponent* ReadRootComponent(TComponent* root);
+  // Reads one component record (a child) with the current owner and parent.
+  TComponent* ReadComponent(TComponent* component);
+  // The content of a component: properties, then children (ReadState's body).
+  void ReadComponentContent(TComponent* component);
+  // Reads one property (name and value) into an object.
+  void ReadProperty(TObject& instance);
+  // Reads a collection value (after its type byte was seen) into a collection.
+  void ReadCollection(TCollection& collection);
+
+  // --- single values ---
+  ValueType NextValue();  // peeks without consuming
+  ValueType ReadValue();  // consumes the type byte
+  bool EndOfList();
+  void ReadListBegin();
+  void ReadListEnd();
+  void CheckValue(ValueType expected);
+  int32_t ReadInteger();
+  int64_t ReadInt64();
+  bool ReadBoolean();
+  std::string ReadIdent();
+  std::string ReadString();         // 8-bit text (any string code)
+  std::u16string ReadWideString();  // UTF-16 (any string code)
+  double ReadFloat();
+  float ReadSingle();
+  int64_t ReadCurrency();  // value * 10000
+  double ReadDate();
+  // Set element names until the empty name.
+  std::vector<std::string> ReadSetNames();
+  std::string ReadStr();  // short string without type byte
+  void SkipValue();
+  void SkipProperty();  // name and value
+  void SkipComponent(bool skipHeader);
+
+  // Raw access for the converters.
+  uint8_t ReadByte();
+  void Read(void* buffer, size_t n);
+  int32_t ReadInt32Raw();
+  int16_t ReadInt16Raw();
+  int64_t ReadInt64Raw();
+  // An int32 count that must not exceed what remains ("Stream read error").
+  uint32_t ReadCount(size_t unitSize);
+  // Reads the prefix of a record: flags and child position (-1 when none).
+  void ReadPrefix(uint8_t& flags, int32_t& position);
+  void ReadSignature();
+  // Puts the underlying stream right after the consumed bytes.
+  void FlushBuffer();
+
+  const std::string& PropName() const { return propName_; }
+  TComponent* Owner() const { return owner_; }
+  TComponent* Parent() const { return parent_; }
+  void SetOwner(TComponent* c) { owner_ = c; }
+  void SetParent(TComponent* c) { parent_ = c; }
+
+  void DefineProperty(const std::string& name, const std::function<void(TReader&)>& read,
+                      const std::function<void(TWriter&)>& write, bool hasData) override;
+  void DefineBinaryProperty(const std::string& name, const std::function<void(Stream&)>& read,
+                            const std::function<void(Stream&)>& write, bool hasData) override;
+
+  // Nesting guard for records, lists and collections.
+  void enterNesting();
+  void leaveNesting() { --depth_; }
+
+ private:
+  struct Fixup {
+    TObject* instance;
+    const PropInfo* prop;
+    std::string name;
+  };
+
+  void fill();
+  size_t available() const { return bufEnd_ - bufPos_; }
+  void readPropValue(TObject& instance, const PropInfo& prop);
+  void resolveReferences();
+  int64_t readOrdinalOf(ValueType t);
+  std::string readStringOf(ValueType t);
+  std::u16string readWideStringOf(ValueType t);
+
+  static constexpr size_t kBufferSize = 4096;
+  unsigned char buf_[kBufferSize];
+  size_t bufPos_ = 0;
+  size_t bufEnd_ = 0;
+  size_t remaining_ = 0;  // bytes left in the stream past the buffer
+  bool flushed_ = true;
+
+  std::string propName_;
+  bool pendingDefined_ = false;  // a defined property name is pending
+  TComponent* owner_ = nullptr;
+  TComponent* parent_ = nullptr;
+  std::vector<Fixup> fixups_;
+  std::vector<TComponent*> loaded_;
+  int depth_ = 0;
+};
+
+// Writes one component stream. Buffers in blocks of 4096 bytes; FlushBuffer
+// (or destruction) writes the rest.
+class TWriter : public TFiler {
+ public:
+  explicit TWriter(Stream& stream);
+  ~TWriter() override;
+
+  // --- whole streams ---
+  void WriteDescendent(TComponent* root);  // signature and root record
+  void WriteComponent(TComponent* component);
+  void WriteProperties(const TObject& instance);
+  void WriteCollection(const TCollection* collection);
+
+  // --- single values ---
+  void WriteValue(ValueType t);
+  void WriteListBegin() { WriteValue(ValueType::List); }
+  void WriteListEnd() { WriteValue(ValueType::Null); }
+  void WriteInteger(int64_t value);  // smallest code; 19 outside 32 bits
+  void WriteBoolean(bool value);
+  void WriteIdent(const std::string& ident);
+  void WriteString(const std::string& text);          // 8-bit string rule
+  void WriteWideString(const std::u16string& text);   // wide-string rule
+  void WriteUTF8Str(const std::string& utf8);
+  void WriteFloat(double value);
+  void WriteSingle(float value);
+  void WriteCurrency(int64_t scaled);
+  void WriteDate(double value);
+  void WriteBinary(const void* data, size_t n);
+  void WriteStr(const std::string& text);  // short string, cut to 255 bytes
+  void WritePropName(const std::string& name);
+  void WriteSignature();
+  void WritePrefix(uint8_t flags, int32_t position);
+
+  // Raw access for the converters.
+  void Write(const void* data, size_t n);
+  void WriteByte(uint8_t b) { Write(&b, 1); }
+  void WriteInt32Raw(int32_t v) { Write(&v, 4); }
+  void FlushBuffer();
+
+  void DefineProperty(const std::string& name, const std::function<void(TReader&)>& read,
+                      const std::function<void(TWriter&)>& write, bool hasData) override;
+  void DefineBinaryProperty(const std::string& name, const std::function<void(Stream&)>& read,
+                            const std::function<void(Stream&)>& write, bool hasData) override;
+
+  // The reference name of a component relative to the root being written.
+  std::string referenceName(TComponent* component) const;
+
+ private:
+  void writeProperty(const TObject& instance, const PropInfo& prop);
+  void writeObjectInPlace(const TObject& object);
+
+  static constexpr size_t kBufferSize = 4096;
+  unsigned char buf_[kBufferSize];
+  size_t bufPos_ = 0;
+  std::string propPath_;
+};
+
+}  // namespace clavo::model

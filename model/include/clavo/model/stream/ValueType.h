@@ -1,0 +1,40 @@
+#pragma once
+// Type bytes of the binary component stream.
+#include <cstdint>
+
+namespace clavo::model {
+
+enum class ValueType : uint8_t {
+  Null = 0,        // end-of-list marker; as a value the identifier Null
+  List = 1,
+  Int8 = 2,
+  Int16 = 3,
+  Int32 = 4,
+  Extended = 5,    // 80-bit IEEE extended precision
+  String = 6,      // short string
+  Ident = 7,
+  False = 8,
+  True = 9,
+  Binary = 10,
+  Set = 11,
+  LString = 12,    // long 8-bit string
+  Nil = 13,
+  Collection = 14,
+  Single = 15,
+  Currency = 16,   // int64 holding value * 10000
+  Date = 17,       // IEEE double
+  WString = 18,    // UTF-16LE
+  Int64 = 19,
+  Utf8String = 20,
+};
+
+constexpr uint8_t kMaxValueType = 20;
+
+// Records, lists and collections nest at most this deep.
+constexpr int kMaxNesting = 256;
+
+// 80-bit extended <-> double, independent of the host's long double.
+double extendedToDouble(const uint8_t bytes[10]);
+void doubleToExtended(double value, uint8_t bytes[10]);
+
+}  // namespace clavo::model

@@ -1,0 +1,34 @@
+#pragma once
+// Failures are exceptions carrying the system's message text (8-bit text in
+// the ANSI code page, as the system shows it).
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace clavo {
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const std::string& message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+// The families the system tells apart when it catches.
+class EReadError : public Exception { using Exception::Exception; };       // stream content
+class EStreamError : public Exception { using Exception::Exception; };     // byte stream I/O
+class EClassNotFound : public Exception { using Exception::Exception; };   // class registry
+class EParserError : public Exception { using Exception::Exception; };     // text form
+class EConvertError : public Exception { using Exception::Exception; };    // number text
+class EComponentError : public Exception { using Exception::Exception; };  // naming
+class EPropertyError : public Exception { using Exception::Exception; };   // property access
+class EInvalidOperation : public Exception { using Exception::Exception; };
+
+// Fills %s and %d placeholders in order, as the system's format strings do.
+// Only %s, %d and %% are understood; anything else is copied.
+std::string formatMessage(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+}  // namespace clavo

@@ -1,0 +1,78 @@
+#pragma once
+// Byte streams: the seekable stream the component filers and file readers
+// work on, with an in-memory and a file implementation.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace clavo {
+
+enum class SeekOrigin { Begin, Current, End };
+
+class Stream {
+ public:
+  virtual ~Stream() = default;
+  // Reads up to n bytes, returns how many were read.
+  virtual size_t read(void* buffer, size_t n) = 0;
+  // Writes n bytes, returns how many were written.
+  virtual size_t write(const void* buffer, size_t n) = 0;
+  virtual int64_t seek(int64_t offset, SeekOrigin origin) = 0;
+
+  int64_t position() { return seek(0, SeekOrigin::Current); }
+  void setPosition(int64_t pos) { seek(pos, SeekOrigin::Begin); }
+  int64_t size();
+  int64_t remaining() { return size() - position(); }
+
+  // Fail with "Stream read error" / "Stream write error" when short.
+  void readBuffer(void* buffer, size_t n);
+  void writeBuffer(const void* buffer, size_t n);
+  void writeBytes(std::string_view bytes) { writeBuffer(bytes.data(), bytes.size()); }
+};
+
+class MemoryStream : public Stream {
+ public:
+  MemoryStream() = default;
+  explicit MemoryStream(std::string bytes) : data_(std::move(bytes)) {}
+
+  size_t read(void* buffer, size_t n) override;
+  size_t write(const void* buffer, size_t n) override;
+  int64_t seek(int64_t offset, SeekOrigin origin) override;
+
+  const std::string& bytes() const { return data_; }
+  std::string& bytes() { return data_; }
+  void clear() {
+    data_.clear();
+    pos_ = 0;
+  }
+
+ private:
+  std::string data_;
+  size_t pos_ = 0;
+};
+
+// A read-only view of bytes kept elsewhere.
+class MemoryViewStream : public Stream {
+ public:
+  MemoryViewStream(const void* data, size_t size)
+      : data_(static_cast<const unsigned char*>(data)), size_(size) {}
+  explicit MemoryViewStream(std::string_view bytes) : MemoryViewStream(bytes.data(), bytes.size()) {}
+
+  size_t read(void* buffer, size_t n) override;
+  size_t write(const void*, size_t) override { return 0; }
+  int64_t seek(int64_t offset, SeekOrigin origin) override;
+
+ private:
+  const unsigned char* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// Whole-file helpers. readFile fails with the system's "Cannot open file"
+// text; writeFileAtomic writes a temporary file beside the target and renames
+// it over, so a failed save leaves the old file as it was.
+std::string readFile(const std::string& path);
+void writeFileAtomic(const std::string& path, std::string_view bytes);
+
+}  // namespace clavo

@@ -1,0 +1,116 @@
+#include "clavo/platform/Stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "clavo/platform/Error.h"
+
+namespace clavo {
+
+int64_t Stream::size() {
+  int64_t pos = seek(0, SeekOrigin::Current);
+  int64_t end = seek(0, SeekOrigin::End);
+  seek(pos, SeekOrigin::Begin);
+  return end;
+}
+
+void Stream::readBuffer(void* buffer, size_t n) {
+  if (n != 0 && read(buffer, n) != n) throw EReadError("Stream read error");
+}
+
+void Stream::writeBuffer(const void* buffer, size_t n) {
+  if (n != 0 && write(buffer, n) != n) throw EStreamError("Stream write error");
+}
+
+size_t MemoryStream::read(void* buffer, size_t n) {
+  if (pos_ >= data_.size()) return 0;
+  size_t k = std::min(n, data_.size() - pos_);
+  std::memcpy(buffer, data_.data() + pos_, k);
+  pos_ += k;
+  return k;
+}
+
+size_t MemoryStream::write(const void* buffer, size_t n) {
+  if (pos_ + n > data_.size()) data_.resize(pos_ + n);
+  std::memcpy(data_.data() + pos_, buffer, n);
+  pos_ += n;
+  return n;
+}
+
+static int64_t seekIn(size_t& pos, size_t size, int64_t offset, SeekOrigin origin) {
+  int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? int64_t(pos) : int64_t(size);
+  int64_t target = base + offset;
+  if (target < 0) target = 0;
+  pos = size_t(target);
+  return target;
+}
+
+int64_t MemoryStream::seek(int64_t offset, SeekOrigin origin) {
+  return seekIn(pos_, data_.size(), offset, origin);
+}
+
+size_t MemoryViewStream::read(void* buffer, size_t n) {
+  if (pos_ >= size_) return 0;
+  size_t k = std::min(n, size_ - pos_);
+  std::memcpy(buffer, data_ + pos_, k);
+  pos_ += k;
+  return k;
+}
+
+int64_t MemoryViewStream::seek(int64_t offset, SeekOrigin origin) {
+  return seekIn(pos_, size_, offset, origin);
+}
+
+std::string readFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {path, std::strerror(errno)}));
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {path, std::strerror(err)}));
+    }
+    if (n == 0) break;
+    out.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+void writeFileAtomic(const std::string& path, std::string_view bytes) {
+  std::string tmp = path + ".tmpXXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  auto fail = [&](int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    throw EStreamError(formatMessage("Cannot create file \"%s\". %s", {path, std::strerror(err)}));
+  };
+  if (fd < 0) throw EStreamError(formatMessage("Cannot create file \"%s\". %s", {path, std::strerror(errno)}));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    done += size_t(n);
+  }
+  if (::fsync(fd) != 0) fail(errno);
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0) {
+    fd = -1;
+    fail(errno);
+  }
+  fd = -1;
+  if (::rename(tmp.c_str(), path.c_str()) != 0) fail(errno);
+}
+
+}  // namespace clavo

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the test configuration (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, fuzz targets) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${CLAVO_TEST_BUILD:-build-test}
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="-O1 -g" \
+  -DCLAVO_SANITIZE=ON -DCLAVO_FUZZ=ON -DCLAVO_TESTS=ON >/dev/null
+cmake --build "$build"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300

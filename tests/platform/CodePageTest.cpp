@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+
+using namespace clavo;
+
+TEST(CodePage, EveryByteRoundTripsThroughUtf16) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += char(b);
+  std::u16string wide = ansiToUtf16(all);
+  ASSERT_EQ(wide.size(), 256u);
+  EXPECT_EQ(utf16ToAnsi(wide), all);
+  EXPECT_EQ(utf8ToAnsi(ansiToUtf8(all)), all);
+}
+
+TEST(CodePage, MapsTheWindowsBlockAndUndefinedBytes) {
+  struct Case {
+    unsigned char byte;
+    char16_t unit;
+  } cases[] = {{0x41, u'A'}, {0x80, 0x20AC}, {0x81, 0x0081}, {0x8D, 0x008D}, {0x8F, 0x008F},
+               {0x90, 0x0090}, {0x9D, 0x009D}, {0x9F, 0x0178}, {0xE9, 0x00E9}, {0xFF, 0x00FF}};
+  for (auto c : cases) {
+    EXPECT_EQ(ansiToUnit(c.byte), c.unit) << int(c.byte);
+    EXPECT_EQ(unitToAnsi(c.unit), c.byte) << int(c.byte);
+  }
+  bool exact = true;
+  EXPECT_EQ(unitToAnsi(u'\u0416', &exact), '?');
+  EXPECT_FALSE(exact);
+}
+
+TEST(CodePage, Utf8HandlesSurrogatesAndMalformedInput) {
+  std::u16string emoji = u"a\U0001F600b";
+  EXPECT_EQ(utf16ToUtf8(emoji), "a\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(utf8ToUtf16("a\xF0\x9F\x98\x80" "b"), emoji);
+  EXPECT_EQ(utf8ToUtf16("\xC3"), u"\uFFFD");          // cut short
+  EXPECT_EQ(utf8ToUtf16("\xC0\x80"), u"\uFFFD\uFFFD");  // overlong
+  EXPECT_EQ(utf8ToUtf16("\xFF" "a"), u"\uFFFDa");
+}
+
+TEST(CodePage, SameTextIgnoresAsciiCaseOnly) {
+  EXPECT_TRUE(sameText("clBtnFace", "CLBTNFACE"));
+  EXPECT_FALSE(sameText("abc", "abd"));
+  EXPECT_FALSE(sameText("\xE9", "\xC9"));
+}
+
+TEST(ErrorFormat, FillsPlaceholdersInOrder) {
+  EXPECT_EQ(formatMessage("Error reading %s%s%s: %s", {"Key1", ".", "Foo", "x"}), "Error reading Key1.Foo: x");
+  EXPECT_EQ(formatMessage("%s on line %d", {"Identifier expected", "3"}), "Identifier expected on line 3");
+  EXPECT_EQ(formatMessage("100%% %s", {"done"}), "100% done");
+}
