@@ -11,6 +11,8 @@ class Exception : public std::exception {
  public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
   const std::string& message() const noexcept { return message_; }
+  // Callers that add context keep the exception's type and change its text.
+  void setMessage(std::string message) { message_ = std::move(message); }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:

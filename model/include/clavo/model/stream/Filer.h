@@ -11,6 +11,7 @@
 
 #include "clavo/model/stream/ValueType.h"
 #include "clavo/platform/Stream.h"
+#include "clavo/platform/WeakRef.h"
 
 namespace clavo::model {
 
@@ -133,7 +134,7 @@ class TReader : public TFiler {
 
  private:
   struct Fixup {
-    TObject* instance;
+    WeakRef<TObject> instance;
     const PropInfo* prop;
     std::string name;
   };
@@ -154,11 +155,12 @@ class TReader : public TFiler {
   bool flushed_ = true;
 
   std::string propName_;
-  bool pendingDefined_ = false;  // a defined property name is pending
+  std::string pendingName_;  // a defined property name waiting for its routine
+  bool pending_ = false;
   TComponent* owner_ = nullptr;
   TComponent* parent_ = nullptr;
   std::vector<Fixup> fixups_;
-  std::vector<TComponent*> loaded_;
+  std::vector<WeakRef<TComponent>> loaded_;
   int depth_ = 0;
 };
 
@@ -171,7 +173,10 @@ class TWriter : public TFiler {
 
   // --- whole streams ---
   void WriteDescendent(TComponent* root);  // signature and root record
+  // A child record: lets the component's WriteState hook run, which writes
+  // the record through WriteComponentData.
   void WriteComponent(TComponent* component);
+  void WriteComponentData(TComponent* component);
   void WriteProperties(const TObject& instance);
   void WriteCollection(const TCollection* collection);
 

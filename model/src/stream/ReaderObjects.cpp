@@ -1,0 +1,404 @@
+// TReader: component records, properties and references.
+#include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/core/Component.h"
+#include "clavo/model/stream/Filer.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+
+namespace clavo::model {
+
+namespace {
+[[noreturn]] void invalidValue() { throw EReadError("Invalid property value"); }
+
+bool isIntegerCode(ValueType t) {
+  return t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32;
+}
+bool isIdentCode(ValueType t) {
+  return t == ValueType::Ident || t == ValueType::False || t == ValueType::True || t == ValueType::Nil ||
+         t == ValueType::Null;
+}
+
+std::vector<std::string> splitPath(const std::string& name) {
+  std::vector<std::string> parts;
+  std::string cur;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '.') {
+      parts.push_back(std::move(cur));
+      cur.clear();
+    } else if (name[i] == '-' && i + 1 < name.size() && name[i + 1] == '>') {
+      parts.push_back(std::move(cur));
+      cur.clear();
+      ++i;
+    } else {
+      cur += name[i];
+    }
+  }
+  parts.push_back(std::move(cur));
+  return parts;
+}
+
+std::string objectName(const TObject& obj) {
+  if (auto* c = dynamic_cast<const TComponent*>(&obj))
+    if (!c->Name().empty()) return c->Name();
+  return obj.ClassName();
+}
+}  // namespace
+
+TComponent* TReader::ReadRootComponent(TComponent* root) {
+  ReadSignature();
+  uint8_t flags;
+  int32_t position;
+  ReadPrefix(flags, position);
+  std::string className = ReadStr();
+  std::string name = ReadStr();
+
+  std::unique_ptr<TComponent> created;
+  if (!root) {
+    const ClassInfo& cls = FindClass(className);
+    if (!cls.isComponent || !cls.create) throw EClassNotFound(formatMessage("Class %s not found", {className}));
+    created.reset(static_cast<TComponent*>(cls.create(nullptr)));
+    root = created.get();
+  }
+  fixups_.clear();
+  loaded_.clear();
+  try {
+    if (!name.empty() && isTopLevelNameTaken && isTopLevelNameTaken(name)) {
+      std::string base = name;
+      for (int i = 1; isTopLevelNameTaken(name); ++i)
+        name = formatMessage("%s_%d", {base, std::to_string(i)});
+    }
+    root->SetName(name);
+    root_ = root;
+    lookupRoot_ = root;
+    owner_ = root;
+    parent_ = nullptr;
+    root->setStateFlag(csLoading, true);
+    root->setStateFlag(csReading, true);
+    loaded_.emplace_back(root);
+    root->ReadState(*this);
+    resolveReferences();
+  } catch (...) {
+    fixups_.clear();
+    for (auto& c : loaded_)
+      if (c) {
+        c->setStateFlag(csLoading, false);
+        c->setStateFlag(csReading, false);
+      }
+    loaded_.clear();
+    FlushBuffer();
+    throw;  // created is freed here
+  }
+  // The root first, then every other component in the order its reading ended.
+  auto loaded = std::move(loaded_);
+  loaded_.clear();
+  for (auto& c : loaded)
+    if (c) c->setStateFlag(csReading, false);
+  FlushBuffer();
+  for (auto& c : loaded)
+    if (c) c->Loaded();
+  return created ? created.release() : root;
+}
+
+void TReader::ReadComponentContent(TComponent* component) {
+  enterNesting();
+  while (!EndOfList()) ReadProperty(*component);
+  ReadValue();
+  TComponent* oldParent = parent_;
+  TComponent* oldOwner = owner_;
+  parent_ = component->GetChildParent();
+  owner_ = component->GetChildOwner();
+  if (!owner_) owner_ = root_;
+  try {
+    while (!EndOfList()) ReadComponent(nullptr);
+    ReadValue();
+  } catch (...) {
+    parent_ = oldParent;
+    owner_ = oldOwner;
+    leaveNesting();
+    throw;
+  }
+  parent_ = oldParent;
+  owner_ = oldOwner;
+  leaveNesting();
+}
+
+TComponent* TReader::ReadComponent(TComponent* component) {
+  uint8_t flags;
+  int32_t position;
+  ReadPrefix(flags, position);
+  std::string className = ReadStr();
+  std::string name = ReadStr();
+
+  std::unique_ptr<TComponent> created;
+  try {
+    if (!component) {
+      if (flags & 1) {
+        component = lookupRoot_ ? lookupRoot_->FindComponent(name) : nullptr;
+        if (!component) throw EReadError(formatMessage("Ancestor for '%s' not found", {name}));
+      } else {
+        const ClassInfo* cls = GetClass(className);
+        if (!cls || !cls->isComponent || !cls->create)
+          throw EClassNotFound(formatMessage("Class %s not found", {className}));
+        created.reset(static_cast<TComponent*>(cls->create(owner_)));
+        component = created.get();
+      }
+    }
+    component->setStateFlag(csLoading, true);
+    component->setStateFlag(csReading, true);
+    if (flags & 4) component->setStateFlag(csInline, true);
+    component->SetParentComponent(parent_);
+    if (!(flags & 1)) component->SetName(name);
+  } catch (...) {
+    created.reset();
+    try {
+      SkipComponent(false);
+    } catch (...) {
+    }
+    throw;
+  }
+  bool wasCreated = created != nullptr;
+  TComponent* result = created ? created.release() : component;
+  WeakRef<TComponent> guard(result);
+  TComponent* oldLookup = lookupRoot_;
+  if (flags & 4) lookupRoot_ = result;
+  try {
+    result->ReadState(*this);
+  } catch (...) {
+    lookupRoot_ = oldLookup;
+    // A component that failed is freed; one that existed before stays.
+    if (guard) {
+      if (wasCreated)
+        delete guard.get();
+      else
+        loaded_.emplace_back(result);  // for the flag clean-up
+    }
+    throw;
+  }
+  lookupRoot_ = oldLookup;
+  if (!guard) return nullptr;
+  if ((flags & 2) && parent_) parent_->SetChildOrder(result, position);
+  loaded_.emplace_back(result);
+  return result;
+}
+
+void TReader::ReadProperty(TObject& instance) {
+  std::string name = ReadStr();
+  std::string savedName = propName_;
+  propName_ = name;
+  try {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1)
+      parts.push_back(name.substr(start, dot - start));
+    parts.push_back(name.substr(start));
+
+    TObject* obj = &instance;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+      const PropInfo* p = obj->classInfo().findProp(parts[i]);
+      if (!p) {
+        SkipValue();
+        throw EReadError(formatMessage("Property %s does not exist", {parts[i]}));
+      }
+      TObject* next = (p->kind() == PropKind::Class && p->getObj) ? p->getObj(*obj) : nullptr;
+      if (!next || !dynamic_cast<TPersistent*>(next) || dynamic_cast<TComponent*>(next)) {
+        SkipValue();
+        throw EReadError("Invalid property path");
+      }
+      obj = next;
+    }
+    const std::string& last = parts.back();
+    if (const PropInfo* p = obj->classInfo().findProp(last)) {
+      readPropValue(*obj, *p);
+    } else {
+      pendingName_ = last;
+      pending_ = true;
+      if (auto* persistent = dynamic_cast<TPersistent*>(obj)) persistent->DefineProperties(*this);
+      if (pending_) {
+        pending_ = false;
+        SkipValue();
+        throw EReadError(formatMessage("Property %s does not exist", {last}));
+      }
+    }
+  } catch (Exception& e) {
+    pending_ = false;
+    propName_ = savedName;
+    e.setMessage(formatMessage("Error reading %s%s%s: %s", {objectName(instance), ".", name, e.message()}));
+    throw;
+  }
+  propName_ = savedName;
+}
+
+void TReader::DefineProperty(const std::string& name, const std::function<void(TReader&)>& read,
+                             const std::function<void(TWriter&)>&, bool) {
+  if (pending_ && read && sameText(name, pendingName_)) {
+    pending_ = false;
+    read(*this);
+  }
+}
+
+void TReader::DefineBinaryProperty(const std::string& name, const std::function<void(Stream&)>& read,
+                                   const std::function<void(Stream&)>&, bool) {
+  if (pending_ && read && sameText(name, pendingName_)) {
+    pending_ = false;
+    if (NextValue() != ValueType::Binary) {
+      SkipValue();
+      invalidValue();
+    }
+    ReadValue();
+    uint32_t n = ReadCount(1);
+    MemoryStream data;
+    data.bytes().resize(n);
+    Read(data.bytes().data(), n);
+    read(data);
+  }
+}
+
+void TReader::readPropValue(TObject& obj, const PropInfo& prop) {
+  if (!prop.writable()) {
+    SkipValue();
+    throw EReadError("Property is read-only");
+  }
+  const TypeInfo& type = *prop.type;
+  switch (type.kind) {
+    case PropKind::Integer: {
+      if (NextValue() == ValueType::Ident) {
+        std::string ident = ReadIdent();
+        std::optional<int32_t> v = type.identMap ? type.identMap->valueOf(ident) : std::nullopt;
+        if (!v) invalidValue();
+        prop.setOrd(obj, *v);
+      } else {
+        prop.setOrd(obj, ReadInteger());
+      }
+      return;
+    }
+    case PropKind::Char: {
+      std::string s = ReadString();
+      if (s.size() > 1) invalidValue();
+      prop.setOrd(obj, s.empty() ? 0 : uint8_t(s[0]));
+      return;
+    }
+    case PropKind::Enumeration: {
+      if (!isIdentCode(NextValue())) {
+        SkipValue();
+        invalidValue();
+      }
+      int v = type.enumValue(ReadIdent());
+      if (v < 0) invalidValue();
+      prop.setOrd(obj, v);
+      return;
+    }
+    case PropKind::Float:
+      prop.setFloat(obj, ReadFloat());
+      return;
+    case PropKind::String:
+      prop.setStr(obj, ReadString());
+      return;
+    case PropKind::WString:
+      prop.setWStr(obj, ReadWideString());
+      return;
+    case PropKind::Set: {
+      std::vector<std::string> names = ReadSetNames();
+      int64_t mask = 0;
+      for (const std::string& n : names) {
+        int v = type.setElement ? type.setElement->enumValue(n) : -1;
+        if (v >= 0 && v <= 31) mask |= int64_t(1) << v;
+      }
+      prop.setOrd(obj, mask);
+      return;
+    }
+    case PropKind::Int64:
+      prop.setOrd(obj, ReadInt64());
+      return;
+    case PropKind::Method: {
+      ValueType t = NextValue();
+      if (t == ValueType::Nil) {
+        ReadValue();
+        prop.setMethod(obj, MethodValue{});
+        return;
+      }
+      if (!isIdentCode(t)) {
+        SkipValue();
+        invalidValue();
+      }
+      std::string method = ReadIdent();
+      if (root_)
+        for (const PublishedMethod& m : root_->classInfo().methods)
+          if (sameText(m.name, method)) return;  // the system's roots publish none
+      bool found = false;
+      if (OnFindMethod) OnFindMethod(*this, method, found);
+      if (!found) invalidValue();
+      return;
+    }
+    case PropKind::Class: {
+      ValueType t = NextValue();
+      if (t == ValueType::Nil) {
+        ReadValue();
+        prop.setObj(obj, nullptr);
+        return;
+      }
+      if (t == ValueType::Collection) {
+        auto* coll = prop.getObj ? dynamic_cast<TCollection*>(prop.getObj(obj)) : nullptr;
+        if (!coll) {
+          SkipValue();
+          invalidValue();
+        }
+        ReadValue();
+        ReadCollection(*coll);
+        return;
+      }
+      const ClassInfo* cls = type.classInfo();
+      if (!isIdentCode(t) || !cls || !cls->isComponent) {
+        SkipValue();
+        invalidValue();
+      }
+      fixups_.push_back({WeakRef<TObject>(&obj), &prop, ReadIdent()});
+      return;
+    }
+  }
+  SkipValue();
+  invalidValue();
+}
+
+void TReader::ReadCollection(TCollection& collection) {
+  enterNesting();
+  collection.BeginUpdate();
+  try {
+    if (!EndOfList()) collection.Clear();
+    while (!EndOfList()) {
+      if (isIntegerCode(NextValue())) ReadInteger();
+      TCollectionItem* item = collection.Add();
+      ReadListBegin();
+      while (!EndOfList()) ReadProperty(*item);
+      ReadListEnd();
+    }
+    ReadListEnd();
+  } catch (...) {
+    collection.EndUpdate();
+    leaveNesting();
+    throw;
+  }
+  collection.EndUpdate();
+  leaveNesting();
+}
+
+void TReader::resolveReferences() {
+  auto fixups = std::move(fixups_);
+  fixups_.clear();
+  for (Fixup& f : fixups) {
+    TObject* instance = f.instance.get();
+    if (!instance) continue;
+    std::vector<std::string> parts = splitPath(f.name);
+    TComponent* cur = root_;
+    for (const std::string& part : parts) {
+      if (sameText(part, "Owner")) continue;
+      cur = cur->FindComponent(part);
+      if (!cur) break;
+    }
+    if (cur)
+      f.prop->setObj(*instance, cur);
+    else if (parts.size() == 1)
+      f.prop->setObj(*instance, nullptr);
+  }
+}
+
+}  // namespace clavo::model
