@@ -1,0 +1,45 @@
+#pragma once
+// Text lines (a label's Lines, the keyboard's script): 8-bit lines streamed
+// as the defined property "Strings".
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clavo/model/core/Persistent.h"
+
+namespace clavo::model {
+
+class TStrings : public TPersistent {
+  CLAVO_CLASS()
+ public:
+  int Count() const { return int(lines_.size()); }
+  const std::string& Strings(int i) const { return lines_.at(size_t(i)); }
+  const std::vector<std::string>& lines() const { return lines_; }
+  void SetStrings(int i, const std::string& s);
+  void Add(const std::string& s);
+  void Insert(int index, const std::string& s);
+  void Delete(int index);
+  void Clear();
+  int IndexOf(const std::string& s) const;  // case-insensitive, -1 when absent
+
+  // All lines, each followed by CR LF.
+  std::string Text() const;
+  // Splits at CR LF, LF or CR; a last line without break counts.
+  void SetText(const std::string& text);
+
+  void Assign(const TPersistent& source) override;
+  void DefineProperties(TFiler& filer) override;
+
+  std::function<void()> OnChange;
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
+
+ private:
+  void changed();
+  std::vector<std::string> lines_;
+  int updateCount_ = 0;
+};
+
+using TStringList = TStrings;
+
+}  // namespace clavo::model

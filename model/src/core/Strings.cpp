@@ -1,0 +1,114 @@
+#include "clavo/model/core/Strings.h"
+
+#include "clavo/model/stream/Filer.h"
+#include "clavo/platform/CodePage.h"
+
+namespace clavo::model {
+
+const ClassInfo& TStrings::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TStrings>("TStrings", &TPersistent::staticClassInfo()).creatable().build();
+  return info;
+}
+
+void TStrings::SetStrings(int i, const std::string& s) {
+  lines_.at(size_t(i)) = s;
+  changed();
+}
+
+void TStrings::Add(const std::string& s) {
+  lines_.push_back(s);
+  changed();
+}
+
+void TStrings::Insert(int index, const std::string& s) {
+  lines_.insert(lines_.begin() + index, s);
+  changed();
+}
+
+void TStrings::Delete(int index) {
+  lines_.erase(lines_.begin() + index);
+  changed();
+}
+
+void TStrings::Clear() {
+  if (lines_.empty()) return;
+  lines_.clear();
+  changed();
+}
+
+int TStrings::IndexOf(const std::string& s) const {
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (sameText(lines_[i], s)) return int(i);
+  return -1;
+}
+
+std::string TStrings::Text() const {
+  std::string out;
+  for (const std::string& l : lines_) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void TStrings::SetText(const std::string& text) {
+  BeginUpdate();
+  lines_.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = i;
+    while (j < text.size() && text[j] != '\r' && text[j] != '\n') ++j;
+    lines_.push_back(text.substr(i, j - i));
+    if (j < text.size() && text[j] == '\r') ++j;
+    if (j < text.size() && text[j] == '\n') ++j;
+    i = j;
+  }
+  changed();
+  EndUpdate();
+}
+
+void TStrings::Assign(const TPersistent& source) {
+  if (&source == this) return;
+  if (auto* other = dynamic_cast<const TStrings*>(&source)) {
+    lines_ = other->lines_;
+    changed();
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+void TStrings::DefineProperties(TFiler& filer) {
+  filer.DefineProperty(
+      "Strings",
+      [this](TReader& r) {
+        r.ReadListBegin();
+        BeginUpdate();
+        try {
+          lines_.clear();
+          while (!r.EndOfList()) lines_.push_back(r.ReadString());
+          r.ReadListEnd();
+        } catch (...) {
+          EndUpdate();
+          throw;
+        }
+        changed();
+        EndUpdate();
+      },
+      [this](TWriter& w) {
+        w.WriteListBegin();
+        for (const std::string& l : lines_) w.WriteString(l);
+        w.WriteListEnd();
+      },
+      !lines_.empty());
+}
+
+void TStrings::EndUpdate() {
+  if (--updateCount_ == 0 && OnChange) OnChange();
+}
+
+void TStrings::changed() {
+  if (updateCount_ == 0 && OnChange) OnChange();
+}
+
+}  // namespace clavo::model

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "StreamFixtures.h"
+#include "clavo/platform/Error.h"
+
+using namespace clavo;
+using namespace clavo::model;
+using namespace clavo::model::testing;
+
+namespace {
+
+class Widget : public TComponent {
+  CLAVO_CLASS()
+ public:
+  explicit Widget(TComponent* owner) : TComponent(owner) {}
+  int Size = 1;
+  std::vector<std::pair<TComponent*, TOperation>> notices;
+  void Notification(TComponent* c, TOperation op) override {
+    notices.emplace_back(c, op);
+    TComponent::Notification(c, op);
+  }
+};
+
+const ClassInfo& Widget::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<Widget>("TWidget", &TComponent::staticClassInfo())
+                                    .creatable()
+                                    .integer("Size", [](const Widget& w) { return w.Size; },
+                                             [](Widget& w, int64_t v) { w.Size = int(v); })
+                                    .defaultValue(1)
+                                    .build();
+  return info;
+}
+
+class BigWidget : public Widget {
+  CLAVO_CLASS()
+ public:
+  using Widget::Widget;
+  bool Flag = false;
+};
+
+const ClassInfo& BigWidget::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<BigWidget>("TBigWidget", &Widget::staticClassInfo())
+                                    .creatable()
+                                    .boolean("Flag", [](const BigWidget& w) { return w.Flag; },
+                                             [](BigWidget& w, int64_t v) { w.Flag = v != 0; })
+                                    .republish("Size")
+                                    .defaultValue(4)
+                                    .build();
+  return info;
+}
+
+TEST(ObjectFramework, TablesStartWithNameAndTagAndKeepInheritedPositions) {
+  const ClassInfo& info = BigWidget::staticClassInfo();
+  ASSERT_EQ(info.props.size(), 4u);
+  EXPECT_EQ(info.props[0].name, "Name");
+  EXPECT_EQ(info.props[1].name, "Tag");
+  EXPECT_EQ(info.props[2].name, "Size");
+  EXPECT_EQ(*info.props[2].defaultValue, 4);  // re-published: new default, old place
+  EXPECT_EQ(info.props[3].name, "Flag");
+  EXPECT_EQ(*Widget::staticClassInfo().findProp("size")->defaultValue, 1);
+  EXPECT_TRUE(info.inheritsFrom(TComponent::staticClassInfo()));
+  EXPECT_TRUE(info.inheritsFrom("twidget"));
+}
+
+TEST(ObjectFramework, NamesAreValidatedAndUniqueWithinTheOwner) {
+  Widget owner(nullptr);
+  auto* a = new Widget(&owner);
+  a->SetName("Key1");
+  auto* b = new Widget(&owner);
+  try {
+    b->SetName("KEY1");
+    FAIL();
+  } catch (const EComponentError& e) {
+    EXPECT_EQ(e.message(), "A component named KEY1 already exists");
+  }
+  try {
+    b->SetName("1Key");
+    FAIL();
+  } catch (const EComponentError& e) {
+    EXPECT_EQ(e.message(), "'1Key' is not a valid component name");
+  }
+  a->SetName("key1");  // a case change of its own name is fine
+  EXPECT_EQ(owner.FindComponent("KEY1"), a);
+  for (const char* ok : {"", "_x", "a1_b"}) EXPECT_TRUE(isValidComponentName(ok)) << ok;
+  for (const char* bad : {"1a", "a-b", "a b", "\xE9"}) EXPECT_FALSE(isValidComponentName(bad)) << bad;
+}
+
+TEST(ObjectFramework, DestructionNoticesAndWeakReferences) {
+  auto owner = std::make_unique<Widget>(nullptr);
+  auto* a = new Widget(owner.get());
+  auto* watcher = new Widget(owner.get());
+  Widget outsider(nullptr);
+  outsider.FreeNotification(a);
+  WeakRef<TComponent> ref(a);
+  bool heard = false;
+  a->AddDestroyHandler([&](TComponent* c) { heard = c == a; });
+  delete a;
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(owner->ComponentCount(), 1);
+  auto removed = [&](Widget& w) {
+    for (auto& n : w.notices)
+      if (n.first == a && n.second == TOperation::opRemove) return true;
+    return false;
+  };
+  EXPECT_TRUE(removed(*owner));
+  EXPECT_TRUE(removed(*watcher));
+  EXPECT_TRUE(removed(outsider));
+
+  // Destroying the owner frees what it owns.
+  WeakRef<TComponent> watcherRef(watcher);
+  owner.reset();
+  EXPECT_EQ(watcherRef.get(), nullptr);
+}
+
+TEST(ObjectFramework, ClassRegistryFindsByNameWithoutCase) {
+  RegisterClass(Widget::staticClassInfo());
+  EXPECT_EQ(GetClass("TWIDGET"), &Widget::staticClassInfo());
+  try {
+    FindClass("TGadget");
+    FAIL();
+  } catch (const EClassNotFound& e) {
+    EXPECT_EQ(e.message(), "Class TGadget not found");
+  }
+  std::unique_ptr<TObject> made(GetClass("TWidget")->create(nullptr));
+  EXPECT_EQ(made->ClassName(), "TWidget");
+}
+
+TEST(ObjectFramework, GenericAccessThroughTheTable) {
+  registerTestClasses();
+  TTestRoot root(nullptr);
+  const ClassInfo& info = root.classInfo();
+  info.findProp("Shade")->setOrd(root, shDark);
+  info.findProp("Caption")->setStr(root, "Hi");
+  EXPECT_EQ(root.Shade, shDark);
+  EXPECT_EQ(info.findProp("Caption")->getStr(root), "Hi");
+  EXPECT_EQ(info.findProp("Bevel")->getObj(root), &root.Bevel);
+  EXPECT_EQ(info.findProp("Shade")->type->enumName(2), "nil");
+  EXPECT_EQ(info.findProp("Color")->type->identMap->nameOf(int32_t(0x8000000F)).value(), "clBtnFace");
+  EXPECT_FALSE(info.findProp("Name")->isStored(root));
+  bool clicked = false;
+  root.OnClick = TNotifyEvent(&root, [&](TObject*) { clicked = true; });
+  MethodValue v = info.findProp("OnClick")->getMethod(root);
+  EXPECT_TRUE(v.assigned());
+  TTestRoot other(nullptr);
+  info.findProp("OnClick")->setMethod(other, v);
+  other.OnClick(&other);
+  EXPECT_TRUE(clicked);
+}
+
+TEST(ObjectFramework, AssignCopiesAndAssigningToItselfChangesNothing) {
+  TStrings lines;
+  lines.SetText("a\r\nb\nc");
+  EXPECT_EQ(lines.lines(), (std::vector<std::string>{"a", "b", "c"}));
+  lines.Assign(lines);
+  EXPECT_EQ(lines.Count(), 3);
+  TFont f;
+  f.SetSize(12);
+  EXPECT_EQ(f.Height(), -16);
+  TFont g;
+  g.Assign(f);
+  EXPECT_TRUE(g == f);
+  TPicture p;
+  try {
+    p.Assign(f);
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.message(), "Cannot assign a TFont to a TPicture");
+  }
+}
+
+}  // namespace
