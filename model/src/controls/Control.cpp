@@ -1,0 +1,257 @@
+#include "clavo/model/controls/Control.h"
+
+#include <algorithm>
+
+#include "clavo/model/stream/Filer.h"
+#include "clavo/platform/Error.h"
+#include "clavo/platform/TranslatedCanvas.h"
+
+namespace clavo::model {
+
+namespace {
+const TypeInfo& typeHelpContext() {
+  static const TypeInfo t = makeIntegerType("THelpContext", INT32_MIN, INT32_MAX);
+  return t;
+}
+}  // namespace
+
+const ClassInfo& TControl::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TControl>("TControl", &TComponent::staticClassInfo())
+          .integer("Left", &TControl::Left, &TControl::SetLeft)
+          .integer("Top", &TControl::Top, &TControl::SetTop)
+          .integer("Width", &TControl::Width, &TControl::SetWidth)
+          .integer("Height", &TControl::Height, &TControl::SetHeight)
+          .ordinal("Cursor", typeCursor(), &TControl::Cursor, &TControl::SetCursor)
+          .defaultValue(0)
+          .string("Hint", &TControl::Hint, &TControl::SetHint)
+          .ordinal("HelpType", typeHelpType(), &TControl::HelpType, &TControl::SetHelpType)
+          .defaultValue(htContext)
+          .string("HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword)
+          .ordinal("HelpContext", typeHelpContext(), &TControl::HelpContext, &TControl::SetHelpContext)
+          .defaultValue(0)
+          .build();
+  return info;
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  Destroying();
+  if (parent_) parent_->RemoveControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  Invalidate();
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Resized();
+  Invalidate();
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  for (TWinControl* p = parent; p; p = p->Parent())
+    if (p == this) throw EInvalidOperation("A control cannot have itself as its parent");
+  if (parent_) parent_->RemoveControl(this);
+  if (parent) parent->InsertControl(this);
+}
+
+TComponent* TControl::GetParentComponent() const { return parent_; }
+
+void TControl::SetParentComponent(TComponent* parent) {
+  if (auto* w = dynamic_cast<TWinControl*>(parent)) SetParent(w);
+}
+
+void TControl::SetVisible(bool v) {
+  if (v == visible_) return;
+  if (!v) Invalidate();
+  visible_ = v;
+  if (v) Invalidate();
+}
+
+bool TControl::Showing() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->visible_) return false;
+  return true;
+}
+
+void TControl::SetColor(Color c) {
+  if (c == color_) return;
+  color_ = c;
+  parentColor_ = false;
+  Invalidate();
+}
+
+void TControl::SetParentColor(bool v) {
+  parentColor_ = v;
+  if (v && parent_) {
+    color_ = parent_->GetColor();
+    Invalidate();
+  }
+}
+
+Point TControl::OriginInRoot() const {
+  Point p{0, 0};
+  for (const TControl* c = this; c && c->parent_; c = c->parent_) {
+    p.X += c->left_;
+    p.Y += c->top_;
+  }
+  return p;
+}
+
+void TControl::Invalidate() { invalidateArea(); }
+
+void TControl::invalidateArea() {
+  if (!visible_ || !parent_) return;
+  Point o = parent_->OriginInRoot();
+  TWinControl* root = parent_;
+  while (root->Parent()) root = root->Parent();
+  if (root->Host() && root->Showing()) root->Host()->invalidate(BoundsRect().offsetBy(o.X, o.Y));
+}
+
+int TControl::ZOrderPosition() const {
+  if (!parent_) return -1;
+  auto& group = parent_->groupOf(this);
+  return int(std::find(group.begin(), group.end(), this) - group.begin());
+}
+
+void TControl::SetZOrderPosition(int position) {
+  if (!parent_) return;
+  auto& group = parent_->groupOf(this);
+  auto it = std::find(group.begin(), group.end(), this);
+  if (it == group.end()) return;
+  group.erase(it);
+  position = std::clamp(position, 0, int(group.size()));
+  group.insert(group.begin() + position, this);
+  Invalidate();
+}
+
+void TControl::BringToFront() {
+  if (parent_) SetZOrderPosition(int(parent_->groupOf(this).size()));
+}
+
+void TControl::SendToBack() { SetZOrderPosition(0); }
+
+void TControl::DefineProperties(TFiler& filer) {
+  TComponent::DefineProperties(filer);
+  // Accepted on reading, never written.
+  filer.DefineProperty("IsControl", [](TReader& r) { r.ReadBoolean(); }, nullptr, false);
+}
+
+const ClassInfo& TWinControl::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<TWinControl>("TWinControl", &TControl::staticClassInfo()).build();
+  return info;
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  Destroying();
+  if (Parent()) Parent()->RemoveControl(this);
+  for (TControl* c : controls()) c->parent_ = nullptr;
+  controls_.clear();
+  winControls_.clear();
+}
+
+TControl* TWinControl::Controls(int index) const {
+  size_t i = size_t(index);
+  if (i < controls_.size()) return controls_[i];
+  return winControls_.at(i - controls_.size());
+}
+
+std::vector<TControl*> TWinControl::controls() const {
+  std::vector<TControl*> all(controls_);
+  all.insert(all.end(), winControls_.begin(), winControls_.end());
+  return all;
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  if (control->parent_ == this) return;
+  if (control->parent_) control->parent_->RemoveControl(control);
+  // A new control goes on top of its group.
+  groupOf(control).push_back(control);
+  control->parent_ = this;
+  if (control->parentColor_) control->color_ = GetColor();
+  control->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  if (control->parent_ != this) return;
+  // No virtual calls here: the control may be half destroyed.
+  control->invalidateArea();
+  for (auto* group : {&controls_, &winControls_})
+    group->erase(std::remove(group->begin(), group->end(), control), group->end());
+  control->parent_ = nullptr;
+}
+
+TControl* TWinControl::ControlAtPos(Point p) const {
+  for (auto group : {&winControls_, &controls_})
+    for (auto it = group->rbegin(); it != group->rend(); ++it) {
+      TControl* c = *it;
+      if (c->Visible() && c->BoundsRect().contains(p)) return c;
+    }
+  return nullptr;
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+  for (TControl* c : controls())
+    if (c->Owner() == root) proc(c);
+}
+
+void TWinControl::SetChildOrder(TComponent* child, int order) {
+  if (auto* c = dynamic_cast<TControl*>(child); c && c->Parent() == this) c->SetZOrderPosition(order);
+}
+
+void TWinControl::DefineProperties(TFiler& filer) {
+  TControl::DefineProperties(filer);
+  // Client size at design time: read and ignored, never written by the model.
+  filer.DefineProperty(
+      "DesignSize",
+      [](TReader& r) {
+        r.ReadListBegin();
+        r.ReadInteger();
+        r.ReadInteger();
+        r.ReadListEnd();
+      },
+      nullptr, false);
+}
+
+void TWinControl::Invalidate() {
+  if (!Parent()) {
+    if (host_ && Visible()) host_->invalidate(ClientRect());
+    return;
+  }
+  TControl::Invalidate();
+}
+
+void TWinControl::PaintTree(Canvas& canvas) {
+  Paint(canvas);
+  for (TControl* c : controls()) {
+    if (!c->Visible()) continue;
+    Rect b = c->BoundsRect();
+    TranslatedCanvas child(canvas, Point{b.Left, b.Top}, Rect{0, 0, b.width(), b.height()});
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      w->PaintTree(child);
+    else
+      c->Paint(child);
+  }
+}
+
+const ClassInfo& TGraphicControl::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TGraphicControl>("TGraphicControl", &TControl::staticClassInfo()).build();
+  return info;
+}
+
+const ClassInfo& TCustomControl::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TCustomControl>("TCustomControl", &TWinControl::staticClassInfo()).build();
+  return info;
+}
+
+}  // namespace clavo::model
