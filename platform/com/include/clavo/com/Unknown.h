@@ -94,7 +94,7 @@ class ComObject : public Ifaces... {
       *out = static_cast<IUnknown*>(static_cast<First*>(this));
     } else {
       (void)((riid == Ifaces::iid ? (*out = static_cast<Ifaces*>(this), true) : false) || ...);
-      if (!*out) *out = queryExtra(riid);
+      if (!*out) return queryExtra(riid, out);
     }
     if (!*out) return E_NOINTERFACE;
     AddRef();
@@ -111,9 +111,13 @@ class ComObject : public Ifaces... {
  protected:
   using First = std::tuple_element_t<0, std::tuple<Ifaces...>>;
   virtual ~ComObject() = default;
-  // Interfaces reached through the inheritance of the listed ones (for
-  // example IDispatch when the class lists a dispatch-derived interface).
-  virtual void* queryExtra(const Guid&) { return nullptr; }
+  // Interfaces beyond the listed ones: those reached through their
+  // inheritance (IDispatch when the class lists a dispatch-derived
+  // interface) or held by another object. Sets *out with a reference added.
+  virtual HRESULT queryExtra(const Guid&, void** out) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
 
  private:
   std::atomic<ULONG> refs_{0};
