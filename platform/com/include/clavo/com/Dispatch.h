@@ -1,0 +1,85 @@
+#pragma once
+// Late-bound calls in the shape of IDispatch: names are mapped to member
+// numbers (DISPIDs) once, then Invoke calls a member as a method, property
+// get, put or put-by-reference with a DispParams argument block.
+#include <cstdint>
+#include <string>
+
+#include "clavo/com/Unknown.h"
+#include "clavo/com/Variant.h"
+
+namespace clavo::com {
+
+using DISPID = std::int32_t;
+using LCID = std::uint32_t;
+
+inline constexpr DISPID DISPID_VALUE = 0;
+inline constexpr DISPID DISPID_UNKNOWN = -1;
+inline constexpr DISPID DISPID_PROPERTYPUT = -3;
+inline constexpr DISPID DISPID_NEWENUM = -4;
+
+inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+
+inline constexpr std::uint16_t DISPATCH_METHOD = 1;
+inline constexpr std::uint16_t DISPATCH_PROPERTYGET = 2;
+inline constexpr std::uint16_t DISPATCH_PROPERTYPUT = 4;
+inline constexpr std::uint16_t DISPATCH_PROPERTYPUTREF = 8;
+
+// The argument block of Invoke. As on Windows the arguments are stored in
+// reverse order: rgvarg[cArgs - 1] is the first argument written in the
+// source, rgvarg[0] the last. Named arguments come first in rgvarg, with
+// their DISPIDs in rgdispidNamedArgs; a property put passes the new value as
+// rgvarg[0] named DISPID_PROPERTYPUT.
+struct DispParams {
+  Variant* rgvarg = nullptr;
+  DISPID* rgdispidNamedArgs = nullptr;
+  std::uint32_t cArgs = 0;
+  std::uint32_t cNamedArgs = 0;
+};
+
+// What a member that failed with DISP_E_EXCEPTION says about the failure.
+struct ExcepInfo {
+  std::uint16_t wCode = 0;  // an error number in the narrow form, or 0 when scode is used
+  std::uint16_t wReserved = 0;
+  std::u16string bstrSource;
+  std::u16string bstrDescription;
+  std::u16string bstrHelpFile;
+  std::uint32_t dwHelpContext = 0;
+  HRESULT scode = 0;
+};
+
+// Type descriptions are not modelled; the interface exists so that the
+// calls that pass them keep their shape. Nothing implements it yet.
+class ITypeInfo : public IUnknown {
+ public:
+  static constexpr Guid iid = guid("00020401-0000-0000-C000-000000000046");
+};
+
+class IDispatch : public IUnknown {
+ public:
+  static constexpr Guid iid = guid("00020400-0000-0000-C000-000000000046");
+  virtual HRESULT GetTypeInfoCount(std::uint32_t* count) = 0;
+  virtual HRESULT GetTypeInfo(std::uint32_t index, LCID lcid, ITypeInfo** info) = 0;
+  // Fills ids[0..count-1] for the member name names[0] and the names of its
+  // named arguments; DISP_E_UNKNOWNNAME when a name is unknown (its id then
+  // DISPID_UNKNOWN). `riid` is GUID_NULL.
+  virtual HRESULT GetIDsOfNames(const Guid& riid, const char16_t* const* names,
+                                std::uint32_t count, LCID lcid, DISPID* ids) = 0;
+  // `result`, `excepInfo` and `argErr` may be nullptr.
+  virtual HRESULT Invoke(DISPID member, const Guid& riid, LCID lcid, std::uint16_t flags,
+                         DispParams* params, Variant* result, ExcepInfo* excepInfo,
+                         std::uint32_t* argErr) = 0;
+};
+
+// Convenience for callers: one name to its DISPID.
+HRESULT getIdOfName(IDispatch* object, std::u16string_view name, DISPID* id);
+
+// Calls `member` with arguments given in source order (they are reversed
+// into the DispParams). A property put passes the value last and gets the
+// DISPID_PROPERTYPUT name added.
+HRESULT invokeMember(IDispatch* object, DISPID member, std::uint16_t flags,
+                     std::vector<Variant> argsInSourceOrder, Variant* result,
+                     ExcepInfo* excepInfo = nullptr);
+
+}  // namespace clavo::com
