@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct ParseCase {
   bool detectExtended;
   const char* tree;  // tree after parsing
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseInputs : public ::testing::TestWithParam<ParseCase> {};
 
