@@ -59,10 +59,47 @@ void TComponent::DestroyComponents() {
     TComponent* c = components_.back();
     // Detach first so the child does not call back into a list we walk.
     components_.pop_back();
+    unindexName(c);
+    if (c->receivesInsertNotices_) --insertListeners_;
     c->owner_ = nullptr;
-    Notification(c, TOperation::opRemove);
+    // An owner being destroyed takes all its components with it: telling
+    // the siblings of each would only cost time.
+    if (!hasState(csDestroying)) Notification(c, TOperation::opRemove);
     delete c;
   }
+}
+
+void TComponent::indexName(TComponent* c) {
+  if (c->name_.empty()) return;
+  if (!nameIndex_.emplace(upperCase(c->name_), c).second) duplicateNames_ = true;
+}
+
+void TComponent::setReceivesInsertNotices(bool on) {
+  if (on == receivesInsertNotices_) return;
+  receivesInsertNotices_ = on;
+  if (owner_) owner_->insertListeners_ += on ? 1 : -1;
+}
+
+void TComponent::unindexName(TComponent* c) {
+  if (c->name_.empty()) return;
+  auto it = nameIndex_.find(upperCase(c->name_));
+  if (it != nameIndex_.end() && it->second == c) {
+    nameIndex_.erase(it);
+    if (!duplicateNames_) return;
+    // Another component may bear the same name (legacy readers set names
+    // without checks): keep it findable.
+    for (TComponent* other : components_)
+      if (other != c && sameText(other->name_, c->name_)) {
+        nameIndex_.emplace(upperCase(other->name_), other);
+        break;
+      }
+  }
+}
+
+void TComponent::setNameRaw(std::string name) {
+  if (owner_) owner_->unindexName(this);
+  name_ = std::move(name);
+  if (owner_) owner_->indexName(this);
 }
 
 int TComponent::ComponentIndex() const {
@@ -74,9 +111,8 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
-  for (TComponent* c : components_)
-    if (sameText(c->name_, name)) return c;
-  return nullptr;
+  auto it = nameIndex_.find(upperCase(name));
+  return it == nameIndex_.end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -86,6 +122,8 @@ void TComponent::InsertComponent(TComponent* component) {
   if (component->owner_) component->owner_->RemoveComponent(component);
   components_.push_back(component);
   component->owner_ = this;
+  indexName(component);
+  if (component->receivesInsertNotices_) ++insertListeners_;
   if (hasState(csDesigning)) component->SetDesigning(true);
   Notification(component, TOperation::opInsert);
 }
@@ -95,7 +133,11 @@ void TComponent::RemoveComponent(TComponent* component) {
   if (it == components_.end()) return;
   Notification(component, TOperation::opRemove);
   it = std::find(components_.begin(), components_.end(), component);
-  if (it != components_.end()) components_.erase(it);
+  if (it != components_.end()) {
+    unindexName(component);
+    components_.erase(it);
+    if (component->receivesInsertNotices_) --insertListeners_;
+  }
   component->owner_ = nullptr;
 }
 
@@ -118,7 +160,7 @@ void TComponent::SetName(const std::string& newName) {
     owner_->ValidateRename(this, name_, newName);
   else
     ValidateRename(nullptr, name_, newName);
-  name_ = newName;
+  setNameRaw(newName);
 }
 
 void TComponent::FreeNotification(TComponent* other) {
@@ -144,11 +186,16 @@ void TComponent::removeNotification(TComponent* other) {
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
-  for (TComponent* c : std::vector<TComponent*>(components_)) {
-    // A component destroyed by an earlier notice in this walk is skipped.
-    if (std::find(components_.begin(), components_.end(), c) != components_.end())
-      c->Notification(component, operation);
+  if (operation == TOperation::opInsert) {
+    if (insertListeners_ == 0) return;
+    for (size_t i = 0; i < components_.size(); ++i)
+      if (components_[i]->receivesInsertNotices_) components_[i]->Notification(component, operation);
+    return;
   }
+  // Walk by weak handles: a notice may destroy other components.
+  std::vector<WeakRef<TComponent>> walk(components_.begin(), components_.end());
+  for (auto& c : walk)
+    if (TComponent* live = c.get(); live && live->owner_ == this) live->Notification(component, operation);
 }
 
 int TComponent::AddDestroyHandler(std::function<void(TComponent*)> handler) {

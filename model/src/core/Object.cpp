@@ -51,6 +51,10 @@ bool PropInfo::isStored(const TObject& obj) const {
 }
 
 const PropInfo* ClassInfo::findProp(std::string_view propName) const {
+  if (!propIndex.empty() || props.empty()) {
+    auto it = propIndex.find(upperCase(propName));
+    return it == propIndex.end() ? nullptr : &props[it->second];
+  }
   for (const PropInfo& p : props)
     if (sameText(p.name, propName)) return &p;
   return nullptr;

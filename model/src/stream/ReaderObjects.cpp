@@ -186,18 +186,14 @@ void TReader::ReadProperty(TObject& instance) {
   std::string savedName = propName_;
   propName_ = name;
   try {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1)
-      parts.push_back(name.substr(start, dot - start));
-    parts.push_back(name.substr(start));
-
     TObject* obj = &instance;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-      const PropInfo* p = obj->classInfo().findProp(parts[i]);
+    size_t start = 0;
+    for (size_t dot; (dot = name.find('.', start)) != std::string::npos; start = dot + 1) {
+      std::string_view part(name.data() + start, dot - start);
+      const PropInfo* p = obj->classInfo().findProp(part);
       if (!p) {
         SkipValue();
-        throw EReadError(formatMessage("Property %s does not exist", {parts[i]}));
+        throw EReadError(formatMessage("Property %s does not exist", {part}));
       }
       TObject* next = (p->kind() == PropKind::Class && p->getObj) ? p->getObj(*obj) : nullptr;
       if (!next || !dynamic_cast<TPersistent*>(next) || dynamic_cast<TComponent*>(next)) {
@@ -206,7 +202,7 @@ void TReader::ReadProperty(TObject& instance) {
       }
       obj = next;
     }
-    const std::string& last = parts.back();
+    std::string last = name.substr(start);
     if (const PropInfo* p = obj->classInfo().findProp(last)) {
       readPropValue(*obj, *p);
     } else {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "clavo/model/core/Persistent.h"
@@ -94,14 +95,26 @@ class TComponent : public TPersistent {
   // while the object is still whole.
   void Destroying();
   // Sets the name without validation (readers of legacy files).
-  void setNameRaw(std::string name) { name_ = std::move(name); }
+  void setNameRaw(std::string name);
+  // Owned components hear of insertions (opInsert) only when they ask:
+  // broadcasting every insertion to every sibling would make building a
+  // large tree quadratic, and few classes care.
+  void setReceivesInsertNotices(bool on);
 
  private:
   void removeNotification(TComponent* other);
   void insertNotification(TComponent* other);
 
+  void indexName(TComponent* c);
+  void unindexName(TComponent* c);
+
   std::string name_;
   int32_t tag_ = 0;
+  bool receivesInsertNotices_ = false;
+  int insertListeners_ = 0;        // owned components receiving insert notices
+  bool duplicateNames_ = false;    // set when unchecked names collided
+  // Owned components by upper-case name, for fast lookups in large trees.
+  std::unordered_map<std::string, TComponent*> nameIndex_;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
   std::vector<TComponent*> freeNotifies_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "clavo/model/core/Method.h"
@@ -74,6 +75,8 @@ struct ClassInfo {
   std::function<TObject*(TComponent* owner)> create;
   std::vector<PropInfo> props;  // full table: inherited entries first
   std::vector<PublishedMethod> methods;
+  // Upper-case property name -> position in props (built with the table).
+  std::unordered_map<std::string, size_t> propIndex;
 
   const PropInfo* findProp(std::string_view propName) const;  // case-insensitive
   bool inheritsFrom(const ClassInfo& other) const;
@@ -301,7 +304,14 @@ class ClassBuilder {
   }
   PropInfo& last() { return info_.props.at(last_); }
   void renumber() {
-    for (size_t i = 0; i < info_.props.size(); ++i) info_.props[i].index = int(i);
+    info_.propIndex.clear();
+    for (size_t i = 0; i < info_.props.size(); ++i) {
+      info_.props[i].index = int(i);
+      std::string key = info_.props[i].name;
+      for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+      info_.propIndex.emplace(std::move(key), i);
+    }
   }
 
   ClassInfo info_;
