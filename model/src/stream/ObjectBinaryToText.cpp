@@ -1,6 +1,7 @@
 // Binary component stream -> text form.
 #include <charconv>
 #include <cmath>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -23,29 +24,42 @@ constexpr size_t kSetLineLimit = 4000;
 [[noreturn]] void invalidFormat() { throw EReadError("Invalid stream format"); }
 [[noreturn]] void invalidValue() { throw EReadError("Invalid property value"); }
 
-bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+// Character classes of identifiers: 1 = may start one, 2 = may continue one.
+constexpr auto kIdentClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = 3;
+  t['_'] = 3;
+  for (int c = '0'; c <= '9'; ++c) t[c] = 2;
+  return t;
+}();
 
 bool isIdentifier(std::string_view s) {
-  if (s.empty() || !isIdentStart(s[0])) return false;
-  for (char c : s.substr(1))
-    if (!isIdentChar(c)) return false;
+  if (s.empty() || !(kIdentClass[uint8_t(s[0])] & 1)) return false;
+  for (size_t i = 1; i < s.size(); ++i)
+    if (!(kIdentClass[uint8_t(s[i])] & 2)) return false;
   return true;
 }
 
 bool isDottedIdentifier(std::string_view s) {
-  for (;;) {
-    size_t dot = s.find('.');
-    if (!isIdentifier(s.substr(0, dot))) return false;
-    if (dot == std::string_view::npos) return true;
-    s.remove_prefix(dot + 1);
+  bool atStart = true;
+  for (char c : s) {
+    if (atStart) {
+      if (!(kIdentClass[uint8_t(c)] & 1)) return false;
+      atStart = false;
+    } else if (c == '.') {
+      atStart = true;
+    } else if (!(kIdentClass[uint8_t(c)] & 2)) {
+      return false;
+    }
   }
+  return !atStart;
 }
 
 // Names the text parser would take for the end of an object or item.
 bool isPropertyName(std::string_view name, bool inItem) {
   if (!isDottedIdentifier(name)) return false;
   std::string_view first = name.substr(0, name.find('.'));
+  if (first.size() < 3 || first.size() > 9) return true;
   if (sameText(first, "end")) return false;
   return inItem ||
          !(sameText(first, "object") || sameText(first, "inherited") || sameText(first, "inline"));
@@ -167,8 +181,15 @@ class BinaryToTextConverter {
     t_.put(std::string_view(buf, size_t(end - buf)));
   }
 
+  // A short string into a buffer that is kept between calls.
+  void readShort(std::string& into) {
+    uint8_t n = r_.ReadByte();
+    into.resize(n);
+    r_.Read(into.data(), n);
+  }
+
   void convertProperty(int level, bool inItem) {
-    propName_ = r_.ReadStr();
+    readShort(propName_);
     if (!isPropertyName(propName_, inItem)) invalidFormat();
     t_.indent(level);
     t_.put(propName_);
@@ -231,9 +252,9 @@ class BinaryToTextConverter {
       }
       case ValueType::Ident: {
         r_.ReadValue();
-        std::string ident = r_.ReadStr();
-        if (!isDottedIdentifier(ident)) invalidValue();
-        t_.put(ident);
+        readShort(scratch_);
+        if (!isDottedIdentifier(scratch_)) invalidValue();
+        t_.put(scratch_);
         break;
       }
       case ValueType::False:
@@ -268,7 +289,15 @@ class BinaryToTextConverter {
   }
 
   void convertBinary(int level) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr auto kHexPairs = [] {
+      constexpr char digits[] = "0123456789ABCDEF";
+      std::array<char, 512> t{};
+      for (int b = 0; b < 256; ++b) {
+        t[2 * b] = digits[b >> 4];
+        t[2 * b + 1] = digits[b & 15];
+      }
+      return t;
+    }();
     r_.ReadValue();
     size_t n = r_.ReadCount(1);
     bytes_.resize(n);
@@ -281,11 +310,7 @@ class BinaryToTextConverter {
       size_t at = out.size();
       out.resize(at + 2 * k);
       char* p = out.data() + at;
-      for (size_t j = 0; j < k; ++j) {
-        unsigned char b = uint8_t(bytes_[i + j]);
-        *p++ = kHex[b >> 4];
-        *p++ = kHex[b & 15];
-      }
+      for (size_t j = 0; j < k; ++j, p += 2) std::memcpy(p, &kHexPairs[2 * uint8_t(bytes_[i + j])], 2);
     }
     t_.put('}');
   }
@@ -294,8 +319,9 @@ class BinaryToTextConverter {
     r_.ReadValue();
     t_.put('[');
     bool first = true;
+    std::string& element = scratch_;
     for (;;) {
-      std::string element = r_.ReadStr();
+      readShort(element);
       if (element.empty()) break;
       if (!isSetElementName(element)) invalidValue();
       if (!first) {
@@ -383,6 +409,7 @@ class BinaryToTextConverter {
   std::string objectName_;
   std::string propName_;
   std::string bytes_;
+  std::string scratch_;
 };
 
 }  // namespace
