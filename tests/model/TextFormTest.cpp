@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -300,6 +301,30 @@ TEST(TextForm, NestedTextRoundTripsExactly) {
   EXPECT_EQ(toBinary(back), binary);
 }
 
+// Streams whose plain text would not read back as written.
+TEST(TextForm, UnusualStreamsStillReadBack) {
+  // A class name of 240 bytes or more needs a prefix, else its length byte
+  // would read as one.
+  std::string longClass(245, 'C');
+  std::string text = "object " + longClass + "\r\nend\r\n";
+  std::string binary = "TPF0" + bytes({0xF0, 245}) + longClass + bytes({0, 0, 0});
+  EXPECT_EQ(toBinary(text), binary);
+  EXPECT_EQ(toText(binary), text);
+
+  // Sets too long for one line wrap between elements.
+  std::string set = bytes({11});
+  for (int i = 0; i < 20; ++i) set += char(250) + std::string(250, char('a' + i));
+  set += char(0);
+  std::string setStream = propertyStream(set);
+  std::string setText = toText(setStream);
+  EXPECT_NE(setText.find(",\r\n    "), std::string::npos);
+  size_t longest = 0;
+  for (size_t at = 0, lf; (lf = setText.find('\n', at)) != std::string::npos; at = lf + 1)
+    longest = std::max(longest, lf - at);
+  EXPECT_LE(longest, 4095u);
+  EXPECT_EQ(toBinary(setText), setStream);
+}
+
 TEST(TextForm, TextAfterTheRootsEndIsIgnored) {
   EXPECT_EQ(toBinary(kRegion1Text + "garbage 'unterminated"), kRegion1);
 }
@@ -434,6 +459,18 @@ TEST(TextForm, FloatsKeepTheirKindAndUseAPoint) {
     EXPECT_EQ(toText(stream), propertyText(c.text));
     EXPECT_EQ(toBinary(propertyText(c.text)), stream);
   }
+  // Infinities are written beyond the range and read back as such; NaN has
+  // no number and becomes an identifier.
+  uint8_t ext[10];
+  doubleToExtended(-INFINITY, ext);
+  std::string minusInf = propertyStream(bytes({5}) + std::string(reinterpret_cast<char*>(ext), 10));
+  EXPECT_EQ(toText(minusInf), propertyText("-1E9999"));
+  EXPECT_EQ(toBinary(toText(minusInf)), minusInf);
+  doubleToExtended(0.0, ext);
+  EXPECT_EQ(toBinary(propertyText("1E-9999")), propertyStream(bytes({5}) + std::string(reinterpret_cast<char*>(ext), 10)));
+  doubleToExtended(NAN, ext);
+  EXPECT_EQ(toText(propertyStream(bytes({5}) + std::string(reinterpret_cast<char*>(ext), 10))), propertyText("NAN"));
+
   // Currency keeps all 64 bits of the stored number.
   std::string big = propertyStream(bytes({16, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));
   EXPECT_EQ(toText(big), propertyText("9223372036854775807c"));

@@ -290,7 +290,13 @@ class TextToBinaryConverter {
 void ObjectTextToBinary(Stream& in, Stream& out) {
   int64_t rest = in.size() - in.position();
   std::string text(size_t(rest > 0 ? rest : 0), '\0');
-  text.resize(in.read(text.data(), text.size()));
+  size_t got = 0;
+  while (got < text.size()) {
+    size_t n = in.read(text.data() + got, text.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  text.resize(got);
 
   TParser parser(text);
   TWriter writer(out);
