@@ -181,6 +181,9 @@ TEST(TextForm, LongStringsStartOnTheirOwnLineAndBreakAfter64Characters) {
       {std::u16string(64, u'a'), "'" + a64 + "'"},
       {std::u16string(65, u'a'), "\r\n    '" + a64 + "' +\r\n    'a'"},
       {std::u16string(128, u'a'), "\r\n    '" + a64 + "' +\r\n    '" + a64 + "'"},
+      // 256 ASCII characters make a long string (code 12).
+      {std::u16string(256, u'a'),
+       "\r\n    '" + a64 + "' +\r\n    '" + a64 + "' +\r\n    '" + a64 + "' +\r\n    '" + a64 + "'"},
       // #codes count one character each.
       {std::u16string(63, u'a') + u"\r" + u"b", "\r\n    '" + std::string(63, 'a') + "'#13 +\r\n    'b'"},
       {u"\u00e9" + std::u16string(64, u'a'), "\r\n    #233'" + std::string(63, 'a') + "' +\r\n    'a'"},
@@ -196,6 +199,7 @@ TEST(TextForm, LongStringsStartOnTheirOwnLineAndBreakAfter64Characters) {
       w.WriteListEnd();
     });
     std::string text = propertyText(c.text);
+    EXPECT_EQ(uint8_t(stream[10]), c.value.size() == 256 ? 12 : c.value[0] == u'\u00e9' ? 20 : 6);
     EXPECT_EQ(toText(stream), text);
     EXPECT_EQ(toBinary(text), stream);
   }

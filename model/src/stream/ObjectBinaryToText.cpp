@@ -1,8 +1,8 @@
 // Binary component stream -> text form.
-#include <charconv>
-#include <cmath>
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "clavo/model/stream/Filer.h"
