@@ -1,0 +1,16 @@
+#pragma once
+// Conversions between the binary component stream and its text form.
+// Numbers always use "." as decimal separator, whatever the C locale says.
+#include "clavo/platform/Stream.h"
+
+namespace clavo::model {
+
+// Reads one binary stream from in (leaving in right after it) and writes
+// its text to out. Fails with EReadError.
+void ObjectBinaryToText(Stream& in, Stream& out);
+
+// Reads the text in in (to its end) and writes the binary stream to out.
+// Fails with EParserError ("... on line n") or EConvertError.
+void ObjectTextToBinary(Stream& in, Stream& out);
+
+}  // namespace clavo::model

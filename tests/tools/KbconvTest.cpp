@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "KbConv.h"
+#include "clavo/platform/Stream.h"
+
+using namespace clavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRegion1Text = "object Region1: TqnKBRegion\r\n  pLeft = 8\r\nend\r\n";
+
+class Kbconv : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("clavo-kbconv-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  int run(std::vector<std::string> args, const std::string& stdinBytes = "") {
+    std::istringstream in(stdinBytes);
+    out_.str("");
+    err_.str("");
+    return tools::runKbconv(args, in, out_, err_);
+  }
+
+  fs::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+}  // namespace
+
+TEST_F(Kbconv, ConvertsFilesBothWays) {
+  writeFileAtomic(path("r.txt"), kRegion1Text);
+  ASSERT_EQ(run({"tobinary", path("r.txt"), path("r.bin")}), 0) << err_.str();
+  ASSERT_EQ(run({"totext", path("r.bin"), path("back.txt")}), 0) << err_.str();
+  EXPECT_EQ(readFile(path("back.txt")), kRegion1Text);
+  EXPECT_EQ(readFile(path("r.bin")).substr(0, 4), "TPF0");
+  EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(Kbconv, DashMeansStandardInputAndOutput) {
+  ASSERT_EQ(run({"tobinary", "-", path("r.bin")}, kRegion1Text), 0) << err_.str();
+  ASSERT_EQ(run({"totext", path("r.bin"), "-"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), kRegion1Text);
+}
+
+TEST_F(Kbconv, ShippedExampleConverts) {
+  // Tests run in the source folder.
+  ASSERT_EQ(run({"totext", "examples/region.bin", "-"}), 0) << err_.str();
+  EXPECT_EQ(out_.str().substr(0, 29), "object Region1: TqnKBRegion\r\n");
+}
+
+TEST_F(Kbconv, BadInputFailsAndLeavesTheOutputAlone) {
+  struct Case {
+    std::string command;
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {"totext", "not a stream", "Invalid stream format\n"},
+      {"totext", "TPF0\x01", "Stream read error\n"},
+      {"tobinary", "object A: B\r\n  P = 'x\r\nend", "Invalid string constant on line 2\n"},
+      {"tobinary", "object A: B\r\n  P = -\r\nend", "'-' is not a valid integer value\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    writeFileAtomic(path("in"), c.input);
+    writeFileAtomic(path("out"), "previous content");
+    EXPECT_EQ(run({c.command, path("in"), path("out")}), 1);
+    EXPECT_EQ(err_.str(), c.message);
+    EXPECT_EQ(readFile(path("out")), "previous content");
+    EXPECT_EQ(run({c.command, "-", "-"}, c.input), 1);
+    EXPECT_EQ(out_.str(), "");
+  }
+  // No file to read and no stray temporary files left behind.
+  EXPECT_EQ(run({"totext", path("missing"), path("out")}), 1);
+  EXPECT_NE(err_.str().find("Cannot open file"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+TEST_F(Kbconv, UsageErrorsExitWithTwo) {
+  EXPECT_EQ(run({}), 2);
+  EXPECT_EQ(run({"totext", "a"}), 2);
+  EXPECT_EQ(run({"convert", "a", "b"}), 2);
+  EXPECT_NE(err_.str().find("usage: kbconv"), std::string::npos);
+}

@@ -1,0 +1,61 @@
+#include "KbConv.h"
+
+#include <iostream>
+#include <iterator>
+
+#include "clavo/model/stream/TextForm.h"
+#include "clavo/platform/Error.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo::tools {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kbconv totext IN OUT     binary component stream -> text form\n"
+    "       kbconv tobinary IN OUT   text form -> binary component stream\n"
+    "IN or OUT may be - for standard input or output.\n";
+
+std::string readInput(const std::string& name, std::istream& in) {
+  if (name != "-") return readFile(name);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) throw EStreamError("Stream read error");
+  return bytes;
+}
+
+void writeOutput(const std::string& name, const std::string& bytes, std::ostream& out) {
+  if (name != "-") {
+    writeFileAtomic(name, bytes);
+    return;
+  }
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.flush();
+  if (!out) throw EStreamError("Stream write error");
+}
+
+}  // namespace
+
+int runKbconv(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (args.size() != 3 || (args[0] != "totext" && args[0] != "tobinary")) {
+    err << kUsage;
+    return 2;
+  }
+  try {
+    MemoryStream source(readInput(args[1], in));
+    MemoryStream result;
+    if (args[0] == "totext")
+      model::ObjectBinaryToText(source, result);
+    else
+      model::ObjectTextToBinary(source, result);
+    writeOutput(args[2], result.bytes(), out);
+    return 0;
+  } catch (const Exception& e) {
+    err << e.message() << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    err << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace clavo::tools
