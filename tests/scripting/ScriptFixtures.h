@@ -12,6 +12,7 @@
 #include "clavo/scripting/DispatchWrapper.h"
 #include "clavo/scripting/InvokerRegistry.h"
 #include "clavo/scripting/MessageBeeper.h"
+#include "clavo/scripting/VariantArgs.h"
 
 namespace clavo::scripting::testing {
 
