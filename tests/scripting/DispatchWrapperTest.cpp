@@ -185,6 +185,36 @@ TEST_F(DispatchWrapperTest, AnObjectDestroyedUnderAScriptIsGone) {
             com::S_OK);
 }
 
+TEST_F(DispatchWrapperTest, ANewObjectAtAFreedObjectsAddressGetsItsOwnWrapper) {
+  // Objects that are no components send no notice; the cache must still not
+  // hand the old wrapper (and its resolved names) to a new object.
+  alignas(model::TFont) unsigned char storage[sizeof(model::TFont)];
+  auto* first = new (storage) model::TFont();
+  ComPtr<IDispatch> old = ObjectToDispatch(first);
+  idOf(old.get(), u"Size");
+  first->~TFont();
+  auto* second = new (storage) model::TFont();
+  second->SetName("Arial");
+  ComPtr<IDispatch> fresh = ObjectToDispatch(second);
+  EXPECT_NE(fresh, old);
+  EXPECT_EQ(old.as<IhsObjectRef>()->GetObject(), nullptr);
+  EXPECT_EQ(idOf(fresh.get(), u"Name"), DispIdBase);
+  EXPECT_EQ(get(fresh.get(), u"Name").str(), u"Arial");
+  EXPECT_TRUE(get(old.get(), u"Size").isNull());
+  fresh = nullptr;
+  second->~TFont();
+}
+
+TEST_F(DispatchWrapperTest, WithoutPropertiesOnlyMembersAndComponentsResolve) {
+  ComPtr<IDispatch> d = ObjectToDispatch(root.get());
+  auto options = d.as<IhsDispatchOptions>();
+  ASSERT_TRUE(options);
+  EXPECT_FALSE(options->GetNoProperties());
+  options->SetNoProperties(true);
+  EXPECT_EQ(idOf(d.get(), u"Caption"), com::DISPID_UNKNOWN);
+  EXPECT_EQ(idOf(d.get(), u"Twice"), DispIdBase);
+}
+
 TEST_F(DispatchWrapperTest, AMemberThatDestroysItsObjectFinishesSafely) {
   auto* key = new TScriptNode(root.get());
   ComPtr<IDispatch> d = ObjectToDispatch(key);

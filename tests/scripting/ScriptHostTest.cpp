@@ -320,6 +320,11 @@ TEST_F(ScriptHostTest, ProceduresMayCallBackIntoTheHost) {
       put(engine.itemObject(u"Script").get(), u"Code", Variant(u"rewritten"));
       return com::S_OK;
     });
+    e.defineProcedure(u"CloseHost", [&](FakeScriptEngine& engine, const std::vector<Variant>&, Variant*) {
+      host.reset();  // the program frees the host from inside a script call
+      engine.reportError(scriptError(u"after the host", 0, 1));
+      return com::S_OK;
+    });
   };
   host->SetCode(u"code");
   EXPECT_EQ(callProc(u"Outer").i4(), 2);
@@ -330,6 +335,10 @@ TEST_F(ScriptHostTest, ProceduresMayCallBackIntoTheHost) {
   callProc();
   ASSERT_EQ(engines.size(), 2u);
   EXPECT_EQ(engines[1]->parsedText, u"rewritten");
+
+  callProc(u"CloseHost");
+  EXPECT_EQ(host, nullptr);
+  EXPECT_TRUE(reported.empty());
 }
 
 TEST_F(ScriptHostTest, VariableEventsReachTheHostsHandlers) {
