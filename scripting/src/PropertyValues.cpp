@@ -91,6 +91,11 @@ Variant ReadPropertyValue(const model::TObject& instance, const model::PropInfo&
       return Variant(double(prop.getOrd(instance)));
     case PropKind::Method:
       return Variant::null();
+    case PropKind::Variant: {
+      std::any value = prop.getVariant(instance);
+      const Variant* stored = std::any_cast<Variant>(&value);
+      return stored ? *stored : Variant();
+    }
   }
   return Variant::null();
 }
@@ -172,6 +177,10 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
     }
     case PropKind::Method:
       MessageBeep(0);
+      return;
+    case PropKind::Variant:
+      requireWritable(prop);
+      prop.setVariant(instance, std::any(v));
       return;
   }
 }

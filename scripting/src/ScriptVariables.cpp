@@ -16,6 +16,7 @@ const model::ClassInfo& ThsVar::staticClassInfo() {
 const model::ClassInfo& ThsVariant::staticClassInfo() {
   static const model::ClassInfo info =
       model::ClassBuilder<ThsVariant>("ThsVariant", &model::TPersistent::staticClassInfo())
+          .variant<Variant>("Value", &ThsVariant::GetValue, &ThsVariant::SetValue)
           .string("Name", &ThsVariant::Name, &ThsVariant::SetName)
           .build();
   return info;

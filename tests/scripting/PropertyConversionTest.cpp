@@ -6,11 +6,14 @@
 #include "ScriptFixtures.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/scripting/ObjectRef.h"
+#include "clavo/model/stream/Filer.h"
+#include "clavo/platform/Stream.h"
 #include "clavo/scripting/SetText.h"
 
 using namespace clavo;
 using namespace clavo::scripting;
 using namespace clavo::scripting::testing;
+using clavo::MemoryStream;
 
 namespace {
 
@@ -224,6 +227,26 @@ TEST_F(PropertyConversionTest, ObjectPropertiesTakeProgramObjectsOnly) {
   node.Link = nullptr;
   EXPECT_EQ(put(d.get(), u"Link", self), com::S_OK);
   EXPECT_EQ(node.Link.get(), &other);
+}
+
+TEST_F(PropertyConversionTest, VariantsKeepTheValueAsGiven) {
+  EXPECT_TRUE(get(d.get(), u"Extra").isEmpty());
+  put(d.get(), u"Extra", Variant(u"12"));
+  ASSERT_EQ(node.Extra.vt(), com::VT_BSTR);
+  EXPECT_EQ(get(d.get(), u"Extra").str(), u"12");
+  TScriptNode other(nullptr);
+  put(d.get(), u"Extra", Variant(ObjectToDispatch(&other)));
+  EXPECT_EQ(VariantToObject(get(d.get(), u"Extra")), &other);
+  node.Extra.clear();  // drop the reference before `other` goes
+
+  // Such properties are never part of a component stream.
+  node.Extra = Variant(std::int32_t(5));
+  MemoryStream out;
+  {
+    model::TWriter writer(out);
+    writer.WriteDescendent(&node);
+  }
+  EXPECT_EQ(out.bytes().find("Extra"), std::string::npos);
 }
 
 TEST_F(PropertyConversionTest, EventsBeepOnWritesAndReadAsNull) {

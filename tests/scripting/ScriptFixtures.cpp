@@ -67,6 +67,7 @@ const model::ClassInfo& TScriptNode::staticClassInfo() {
                   [](N& n, model::TObject* v) { n.Link = dynamic_cast<model::TComponent*>(v); })
           .event("OnClick", model::typeNotifyEvent(), &N::OnClick)
           .integer("Fixed", [](const N& n) { return n.Fixed; }, nullptr)
+          .variant<Variant>("Extra", [](const N& n) { return n.Extra; }, [](N& n, const Variant& v) { n.Extra = v; })
           .build();
   return info;
 }

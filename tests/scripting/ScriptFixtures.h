@@ -50,6 +50,7 @@ class TScriptNode : public model::TComponent {
   WeakRef<model::TComponent> Link;  // component reference
   model::TNotifyEvent OnClick;
   int32_t Fixed = 7;       // read-only
+  Variant Extra;           // any automation value
   std::vector<std::string> setterLog;
 };
 

@@ -96,6 +96,17 @@ TEST_F(ScriptVariablesTest, MisusedMembersExplainTheirSyntax) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST(ScriptVariable, PublishesItsValueAndName) {
+  ThsVariant var("Counter", Variant(std::int32_t(3)));
+  std::vector<std::string> names;
+  for (const auto& p : ThsVariant::staticClassInfo().props) names.push_back(p.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Value", "Name"}));
+  ComPtr<IDispatch> d = ObjectToDispatch(&var);
+  EXPECT_EQ(get(d.get(), u"Value").i4(), 3);
+  put(d.get(), u"Value", Variant(u"text"));
+  EXPECT_EQ(var.GetValue().str(), u"text");
+}
+
 TEST_F(ScriptVariablesTest, StoredValuesDoNotPointIntoTheCaller) {
   Variant local(std::int32_t(42));
   std::vector<Variant> args = {Variant::byRef(&local), Variant(u"v")};  // reversed: "v" first
