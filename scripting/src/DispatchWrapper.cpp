@@ -89,27 +89,22 @@ ThsInvoke* ThsVCL2Dispatch::GetInvoker() {
 com::IDispatch* ThsVCL2Dispatch::objectDispatch() { return dynamic_cast<com::IDispatch*>(Object()); }
 
 bool ThsVCL2Dispatch::FindDispID(const std::string& name, DISPID& dispId) {
-  auto append = [&] {
-    for (size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == name) {
-        dispId = DispIdBase + DISPID(i);
-        return true;
-      }
-    names_.push_back(name);
-    dispId = DispIdBase + DISPID(names_.size() - 1);
-    return true;
-  };
   for (size_t i = 0; i < names_.size(); ++i)
     if (sameText(names_[i], name)) {
       dispId = DispIdBase + DISPID(i);
       return true;
     }
   model::TObject* object = Object();
-  if (!noProperties_ && object && object->classInfo().findProp(name)) return append();
-  if (ThsInvoke* invoker = GetInvoker(); invoker && invoker->HasMember(name)) return append();
-  if (auto* component = dynamic_cast<model::TComponent*>(Object()))
-    if (component->FindComponent(componentName(name))) return append();
-  return false;
+  bool known = !noProperties_ && object && object->classInfo().findProp(name);
+  if (!known)
+    if (ThsInvoke* invoker = GetInvoker()) known = invoker->HasMember(name);
+  if (!known)
+    if (auto* component = dynamic_cast<model::TComponent*>(Object()))
+      known = component->FindComponent(componentName(name)) != nullptr;
+  if (!known) return false;
+  names_.push_back(name);
+  dispId = DispIdBase + DISPID(names_.size() - 1);
+  return true;
 }
 
 void ThsVCL2Dispatch::GetPropValue(model::TObject* instance, std::string_view name, const com::DispParams* params,
