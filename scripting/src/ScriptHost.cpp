@@ -149,7 +149,7 @@ bool THsCustomScript::EnsureEngine() {
     com::ComPtr<ScriptEngine> engine;
     if (com::failed(ScriptLanguageRegistry::instance().createEngine(clsId_, engine.put())) || !engine) return false;
     SetEngine(engine);
-    if (!engine_ || !AddNamedItems()) {
+    if (!AddNamedItems()) {
       // A half-prepared engine would later run without its named objects.
       SetEngine(nullptr);
       return false;
@@ -158,7 +158,9 @@ bool THsCustomScript::EnsureEngine() {
     SetEngine(nullptr);
     return false;
   }
-  if (!ParseCode(code_)) {
+  // The script's top-level code may itself have released the engine (by
+  // giving the host new code).
+  if (!ParseCode(code_) || !engine_) {
     SetEngine(nullptr);
     return false;
   }
