@@ -16,6 +16,8 @@ bool PropInfo::readable() const {
       return bool(getObj);
     case PropKind::Method:
       return bool(getMethod);
+    case PropKind::Variant:
+      return bool(getVariant);
     default:
       return bool(getOrd);
   }
@@ -33,6 +35,8 @@ bool PropInfo::writable() const {
       return bool(setObj);
     case PropKind::Method:
       return bool(setMethod);
+    case PropKind::Variant:
+      return bool(setVariant);
     default:
       return bool(setOrd);
   }

@@ -248,6 +248,15 @@ const TypeInfo& typeFontCharset() {
   }();
   return t;
 }
+const TypeInfo& typeVariant() {
+  static const TypeInfo t = [] {
+    TypeInfo v;
+    v.kind = PropKind::Variant;
+    v.name = "OleVariant";
+    return v;
+  }();
+  return t;
+}
 const TypeInfo& typeNotifyEvent() {
   static const TypeInfo t = makeMethodType("TNotifyEvent");
   return t;

@@ -305,6 +305,10 @@ void TReader::readPropValue(TObject& obj, const PropInfo& prop) {
     case PropKind::Int64:
       prop.setOrd(obj, ReadInt64());
       return;
+    case PropKind::Variant:
+      // No streamed class has one.
+      SkipValue();
+      invalidValue();
     case PropKind::Method: {
       ValueType t = NextValue();
       if (t == ValueType::Nil) {

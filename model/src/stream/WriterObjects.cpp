@@ -130,6 +130,9 @@ void TWriter::writeProperty(const TObject& obj, const PropInfo& prop) {
       // Only handlers that are published methods of the root are written;
       // the system's roots publish none.
       return;
+    case PropKind::Variant:
+      // Held only by scripting objects, which are never streamed.
+      return;
   }
 }
 

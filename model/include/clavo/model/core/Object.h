@@ -2,6 +2,7 @@
 // The root of the model's class tree and its run-time class information:
 // per-class property tables that a descendant extends and re-publishes.
 #include <cstdint>
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,10 @@ struct PropInfo {
   std::function<void(TObject&, TObject*)> setObj;
   std::function<MethodValue(const TObject&)> getMethod;
   std::function<void(TObject&, const MethodValue&)> setMethod;
+  // Variant: the value travels type-erased (the scripting layer's Variant
+  // inside a std::any) so the model needs no automation headers.
+  std::function<std::any(const TObject&)> getVariant;
+  std::function<void(TObject&, const std::any&)> setVariant;
 
   PropKind kind() const { return type->kind; }
   bool readable() const;
@@ -197,6 +202,19 @@ class ClassBuilder {
       };
     if constexpr (!std::is_null_pointer_v<S>)
       p.setObj = [set](TObject& o, TObject* v) { invokeSetObj(set, static_cast<T&>(o), v); };
+    return *this;
+  }
+  // Variant properties of value type V (the automation Variant): the getter
+  // returns a V, the setter takes one; other values are not written.
+  template <class V, class G, class S>
+  ClassBuilder& variant(std::string name, G get, S set) {
+    PropInfo& p = entry(std::move(name), typeVariant());
+    if constexpr (!std::is_null_pointer_v<G>)
+      p.getVariant = [get](const TObject& o) { return std::any(V(std::invoke(get, static_cast<const T&>(o)))); };
+    if constexpr (!std::is_null_pointer_v<S>)
+      p.setVariant = [set](TObject& o, const std::any& v) {
+        if (const V* value = std::any_cast<V>(&v)) std::invoke(set, static_cast<T&>(o), *value);
+      };
     return *this;
   }
   // Event properties held in an Event<> member.

@@ -23,6 +23,7 @@ enum class PropKind {
   Class,    // object: a component reference or an owned persistent object
   Method,   // event
   Int64,
+  Variant,  // an automation value; used by scripting objects, never streamed
 };
 
 // Names for some values of an integer type (colours, cursors, charsets).
@@ -80,6 +81,7 @@ const TypeInfo& typeColor();        // TColor with its identifier map
 const TypeInfo& typeCursor();       // TCursor
 const TypeInfo& typeFontCharset();  // TFontCharset (a byte)
 const TypeInfo& typeNotifyEvent();
+const TypeInfo& typeVariant();  // OleVariant
 
 const IdentMap& colorIdents();
 const IdentMap& cursorIdents();

@@ -1,0 +1,16 @@
+#include "clavo/scripting/MessageBeeper.h"
+
+namespace clavo::scripting {
+
+namespace {
+MessageBeeper* g_beeper = nullptr;
+}
+
+void setMessageBeeper(MessageBeeper* beeper) { g_beeper = beeper; }
+MessageBeeper* messageBeeper() { return g_beeper; }
+
+void MessageBeep(std::uint32_t type) {
+  if (g_beeper) g_beeper->beep(type);
+}
+
+}  // namespace clavo::scripting
