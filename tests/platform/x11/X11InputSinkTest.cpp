@@ -1,0 +1,241 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KeyProbeWindow.h"
+#include "X11TestSupport.h"
+#include "clavo/platform/VirtualKeys.h"
+#include "clavo/x11/X11InputSink.h"
+#include "clavo/x11/X11KeyboardState.h"
+
+// X11 last: its macros (None, Bool) clash with gtest.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using namespace clavo;
+using namespace clavo::x11;
+using namespace clavo::x11::testing;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+// The core keyboard mapping of every keycode.
+std::vector<KeySym> coreKeymap(Display* display) {
+  int minKeycode = 0, maxKeycode = 0, per = 0;
+  XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+  KeySym* syms = XGetKeyboardMapping(display, minKeycode, maxKeycode - minKeycode + 1, &per);
+  std::vector<KeySym> all(syms, syms + (maxKeycode - minKeycode + 1) * per);
+  XFree(syms);
+  return all;
+}
+
+class X11InputSinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CLAVO_REQUIRE_DISPLAY();
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    keymapBefore = coreKeymap(display);
+    probe = KeyProbeWindow::open();
+    ASSERT_NE(probe, nullptr);
+    sink = X11InputSink::open(nullptr, X11InputSink::Options{200ms});
+    ASSERT_NE(sink, nullptr);
+    state = X11KeyboardState::open();
+    ASSERT_NE(state, nullptr);
+    ASSERT_FALSE(state->isToggled(LockKey::NumLock));
+    ASSERT_FALSE(state->isToggled(LockKey::CapsLock));
+  }
+
+  void TearDown() override {
+    // Leave the lock keys as the next test expects them.
+    if (state) {
+      for (auto [lockKey, vk] : {std::pair{LockKey::NumLock, VK_NUMLOCK}, std::pair{LockKey::CapsLock, VK_CAPITAL}}) {
+        LockKey key = lockKey;
+        if (state->isToggled(key)) {
+          sink->send(tap(vk));
+          EXPECT_TRUE(eventually([&] { return !state->isToggled(key); }));
+        }
+      }
+    }
+    sink.reset();
+    if (display) {
+      EXPECT_EQ(coreKeymap(display), keymapBefore) << "the keyboard map was left changed";
+      XCloseDisplay(display);
+    }
+  }
+
+  // Sends each batch as one call and waits until the probe has `events`
+  // key events.
+  void sendAndWait(const std::vector<InputRecords>& batches, size_t events) {
+    for (const auto& batch : batches) sink->send(batch);
+    ASSERT_TRUE(probe->waitForKeyEvents(events, 5s)) << "got " << probe->events().size() << " of " << events;
+    probe->drain(50ms);
+  }
+
+  std::string typedText() const {
+    std::string text;
+    for (const auto& e : probe->events())
+      if (e.press) text += e.text;
+    return text;
+  }
+
+  Display* display = nullptr;
+  std::vector<KeySym> keymapBefore;
+  std::unique_ptr<KeyProbeWindow> probe;
+  std::unique_ptr<X11InputSink> sink;
+  std::unique_ptr<X11KeyboardState> state;
+};
+
+// One click: the latched Shift's press, the key, Shift's release.
+InputRecords shifted(uint16_t virtualKey) {
+  return {keyRecord(VK_SHIFT, false), keyRecord(virtualKey, false), keyRecord(virtualKey, true),
+          keyRecord(VK_SHIFT, true)};
+}
+
+TEST_F(X11InputSinkTest, TypesHelloWorldWithLatchedShift) {
+  std::vector<InputRecords> clicks = {shifted('H'), tap('E'), tap('L'), tap('L'), tap('O'), tap(VK_OEM_COMMA),
+                                      tap(VK_SPACE), shifted('W'), tap('O'), tap('R'), tap('L'), tap('D'),
+                                      shifted('1')};
+  size_t records = 0;
+  for (const auto& c : clicks) records += c.size();
+  sendAndWait(clicks, records);
+  EXPECT_EQ(typedText(), "Hello, World!");
+  // Every press has its release, in order.
+  const auto& events = probe->events();
+  ASSERT_EQ(events.size(), records);
+  for (size_t i = 0, click = 0; click < clicks.size(); ++click) {
+    for (const InputRecord& r : clicks[click]) EXPECT_EQ(events[i++].press, !r.isKeyUp()) << "event " << i;
+  }
+}
+
+TEST_F(X11InputSinkTest, ControlAArrivesAsControlModifiedA) {
+  sendAndWait({{keyRecord(VK_CONTROL, false), keyRecord('A', false), keyRecord('A', true), keyRecord(VK_CONTROL, true)}},
+              4);
+  const auto& events = probe->events();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].keysym, XK_Control_L);
+  EXPECT_TRUE(events[1].press);
+  EXPECT_EQ(events[1].keysym, XK_a);
+  EXPECT_TRUE(events[1].state & ControlMask);
+  EXPECT_EQ(events[1].text, "\x01");
+  EXPECT_FALSE(events[3].press);
+}
+
+// The extended flag tells the navigation block, right-hand modifiers and
+// keypad Enter from the keypad; keypad virtual keys keep their meaning
+// whatever Num Lock says.
+TEST_F(X11InputSinkTest, KeypadAndNavigationKeysArriveAsTheirKeysWithAndWithoutNumLock) {
+  struct Case {
+    uint8_t vk;
+    bool extended;
+    KeySym expected;
+  };
+  const Case cases[] = {
+      {VK_LEFT, true, XK_Left},        {VK_LEFT, false, XK_KP_Left},     {VK_HOME, true, XK_Home},
+      {VK_HOME, false, XK_KP_Home},    {VK_PRIOR, true, XK_Prior},       {VK_NEXT, false, XK_KP_Next},
+      {VK_INSERT, true, XK_Insert},    {VK_DELETE, false, XK_KP_Delete}, {VK_DELETE, true, XK_Delete},
+      {VK_NUMPAD4, false, XK_KP_4},    {VK_NUMPAD0, false, XK_KP_0},     {VK_DECIMAL, false, XK_KP_Decimal},
+      {VK_RETURN, true, XK_KP_Enter},  {VK_RETURN, false, XK_Return},    {VK_DIVIDE, true, XK_KP_Divide},
+      {VK_MULTIPLY, false, XK_KP_Multiply}, {VK_CONTROL, true, XK_Control_R}, {VK_CONTROL, false, XK_Control_L},
+      {VK_RCONTROL, false, XK_Control_R}, {VK_MENU, false, XK_Alt_L},
+  };
+  std::vector<KeySym> expected;
+  std::vector<InputRecords> clicks;
+  for (const Case& c : cases) {
+    clicks.push_back(tap(c.vk, c.extended));
+    expected.push_back(c.expected);
+  }
+  for (bool numLock : {false, true}) {
+    SCOPED_TRACE(numLock ? "Num Lock on" : "Num Lock off");
+    if (numLock) {
+      sink->send(tap(VK_NUMLOCK));
+      ASSERT_TRUE(eventually([&] { return state->isToggled(LockKey::NumLock); }));
+      ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
+      probe->drain(50ms);
+      probe->clear();
+    }
+    sendAndWait(clicks, 2 * clicks.size());
+    // Keypad keys may come wrapped in a Shift that sets their level.
+    std::vector<KeySym> pressed;
+    for (KeySym sym : probe->pressedKeysyms())
+      if (sym != XK_Shift_L) pressed.push_back(sym);
+    EXPECT_THAT(pressed, ElementsAreArray(expected));
+    probe->clear();
+  }
+}
+
+TEST_F(X11InputSinkTest, UnicodeRecordsTypeTheirCharactersAndTheKeymapIsRestored) {
+  // "a!é€ж😀": two characters the layout has (one on the Shift level), three
+  // it lacks, and one outside the basic plane as a surrogate pair, each code
+  // unit a node of its own (press and release).
+  const std::u16string text = u"a!\u00e9\u20ac\u0436\U0001F600";
+  InputRecords records;
+  for (char16_t unit : text) {
+    records.push_back(unitRecord(unit, false));
+    records.push_back(unitRecord(unit, true));
+  }
+  sink->send(records);
+  ASSERT_TRUE(probe->waitForKeyEvents(12, 5s));
+  probe->drain(50ms);
+  std::vector<KeySym> pressed;
+  for (KeySym sym : probe->pressedKeysyms())
+    if (sym != XK_Shift_L) pressed.push_back(sym);
+  EXPECT_THAT(pressed, ElementsAre(XK_a, XK_exclam, XK_eacute, 0x010020ACul, 0x01000436ul, 0x0101F600ul));
+  // The remapped keys get their old mapping back by themselves.
+  EXPECT_TRUE(eventually([&] { return coreKeymap(display) == keymapBefore; }));
+}
+
+TEST_F(X11InputSinkTest, DestroyingTheSinkRestoresRemappedKeysAtOnce) {
+  sink = X11InputSink::open(nullptr, X11InputSink::Options{std::chrono::minutes(10)});
+  ASSERT_NE(sink, nullptr);
+  sink->send(InputRecords{unitRecord(0x0436, false), unitRecord(0x0436, true)});
+  ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
+  EXPECT_EQ(probe->events()[0].keysym, 0x01000436ul);
+  EXPECT_NE(coreKeymap(display), keymapBefore);
+  sink.reset();
+  EXPECT_EQ(coreKeymap(display), keymapBefore);
+  sink = X11InputSink::open(nullptr);
+}
+
+TEST_F(X11InputSinkTest, ReleasesWithoutPressesAndLoneSurrogatesAreHarmless) {
+  sink->send(InputRecords{keyRecord('Q', true), unitRecord(0x0436, true), unitRecord(0xDE00, false),
+                          unitRecord(0xDE00, true), unitRecord(0xD83D, false), keyRecord(0, false),
+                          keyRecord(0xFF, false)});
+  sendAndWait({tap('B')}, 2);
+  EXPECT_THAT(probe->pressedKeysyms(), ElementsAre(XK_b));
+  char keys[32];
+  XQueryKeymap(display, keys);
+  for (char byte : keys) EXPECT_EQ(byte, 0) << "a key was left down";
+}
+
+TEST_F(X11InputSinkTest, ScanCodeRecordsPressTheKeyAtThatPosition) {
+  InputRecord down;
+  down.wScan = 0x1E;  // A
+  down.dwFlags = KEYEVENTF_SCANCODE;
+  InputRecord up = down;
+  up.dwFlags |= KEYEVENTF_KEYUP;
+  InputRecord rightCtrl;
+  rightCtrl.wScan = 0x1D;
+  rightCtrl.dwFlags = KEYEVENTF_SCANCODE | KEYEVENTF_EXTENDEDKEY;
+  InputRecord rightCtrlUp = rightCtrl;
+  rightCtrlUp.dwFlags |= KEYEVENTF_KEYUP;
+  sendAndWait({{down, up, rightCtrl, rightCtrlUp}}, 4);
+  EXPECT_THAT(probe->pressedKeysyms(), ElementsAre(XK_a, XK_Control_R));
+}
+
+TEST_F(X11InputSinkTest, CapsLockToggledThroughTheSinkReadsBackThroughGetKeyState) {
+  EXPECT_EQ(state->getKeyState(VK_CAPITAL), 0);
+  sink->send(tap(VK_CAPITAL));
+  ASSERT_TRUE(eventually([&] { return state->getKeyState(VK_CAPITAL) == 1; }));
+  EXPECT_FALSE(state->isToggled(LockKey::NumLock));
+  sendAndWait({tap('A')}, 4);
+  EXPECT_EQ(typedText(), "A");
+  sink->send(tap(VK_CAPITAL));
+  EXPECT_TRUE(eventually([&] { return state->getKeyState(VK_CAPITAL) == 0; }));
+}
+
+}  // namespace
