@@ -23,13 +23,20 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
-// The core keyboard mapping of every keycode.
-std::vector<KeySym> coreKeymap(Display* display) {
+// The keyboard mapping of every keycode: the core keysyms, and the XKB
+// groups and key types they were turned into.
+std::vector<unsigned long> keymapOf(Display* display) {
   int minKeycode = 0, maxKeycode = 0, per = 0;
   XDisplayKeycodes(display, &minKeycode, &maxKeycode);
   KeySym* syms = XGetKeyboardMapping(display, minKeycode, maxKeycode - minKeycode + 1, &per);
-  std::vector<KeySym> all(syms, syms + (maxKeycode - minKeycode + 1) * per);
+  std::vector<unsigned long> all(syms, syms + (maxKeycode - minKeycode + 1) * per);
   XFree(syms);
+  XkbDescPtr desc = XkbGetMap(display, XkbKeySymsMask | XkbKeyTypesMask, XkbUseCoreKbd);
+  for (int kc = minKeycode; kc <= maxKeycode; ++kc) {
+    all.push_back(XkbKeyNumGroups(desc, kc));
+    for (int g = 0; g < XkbKeyNumGroups(desc, kc); ++g) all.push_back(XkbKeyKeyTypeIndex(desc, kc, g));
+  }
+  XkbFreeKeyboard(desc, 0, True);
   return all;
 }
 
@@ -39,7 +46,7 @@ class X11InputSinkTest : public ::testing::Test {
     CLAVO_REQUIRE_DISPLAY();
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    keymapBefore = coreKeymap(display);
+    keymapBefore = keymapOf(display);
     probe = KeyProbeWindow::open();
     ASSERT_NE(probe, nullptr);
     sink = X11InputSink::open(nullptr, X11InputSink::Options{200ms});
@@ -63,7 +70,7 @@ class X11InputSinkTest : public ::testing::Test {
     }
     sink.reset();
     if (display) {
-      EXPECT_EQ(coreKeymap(display), keymapBefore) << "the keyboard map was left changed";
+      EXPECT_EQ(keymapOf(display), keymapBefore) << "the keyboard map was left changed";
       XCloseDisplay(display);
     }
   }
@@ -84,7 +91,7 @@ class X11InputSinkTest : public ::testing::Test {
   }
 
   Display* display = nullptr;
-  std::vector<KeySym> keymapBefore;
+  std::vector<unsigned long> keymapBefore;
   std::unique_ptr<KeyProbeWindow> probe;
   std::unique_ptr<X11InputSink> sink;
   std::unique_ptr<X11KeyboardState> state;
@@ -186,7 +193,7 @@ TEST_F(X11InputSinkTest, UnicodeRecordsTypeTheirCharactersAndTheKeymapIsRestored
     if (sym != XK_Shift_L) pressed.push_back(sym);
   EXPECT_THAT(pressed, ElementsAre(XK_a, XK_exclam, XK_eacute, 0x010020ACul, 0x01000436ul, 0x0101F600ul));
   // The remapped keys get their old mapping back by themselves.
-  EXPECT_TRUE(eventually([&] { return coreKeymap(display) == keymapBefore; }));
+  EXPECT_TRUE(eventually([&] { return keymapOf(display) == keymapBefore; }));
 }
 
 TEST_F(X11InputSinkTest, DestroyingTheSinkRestoresRemappedKeysAtOnce) {
@@ -195,9 +202,9 @@ TEST_F(X11InputSinkTest, DestroyingTheSinkRestoresRemappedKeysAtOnce) {
   sink->send(InputRecords{unitRecord(0x0436, false), unitRecord(0x0436, true)});
   ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
   EXPECT_EQ(probe->events()[0].keysym, 0x01000436ul);
-  EXPECT_NE(coreKeymap(display), keymapBefore);
+  EXPECT_NE(keymapOf(display), keymapBefore);
   sink.reset();
-  EXPECT_EQ(coreKeymap(display), keymapBefore);
+  EXPECT_EQ(keymapOf(display), keymapBefore);
   sink = X11InputSink::open(nullptr);
 }
 
