@@ -43,6 +43,12 @@ struct X11InputSink::Impl {
   uint16_t pendingHigh = 0;
 
   ~Impl() {
+    // Keys still held (a latched Shift when the program ends) would stay
+    // down for the user's own keyboard.
+    if (display) {
+      for (KeyCode keycode : keysDown) XTestFakeKeyEvent(display, keycode, False, CurrentTime);
+      XFlush(display);
+    }
     keymap.reset();
     spares.reset();  // gives lent keys back through `display`
     if (display) XCloseDisplay(display);

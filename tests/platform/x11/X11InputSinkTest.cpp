@@ -219,6 +219,21 @@ TEST_F(X11InputSinkTest, ReleasesWithoutPressesAndLoneSurrogatesAreHarmless) {
   for (char byte : keys) EXPECT_EQ(byte, 0) << "a key was left down";
 }
 
+TEST_F(X11InputSinkTest, KeysStillHeldAreReleasedWhenTheSinkGoes) {
+  sink->send(InputRecords{keyRecord(VK_SHIFT, false), keyRecord(VK_CONTROL, false, true)});
+  ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
+  sink.reset();
+  ASSERT_TRUE(probe->waitForKeyEvents(4, 5s));
+  EXPECT_FALSE(probe->events()[2].press);
+  EXPECT_FALSE(probe->events()[3].press);
+  sink = X11InputSink::open(nullptr);
+}
+
+TEST(X11InputSink, OpeningAMissingDisplayGivesNoSink) {
+  EXPECT_EQ(X11InputSink::open(":4321"), nullptr);
+  EXPECT_EQ(X11KeyboardState::open(":4321"), nullptr);
+}
+
 TEST_F(X11InputSinkTest, ScanCodeRecordsPressTheKeyAtThatPosition) {
   InputRecord down;
   down.wScan = 0x1E;  // A
