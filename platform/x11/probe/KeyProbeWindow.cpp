@@ -1,5 +1,6 @@
 #include "KeyProbeWindow.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -8,20 +9,38 @@ namespace clavo::x11 {
 
 using Clock = std::chrono::steady_clock;
 
+// Keys are looked up the way current toolkits do it: the whole keyboard map
+// is fetched again as soon as a map change is announced, so a key event is
+// looked up with every change made before it. (Xlib's own lazy lookup
+// fetches only the keys it was told of and drops changes that arrive while
+// it fetches, so quick successive remappings can reach it too late.)
 struct KeyProbeWindow::Impl {
   Display* display = nullptr;
+  int xkbEventBase = 0;
+  XkbDescPtr keymap = nullptr;
   Window window = 0;
   bool focused = false;
   bool mapped = false;
   std::vector<ProbeKeyEvent> events;
 
   ~Impl() {
+    if (keymap) XkbFreeKeyboard(keymap, 0, True);
     if (!display) return;
     if (window) XDestroyWindow(display, window);
     XCloseDisplay(display);
   }
 
+  void reloadKeymap() {
+    if (keymap) XkbFreeKeyboard(keymap, 0, True);
+    keymap = XkbGetMap(display, XkbAllClientInfoMask, XkbUseCoreKbd);
+  }
+
   void handle(XEvent& event) {
+    if (event.type == xkbEventBase) {
+      int kind = reinterpret_cast<XkbAnyEvent*>(&event)->xkb_type;
+      if (kind == XkbMapNotify || kind == XkbNewKeyboardNotify) reloadKeymap();
+      return;
+    }
     switch (event.type) {
       case MappingNotify:
         XRefreshKeyboardMapping(&event.xmapping);
@@ -41,10 +60,14 @@ struct KeyProbeWindow::Impl {
         key.press = event.type == KeyPress;
         key.keycode = event.xkey.keycode;
         key.state = event.xkey.state;
-        char buffer[32];
         KeySym sym = NoSymbol;
-        int n = XLookupString(&event.xkey, buffer, sizeof buffer, &sym, nullptr);
+        unsigned consumed = 0;
+        if (keymap) XkbTranslateKeyCode(keymap, static_cast<KeyCode>(key.keycode), key.state, &consumed, &sym);
         key.keysym = sym;
+        char buffer[32];
+        int extra = 0;
+        unsigned mods = key.state & ~consumed;
+        int n = sym != NoSymbol ? XkbTranslateKeySym(display, &sym, mods, buffer, sizeof buffer, &extra) : 0;
         key.text.assign(buffer, n > 0 ? n : 0);
         events.push_back(std::move(key));
         break;
@@ -75,9 +98,13 @@ struct KeyProbeWindow::Impl {
 
 std::unique_ptr<KeyProbeWindow> KeyProbeWindow::open(const char* displayName) {
   auto impl = std::make_unique<Impl>();
-  impl->display = XOpenDisplay(displayName);
+  int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  impl->display = XkbOpenDisplay(const_cast<char*>(displayName), &impl->xkbEventBase, &error, &major, &minor, &opcode);
   if (!impl->display) return nullptr;
   Display* d = impl->display;
+  unsigned mapEvents = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
+  XkbSelectEvents(d, XkbUseCoreKbd, mapEvents, mapEvents);
+  impl->reloadKeymap();
   int screen = DefaultScreen(d);
   impl->window = XCreateSimpleWindow(d, RootWindow(d, screen), 10, 10, 200, 100, 0, BlackPixel(d, screen),
                                      WhitePixel(d, screen));

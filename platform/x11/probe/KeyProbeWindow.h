@@ -12,8 +12,8 @@ struct ProbeKeyEvent {
   bool press = false;
   unsigned keycode = 0;
   unsigned state = 0;          // modifier and group state of the event
-  unsigned long keysym = 0;    // as the client's own lookup gives it
-  std::string text;            // UTF-8 text of the key in the C locale lookup (Latin-1 only)
+  unsigned long keysym = 0;    // as the key and its modifiers give it
+  std::string text;            // text of the key (Latin-1 and control characters only)
 };
 
 class KeyProbeWindow {

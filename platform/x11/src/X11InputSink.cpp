@@ -199,6 +199,53 @@ struct X11InputSink::Impl {
       release(unit);
   }
 
+  // Whether a keysym can only be typed through a spare key: no key of the
+  // group has it, or it sits on a level the modifiers in force and Shift
+  // cannot reach.
+  bool needsSpare(KeySym keysym) const {
+    auto key = keymap->find(keysym, group);
+    return !key || (keymap->levelFor(key->keycode, group, mods) != key->level &&
+                    keymap->levelFor(key->keycode, group, mods ^ ShiftMask) != key->level);
+  }
+
+  // The keysym a press record will need a spare key for, or 0.
+  KeySym spareNeededBy(const InputRecord& record, uint16_t& high) const {
+    if (record.type != INPUT_KEYBOARD || record.isKeyUp()) return 0;
+    if (record.isUnicode()) {
+      uint16_t unit = record.wScan;
+      uint32_t codePoint = unit;
+      if (isHighSurrogate(unit)) {
+        high = unit;
+        return 0;
+      }
+      if (isLowSurrogate(unit)) {
+        if (!high) return 0;
+        codePoint = 0x10000 + ((uint32_t(high) - 0xD800) << 10) + (unit - 0xDC00);
+      }
+      high = 0;
+      KeySym sym = keysymOfCodePoint(codePoint);
+      return sym && needsSpare(sym) ? sym : 0;
+    }
+    if ((record.dwFlags & KEYEVENTF_SCANCODE) || record.wVk == 0 || record.wVk > 255) return 0;
+    VirtualKeySyms syms = keysymsOfVirtualKey(static_cast<uint8_t>(record.wVk), record.isExtended());
+    for (KeySym sym : {syms.keysym, syms.fallback}) {
+      if (sym && keymap->find(sym, group)) return isKeypadKeysym(sym) && needsSpare(sym) ? sym : 0;
+    }
+    if (syms.keyName && keymap->keycodeByName(syms.keyName)) return 0;
+    return syms.keysym;
+  }
+
+  // Clients look a key event up with the map as they last fetched it, and
+  // Xlib loses map changes that arrive while it is fetching. So all spare
+  // keys of a call are mapped before its first key event: the client has
+  // seen every change before it looks up any key of the call.
+  void lendSparesAhead(std::span<const InputRecord> records) {
+    if (!spares) return;
+    uint16_t high = 0;
+    for (const InputRecord& record : records)
+      if (KeySym sym = spareNeededBy(record, high)) spares->lend(sym);
+  }
+
   void send(std::span<const InputRecord> records) {
     noteMapChanges();
     if (!keymap->valid()) return;
@@ -208,6 +255,7 @@ struct X11InputSink::Impl {
     group = state.group;
     mods = state.mods;
     pendingHigh = 0;
+    lendSparesAhead(records);
     for (const InputRecord& record : records) {
       if (record.type != INPUT_KEYBOARD) continue;
       bool press = !record.isKeyUp();

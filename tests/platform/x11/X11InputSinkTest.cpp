@@ -49,7 +49,7 @@ class X11InputSinkTest : public ::testing::Test {
     keymapBefore = keymapOf(display);
     probe = KeyProbeWindow::open();
     ASSERT_NE(probe, nullptr);
-    sink = X11InputSink::open(nullptr, X11InputSink::Options{200ms});
+    sink = X11InputSink::open(nullptr);
     ASSERT_NE(sink, nullptr);
     state = X11KeyboardState::open();
     ASSERT_NE(state, nullptr);
@@ -193,6 +193,20 @@ TEST_F(X11InputSinkTest, UnicodeRecordsTypeTheirCharactersAndTheKeymapIsRestored
     if (sym != XK_Shift_L) pressed.push_back(sym);
   EXPECT_THAT(pressed, ElementsAre(XK_a, XK_exclam, XK_eacute, 0x010020ACul, 0x01000436ul, 0x0101F600ul));
   // The remapped keys get their old mapping back by themselves.
+  EXPECT_TRUE(eventually([&] { return keymapOf(display) == keymapBefore; }));
+}
+
+TEST_F(X11InputSinkTest, ForeignCharactersClickedInQuickSuccessionEachArrive) {
+  // One call per character, each needing a key remapped for it.
+  const std::u16string text = u"\u00f1\u00fc\u0107\u0161\u03a9\u00df\u0142\u00e5";
+  std::vector<InputRecords> clicks;
+  std::vector<KeySym> expected;
+  for (char16_t unit : text) {
+    clicks.push_back({unitRecord(unit, false), unitRecord(unit, true)});
+    expected.push_back(unit < 0x100 ? KeySym(unit) : KeySym(0x01000000 | unit));
+  }
+  sendAndWait(clicks, 2 * clicks.size());
+  EXPECT_THAT(probe->pressedKeysyms(), ElementsAreArray(expected));
   EXPECT_TRUE(eventually([&] { return keymapOf(display) == keymapBefore; }));
 }
 
