@@ -1,6 +1,9 @@
 #include "SpareKeys.h"
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace clavo::x11 {
 
@@ -96,10 +99,15 @@ void SpareKeys::restoreExpiredLocked(Display* display, Clock::time_point now) {
 }
 
 void SpareKeys::run() {
+  // The thread talks to the server through xcb: Xlib is not safe to use
+  // from a second thread unless the whole program asked for that first.
   // Without a connection of its own the thread has nothing to do: the
   // sender gives expired keys back on its next call and at the end.
-  Display* own = XOpenDisplay(displayName_.c_str());
-  if (!own) return;
+  xcb_connection_t* own = xcb_connect(displayName_.c_str(), nullptr);
+  if (xcb_connection_has_error(own)) {
+    xcb_disconnect(own);
+    return;
+  }
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     auto next = Clock::time_point::max();
@@ -109,14 +117,23 @@ void SpareKeys::run() {
       wake_.wait(lock);
       continue;
     }
-    if (wake_.wait_until(lock, next) == std::cv_status::timeout && !stopping_) {
-      restoreExpiredLocked(own, Clock::now());
+    if (wake_.wait_until(lock, next) != std::cv_status::timeout || stopping_) continue;
+    auto now = Clock::now();
+    bool restored = false;
+    for (Slot& slot : slots_) {
+      if (slot.keysym == NoSymbol || slot.lastUse + hold_ > now) continue;
+      std::vector<xcb_keysym_t> original(slot.original.begin(), slot.original.end());
+      xcb_change_keyboard_mapping(own, 1, slot.keycode, static_cast<uint8_t>(original.size()), original.data());
+      slot.keysym = NoSymbol;
+      restored = true;
+    }
+    if (restored) {
       // Done before the lock goes, so a later lend cannot overtake it.
-      XSync(own, False);
+      free(xcb_get_input_focus_reply(own, xcb_get_input_focus(own), nullptr));
     }
   }
   lock.unlock();
-  XCloseDisplay(own);
+  xcb_disconnect(own);
 }
 
 }  // namespace clavo::x11

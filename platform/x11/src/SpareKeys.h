@@ -20,7 +20,7 @@ class SpareKeys {
   using Clock = std::chrono::steady_clock;
 
   // `display` is the sender's connection; a thread of our own restores lent
-  // keys through a second connection to `displayName` once `hold` has passed
+  // keys through an xcb connection to `displayName` once `hold` has passed
   // since their last use.
   SpareKeys(Display* display, std::string displayName, std::vector<KeyCode> spares,
             std::chrono::milliseconds hold);

@@ -1,46 +1,21 @@
 #pragma once
-// SoundPlayer on PulseAudio's simple API. Sounds play on a worker thread of
-// the player; play() only hands the sound over.
-#include <chrono>
-#include <condition_variable>
+// SoundPlayer on PulseAudio's simple API, playing on a worker thread.
 #include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
 
-#include "clavo/platform/SoundPlayer.h"
+#include "clavo/platform/PcmOutput.h"
+#include "clavo/platform/ThreadedSoundPlayer.h"
 
 namespace clavo::pulse {
 
-class PulseSoundPlayer final : public SoundPlayer {
+// Opens a playback stream on the sound server (null: the default one, from
+// PULSE_SERVER or the user's session); null when no server answers or it
+// cannot take the format.
+std::unique_ptr<PcmOutput> openPulseOutput(const PcmSound& sound, const char* server = nullptr);
+
+class PulseSoundPlayer final : public ThreadedSoundPlayer {
  public:
-  // `server` null: the default sound server (PULSE_SERVER, the user's).
+  // No sound server: sounds are dropped quietly, play() never waits.
   explicit PulseSoundPlayer(const char* server = nullptr);
-  ~PulseSoundPlayer() override;  // cuts off the sound and ends the worker
-
-  // Parses the image here (nothing playable: nothing happens) and hands a
-  // copy of the samples to the worker, which cuts off the previous sound.
-  // No sound server: the worker finds none and drops the sound quietly.
-  void play(std::string_view wavImage) override;
-  void stop() override;
-
-  // Waits until the worker has nothing left to do (tests, shutdown).
-  bool waitUntilIdle(std::chrono::milliseconds timeout);
-
- private:
-  struct Sound;
-  void run();
-  void playOne(Sound& sound, std::unique_lock<std::mutex>& lock);
-
-  std::string server_;
-  bool useDefaultServer_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::unique_ptr<Sound> pending_;
-  bool cut_ = false;       // the sound playing is to stop now
-  bool busy_ = false;      // the worker is playing
-  bool stopping_ = false;
-  std::thread worker_;
 };
 
 }  // namespace clavo::pulse
