@@ -6,8 +6,8 @@
 #include <X11/keysym.h>
 
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 
 #include "KeyboardMap.h"
 #include "SpareKeys.h"
@@ -30,10 +30,10 @@ struct X11InputSink::Impl {
   std::unique_ptr<KeyboardMap> keymap;
   bool keymapStale = true;
 
-  // Keys this sink holds down, across calls: a release then finds the key
-  // its press went to even if the map changed in between.
-  // Sources are code units (Unicode records) and 0x10000 + virtual key
-  // + 0x100 when extended.
+  // The key each press went to, kept across calls, so that its release
+  // finds it even when the map or the modifiers changed in between. Keyed by
+  // source: the code unit of a Unicode record, 0x10000 + virtual key
+  // (+ 0x100 when extended) of a key record.
   std::map<uint32_t, KeyCode> pressedBy;
   std::set<KeyCode> keysDown;
 
@@ -285,7 +285,7 @@ std::unique_ptr<X11InputSink> X11InputSink::open(const char* displayName, Option
     return nullptr;
   XkbSelectEvents(impl->display, XkbUseCoreKbd, XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
                   XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
-  // Our own requests must not be held back by the events of the user.
+  // Keep typing while another client grabs the server.
   XTestGrabControl(impl->display, True);
   KeyboardMap initial(impl->display, {});
   if (!initial.valid()) return nullptr;
