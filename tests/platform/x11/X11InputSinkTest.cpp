@@ -263,15 +263,35 @@ TEST_F(X11InputSinkTest, ScanCodeRecordsPressTheKeyAtThatPosition) {
   EXPECT_THAT(probe->pressedKeysyms(), ElementsAre(XK_a, XK_Control_R));
 }
 
-TEST_F(X11InputSinkTest, CapsLockToggledThroughTheSinkReadsBackThroughGetKeyState) {
+TEST_F(X11InputSinkTest, LockKeysToggledThroughTheSinkReadBackThroughGetKeyState) {
+  // The usual keymaps leave the Scroll Lock key without a lock of its own;
+  // its indicator is read below.
+  for (uint8_t vk : {VK_CAPITAL, VK_NUMLOCK}) {
+    SCOPED_TRACE(int(vk));
+    EXPECT_EQ(state->getKeyState(vk), 0);
+    sink->send(tap(vk));
+    ASSERT_TRUE(eventually([&] { return state->getKeyState(vk) == 1; }));
+    for (uint8_t other : {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL})
+      if (other != vk) EXPECT_EQ(state->getKeyState(other), 0) << int(other);
+    if (vk == VK_CAPITAL) {
+      sendAndWait({tap('A')}, 4);
+      EXPECT_EQ(typedText(), "A");
+    }
+    sink->send(tap(vk));
+    EXPECT_TRUE(eventually([&] { return state->getKeyState(vk) == 0; }));
+  }
+}
+
+TEST_F(X11InputSinkTest, ScrollLockReadsTheIndicatorOfThatName) {
+  Atom name = XInternAtom(display, "Scroll Lock", False);
+  if (!XkbSetNamedIndicator(display, name, True, True, False, nullptr)) GTEST_SKIP() << "no Scroll Lock indicator";
+  XSync(display, False);
+  EXPECT_TRUE(eventually([&] { return state->getKeyState(VK_SCROLL) == 1; }));
   EXPECT_EQ(state->getKeyState(VK_CAPITAL), 0);
-  sink->send(tap(VK_CAPITAL));
-  ASSERT_TRUE(eventually([&] { return state->getKeyState(VK_CAPITAL) == 1; }));
-  EXPECT_FALSE(state->isToggled(LockKey::NumLock));
-  sendAndWait({tap('A')}, 4);
-  EXPECT_EQ(typedText(), "A");
-  sink->send(tap(VK_CAPITAL));
-  EXPECT_TRUE(eventually([&] { return state->getKeyState(VK_CAPITAL) == 0; }));
+  EXPECT_EQ(state->getKeyState(VK_NUMLOCK), 0);
+  XkbSetNamedIndicator(display, name, True, False, False, nullptr);
+  XSync(display, False);
+  EXPECT_TRUE(eventually([&] { return state->getKeyState(VK_SCROLL) == 0; }));
 }
 
 }  // namespace
