@@ -120,9 +120,12 @@ struct X11InputSink::Impl {
   }
 
   void press(uint32_t source, KeyCode keycode) {
-    // A second press of the same source without its release lets the first
-    // key go, so no key is left down.
-    if (auto it = pressedBy.find(source); it != pressedBy.end() && it->second != keycode) fake(it->second, false);
+    // A press of a key that is down is a repeat. The server ignores a second
+    // press, so the key goes up and down again, as X's own key repeat sends
+    // it. A press of the same source that went to another key lets that one
+    // go, so no key is left down.
+    if (auto it = pressedBy.find(source); it != pressedBy.end()) fake(it->second, false);
+    else if (keysDown.count(keycode)) fake(keycode, false);
     fake(keycode, true);
     pressedBy[source] = keycode;
   }

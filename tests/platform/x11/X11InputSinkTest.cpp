@@ -248,6 +248,36 @@ TEST(X11InputSink, OpeningAMissingDisplayGivesNoSink) {
   EXPECT_EQ(X11KeyboardState::open(":4321"), nullptr);
 }
 
+TEST_F(X11InputSinkTest, RepeatedPressesArriveAsRepeatsUntilTheRelease) {
+  // A repeat batch holds copies of one press; the release comes later. The
+  // client sees what X's own key repeat gives: the key up and down again.
+  sendAndWait({{keyRecord('R', false), keyRecord('R', false), keyRecord('R', false)}, {keyRecord('R', true)}}, 6);
+  const auto& events = probe->events();
+  ASSERT_EQ(events.size(), 6u);
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].press, i % 2 == 0) << i;
+    EXPECT_EQ(events[i].keysym, XK_r) << i;
+  }
+}
+
+TEST_F(X11InputSinkTest, LetterKeysALayoutLacksArePressedAtTheirUsPosition) {
+  // Give the A key a Cyrillic letter, as a Russian layout does: VK 'A' then
+  // presses that key, as it would on such a keyboard.
+  KeyCode aKey = XKeysymToKeycode(display, XK_a);
+  int per = 0;
+  KeySym* original = XGetKeyboardMapping(display, aKey, 1, &per);
+  KeySym cyrillic[2] = {XK_Cyrillic_ef, XK_Cyrillic_EF};
+  XChangeKeyboardMapping(display, aKey, 2, cyrillic, 1);
+  XSync(display, False);
+  sendAndWait({tap('A')}, 2);
+  XChangeKeyboardMapping(display, aKey, per, original, 1);
+  XSync(display, False);
+  XFree(original);
+  ASSERT_EQ(probe->events().size(), 2u);
+  EXPECT_EQ(probe->events()[0].keycode, aKey);
+  EXPECT_EQ(probe->events()[0].keysym, XK_Cyrillic_ef);
+}
+
 TEST_F(X11InputSinkTest, ScanCodeRecordsPressTheKeyAtThatPosition) {
   InputRecord down;
   down.wScan = 0x1E;  // A
