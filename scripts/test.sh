@@ -13,4 +13,4 @@ cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300
+scripts/with-x11.sh ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300

@@ -12,7 +12,7 @@ class InputSink {
   virtual ~InputSink() = default;
 
   // Delivers the records of one click (or one batch of held-key halves or
-  // repeats) in order, as one unit that other input cannot interleave.
+  // repeats) in order and in one go, so that they reach the system together.
   // Records that cannot be delivered are dropped silently; nothing is
   // reported back, as the keyboard model never looks at a result.
   // `time` and `dwExtraInfo` are carried for compatibility and not used.

@@ -1,0 +1,33 @@
+#pragma once
+// Which X key a Windows virtual key stands for.
+#include <cstdint>
+
+namespace clavo::x11 {
+
+struct VirtualKeySyms {
+  // The keysym to look for in the current layout, then a second choice (for
+  // example AltGr when a layout has no right Alt); 0 when there is none.
+  unsigned long keysym = 0;
+  unsigned long fallback = 0;
+  // The XKB name of the key at the virtual key's US position ("AC01" for A),
+  // used when the current layout has neither keysym (non-Latin layouts put
+  // their own letters there, as the virtual keys of those layouts do); null
+  // for keys outside the typing block.
+  const char* keyName = nullptr;
+};
+
+// The keysyms of a virtual key; `extended` tells the right-hand Ctrl and
+// Alt, keypad Enter and the navigation block from the keypad keys that share
+// their virtual keys. A virtual key with no X counterpart gives keysym 0.
+VirtualKeySyms keysymsOfVirtualKey(uint8_t virtualKey, bool extended);
+
+// Whether a keysym lives on the keypad, where Num Lock picks between the
+// digit and the navigation meaning of a key.
+bool isKeypadKeysym(unsigned long keysym);
+
+// The keysym of a Unicode code point: Latin-1 characters have their own
+// keysyms, a few control characters name their keys, everything else uses
+// the Unicode keysym range. 0 for characters that cannot be typed.
+unsigned long keysymOfCodePoint(uint32_t codePoint);
+
+}  // namespace clavo::x11

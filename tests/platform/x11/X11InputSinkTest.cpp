@@ -1,0 +1,327 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KeyProbeWindow.h"
+#include "X11TestSupport.h"
+#include "clavo/platform/VirtualKeys.h"
+#include "clavo/x11/X11InputSink.h"
+#include "clavo/x11/X11KeyboardState.h"
+
+// X11 last: its macros (None, Bool) clash with gtest.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using namespace clavo;
+using namespace clavo::x11;
+using namespace clavo::x11::testing;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+// The keyboard mapping of every keycode: the core keysyms, and the XKB
+// groups and key types they were turned into.
+std::vector<unsigned long> keymapOf(Display* display) {
+  int minKeycode = 0, maxKeycode = 0, per = 0;
+  XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+  KeySym* syms = XGetKeyboardMapping(display, minKeycode, maxKeycode - minKeycode + 1, &per);
+  std::vector<unsigned long> all(syms, syms + (maxKeycode - minKeycode + 1) * per);
+  XFree(syms);
+  XkbDescPtr desc = XkbGetMap(display, XkbKeySymsMask | XkbKeyTypesMask, XkbUseCoreKbd);
+  for (int kc = minKeycode; kc <= maxKeycode; ++kc) {
+    all.push_back(XkbKeyNumGroups(desc, kc));
+    for (int g = 0; g < XkbKeyNumGroups(desc, kc); ++g) all.push_back(XkbKeyKeyTypeIndex(desc, kc, g));
+  }
+  XkbFreeKeyboard(desc, 0, True);
+  return all;
+}
+
+class X11InputSinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CLAVO_REQUIRE_DISPLAY();
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    keymapBefore = keymapOf(display);
+    probe = KeyProbeWindow::open();
+    ASSERT_NE(probe, nullptr);
+    sink = X11InputSink::open(nullptr);
+    ASSERT_NE(sink, nullptr);
+    state = X11KeyboardState::open();
+    ASSERT_NE(state, nullptr);
+    ASSERT_FALSE(state->isToggled(LockKey::NumLock));
+    ASSERT_FALSE(state->isToggled(LockKey::CapsLock));
+  }
+
+  void TearDown() override {
+    // Leave the lock keys as the next test expects them.
+    if (state) {
+      for (auto [lockKey, vk] : {std::pair{LockKey::NumLock, VK_NUMLOCK}, std::pair{LockKey::CapsLock, VK_CAPITAL}}) {
+        LockKey key = lockKey;
+        if (state->isToggled(key)) {
+          sink->send(tap(vk));
+          EXPECT_TRUE(eventually([&] { return !state->isToggled(key); }));
+        }
+      }
+    }
+    sink.reset();
+    if (display) {
+      EXPECT_EQ(keymapOf(display), keymapBefore) << "the keyboard map was left changed";
+      XCloseDisplay(display);
+    }
+  }
+
+  // Sends each batch as one call and waits until the probe has `events`
+  // key events.
+  void sendAndWait(const std::vector<InputRecords>& batches, size_t events) {
+    for (const auto& batch : batches) sink->send(batch);
+    ASSERT_TRUE(probe->waitForKeyEvents(events, 5s)) << "got " << probe->events().size() << " of " << events;
+    probe->drain(50ms);
+  }
+
+  std::string typedText() const {
+    std::string text;
+    for (const auto& e : probe->events())
+      if (e.press) text += e.text;
+    return text;
+  }
+
+  Display* display = nullptr;
+  std::vector<unsigned long> keymapBefore;
+  std::unique_ptr<KeyProbeWindow> probe;
+  std::unique_ptr<X11InputSink> sink;
+  std::unique_ptr<X11KeyboardState> state;
+};
+
+// One click: the latched Shift's press, the key, Shift's release.
+InputRecords shifted(uint16_t virtualKey) {
+  return {keyRecord(VK_SHIFT, false), keyRecord(virtualKey, false), keyRecord(virtualKey, true),
+          keyRecord(VK_SHIFT, true)};
+}
+
+TEST_F(X11InputSinkTest, TypesHelloWorldWithLatchedShift) {
+  std::vector<InputRecords> clicks = {shifted('H'), tap('E'), tap('L'), tap('L'), tap('O'), tap(VK_OEM_COMMA),
+                                      tap(VK_SPACE), shifted('W'), tap('O'), tap('R'), tap('L'), tap('D'),
+                                      shifted('1')};
+  size_t records = 0;
+  for (const auto& c : clicks) records += c.size();
+  sendAndWait(clicks, records);
+  EXPECT_EQ(typedText(), "Hello, World!");
+  // Every press has its release, in order.
+  const auto& events = probe->events();
+  ASSERT_EQ(events.size(), records);
+  for (size_t i = 0, click = 0; click < clicks.size(); ++click) {
+    for (const InputRecord& r : clicks[click]) EXPECT_EQ(events[i++].press, !r.isKeyUp()) << "event " << i;
+  }
+}
+
+TEST_F(X11InputSinkTest, ControlAArrivesAsControlModifiedA) {
+  sendAndWait({{keyRecord(VK_CONTROL, false), keyRecord('A', false), keyRecord('A', true), keyRecord(VK_CONTROL, true)}},
+              4);
+  const auto& events = probe->events();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].keysym, XK_Control_L);
+  EXPECT_TRUE(events[1].press);
+  EXPECT_EQ(events[1].keysym, XK_a);
+  EXPECT_TRUE(events[1].state & ControlMask);
+  EXPECT_EQ(events[1].text, "\x01");
+  EXPECT_FALSE(events[3].press);
+}
+
+// The extended flag tells the navigation block, right-hand modifiers and
+// keypad Enter from the keypad; keypad virtual keys keep their meaning
+// whatever Num Lock says.
+TEST_F(X11InputSinkTest, KeypadAndNavigationKeysArriveAsTheirKeysWithAndWithoutNumLock) {
+  struct Case {
+    uint8_t vk;
+    bool extended;
+    KeySym expected;
+  };
+  const Case cases[] = {
+      {VK_LEFT, true, XK_Left},        {VK_LEFT, false, XK_KP_Left},     {VK_HOME, true, XK_Home},
+      {VK_HOME, false, XK_KP_Home},    {VK_PRIOR, true, XK_Prior},       {VK_NEXT, false, XK_KP_Next},
+      {VK_INSERT, true, XK_Insert},    {VK_DELETE, false, XK_KP_Delete}, {VK_DELETE, true, XK_Delete},
+      {VK_NUMPAD4, false, XK_KP_4},    {VK_NUMPAD0, false, XK_KP_0},     {VK_DECIMAL, false, XK_KP_Decimal},
+      {VK_RETURN, true, XK_KP_Enter},  {VK_RETURN, false, XK_Return},    {VK_DIVIDE, true, XK_KP_Divide},
+      {VK_MULTIPLY, false, XK_KP_Multiply}, {VK_CONTROL, true, XK_Control_R}, {VK_CONTROL, false, XK_Control_L},
+      {VK_RCONTROL, false, XK_Control_R}, {VK_MENU, false, XK_Alt_L},
+  };
+  std::vector<KeySym> expected;
+  std::vector<InputRecords> clicks;
+  for (const Case& c : cases) {
+    clicks.push_back(tap(c.vk, c.extended));
+    expected.push_back(c.expected);
+  }
+  for (bool numLock : {false, true}) {
+    SCOPED_TRACE(numLock ? "Num Lock on" : "Num Lock off");
+    if (numLock) {
+      sink->send(tap(VK_NUMLOCK));
+      ASSERT_TRUE(eventually([&] { return state->isToggled(LockKey::NumLock); }));
+      ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
+      probe->drain(50ms);
+      probe->clear();
+    }
+    sendAndWait(clicks, 2 * clicks.size());
+    // Keypad keys may come wrapped in a Shift that sets their level.
+    std::vector<KeySym> pressed;
+    for (KeySym sym : probe->pressedKeysyms())
+      if (sym != XK_Shift_L) pressed.push_back(sym);
+    EXPECT_THAT(pressed, ElementsAreArray(expected));
+    probe->clear();
+  }
+}
+
+TEST_F(X11InputSinkTest, UnicodeRecordsTypeTheirCharactersAndTheKeymapIsRestored) {
+  // "a!é€ж😀": two characters the layout has (one on the Shift level), three
+  // it lacks, and one outside the basic plane as a surrogate pair, each code
+  // unit a node of its own (press and release).
+  const std::u16string text = u"a!\u00e9\u20ac\u0436\U0001F600";
+  InputRecords records;
+  for (char16_t unit : text) {
+    records.push_back(unitRecord(unit, false));
+    records.push_back(unitRecord(unit, true));
+  }
+  sink->send(records);
+  ASSERT_TRUE(probe->waitForKeyEvents(12, 5s));
+  probe->drain(50ms);
+  std::vector<KeySym> pressed;
+  for (KeySym sym : probe->pressedKeysyms())
+    if (sym != XK_Shift_L) pressed.push_back(sym);
+  EXPECT_THAT(pressed, ElementsAre(XK_a, XK_exclam, XK_eacute, 0x010020ACul, 0x01000436ul, 0x0101F600ul));
+  // The remapped keys get their old mapping back by themselves.
+  EXPECT_TRUE(eventually([&] { return keymapOf(display) == keymapBefore; }));
+}
+
+TEST_F(X11InputSinkTest, ForeignCharactersClickedInQuickSuccessionEachArrive) {
+  // One call per character, each needing a key remapped for it.
+  const std::u16string text = u"\u00f1\u00fc\u0107\u0161\u03a9\u00df\u0142\u00e5";
+  std::vector<InputRecords> clicks;
+  std::vector<KeySym> expected;
+  for (char16_t unit : text) {
+    clicks.push_back({unitRecord(unit, false), unitRecord(unit, true)});
+    expected.push_back(unit < 0x100 ? KeySym(unit) : KeySym(0x01000000 | unit));
+  }
+  sendAndWait(clicks, 2 * clicks.size());
+  EXPECT_THAT(probe->pressedKeysyms(), ElementsAreArray(expected));
+  EXPECT_TRUE(eventually([&] { return keymapOf(display) == keymapBefore; }));
+}
+
+TEST_F(X11InputSinkTest, DestroyingTheSinkRestoresRemappedKeysAtOnce) {
+  sink = X11InputSink::open(nullptr, X11InputSink::Options{std::chrono::minutes(10)});
+  ASSERT_NE(sink, nullptr);
+  sink->send(InputRecords{unitRecord(0x0436, false), unitRecord(0x0436, true)});
+  ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
+  EXPECT_EQ(probe->events()[0].keysym, 0x01000436ul);
+  EXPECT_NE(keymapOf(display), keymapBefore);
+  sink.reset();
+  EXPECT_EQ(keymapOf(display), keymapBefore);
+  sink = X11InputSink::open(nullptr);
+}
+
+TEST_F(X11InputSinkTest, ReleasesWithoutPressesAndLoneSurrogatesAreHarmless) {
+  sink->send(InputRecords{keyRecord('Q', true), unitRecord(0x0436, true), unitRecord(0xDE00, false),
+                          unitRecord(0xDE00, true), unitRecord(0xD83D, false), keyRecord(0, false),
+                          keyRecord(0xFF, false)});
+  sendAndWait({tap('B')}, 2);
+  EXPECT_THAT(probe->pressedKeysyms(), ElementsAre(XK_b));
+  char keys[32];
+  XQueryKeymap(display, keys);
+  for (char byte : keys) EXPECT_EQ(byte, 0) << "a key was left down";
+}
+
+TEST_F(X11InputSinkTest, KeysStillHeldAreReleasedWhenTheSinkGoes) {
+  sink->send(InputRecords{keyRecord(VK_SHIFT, false), keyRecord(VK_CONTROL, false, true)});
+  ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
+  sink.reset();
+  ASSERT_TRUE(probe->waitForKeyEvents(4, 5s));
+  EXPECT_FALSE(probe->events()[2].press);
+  EXPECT_FALSE(probe->events()[3].press);
+  sink = X11InputSink::open(nullptr);
+}
+
+TEST(X11InputSink, OpeningAMissingDisplayGivesNoSink) {
+  EXPECT_EQ(X11InputSink::open(":4321"), nullptr);
+  EXPECT_EQ(X11KeyboardState::open(":4321"), nullptr);
+}
+
+TEST_F(X11InputSinkTest, RepeatedPressesArriveAsRepeatsUntilTheRelease) {
+  // A repeat batch holds copies of one press; the release comes later. The
+  // client sees what X's own key repeat gives: the key up and down again.
+  sendAndWait({{keyRecord('R', false), keyRecord('R', false), keyRecord('R', false)}, {keyRecord('R', true)}}, 6);
+  const auto& events = probe->events();
+  ASSERT_EQ(events.size(), 6u);
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].press, i % 2 == 0) << i;
+    EXPECT_EQ(events[i].keysym, XK_r) << i;
+  }
+}
+
+TEST_F(X11InputSinkTest, LetterKeysALayoutLacksArePressedAtTheirUsPosition) {
+  // Give the A key a Cyrillic letter, as a Russian layout does: VK 'A' then
+  // presses that key, as it would on such a keyboard.
+  KeyCode aKey = XKeysymToKeycode(display, XK_a);
+  int per = 0;
+  KeySym* original = XGetKeyboardMapping(display, aKey, 1, &per);
+  KeySym cyrillic[2] = {XK_Cyrillic_ef, XK_Cyrillic_EF};
+  XChangeKeyboardMapping(display, aKey, 2, cyrillic, 1);
+  XSync(display, False);
+  sendAndWait({tap('A')}, 2);
+  XChangeKeyboardMapping(display, aKey, per, original, 1);
+  XSync(display, False);
+  XFree(original);
+  ASSERT_EQ(probe->events().size(), 2u);
+  EXPECT_EQ(probe->events()[0].keycode, aKey);
+  EXPECT_EQ(probe->events()[0].keysym, XK_Cyrillic_ef);
+}
+
+TEST_F(X11InputSinkTest, ScanCodeRecordsPressTheKeyAtThatPosition) {
+  InputRecord down;
+  down.wScan = 0x1E;  // A
+  down.dwFlags = KEYEVENTF_SCANCODE;
+  InputRecord up = down;
+  up.dwFlags |= KEYEVENTF_KEYUP;
+  InputRecord rightCtrl;
+  rightCtrl.wScan = 0x1D;
+  rightCtrl.dwFlags = KEYEVENTF_SCANCODE | KEYEVENTF_EXTENDEDKEY;
+  InputRecord rightCtrlUp = rightCtrl;
+  rightCtrlUp.dwFlags |= KEYEVENTF_KEYUP;
+  sendAndWait({{down, up, rightCtrl, rightCtrlUp}}, 4);
+  EXPECT_THAT(probe->pressedKeysyms(), ElementsAre(XK_a, XK_Control_R));
+}
+
+TEST_F(X11InputSinkTest, LockKeysToggledThroughTheSinkReadBackThroughGetKeyState) {
+  // The usual keymaps leave the Scroll Lock key without a lock of its own;
+  // its indicator is read below.
+  for (uint8_t vk : {VK_CAPITAL, VK_NUMLOCK}) {
+    SCOPED_TRACE(int(vk));
+    EXPECT_EQ(state->getKeyState(vk), 0);
+    sink->send(tap(vk));
+    ASSERT_TRUE(eventually([&] { return state->getKeyState(vk) == 1; }));
+    for (uint8_t other : {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL})
+      if (other != vk) EXPECT_EQ(state->getKeyState(other), 0) << int(other);
+    if (vk == VK_CAPITAL) {
+      sendAndWait({tap('A')}, 4);
+      EXPECT_EQ(typedText(), "A");
+    }
+    sink->send(tap(vk));
+    EXPECT_TRUE(eventually([&] { return state->getKeyState(vk) == 0; }));
+  }
+}
+
+TEST_F(X11InputSinkTest, ScrollLockReadsTheIndicatorOfThatName) {
+  Atom name = XInternAtom(display, "Scroll Lock", False);
+  if (!XkbSetNamedIndicator(display, name, True, True, False, nullptr)) GTEST_SKIP() << "no Scroll Lock indicator";
+  XSync(display, False);
+  EXPECT_TRUE(eventually([&] { return state->getKeyState(VK_SCROLL) == 1; }));
+  EXPECT_EQ(state->getKeyState(VK_CAPITAL), 0);
+  EXPECT_EQ(state->getKeyState(VK_NUMLOCK), 0);
+  XkbSetNamedIndicator(display, name, True, False, False, nullptr);
+  XSync(display, False);
+  EXPECT_TRUE(eventually([&] { return state->getKeyState(VK_SCROLL) == 0; }));
+}
+
+}  // namespace
