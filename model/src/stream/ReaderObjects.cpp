@@ -44,13 +44,18 @@ std::string objectName(const TObject& obj) {
 }
 }  // namespace
 
+void TReader::readRecordHeader(uint8_t& flags, int32_t& position, std::string& className, std::string& name) {
+  ReadPrefix(flags, position);
+  className = ReadStr();
+  name = ReadStr();
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* root) {
   ReadSignature();
   uint8_t flags;
   int32_t position;
-  ReadPrefix(flags, position);
-  std::string className = ReadStr();
-  std::string name = ReadStr();
+  std::string className, name;
+  readRecordHeader(flags, position, className, name);
 
   std::unique_ptr<TComponent> created;
   if (!root) {
@@ -125,9 +130,8 @@ void TReader::ReadComponentContent(TComponent* component) {
 TComponent* TReader::ReadComponent(TComponent* component) {
   uint8_t flags;
   int32_t position;
-  ReadPrefix(flags, position);
-  std::string className = ReadStr();
-  std::string name = ReadStr();
+  std::string className, name;
+  readRecordHeader(flags, position, className, name);
 
   std::unique_ptr<TComponent> created;
   try {

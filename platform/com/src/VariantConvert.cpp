@@ -4,21 +4,13 @@
 #include <limits>
 
 #include "clavo/com/Dispatch.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::com {
 
 namespace {
 
-bool equalsNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x += 32;
-    if (y >= u'A' && y <= u'Z') y += 32;
-    if (x != y) return false;
-  }
-  return true;
-}
+bool equalsNoCase(std::u16string_view a, std::u16string_view b) { return sameText(a, b); }
 
 std::u16string_view trimmed(std::u16string_view s) {
   while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);

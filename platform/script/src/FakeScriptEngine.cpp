@@ -6,16 +6,7 @@ namespace clavo::script {
 
 namespace {
 
-bool sameName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x += 32;
-    if (y >= u'A' && y <= u'Z') y += 32;
-    if (x != y) return false;
-  }
-  return true;
-}
+bool sameName(std::u16string_view a, std::u16string_view b) { return sameText(a, b); }
 
 std::string narrow(std::u16string_view s) { return utf16ToUtf8(s); }
 

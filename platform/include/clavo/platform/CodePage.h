@@ -32,6 +32,7 @@ std::string ansiToUtf8(std::string_view ansi);
 // Case-insensitive comparison of ASCII letters (names of properties,
 // components, classes and identifiers).
 bool sameText(std::string_view a, std::string_view b);
+bool sameText(std::u16string_view a, std::u16string_view b);
 std::string upperCase(std::string_view s);
 std::string lowerCase(std::string_view s);
 

@@ -142,6 +142,7 @@ class TReader : public TFiler {
   void fill();
   size_t available() const { return bufEnd_ - bufPos_; }
   void readPropValue(TObject& instance, const PropInfo& prop);
+  void readRecordHeader(uint8_t& flags, int32_t& position, std::string& className, std::string& name);
   void resolveReferences();
   int64_t readOrdinalOf(ValueType t);
   std::string readStringOf(ValueType t);
