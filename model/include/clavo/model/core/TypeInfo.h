@@ -80,6 +80,8 @@ const TypeInfo& typeColor();        // TColor with its identifier map
 const TypeInfo& typeCursor();       // TCursor
 const TypeInfo& typeFontCharset();  // TFontCharset (a byte)
 const TypeInfo& typeNotifyEvent();
+const TypeInfo& typePosEvent();
+const TypeInfo& typeChangeEvent();
 
 const IdentMap& colorIdents();
 const IdentMap& cursorIdents();
