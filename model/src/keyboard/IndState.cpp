@@ -32,7 +32,9 @@ TqnKBIndState::~TqnKBIndState() {
 void TqnKBIndState::SetState(bool value) {
   if (value == state_) return;
   bool allow = true;
+  WeakRef<TqnKBIndState> self(this);
   OnStateChanging(this, allow);
+  if (!self) return;
   // A lock-key state mirrors a physical key that has already changed.
   if (!allow && indNo_ >= 0) return;
   state_ = value;
@@ -42,6 +44,7 @@ void TqnKBIndState::SetState(bool value) {
     TqnKBIndicator* indicator = ref.get();
     if (indicator && std::find(indicators_.begin(), indicators_.end(), indicator) != indicators_.end())
       indicator->SetState(state_);
+    if (!self) return;
   }
   OnStateChanged(this);
 }

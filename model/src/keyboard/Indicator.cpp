@@ -42,8 +42,9 @@ TqnKBIndicator::~TqnKBIndicator() { SetIndState(nullptr); }
 void TqnKBIndicator::SetState(bool value) {
   if (value == state_) return;
   bool allow = true;
+  WeakRef<TqnKBIndicator> self(this);
   OnStateChanging(this, allow);
-  if (!allow) return;
+  if (!self || !allow) return;
   state_ = value;
   repaintShown();
   OnStateChanged(this);

@@ -121,11 +121,20 @@ void TqnKBPageControl::setActivePage(TqnKBPage* page, bool vetoable) {
   const TComponent* c = page;
   if (c == activePage_ || (page && !isMember(page))) return;
   const bool events = !loading();
+  // A handler that frees this control or a page involved ends the switch.
+  WeakRef<TqnKBPageControl> self(this);
+  WeakRef<TqnKBPage> target(page);
+  auto gone = [&] { return !self || (page && !target); };
   bool allow = true;
   if (events) OnPageChanging(this, allow);
-  if (!allow && vetoable) return;
+  if (gone() || (!allow && vetoable)) return;
   if (TqnKBPage* old = ActivePage()) {
+    WeakRef<TqnKBPage> oldRef(old);
     if (events) old->OnDeactivate(old);
+    if (gone()) return;
+    // Freeing the old page has already switched to another one: switch
+    // again from there.
+    if (!oldRef) return setActivePage(page, vetoable);
     old->SetVisible(false);
   }
   activePage_ = page;
@@ -136,7 +145,9 @@ void TqnKBPageControl::setActivePage(TqnKBPage* page, bool vetoable) {
   // The region controls of the page now shown change the window's shape.
   if (TqnKBKeyboard* keyboard = GetKeyboard()) keyboard->Host().UpdateWindowRegion();
   if (TqnKBPage* now = ActivePage(); now && events) now->OnActivate(now);
+  if (!self) return;
   if (events) OnPageChanged(this);
+  if (!self) return;
   Invalidate();
 }
 

@@ -153,6 +153,11 @@ TEST_F(Indicators, HandlersMayUnbindIndicatorsWhileAStateNotifies) {
   state->SetState(true);
   EXPECT_TRUE(a->State());
   EXPECT_EQ(state->Indicators(), (std::vector<TqnKBIndicator*>{a}));
+
+  a->OnStateChanging = TChangeEvent(nullptr, [&](TObject*, bool&) { delete a; });
+  state->SetState(false);
+  EXPECT_FALSE(state->State());
+  EXPECT_TRUE(state->Indicators().empty());
 }
 
 TEST_F(Indicators, StatesStaySortedByNumber) {

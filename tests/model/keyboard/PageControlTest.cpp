@@ -2,6 +2,8 @@
 // loading, destruction.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "KeyboardFixtures.h"
 #include "clavo/model/keyboard/RecordingKeyboardHost.h"
 
@@ -293,6 +295,24 @@ TEST_F(PageSwitching, ADestroyedPageLeavesEverythingAndCannotVeto) {
   EXPECT_EQ(pc->ActivePage(), nullptr);
   EXPECT_EQ(history(), "");
   pages.clear();
+}
+
+TEST_F(PageSwitching, HandlersThatFreeAPageDoNotBreakTheSwitch) {
+  addAll();  // active C
+  // Freed once; its removal deactivates it again while it is destroyed.
+  pages[2]->OnDeactivate = TNotifyEvent(nullptr, [this](TObject*) { delete std::exchange(pages[2], nullptr); });
+  pc->SetActivePage(pages[0]);
+  EXPECT_EQ(pc->ActivePage(), pages[0]);
+  EXPECT_EQ(pc->PageCount(), 2);
+  pages.pop_back();
+  EXPECT_EQ(visible(), "A");
+  EXPECT_EQ(history(), "ABBA");  // B was active while C was freed
+
+  pc->OnPageChanging = TChangeEvent(nullptr, [this](TObject*, bool&) { delete std::exchange(pages[1], nullptr); });
+  pc->SetActivePage(pages[1]);  // the target is gone: nothing more happens
+  EXPECT_EQ(pc->ActivePage(), pages[0]);
+  EXPECT_EQ(pc->PageCount(), 1);
+  pages.pop_back();
 }
 
 TEST_F(PageSwitching, HistoryKeepsTheLatestEntries) {
