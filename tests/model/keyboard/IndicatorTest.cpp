@@ -187,6 +187,34 @@ TEST_F(Indicators, StatesStaySortedByNumber) {
   EXPECT_EQ(copy.IndStates()->Items(2)->GetKeyboard(), &copy);
 }
 
+TEST_F(Indicators, StatesCopyThroughTheirSettersAndTravelAsACollection) {
+  using namespace std::string_literals;
+  EXPECT_NE(writeRoot(&keyboard).find("\x0dIndStatesList\x0e\x00"s), std::string::npos);  // always written
+
+  TqnKBIndState source;
+  source.SetIndNo(7);
+  source.SetName("Seven");
+  source.SetState(true);
+  source.OnStateChanged = TNotifyEvent(nullptr, [](TObject*) {});
+  TqnKBIndState copy;
+  copy.SetName("Old");
+  copy.OnStateChanging = TChangeEvent(nullptr, [](TObject*, bool& allow) { allow = false; });
+  copy.Assign(source);
+  EXPECT_EQ(copy.IndNo(), 7);
+  EXPECT_EQ(copy.Name(), "Seven");
+  EXPECT_FALSE(copy.State());  // its own veto applies
+  EXPECT_FALSE(copy.OnStateChanged);
+
+  addState(-2, "Num")->SetState(true);
+  addState(9, "Mine");
+  TqnKBKeyboard other(nullptr);
+  readInto(&other, writeRoot(&keyboard));
+  ASSERT_EQ(other.IndStates()->Count(), 2);
+  EXPECT_TRUE(other.FindIndStateByName("num")->State());
+  EXPECT_EQ(other.FindIndStateByNo(9)->Name(), "Mine");
+  EXPECT_EQ(writeRoot(&other), writeRoot(&keyboard));
+}
+
 TEST_F(Indicators, IndStatesListThatIsNoCollectionFailsTheRead) {
   addState(1, "old");
   const std::string bytes =

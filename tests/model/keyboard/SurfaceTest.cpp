@@ -49,6 +49,16 @@ TEST_F(SurfaceTest, PublishedPropertiesKeepTheStreamingOrder) {
             with({"pLeft", "pTop", "sHeight", "sWidth", "Color", "OnButtonDown", "OnButtonUp", "OnMouseEnter",
                   "OnMouseLeave", "OnPointerMove", "MonitorIndicator", "OffBevel", "OffCaption", "OnBevel",
                   "OnCaption", "State", "Transparent", "OnStateChanged", "OnStateChanging"}));
+  EXPECT_EQ(propNames(TqnKBKeyboard::staticClassInfo()),
+            with({"sHeight", "sWidth", "Bevel", "Color", "GlobalPageControl", "GridHeight", "GridWidth",
+                  "IndStates", "KeyboardScript", "KeySound", "ScriptLanguage", "TimerEnabled", "TimerInterval",
+                  "OnButtonDown", "OnButtonUp", "OnHide", "OnLoad", "OnMouseEnter", "OnMouseLeave",
+                  "OnPointerMove", "OnShow", "OnTimer"}));
+  EXPECT_EQ(propNames(TqnKBIndState::staticClassInfo()),
+            (std::vector<std::string>{"IndNo", "Name", "State", "OnStateChanged", "OnStateChanging"}));
+  EXPECT_EQ(propNames(TqnKBBevel::staticClassInfo()),
+            (std::vector<std::string>{"Border", "BorderWidth", "BottomColor", "Inner", "InnerWidth", "Outer",
+                                      "OuterWidth", "Spacing", "TopColor"}));
   EXPECT_EQ(propNames(TqnKBCaption::staticClassInfo()), common);
   // The platform bounds and Cursor are never written; Name travels in the header.
   for (const ClassInfo* cls : {&TqnKBPanel::staticClassInfo(), &TqnKBIndicator::staticClassInfo()}) {
