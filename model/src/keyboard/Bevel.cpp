@@ -89,7 +89,8 @@ namespace {
 // capped at what the rectangle can hold; the inset is computed in 64 bits.
 void drawBand(Canvas& canvas, Rect& r, Color topLeft, Color bottomRight, int64_t w) {
   if (w <= 0) return;
-  const int64_t fits = (std::max<int64_t>(std::min<int64_t>(int64_t(r.Right) - r.Left, int64_t(r.Bottom) - r.Top), 0) + 1) / 2;
+  const int64_t fits =
+      (std::max<int64_t>(std::min<int64_t>(int64_t(r.Right) - r.Left, int64_t(r.Bottom) - r.Top), 0) + 1) / 2;
   Rect frame = r;
   canvas.frame3D(frame, topLeft, bottomRight, int(std::min(w, fits)));
   r = Rect{clampToInt(r.Left + w), clampToInt(r.Top + w), clampToInt(r.Right - w), clampToInt(r.Bottom - w)};

@@ -74,7 +74,8 @@ void TqnKBCaptionList::detach(const Entry& e) { e.caption->RemoveDestroyHandler(
 void TqnKBCaptionList::forget(const TComponent* caption, int handlerId) {
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                 [&](const Entry& e) {
-                                  return e.handlerId == handlerId && static_cast<const TComponent*>(e.caption) == caption;
+                                  return e.handlerId == handlerId &&
+                                         static_cast<const TComponent*>(e.caption) == caption;
                                 }),
                  entries_.end());
 }

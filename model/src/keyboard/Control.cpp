@@ -127,8 +127,7 @@ Point ClientToParent(const TControl* control, Point point, const TWinControl* an
   if (!control) return {0, 0};
   if (!ancestor) {
     ancestor = control->Parent();
-    if (!ancestor)
-      throw EInvalidOperation(formatMessage("Control '%s' has no parent window", {control->Name()}));
+    if (!ancestor) throw EInvalidOperation(formatMessage("Control '%s' has no parent window", {control->Name()}));
   }
   int64_t x = int64_t(point.X) + control->Left();
   int64_t y = int64_t(point.Y) + control->Top();

@@ -7,8 +7,7 @@
 namespace clavo::model {
 
 const TypeInfo& typeIndStateListClass() {
-  static const TypeInfo t =
-      makeClassType("TqnKBIndStateList", [] { return &TqnKBIndStateList::staticClassInfo(); });
+  static const TypeInfo t = makeClassType("TqnKBIndStateList", [] { return &TqnKBIndStateList::staticClassInfo(); });
   return t;
 }
 

@@ -1,5 +1,7 @@
 #include "clavo/model/keyboard/Indicator.h"
 
+#include <algorithm>
+
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
@@ -8,20 +10,19 @@ namespace clavo::model {
 
 const ClassInfo& TqnKBIndicator::staticClassInfo() {
   using I = TqnKBIndicator;
-  static const ClassInfo info =
-      ClassBuilder<I>("TqnKBIndicator", &TqnKBStaticControl::staticClassInfo())
-          .creatable()
-          .string("MonitorIndicator", &I::GetMonitorIndicator, &I::SetMonitorIndicator)
-          .object("OffBevel", typeBevelClass(), &I::OffBevel, &I::SetOffBevel)
-          .object("OffCaption", typeCaptionListClass(), &I::OffCaption, &I::SetOffCaption)
-          .object("OnBevel", typeBevelClass(), &I::OnBevel, &I::SetOnBevel)
-          .object("OnCaption", typeCaptionListClass(), &I::OnCaption, &I::SetOnCaption)
-          .boolean("State", &I::State, &I::SetState)
-          .storedNever()
-          .boolean("Transparent", &I::Transparent, &I::SetTransparent)
-          .event("OnStateChanged", typeNotifyEvent(), &I::OnStateChanged)
-          .event("OnStateChanging", typeChangeEvent(), &I::OnStateChanging)
-          .build();
+  static const ClassInfo info = ClassBuilder<I>("TqnKBIndicator", &TqnKBStaticControl::staticClassInfo())
+                                    .creatable()
+                                    .string("MonitorIndicator", &I::GetMonitorIndicator, &I::SetMonitorIndicator)
+                                    .object("OffBevel", typeBevelClass(), &I::OffBevel, &I::SetOffBevel)
+                                    .object("OffCaption", typeCaptionListClass(), &I::OffCaption, &I::SetOffCaption)
+                                    .object("OnBevel", typeBevelClass(), &I::OnBevel, &I::SetOnBevel)
+                                    .object("OnCaption", typeCaptionListClass(), &I::OnCaption, &I::SetOnCaption)
+                                    .boolean("State", &I::State, &I::SetState)
+                                    .storedNever()
+                                    .boolean("Transparent", &I::Transparent, &I::SetTransparent)
+                                    .event("OnStateChanged", typeNotifyEvent(), &I::OnStateChanged)
+                                    .event("OnStateChanging", typeChangeEvent(), &I::OnStateChanging)
+                                    .build();
   return info;
 }
 
@@ -231,8 +232,16 @@ void TqnKBIndicator::DefineProperties(TFiler& filer) {
 }
 
 void TqnKBIndicator::GetChildren(const std::function<void(TComponent*)>& proc, TComponent*) {
-  for (TqnKBStaticControl* c : offCaption_->items()) proc(c);
-  for (TqnKBStaticControl* c : onCaption_->items()) proc(c);
+  // Each caption this indicator owns is written once, even when both lists
+  // hold it (the name lists restore both memberships); anything else in a
+  // list, this indicator included, is no child of it.
+  std::vector<TqnKBStaticControl*> written;
+  for (TqnKBCaptionList* list : {offCaption_.get(), onCaption_.get()})
+    for (TqnKBStaticControl* c : list->items()) {
+      if (c->Owner() != this || std::find(written.begin(), written.end(), c) != written.end()) continue;
+      written.push_back(c);
+      proc(c);
+    }
 }
 
 void TqnKBIndicator::attachNamed(TqnKBIndicator& self, std::unique_ptr<std::vector<std::string>>& pending,

@@ -171,8 +171,7 @@ void TqnKBKeyboard::WriteIndStates(TWriter& writer) const {
 void TqnKBKeyboard::DefineProperties(TFiler& filer) {
   TqnKBSizeableSurface::DefineProperties(filer);
   filer.DefineProperty(
-      "IndStatesList", [this](TReader& r) { ReadIndStates(r); }, [this](TWriter& w) { WriteIndStates(w); },
-      true);
+      "IndStatesList", [this](TReader& r) { ReadIndStates(r); }, [this](TWriter& w) { WriteIndStates(w); }, true);
 }
 
 void TqnKBKeyboard::Assign(const TPersistent& source) {

@@ -8,8 +8,7 @@
 namespace clavo::model {
 
 const TypeInfo& typePageControlClass() {
-  static const TypeInfo t =
-      makeClassType("TqnKBPageControl", [] { return &TqnKBPageControl::staticClassInfo(); });
+  static const TypeInfo t = makeClassType("TqnKBPageControl", [] { return &TqnKBPageControl::staticClassInfo(); });
   return t;
 }
 
@@ -164,9 +163,7 @@ int TqnKBPageControl::GetActivePageIndex() const {
   return activePage_ && it != pages_.end() ? int(it - pages_.begin()) : -1;
 }
 
-std::string TqnKBPageControl::GetActivePageName() const {
-  return activePage_ ? activePage_->Name() : std::string();
-}
+std::string TqnKBPageControl::GetActivePageName() const { return activePage_ ? activePage_->Name() : std::string(); }
 
 TqnKBPage* TqnKBPageControl::GetPage(int index) const {
   if (index < 0 || index >= int(pages_.size())) return nullptr;
@@ -204,4 +201,3 @@ void TqnKBPageControl::Loaded() {
 void TqnKBPageControl::Paint(Canvas&) {}
 
 }  // namespace clavo::model
-

@@ -27,9 +27,9 @@ TEST(Bevel, DrawInsetsByEachBandTimesTheScale) {
       {bvNone, bvRaised, bvLowered, 1, 2, 1, 1, 1, {4, 4, 36, 36}, 3},
       {bvNone, bvRaised, bvLowered, 1, 2, 1, 1, 3, {12, 12, 28, 28}, 3},
       {bvSpace, bvNone, bvNone, 2, 5, 0, 5, 1, {2, 2, 38, 38}, 2},
-      {bvNone, bvNone, bvNone, 3, 3, 0, 3, 4, {0, 0, 40, 40}, 0},  // nothing to draw
-      {bvNone, bvNone, bvNone, 3, 3, 2, 3, 1, {2, 2, 38, 38}, 0},  // spacing insets but is not counted
-      {bvRaised, bvRaised, bvRaised, 1, 1, 0, 1, 0, {0, 0, 40, 40}, 3},  // scale never set
+      {bvNone, bvNone, bvNone, 3, 3, 0, 3, 4, {0, 0, 40, 40}, 0},         // nothing to draw
+      {bvNone, bvNone, bvNone, 3, 3, 2, 3, 1, {2, 2, 38, 38}, 0},         // spacing insets but is not counted
+      {bvRaised, bvRaised, bvRaised, 1, 1, 0, 1, 0, {0, 0, 40, 40}, 3},   // scale never set
       {bvRaised, bvLowered, bvNone, -5, 2, -3, 1, 2, {4, 4, 36, 36}, 2},  // negative widths count as 0
   };
   for (const Case& c : cases) {
@@ -199,10 +199,8 @@ TEST(Sound, LoadFromStreamNeverFails) {
     int64_t consumed;
   };
   const Case cases[] = {
-      {int32Bytes(0) + "rest", "", 4},
-      {int32Bytes(3) + "abcdef", "abc", 7},
-      {int32Bytes(10) + "abc", "", -1},
-      {"\x01\x02", "", -1},
+      {int32Bytes(0) + "rest", "", 4},  {int32Bytes(3) + "abcdef", "abc", 7},
+      {int32Bytes(10) + "abc", "", -1}, {"\x01\x02", "", -1},
       {int32Bytes(-1), "", 4},
   };
   for (const Case& c : cases) {

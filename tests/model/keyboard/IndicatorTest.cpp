@@ -59,10 +59,10 @@ TEST_F(Indicators, VetoMatrix) {
   };
   const Case cases[] = {
       {0, false, false, true, true, true, true},
-      {0, true, false, false, false, false, false},   // the state refuses: nobody changes
-      {-1, true, false, true, true, true, true},      // a lock-key state ignores its veto
+      {0, true, false, false, false, false, false},  // the state refuses: nobody changes
+      {-1, true, false, true, true, true, true},     // a lock-key state ignores its veto
       {-3, true, true, true, false, true, true},
-      {5, false, true, true, false, true, true},      // one indicator refuses alone
+      {5, false, true, true, false, true, true},  // one indicator refuses alone
   };
   for (const Case& c : cases) {
     TqnKBKeyboard kb(nullptr);
@@ -175,10 +175,10 @@ TEST_F(Indicators, StatesStaySortedByNumber) {
     return index + "\x01" + shortString("IndNo") + "\x02" + char(no) + shortString("Name") + "\x06" +
            shortString(name) + std::string(1, '\0');
   };
-  const std::string bytes = rootStream(
-      "TqnKBKeyboard", "Keyboard1",
-      shortString("IndStatesList") + "\x0E" + item(5, "x", "") + item(3, "y", std::string("\x02\x07", 2)) +
-          item(-1, "z", "") + std::string(1, '\0'));
+  const std::string bytes =
+      rootStream("TqnKBKeyboard", "Keyboard1",
+                 shortString("IndStatesList") + "\x0E" + item(5, "x", "") + item(3, "y", std::string("\x02\x07", 2)) +
+                     item(-1, "z", "") + std::string(1, '\0'));
   TqnKBKeyboard copy(nullptr);
   readInto(&copy, bytes);
   ASSERT_EQ(copy.IndStates()->Count(), 3);
@@ -217,8 +217,8 @@ TEST_F(Indicators, StatesCopyThroughTheirSettersAndTravelAsACollection) {
 
 TEST_F(Indicators, IndStatesListThatIsNoCollectionFailsTheRead) {
   addState(1, "old");
-  const std::string bytes =
-      rootStream("TqnKBKeyboard", "Keyboard1", shortString("IndStatesList") + "\x02\x05" + shortString("Tag") + "\x02\x01");
+  const std::string bytes = rootStream("TqnKBKeyboard", "Keyboard1",
+                                       shortString("IndStatesList") + "\x02\x05" + shortString("Tag") + "\x02\x01");
   try {
     readInto(&keyboard, bytes);
     FAIL();
@@ -273,9 +273,9 @@ TEST_F(Indicators, StreamRoundTripWithOffAndOnCaptions) {
   lamp->SetMonitorIndicator("Scroll");
   const std::string bytes = writeRoot(&keyboard);
   using namespace std::string_literals;
-  for (const std::string& expected : {"\x0eOffCaptionList\x01\x07\x07OffText\x00"s,
-                                      "\x0dOnCaptionList\x01\x07\x06OnText\x07\x06OnMark\x00"s,
-                                      "\x10MonitorIndicator\x06\x06Scroll"s})
+  for (const std::string& expected :
+       {"\x0eOffCaptionList\x01\x07\x07OffText\x00"s, "\x0dOnCaptionList\x01\x07\x06OnText\x07\x06OnMark\x00"s,
+        "\x10MonitorIndicator\x06\x06Scroll"s})
     EXPECT_NE(bytes.find(expected), std::string::npos) << expected.substr(1);
 
   TqnKBKeyboard copy(nullptr);
@@ -295,6 +295,22 @@ TEST_F(Indicators, StreamRoundTripWithOffAndOnCaptions) {
   EXPECT_EQ(lamp2->OnCaption()->Items(1)->Parent(), nullptr);
   EXPECT_EQ(lamp2->OnCaption()->Items(0)->BoundsRect(), (Rect{3, 4, 13, 14}));
   EXPECT_EQ(writeRoot(&copy), bytes);
+}
+
+TEST_F(Indicators, ACaptionInBothListsIsWrittenOnceAndRestoredInBoth) {
+  TqnKBIndicator* lamp = addIndicator("Lamp");
+  TTestLabel* shared = addCaption(lamp, "Shared", {1, 1, 9, 9});
+  lamp->OffCaption()->Add(shared);
+  lamp->OnCaption()->Add(shared);
+  lamp->OnCaption()->Add(lamp);  // not a child of itself
+  TqnKBKeyboard copy(nullptr);
+  readInto(&copy, writeRoot(&keyboard));
+  auto* lamp2 = dynamic_cast<TqnKBIndicator*>(copy.FindComponent("Lamp"));
+  ASSERT_TRUE(lamp2);
+  ASSERT_EQ(lamp2->ComponentCount(), 1);
+  EXPECT_EQ(lamp2->OffCaption()->Items(0), lamp2->Components(0));
+  EXPECT_EQ(lamp2->OnCaption()->Items(0), lamp2->Components(0));
+  EXPECT_EQ(lamp2->OnCaption()->Count(), 1);
 }
 
 TEST_F(Indicators, CaptionNamesThatDoNotResolveAreSkipped) {

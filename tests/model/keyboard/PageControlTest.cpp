@@ -272,7 +272,7 @@ TEST_F(PageSwitching, AStreamRestoresPagesAndTheDefaultPage) {
 }
 
 TEST_F(PageSwitching, ADestroyedPageLeavesEverythingAndCannotVeto) {
-  addAll();  // history ABC, default A, active C
+  addAll();                     // history ABC, default A, active C
   pc->SetActivePage(pages[1]);  // history ABCB
   veto = true;
   log.clear();

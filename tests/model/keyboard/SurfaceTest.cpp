@@ -30,7 +30,7 @@ std::vector<std::string> storedNames(const ClassInfo& cls) {
 }
 
 TEST_F(SurfaceTest, PublishedPropertiesKeepTheStreamingOrder) {
-  const std::vector<std::string> common = {"Name", "Tag",  "Left",        "Top",        "Width",      "Height",
+  const std::vector<std::string> common = {"Name",   "Tag",  "Left",     "Top",         "Width",      "Height",
                                            "Cursor", "Hint", "HelpType", "HelpKeyword", "HelpContext"};
   auto with = [&](std::vector<std::string> tail) {
     std::vector<std::string> all = common;
@@ -41,19 +41,20 @@ TEST_F(SurfaceTest, PublishedPropertiesKeepTheStreamingOrder) {
             with({"Bevel", "Color", "OnActivate", "OnButtonDown", "OnButtonUp", "OnDeactivate", "OnMouseEnter",
                   "OnMouseLeave", "OnPointerMove"}));
   EXPECT_EQ(propNames(TqnKBPanel::staticClassInfo()),
-            with({"sHeight", "sWidth", "pLeft", "pTop", "Bevel", "Color", "OnButtonDown", "OnButtonUp",
-                  "OnMouseEnter", "OnMouseLeave", "OnPointerMove"}));
+            with({"sHeight", "sWidth", "pLeft", "pTop", "Bevel", "Color", "OnButtonDown", "OnButtonUp", "OnMouseEnter",
+                  "OnMouseLeave", "OnPointerMove"}));
   EXPECT_EQ(propNames(TqnKBPageControl::staticClassInfo()),
             with({"sHeight", "sWidth", "pLeft", "pTop", "DefaultPage", "OnPageChanged", "OnPageChanging"}));
   EXPECT_EQ(propNames(TqnKBIndicator::staticClassInfo()),
             with({"pLeft", "pTop", "sHeight", "sWidth", "Color", "OnButtonDown", "OnButtonUp", "OnMouseEnter",
-                  "OnMouseLeave", "OnPointerMove", "MonitorIndicator", "OffBevel", "OffCaption", "OnBevel",
-                  "OnCaption", "State", "Transparent", "OnStateChanged", "OnStateChanging"}));
+                  "OnMouseLeave", "OnPointerMove", "MonitorIndicator", "OffBevel", "OffCaption", "OnBevel", "OnCaption",
+                  "State", "Transparent", "OnStateChanged", "OnStateChanging"}));
   EXPECT_EQ(propNames(TqnKBKeyboard::staticClassInfo()),
-            with({"sHeight", "sWidth", "Bevel", "Color", "GlobalPageControl", "GridHeight", "GridWidth",
-                  "IndStates", "KeyboardScript", "KeySound", "ScriptLanguage", "TimerEnabled", "TimerInterval",
-                  "OnButtonDown", "OnButtonUp", "OnHide", "OnLoad", "OnMouseEnter", "OnMouseLeave",
-                  "OnPointerMove", "OnShow", "OnTimer"}));
+            with({"sHeight",        "sWidth",       "Bevel",         "Color",          "GlobalPageControl",
+                  "GridHeight",     "GridWidth",    "IndStates",     "KeyboardScript", "KeySound",
+                  "ScriptLanguage", "TimerEnabled", "TimerInterval", "OnButtonDown",   "OnButtonUp",
+                  "OnHide",         "OnLoad",       "OnMouseEnter",  "OnMouseLeave",   "OnPointerMove",
+                  "OnShow",         "OnTimer"}));
   EXPECT_EQ(propNames(TqnKBIndState::staticClassInfo()),
             (std::vector<std::string>{"IndNo", "Name", "State", "OnStateChanged", "OnStateChanging"}));
   EXPECT_EQ(propNames(TqnKBBevel::staticClassInfo()),

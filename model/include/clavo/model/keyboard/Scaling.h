@@ -10,9 +10,7 @@ namespace clavo::model {
 constexpr int kMinScale = 1;
 constexpr int kMaxScale = 8;
 
-inline constexpr int clampToInt(int64_t v) {
-  return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+inline constexpr int clampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // v * scale, clamped.
 inline constexpr int scaledBy(int v, int scale) { return clampToInt(int64_t(v) * scale); }
