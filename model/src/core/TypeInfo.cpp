@@ -262,4 +262,14 @@ const TypeInfo& typeNotifyEvent() {
   return t;
 }
 
+const TypeInfo& typePosEvent() {
+  static const TypeInfo t = makeMethodType("TPosEvent");
+  return t;
+}
+
+const TypeInfo& typeChangeEvent() {
+  static const TypeInfo t = makeMethodType("TChangeEvent");
+  return t;
+}
+
 }  // namespace clavo::model

@@ -37,6 +37,34 @@ std::vector<std::string> splitPath(const std::string& name) {
   return parts;
 }
 
+// A property the writer left out holds its declared default, so an object
+// the reader creates starts from the declared defaults, not from whatever
+// its constructor chose; owned persistent objects (bevels, fonts) too.
+void resetToDeclaredDefaults(TObject& obj, int depth = 0) {
+  if (depth > kMaxNesting) return;
+  for (const PropInfo& p : obj.classInfo().props) {
+    if (!p.readable()) continue;
+    switch (p.kind()) {
+      case PropKind::Integer:
+      case PropKind::Char:
+      case PropKind::Enumeration:
+      case PropKind::Set:
+      case PropKind::Int64:
+        if (p.defaultValue && p.writable() && p.isStored(obj) && p.getOrd(obj) != *p.defaultValue)
+          p.setOrd(obj, *p.defaultValue);
+        break;
+      case PropKind::Class: {
+        TObject* sub = p.getObj(obj);
+        if (sub && dynamic_cast<TPersistent*>(sub) && !dynamic_cast<TComponent*>(sub))
+          resetToDeclaredDefaults(*sub, depth + 1);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
 std::string objectName(const TObject& obj) {
   if (auto* c = dynamic_cast<const TComponent*>(&obj))
     if (!c->Name().empty()) return c->Name();
@@ -63,6 +91,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     if (!cls.isComponent || !cls.create) throw EClassNotFound(formatMessage("Class %s not found", {className}));
     created.reset(static_cast<TComponent*>(cls.create(nullptr)));
     root = created.get();
+    resetToDeclaredDefaults(*root);
   }
   fixups_.clear();
   loaded_.clear();
@@ -145,6 +174,7 @@ TComponent* TReader::ReadComponent(TComponent* component) {
           throw EClassNotFound(formatMessage("Class %s not found", {className}));
         created.reset(static_cast<TComponent*>(cls->create(owner_)));
         component = created.get();
+        resetToDeclaredDefaults(*component);
       }
     }
     component->setStateFlag(csLoading, true);
@@ -371,6 +401,7 @@ void TReader::ReadCollection(TCollection& collection) {
     while (!EndOfList()) {
       if (isIntegerCode(NextValue())) ReadInteger();
       TCollectionItem* item = collection.Add();
+      resetToDeclaredDefaults(*item);
       ReadListBegin();
       while (!EndOfList()) ReadProperty(*item);
       ReadListEnd();

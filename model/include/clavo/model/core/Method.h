@@ -65,5 +65,10 @@ class Event<void(Args...)> {
 
 // TNotifyEvent (Sender).
 using TNotifyEvent = Event<void(TObject*)>;
+// TPosEvent (Sender, X, Y): a pointer position in the sender's client
+// coordinates.
+using TPosEvent = Event<void(TObject*, int, int)>;
+// TChangeEvent (Sender, var Allow): a handler sets Allow to false to veto.
+using TChangeEvent = Event<void(TObject*, bool&)>;
 
 }  // namespace clavo::model

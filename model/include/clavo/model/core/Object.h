@@ -217,9 +217,10 @@ class ClassBuilder {
       };
     return *this;
   }
-  // Event properties held in an Event<> member.
-  template <class E>
-  ClassBuilder& event(std::string name, const TypeInfo& type, E T::*member) {
+  // Event properties held in an Event<> member (of T or of a base of T).
+  template <class E, class B>
+  ClassBuilder& event(std::string name, const TypeInfo& type, E B::*member) {
+    static_assert(std::is_base_of_v<B, T>);
     PropInfo& p = entry(std::move(name), type);
     p.getMethod = [member](const TObject& o) { return (static_cast<const T&>(o).*member).toValue(); };
     p.setMethod = [member](TObject& o, const MethodValue& v) { (static_cast<T&>(o).*member).fromValue(v); };

@@ -82,6 +82,8 @@ const TypeInfo& typeCursor();       // TCursor
 const TypeInfo& typeFontCharset();  // TFontCharset (a byte)
 const TypeInfo& typeNotifyEvent();
 const TypeInfo& typeVariant();  // OleVariant
+const TypeInfo& typePosEvent();
+const TypeInfo& typeChangeEvent();
 
 const IdentMap& colorIdents();
 const IdentMap& cursorIdents();

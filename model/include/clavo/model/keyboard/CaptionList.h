@@ -1,0 +1,52 @@
+#pragma once
+// The ordered, non-owning list of a key's or an indicator's caption
+// controls. The captions are owned by that key or indicator; a caption that
+// is destroyed leaves every list that holds it.
+#include <vector>
+
+#include "clavo/model/core/Object.h"
+
+namespace clavo::model {
+
+class TComponent;
+class TqnKBStaticControl;
+class TqnKBControl;
+
+class TqnKBCaptionList : public TObject {
+  CLAVO_CLASS()
+ public:
+  TqnKBCaptionList() = default;
+  ~TqnKBCaptionList() override;
+  TqnKBCaptionList(const TqnKBCaptionList&) = delete;
+  TqnKBCaptionList& operator=(const TqnKBCaptionList&) = delete;
+
+  int Count() const { return int(entries_.size()); }
+  // Fails with "List index out of bounds (%d)".
+  TqnKBStaticControl* Items(int index) const;
+  int IndexOf(const TqnKBStaticControl* caption) const;
+  // Appends; returns the new index.
+  int Add(TqnKBStaticControl* caption);
+  // Takes the caption out of the list (not freeing it).
+  void Remove(TqnKBStaticControl* caption);
+  void Clear();
+  std::vector<TqnKBStaticControl*> items() const;
+
+  // Appends, for each caption of source in order, a clone of the caption's
+  // own class owned by `owner` and assigned from it. The clones have no name
+  // and no parent.
+  void CopyFrom(const TqnKBCaptionList& source, TqnKBControl* owner);
+
+ private:
+  struct Entry {
+    TqnKBStaticControl* caption;
+    int handlerId;
+  };
+  void detach(const Entry& e);
+  void forget(const TComponent* caption, int handlerId);
+
+  std::vector<Entry> entries_;
+};
+
+const TypeInfo& typeCaptionListClass();
+
+}  // namespace clavo::model

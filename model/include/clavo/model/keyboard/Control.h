@@ -1,0 +1,73 @@
+#pragma once
+// The base of the windowless controls of a keyboard (keys, regions,
+// indicators, labels, images): a zoom factor over stored, unscaled geometry,
+// the five pointer events, and painting into a given rectangle so that an
+// owner can paint its captions.
+#include <string_view>
+
+#include "clavo/model/controls/Control.h"
+#include "clavo/model/core/Method.h"
+
+namespace clavo::model {
+
+class TqnKBKeyboard;
+
+class TqnKBControl : public TGraphicControl {
+  CLAVO_CLASS()
+ public:
+  explicit TqnKBControl(TComponent* owner);
+
+  int Scale() const { return scale_; }
+  // Rescales the bounds; values outside 1..8 and the current one do nothing.
+  virtual void SetScale(int scale);
+  bool Transparent() const { return transparent_; }
+  virtual void SetTransparent(bool value);
+
+  // Unscaled geometry: the bounds divided by the scale.
+  int pLeft() const { return Left() / scale_; }
+  void SetpLeft(int v);
+  int pTop() const { return Top() / scale_; }
+  void SetpTop(int v);
+  int sWidth() const { return Width() / scale_; }
+  void SetsWidth(int v);
+  int sHeight() const { return Height() / scale_; }
+  void SetsHeight(int v);
+
+  // The keyboard found along the owner chain (captions have no parent, but
+  // their key or indicator is owned by the keyboard), or nullptr.
+  virtual TqnKBKeyboard* GetKeyboard() const;
+  virtual TComponent* FindComponentDeep(std::string_view name) const;
+  // Draws the control into r (client coordinates of the canvas's owner).
+  virtual void PaintTo(Canvas& canvas, const Rect& r);
+  // Proportional scaling (multiplier / divisor) of the bounds.
+  virtual void ChangeScale(int multiplier, int divisor);
+
+  void Paint(Canvas& canvas) override;
+  void Assign(const TPersistent& source) override;
+  void DefineProperties(TFiler& filer) override;
+  void ReadState(TReader& reader) override;
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+
+  TNotifyEvent OnMouseLeave;
+  TNotifyEvent OnMouseEnter;
+  TPosEvent OnPointerMove;
+  TPosEvent OnButtonDown;
+  TPosEvent OnButtonUp;
+
+ private:
+  int scale_ = 1;
+  bool transparent_ = false;
+};
+
+// A point in a control's client coordinates converted to an ancestor's
+// client coordinates (the control's parent when ancestor is null). A null
+// control gives (0, 0). Fails with "Control '%s' has no parent window" or
+// "Parent given is not a parent of '%s'".
+Point ClientToParent(const TControl* control, Point point, const TWinControl* ancestor);
+
+}  // namespace clavo::model

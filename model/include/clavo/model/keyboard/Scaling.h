@@ -1,0 +1,31 @@
+#pragma once
+// Integer geometry under a zoom factor. Products are formed in 64 bits and
+// clamped to the 32-bit range, so stored values from a file can never
+// overflow a bound.
+#include <algorithm>
+#include <cstdint>
+
+namespace clavo::model {
+
+constexpr int kMinScale = 1;
+constexpr int kMaxScale = 8;
+
+inline constexpr int clampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// v * scale, clamped.
+inline constexpr int scaledBy(int v, int scale) { return clampToInt(int64_t(v) * scale); }
+
+// v * multiplier / divisor rounded half away from zero, clamped; v itself
+// when the divisor is 0.
+inline constexpr int mulDivClamped(int v, int multiplier, int divisor) {
+  if (divisor == 0) return v;
+  const int64_t num = int64_t(v) * multiplier;
+  int64_t q = num / divisor;
+  const int64_t r = num % divisor;
+  const int64_t absR = r < 0 ? -r : r;
+  const int64_t absD = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
+  if (2 * absR >= absD) q += ((num < 0) != (divisor < 0)) ? -1 : 1;
+  return clampToInt(q);
+}
+
+}  // namespace clavo::model

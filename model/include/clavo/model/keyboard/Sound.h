@@ -1,0 +1,50 @@
+#pragma once
+// The keyboard's key sound: one WAV file image held in memory and played
+// without waiting. Streamed as the binary property "Data": a 32-bit byte
+// count, then the image.
+#include <string>
+
+#include "clavo/model/keyboard/NonVisual.h"
+#include "clavo/platform/SoundPlayer.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo::model {
+
+class TqnKBSound : public TqnKBNonVisual {
+  CLAVO_CLASS()
+ public:
+  TqnKBSound() = default;
+
+  // The WAV image; empty when there is no sound.
+  const std::string& Data() const { return data_; }
+  void SetData(std::string bytes) { data_ = std::move(bytes); }
+  bool HasData() const { return !data_.empty(); }
+
+  void Clear() { data_.clear(); }
+  // Takes the whole file as the image. A missing file leaves the sound empty
+  // without an error; an unreadable one fails and leaves it empty.
+  void LoadFromFile(const std::string& fileName);
+  // Reads a 32-bit count and that many bytes. Never fails: a short or
+  // damaged stream leaves the sound empty.
+  void LoadFromStream(Stream& stream);
+  // Starts the sound and returns at once. An empty sound, an image that is
+  // no playable PCM sound, or no player, plays nothing.
+  void Play() const;
+
+  // The player every sound plays through; none (the default) is silence.
+  static void SetPlayer(SoundPlayer* player);
+  static SoundPlayer* Player();
+
+  void ReadData(Stream& stream);
+  void WriteData(Stream& stream) const;
+
+  void DefineProperties(TFiler& filer) override;
+  void Assign(const TPersistent& source) override;
+
+ private:
+  std::string data_;
+};
+
+const TypeInfo& typeSoundClass();
+
+}  // namespace clavo::model

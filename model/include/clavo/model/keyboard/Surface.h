@@ -1,0 +1,105 @@
+#pragma once
+// The base of the windowed containers of a keyboard (the keyboard itself,
+// pages, panels, page controls, the caption surface): a bevel, a colour, a
+// grid, a zoom factor and the five pointer events.
+#include <memory>
+#include <string_view>
+
+#include "clavo/model/controls/Control.h"
+#include "clavo/model/core/Method.h"
+#include "clavo/model/keyboard/Bevel.h"
+#include "clavo/model/keyboard/UniqueNames.h"
+
+namespace clavo::model {
+
+class TqnKBKeyboard;
+
+class TqnKBSurface : public TCustomControl, public UniqueNamer {
+  CLAVO_CLASS()
+ public:
+  explicit TqnKBSurface(TComponent* owner);
+  ~TqnKBSurface() override;
+
+  TqnKBBevel* Bevel() const { return bevel_.get(); }
+  // Copies into the own bevel; null resets it to the bevel defaults.
+  void SetBevel(TqnKBBevel* bevel);
+
+  // Grid flags are read through the outermost surface of the unbroken chain
+  // of surface parents (normally the keyboard).
+  bool GetShowGrid() const;
+  void SetShowGrid(bool value);
+  bool GetSnapToGrid() const;
+  void SetSnapToGrid(bool value);
+  int GridWidth() const { return gridWidth_; }
+  // Takes the value and hands it down to every surface below.
+  void SetGridWidth(int value);
+  int GridHeight() const { return gridHeight_; }
+  void SetGridHeight(int value);
+  int Scale() const { return scale_; }
+
+  // Unscaled geometry: the bounds divided by the scale.
+  int pLeft() const { return Left() / scale_; }
+  void SetpLeft(int v);
+  int pTop() const { return Top() / scale_; }
+  void SetpTop(int v);
+  int sWidth() const { return Width() / scale_; }
+  void SetsWidth(int v);
+  int sHeight() const { return Height() / scale_; }
+  void SetsHeight(int v);
+
+  // The first keyboard on the parent chain, this surface included.
+  TqnKBKeyboard* GetKeyboard() const;
+  virtual TComponent* FindComponentDeep(std::string_view name) const;
+  std::string MakeUniqueName(const ClassInfo& cls, const TComponent* component,
+                             const std::string& baseName) const override;
+
+  void Paint(Canvas& canvas) override;
+  void Assign(const TPersistent& source) override;
+  void DefineProperties(TFiler& filer) override;
+  void ReadState(TReader& reader) override;
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+
+  TNotifyEvent OnMouseLeave;
+  TNotifyEvent OnMouseEnter;
+  TPosEvent OnPointerMove;
+  TPosEvent OnButtonDown;
+  TPosEvent OnButtonUp;
+
+ private:
+  const TqnKBSurface& rootSurface() const;
+
+  std::unique_ptr<TqnKBBevel> bevel_;
+  bool showGrid_ = false;
+  bool snapToGrid_ = false;
+  int scale_ = 1;
+  int gridWidth_ = 10;
+  int gridHeight_ = 10;
+};
+
+// A surface that stores its unscaled size.
+class TqnKBSizeableSurface : public TqnKBSurface {
+  CLAVO_CLASS()
+ public:
+  explicit TqnKBSizeableSurface(TComponent* owner) : TqnKBSurface(owner) {}
+};
+
+// A surface that stores its unscaled size and position; 100 by 100 when new.
+class TqnKBMoveableSurface : public TqnKBSizeableSurface {
+  CLAVO_CLASS()
+ public:
+  explicit TqnKBMoveableSurface(TComponent* owner);
+};
+
+// The surface on which caption controls are laid out.
+class TqnKBCaption : public TqnKBSurface {
+  CLAVO_CLASS()
+ public:
+  explicit TqnKBCaption(TComponent* owner) : TqnKBSurface(owner) {}
+};
+
+}  // namespace clavo::model

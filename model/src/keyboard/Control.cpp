@@ -1,0 +1,143 @@
+#include "clavo/model/keyboard/Control.h"
+
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/Scaling.h"
+#include "clavo/model/keyboard/UniqueNames.h"
+#include "clavo/platform/Error.h"
+
+namespace clavo::model {
+
+const ClassInfo& TqnKBControl::staticClassInfo() {
+  using C = TqnKBControl;
+  static const ClassInfo info = ClassBuilder<C>("TqnKBControl", &TGraphicControl::staticClassInfo())
+                                    .creatable()
+                                    .republish("Left")
+                                    .storedNever()
+                                    .republish("Top")
+                                    .storedNever()
+                                    .republish("Width")
+                                    .storedNever()
+                                    .republish("Height")
+                                    .storedNever()
+                                    .republish("Cursor")
+                                    .storedNever()
+                                    .integer("pLeft", &C::pLeft, &C::SetpLeft)
+                                    .integer("pTop", &C::pTop, &C::SetpTop)
+                                    .integer("sHeight", &C::sHeight, &C::SetsHeight)
+                                    .integer("sWidth", &C::sWidth, &C::SetsWidth)
+                                    .build();
+  return info;
+}
+
+TqnKBControl::TqnKBControl(TComponent* owner) : TGraphicControl(owner) {
+  parentColor_ = false;
+  SetColor(colors::clWindow);
+  SetBounds(0, 0, 40, 40);
+}
+
+void TqnKBControl::SetpLeft(int v) { SetLeft(scaledBy(v, scale_)); }
+void TqnKBControl::SetpTop(int v) { SetTop(scaledBy(v, scale_)); }
+void TqnKBControl::SetsWidth(int v) { SetWidth(scaledBy(v, scale_)); }
+void TqnKBControl::SetsHeight(int v) { SetHeight(scaledBy(v, scale_)); }
+
+void TqnKBControl::SetScale(int scale) {
+  if (scale == scale_ || scale < kMinScale || scale > kMaxScale) return;
+  const int old = scale_;
+  auto rescale = [&](int64_t edge) { return scaledBy(clampToInt(edge) / old, scale); };
+  const int left = rescale(Left()), top = rescale(Top());
+  const int right = rescale(int64_t(Left()) + Width());
+  const int bottom = rescale(int64_t(Top()) + Height());
+  scale_ = scale;
+  SetBounds(left, top, clampToInt(int64_t(right) - left), clampToInt(int64_t(bottom) - top));
+  Invalidate();
+}
+
+void TqnKBControl::SetTransparent(bool value) {
+  if (value == transparent_) return;
+  transparent_ = value;
+  Invalidate();
+}
+
+TqnKBKeyboard* TqnKBControl::GetKeyboard() const {
+  for (TComponent* c = Owner(); c; c = c->Owner())
+    if (auto* keyboard = dynamic_cast<TqnKBKeyboard*>(c)) return keyboard;
+  return nullptr;
+}
+
+TComponent* TqnKBControl::FindComponentDeep(std::string_view name) const {
+  return clavo::model::FindComponentDeep(*this, name);
+}
+
+void TqnKBControl::PaintTo(Canvas&, const Rect&) {}
+
+void TqnKBControl::ChangeScale(int multiplier, int divisor) {
+  if (multiplier == divisor || divisor == 0) return;
+  const int left = mulDivClamped(Left(), multiplier, divisor);
+  const int top = mulDivClamped(Top(), multiplier, divisor);
+  const int right = mulDivClamped(clampToInt(int64_t(Left()) + Width()), multiplier, divisor);
+  const int bottom = mulDivClamped(clampToInt(int64_t(Top()) + Height()), multiplier, divisor);
+  SetBounds(left, top, clampToInt(int64_t(right) - left), clampToInt(int64_t(bottom) - top));
+}
+
+void TqnKBControl::Paint(Canvas& canvas) { PaintTo(canvas, ClientRect()); }
+
+void TqnKBControl::Assign(const TPersistent& source) {
+  if (&source == this) return;
+  auto* c = dynamic_cast<const TqnKBControl*>(&source);
+  if (!c) return TGraphicControl::Assign(source);
+  SetpLeft(c->pLeft());
+  SetpTop(c->pTop());
+  SetsHeight(c->sHeight());
+  SetsWidth(c->sWidth());
+  SetColor(c->GetColor());
+}
+
+// Script-bound events are declared here once a host carries event bindings;
+// without one only the inherited properties exist.
+void TqnKBControl::DefineProperties(TFiler& filer) { TGraphicControl::DefineProperties(filer); }
+
+void TqnKBControl::ReadState(TReader& reader) { TGraphicControl::ReadState(reader); }
+
+void TqnKBControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseDown(button, shift, x, y);
+  if (button == TMouseButton::mbLeft) OnButtonDown(this, x, y);
+}
+
+void TqnKBControl::MouseMove(TShiftState shift, int x, int y) {
+  TGraphicControl::MouseMove(shift, x, y);
+  OnPointerMove(this, x, y);
+}
+
+void TqnKBControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TGraphicControl::MouseUp(button, shift, x, y);
+  if (button == TMouseButton::mbLeft) OnButtonUp(this, x, y);
+}
+
+void TqnKBControl::MouseEnter() {
+  TGraphicControl::MouseEnter();
+  OnMouseEnter(this);
+}
+
+void TqnKBControl::MouseLeave() {
+  TGraphicControl::MouseLeave();
+  OnMouseLeave(this);
+}
+
+Point ClientToParent(const TControl* control, Point point, const TWinControl* ancestor) {
+  if (!control) return {0, 0};
+  if (!ancestor) {
+    ancestor = control->Parent();
+    if (!ancestor) throw EInvalidOperation(formatMessage("Control '%s' has no parent window", {control->Name()}));
+  }
+  int64_t x = int64_t(point.X) + control->Left();
+  int64_t y = int64_t(point.Y) + control->Top();
+  const TWinControl* p = control->Parent();
+  for (; p && p != ancestor; p = p->Parent()) {
+    x += p->Left();
+    y += p->Top();
+  }
+  if (!p) throw EInvalidOperation(formatMessage("Parent given is not a parent of '%s'", {control->Name()}));
+  return {clampToInt(x), clampToInt(y)};
+}
+
+}  // namespace clavo::model

@@ -1,0 +1,185 @@
+#include "clavo/model/keyboard/Keyboard.h"
+
+#include "clavo/model/stream/Filer.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+
+namespace clavo::model {
+
+namespace {
+const TypeInfo& typeStringsClass() {
+  static const TypeInfo t = makeClassType("TStrings", [] { return &TStrings::staticClassInfo(); });
+  return t;
+}
+}  // namespace
+
+const ClassInfo& TqnKBKeyboard::staticClassInfo() {
+  using K = TqnKBKeyboard;
+  static const ClassInfo info =
+      ClassBuilder<K>("TqnKBKeyboard", &TqnKBSizeableSurface::staticClassInfo())
+          .creatable()
+          .object("Bevel", typeBevelClass(), &K::Bevel, &K::SetBevel)
+          .ordinal("Color", typeColor(), &K::GetColor, &K::SetColor)
+          .defaultValue(colors::clWindow)
+          .storedWhen([](const K& k) { return !k.ParentColor(); })
+          .object("GlobalPageControl", typePageControlClass(), &K::GlobalPageControl, &K::SetGlobalPageControl)
+          .integer("GridHeight", &K::GridHeight, &K::SetGridHeight)
+          .integer("GridWidth", &K::GridWidth, &K::SetGridWidth)
+          .object("IndStates", typeIndStateListClass(), &K::IndStates, &K::SetIndStates)
+          .object("KeyboardScript", typeStringsClass(), &K::KeyboardScript, &K::SetKeyboardScript)
+          .object("KeySound", typeSoundClass(), &K::KeySound, &K::SetKeySound)
+          .string("ScriptLanguage", &K::ScriptLanguage, &K::SetScriptLanguage)
+          .boolean("TimerEnabled", &K::TimerEnabled, &K::SetTimerEnabled)
+          .integer("TimerInterval", &K::TimerInterval, &K::SetTimerInterval)
+          .event("OnButtonDown", typePosEvent(), &K::OnButtonDown)
+          .event("OnButtonUp", typePosEvent(), &K::OnButtonUp)
+          .event("OnHide", typeNotifyEvent(), &K::OnHide)
+          .event("OnLoad", typeNotifyEvent(), &K::OnLoad)
+          .event("OnMouseEnter", typeNotifyEvent(), &K::OnMouseEnter)
+          .event("OnMouseLeave", typeNotifyEvent(), &K::OnMouseLeave)
+          .event("OnPointerMove", typePosEvent(), &K::OnPointerMove)
+          .event("OnShow", typeNotifyEvent(), &K::OnShow)
+          .event("OnTimer", typeNotifyEvent(), &K::OnTimer)
+          .build();
+  return info;
+}
+
+TqnKBKeyboard::TqnKBKeyboard(TComponent* owner)
+    : TqnKBSizeableSurface(owner),
+      indStates_(std::make_unique<TqnKBIndStateList>(this)),
+      keySound_(std::make_unique<TqnKBSound>()),
+      keyboardScript_(std::make_unique<TStrings>()) {
+  SetColor(colors::clBtnFace);
+}
+
+TqnKBKeyboard::~TqnKBKeyboard() {
+  keyboardScript_.reset();
+  keySound_.reset();
+  // Freeing the states unbinds the indicators, which are still whole here.
+  indStates_->Clear();
+}
+
+void TqnKBKeyboard::SetIndStates(TqnKBIndStateList* list) {
+  if (list == indStates_.get()) return;
+  indStates_->Clear();
+  if (!list) return;
+  for (int i = 0; i < list->Count(); ++i) {
+    auto state = std::make_unique<TqnKBIndState>();
+    state->Assign(*list->Items(i));
+    indStates_->Add(state.release());
+  }
+}
+
+TqnKBIndState* TqnKBKeyboard::FindIndStateByNo(int indNo) const {
+  for (int i = 0; i < indStates_->Count(); ++i)
+    if (indStates_->Items(i)->IndNo() == indNo) return indStates_->Items(i);
+  return nullptr;
+}
+
+TqnKBIndState* TqnKBKeyboard::FindIndStateByName(const std::string& name) const {
+  for (int i = 0; i < indStates_->Count(); ++i)
+    if (sameText(indStates_->Items(i)->Name(), name)) return indStates_->Items(i);
+  return nullptr;
+}
+
+void TqnKBKeyboard::SetKeySound(TqnKBSound* sound) {
+  if (sound == keySound_.get()) return;
+  if (sound)
+    keySound_->Assign(*sound);
+  else
+    keySound_->Clear();
+}
+
+void TqnKBKeyboard::SetGlobalPageControl(TqnKBPageControl* pageControl) { globalPageControl_ = pageControl; }
+
+void TqnKBKeyboard::SetKeyboardScript(TStrings* lines) {
+  if (!lines || lines == keyboardScript_.get()) return;
+  keyboardScript_->Assign(*lines);
+}
+
+void TqnKBKeyboard::SetScriptLanguage(const std::string& language) { scriptLanguage_ = language; }
+
+void TqnKBKeyboard::SetTimerInterval(int value) {
+  if (value >= 0) timerInterval_ = value;
+}
+
+TControl* TqnKBKeyboard::FindControl(std::string_view name) const {
+  return dynamic_cast<TControl*>(FindComponentDeep(name));
+}
+
+int TqnKBKeyboard::PageCount() const {
+  TqnKBPageControl* pc = GlobalPageControl();
+  return pc ? pc->PageCount() : 0;
+}
+
+int TqnKBKeyboard::GetActivePageIndex() const {
+  TqnKBPageControl* pc = GlobalPageControl();
+  return pc ? pc->GetActivePageIndex() : -1;
+}
+
+std::string TqnKBKeyboard::GetActivePageName() const {
+  TqnKBPageControl* pc = GlobalPageControl();
+  return pc ? pc->GetActivePageName() : std::string();
+}
+
+void TqnKBKeyboard::SetActivePageIndex(int index) {
+  if (TqnKBPageControl* pc = GlobalPageControl()) pc->SetActivePageIndex(index);
+}
+
+void TqnKBKeyboard::SetActivePageName(const std::string& name) {
+  if (TqnKBPageControl* pc = GlobalPageControl()) pc->SetActivePageName(name);
+}
+
+void TqnKBKeyboard::ReadIndStates(TReader& reader) {
+  indStates_->Clear();
+  // Anything but a collection would leave the stream misaligned.
+  if (reader.NextValue() != ValueType::Collection) {
+    reader.SkipValue();
+    throw EReadError("Invalid property value");
+  }
+  reader.enterNesting();
+  try {
+    reader.ReadValue();
+    while (!reader.EndOfList()) {
+      const ValueType t = reader.NextValue();
+      if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) reader.ReadInteger();
+      auto* state = new TqnKBIndState();
+      indStates_->Add(state);
+      reader.ReadListBegin();
+      while (!reader.EndOfList()) reader.ReadProperty(*state);
+      reader.ReadListEnd();
+      indStates_->Sort();
+    }
+    reader.ReadListEnd();
+  } catch (...) {
+    reader.leaveNesting();
+    throw;
+  }
+  reader.leaveNesting();
+}
+
+void TqnKBKeyboard::WriteIndStates(TWriter& writer) const {
+  writer.WriteValue(ValueType::Collection);
+  for (int i = 0; i < indStates_->Count(); ++i) {
+    writer.WriteListBegin();
+    writer.WriteProperties(*indStates_->Items(i));
+    writer.WriteListEnd();
+  }
+  writer.WriteListEnd();
+}
+
+void TqnKBKeyboard::DefineProperties(TFiler& filer) {
+  TqnKBSizeableSurface::DefineProperties(filer);
+  filer.DefineProperty(
+      "IndStatesList", [this](TReader& r) { ReadIndStates(r); }, [this](TWriter& w) { WriteIndStates(w); }, true);
+}
+
+void TqnKBKeyboard::Assign(const TPersistent& source) {
+  if (&source == this) return;
+  TqnKBSizeableSurface::Assign(source);
+  auto* k = dynamic_cast<const TqnKBKeyboard*>(&source);
+  if (!k) return;
+  SetIndStates(k->indStates_.get());
+}
+
+}  // namespace clavo::model

@@ -1,0 +1,86 @@
+#include "clavo/model/keyboard/Sound.h"
+
+#include <filesystem>
+
+#include "clavo/model/stream/Filer.h"
+#include "clavo/platform/Error.h"
+#include "clavo/platform/WaveFile.h"
+
+namespace clavo::model {
+
+namespace {
+SoundPlayer* g_player = nullptr;
+
+// Reads the 32-bit count and the bytes it announces, checking the count
+// against what the stream still holds before allocating.
+std::string readCountedBytes(Stream& stream) {
+  int32_t n = 0;
+  stream.readBuffer(&n, 4);
+  if (n <= 0) return {};
+  if (int64_t(n) > stream.remaining()) throw EReadError("Stream read error");
+  std::string bytes(size_t(n), '\0');
+  stream.readBuffer(bytes.data(), bytes.size());
+  return bytes;
+}
+}  // namespace
+
+const TypeInfo& typeSoundClass() {
+  static const TypeInfo t = makeClassType("TqnKBSound", [] { return &TqnKBSound::staticClassInfo(); });
+  return t;
+}
+
+const ClassInfo& TqnKBSound::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TqnKBSound>("TqnKBSound", &TqnKBNonVisual::staticClassInfo()).creatable().build();
+  return info;
+}
+
+void TqnKBSound::SetPlayer(SoundPlayer* player) { g_player = player; }
+SoundPlayer* TqnKBSound::Player() { return g_player; }
+
+void TqnKBSound::LoadFromFile(const std::string& fileName) {
+  Clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(fileName, ec)) return;
+  data_ = readFile(fileName);
+}
+
+void TqnKBSound::LoadFromStream(Stream& stream) {
+  Clear();
+  try {
+    data_ = readCountedBytes(stream);
+  } catch (const std::exception&) {
+    Clear();
+  }
+}
+
+void TqnKBSound::Play() const {
+  if (data_.empty() || !g_player) return;
+  // Only an image the player can play is handed over.
+  if (!parseWave(data_)) return;
+  g_player->play(data_);
+}
+
+void TqnKBSound::ReadData(Stream& stream) { data_ = readCountedBytes(stream); }
+
+void TqnKBSound::WriteData(Stream& stream) const {
+  const int32_t n = int32_t(data_.size());
+  stream.writeBuffer(&n, 4);
+  stream.writeBuffer(data_.data(), data_.size());
+}
+
+void TqnKBSound::DefineProperties(TFiler& filer) {
+  TqnKBNonVisual::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      "Data", [this](Stream& s) { ReadData(s); }, [this](Stream& s) { WriteData(s); }, HasData());
+}
+
+void TqnKBSound::Assign(const TPersistent& source) {
+  if (&source == this) return;
+  auto* other = dynamic_cast<const TqnKBSound*>(&source);
+  if (!other) return TqnKBNonVisual::Assign(source);
+  Clear();
+  if (other->HasData()) data_ = other->data_;
+}
+
+}  // namespace clavo::model

@@ -1,0 +1,195 @@
+#include "clavo/model/keyboard/Surface.h"
+
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/Scaling.h"
+
+namespace clavo::model {
+
+const ClassInfo& TqnKBSurface::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<TqnKBSurface>("TqnKBSurface", &TCustomControl::staticClassInfo())
+                                    .creatable()
+                                    .republish("Left")
+                                    .storedNever()
+                                    .republish("Top")
+                                    .storedNever()
+                                    .republish("Width")
+                                    .storedNever()
+                                    .republish("Height")
+                                    .storedNever()
+                                    .republish("Cursor")
+                                    .storedNever()
+                                    .build();
+  return info;
+}
+
+const ClassInfo& TqnKBSizeableSurface::staticClassInfo() {
+  using S = TqnKBSizeableSurface;
+  static const ClassInfo info = ClassBuilder<S>("TqnKBSizeableSurface", &TqnKBSurface::staticClassInfo())
+                                    .creatable()
+                                    .integer("sHeight", &S::sHeight, &S::SetsHeight)
+                                    .integer("sWidth", &S::sWidth, &S::SetsWidth)
+                                    .build();
+  return info;
+}
+
+const ClassInfo& TqnKBMoveableSurface::staticClassInfo() {
+  using S = TqnKBMoveableSurface;
+  static const ClassInfo info = ClassBuilder<S>("TqnKBMoveableSurface", &TqnKBSizeableSurface::staticClassInfo())
+                                    .creatable()
+                                    .integer("pLeft", &S::pLeft, &S::SetpLeft)
+                                    .integer("pTop", &S::pTop, &S::SetpTop)
+                                    .build();
+  return info;
+}
+
+const ClassInfo& TqnKBCaption::staticClassInfo() {
+  static const ClassInfo info =
+      ClassBuilder<TqnKBCaption>("TqnKBCaption", &TqnKBSurface::staticClassInfo()).creatable().build();
+  return info;
+}
+
+TqnKBSurface::TqnKBSurface(TComponent* owner) : TCustomControl(owner), bevel_(std::make_unique<TqnKBBevel>()) {
+  parentColor_ = false;
+  SetColor(colors::clWindow);
+  bevel_->SetControl(this);
+  bevel_->SetScale(1);
+}
+
+TqnKBSurface::~TqnKBSurface() = default;
+
+TqnKBMoveableSurface::TqnKBMoveableSurface(TComponent* owner) : TqnKBSizeableSurface(owner) {
+  SetsWidth(100);
+  SetsHeight(100);
+}
+
+void TqnKBSurface::SetBevel(TqnKBBevel* bevel) {
+  if (bevel == bevel_.get()) return;
+  if (!bevel)
+    bevel_->SetDefaults();
+  else
+    bevel_->Assign(*bevel);
+  Invalidate();
+}
+
+const TqnKBSurface& TqnKBSurface::rootSurface() const {
+  const TqnKBSurface* s = this;
+  while (auto* p = dynamic_cast<const TqnKBSurface*>(s->Parent())) s = p;
+  return *s;
+}
+
+bool TqnKBSurface::GetShowGrid() const { return rootSurface().showGrid_; }
+bool TqnKBSurface::GetSnapToGrid() const { return rootSurface().snapToGrid_; }
+
+void TqnKBSurface::SetShowGrid(bool value) {
+  if (value == showGrid_) return;
+  showGrid_ = value;
+  Invalidate();
+}
+
+void TqnKBSurface::SetSnapToGrid(bool value) {
+  if (value == snapToGrid_) return;
+  snapToGrid_ = value;
+  Invalidate();
+}
+
+void TqnKBSurface::SetGridWidth(int value) {
+  if (value == gridWidth_) return;
+  gridWidth_ = value;
+  for (TControl* c : controls())
+    if (auto* s = dynamic_cast<TqnKBSurface*>(c)) s->SetGridWidth(gridWidth_);
+  Invalidate();
+}
+
+void TqnKBSurface::SetGridHeight(int value) {
+  if (value == gridHeight_) return;
+  gridHeight_ = value;
+  for (TControl* c : controls())
+    if (auto* s = dynamic_cast<TqnKBSurface*>(c)) s->SetGridHeight(gridHeight_);
+  Invalidate();
+}
+
+void TqnKBSurface::SetpLeft(int v) { SetLeft(scaledBy(v, scale_)); }
+void TqnKBSurface::SetpTop(int v) { SetTop(scaledBy(v, scale_)); }
+void TqnKBSurface::SetsWidth(int v) { SetWidth(scaledBy(v, scale_)); }
+void TqnKBSurface::SetsHeight(int v) { SetHeight(scaledBy(v, scale_)); }
+
+TqnKBKeyboard* TqnKBSurface::GetKeyboard() const {
+  for (const TControl* c = this; c; c = c->Parent())
+    if (auto* keyboard = dynamic_cast<const TqnKBKeyboard*>(c)) return const_cast<TqnKBKeyboard*>(keyboard);
+  return nullptr;
+}
+
+TComponent* TqnKBSurface::FindComponentDeep(std::string_view name) const {
+  return clavo::model::FindComponentDeep(*this, name);
+}
+
+std::string TqnKBSurface::MakeUniqueName(const ClassInfo& cls, const TComponent* component,
+                                         const std::string& baseName) const {
+  return GenerateUniqueName(cls, component, baseName, ComponentCount() == 0,
+                            [this](const std::string& name) { return FindComponentDeep(name); });
+}
+
+void TqnKBSurface::Paint(Canvas& canvas) {
+  Rect r = ClientRect();
+  bevel_->Draw(canvas, r);
+  canvas.setBrush(Brush::solid(GetColor()));
+  canvas.fillRect(r);
+  if (!GetShowGrid()) return;
+  // A step of 0 or less draws no grid.
+  const int64_t stepX = int64_t(gridWidth_) * scale_;
+  const int64_t stepY = int64_t(gridHeight_) * scale_;
+  if (stepX <= 0 || stepY <= 0) return;
+  const Color dot = Color(colorToRgb(GetColor()) ^ 0x808080);
+  const int64_t nx = ClientWidth() / stepX, ny = ClientHeight() / stepY;
+  for (int64_t i = 1; i <= nx; ++i)
+    for (int64_t j = 1; j <= ny; ++j) canvas.setPixel({int(i * stepX), int(j * stepY)}, dot);
+}
+
+void TqnKBSurface::Assign(const TPersistent& source) {
+  if (&source == this) return;
+  auto* s = dynamic_cast<const TqnKBSurface*>(&source);
+  if (!s) return TCustomControl::Assign(source);
+  bevel_->Assign(*s->bevel_);
+  SetpLeft(s->pLeft());
+  SetpTop(s->pTop());
+  SetsHeight(s->sHeight());
+  SetsWidth(s->sWidth());
+  showGrid_ = s->GetShowGrid();
+  snapToGrid_ = s->GetSnapToGrid();
+  SetGridHeight(s->gridHeight_);
+  SetGridWidth(s->gridWidth_);
+  SetColor(s->GetColor());
+}
+
+// Script-bound events are declared here once a host carries event bindings;
+// without one only the inherited properties exist.
+void TqnKBSurface::DefineProperties(TFiler& filer) { TCustomControl::DefineProperties(filer); }
+
+void TqnKBSurface::ReadState(TReader& reader) { TCustomControl::ReadState(reader); }
+
+void TqnKBSurface::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  if (button == TMouseButton::mbLeft) OnButtonDown(this, x, y);
+}
+
+void TqnKBSurface::MouseMove(TShiftState shift, int x, int y) {
+  TCustomControl::MouseMove(shift, x, y);
+  OnPointerMove(this, x, y);
+}
+
+void TqnKBSurface::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseUp(button, shift, x, y);
+  if (button == TMouseButton::mbLeft) OnButtonUp(this, x, y);
+}
+
+void TqnKBSurface::MouseEnter() {
+  TCustomControl::MouseEnter();
+  OnMouseEnter(this);
+}
+
+void TqnKBSurface::MouseLeave() {
+  TCustomControl::MouseLeave();
+  OnMouseLeave(this);
+}
+
+}  // namespace clavo::model
