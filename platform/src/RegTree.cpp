@@ -1,0 +1,111 @@
+#include "clavo/platform/RegTree.h"
+
+#include <algorithm>
+
+#include "clavo/platform/CodePage.h"
+
+namespace clavo {
+
+RegValue RegValue::dword(uint32_t v) {
+  std::string d(4, '\0');
+  for (int i = 0; i < 4; ++i) d[size_t(i)] = char(v >> (8 * i) & 0xFF);
+  return {REG_DWORD, d};
+}
+
+std::optional<uint32_t> RegValue::asDword() const {
+  if (type != REG_DWORD || data.size() != 4) return std::nullopt;
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(data[size_t(i)]);
+  return v;
+}
+
+RegNode* RegNode::findChild(std::string_view name) const {
+  for (auto& c : children_)
+    if (sameText(c->name_, name)) return c.get();
+  return nullptr;
+}
+
+RegNode& RegNode::child(std::string_view name) {
+  if (RegNode* c = findChild(name)) return *c;
+  children_.push_back(std::make_unique<RegNode>(std::string(name)));
+  return *children_.back();
+}
+
+bool RegNode::removeChild(std::string_view name) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return sameText(c->name_, name); });
+  if (it == children_.end()) return false;
+  children_.erase(it);
+  return true;
+}
+
+std::vector<const RegNode*> RegNode::children() const {
+  std::vector<const RegNode*> out;
+  for (auto& c : children_) out.push_back(c.get());
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RegNode* a, const RegNode* b) { return upperCase(a->name_) < upperCase(b->name_); });
+  return out;
+}
+
+const RegValue* RegNode::findValue(std::string_view name) const {
+  for (auto& v : values_)
+    if (sameText(v.first, name)) return &v.second;
+  return nullptr;
+}
+
+void RegNode::setValue(std::string_view name, RegValue value) {
+  for (auto& v : values_)
+    if (sameText(v.first, name)) {
+      v.second = std::move(value);
+      return;
+    }
+  values_.emplace_back(std::string(name), std::move(value));
+}
+
+bool RegNode::removeValue(std::string_view name) {
+  auto it = std::find_if(values_.begin(), values_.end(), [&](auto& v) { return sameText(v.first, name); });
+  if (it == values_.end()) return false;
+  values_.erase(it);
+  return true;
+}
+
+std::vector<std::string_view> splitKeyPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('\\', i);
+    if (j == std::string_view::npos) j = path.size();
+    if (j > i) parts.push_back(path.substr(i, j - i));
+    i = j + 1;
+  }
+  return parts;
+}
+
+RegNode* RegTree::find(std::string_view path) {
+  RegNode* n = &root_;
+  for (auto part : splitKeyPath(path)) {
+    n = n->findChild(part);
+    if (!n) return nullptr;
+  }
+  return n;
+}
+
+const RegNode* RegTree::find(std::string_view path) const { return const_cast<RegTree*>(this)->find(path); }
+
+RegNode& RegTree::create(std::string_view path) {
+  RegNode* n = &root_;
+  for (auto part : splitKeyPath(path)) n = &n->child(part);
+  return *n;
+}
+
+bool RegTree::remove(std::string_view path) {
+  auto parts = splitKeyPath(path);
+  if (parts.empty()) return false;
+  RegNode* parent = &root_;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    parent = parent->findChild(parts[i]);
+    if (!parent) return false;
+  }
+  return parent->removeChild(parts.back());
+}
+
+}  // namespace clavo
