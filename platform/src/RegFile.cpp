@@ -80,12 +80,13 @@ bool readHexBytes(std::string_view s, std::string& out, std::string& error) {
 
 bool isStringType(uint32_t type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-// UTF-16LE bytes of a string type to ANSI text without the terminating NULs.
-std::string stringFromUtf16Bytes(std::string_view bytes) {
+// UTF-16LE bytes of a string type to ANSI text without its terminator (one
+// NUL, two for REG_MULTI_SZ); NULs inside the data stay.
+std::string stringFromUtf16Bytes(std::string_view bytes, uint32_t type) {
   std::u16string units;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
     units.push_back(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
-  while (!units.empty() && units.back() == 0) units.pop_back();
+  for (int n = type == REG_MULTI_SZ ? 2 : 1; n > 0 && !units.empty() && units.back() == 0; --n) units.pop_back();
   return utf16ToAnsi(units);
 }
 
@@ -144,9 +145,18 @@ class Parser {
   }
 
  private:
-  static bool continuesHex(const std::string& s) {
-    size_t eq = s.find("=hex");
-    return eq != std::string::npos;
+  // True when the value after the name is hex data (which may go on over
+  // several lines).
+  static bool continuesHex(std::string_view s) {
+    if (s[0] == '@') {
+      s.remove_prefix(1);
+    } else {
+      std::string name;
+      if (!readQuoted(s, name)) return false;
+    }
+    s = trim(s);
+    if (s.empty() || s[0] != '=') return false;
+    return trim(s.substr(1)).substr(0, 3) == "hex";
   }
 
   void error(const std::string& what) { r_.errors.push_back("line " + std::to_string(lineNo_) + ": " + what); }
@@ -229,7 +239,7 @@ class Parser {
       if (line.empty() || line[0] != ':') return error("':' expected after hex");
       std::string bytes, why;
       if (!readHexBytes(line.substr(1), bytes, why)) return error(why);
-      RegValue v{type, isStringType(type) ? stringFromUtf16Bytes(bytes) : bytes};
+      RegValue v{type, isStringType(type) ? stringFromUtf16Bytes(bytes, type) : bytes};
       current_->setValue(name, std::move(v));
       return;
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "clavo/platform/Error.h"
@@ -192,7 +193,10 @@ RegResult Registry::modify(RootKey root, const std::function<RegResult(RegTree&,
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
   FileLock lock(s.path + ".lock");
-  if (!lock.held()) return RegResult::IoFailed;
+  if (!lock.held()) {
+    reporter_("Cannot lock \"" + s.path + ".lock\". " + std::strerror(errno));
+    return RegResult::IoFailed;
+  }
 
   // What the file holds now, with the changes other processes made.
   FileId id;

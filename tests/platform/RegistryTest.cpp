@@ -204,16 +204,18 @@ TEST_F(RegistryTest, AFileCutInTheMiddleLoadsWhatParsesAndKeepsTheDamagedText) {
   EXPECT_EQ(key.readDword("Wait"), 9u);
 }
 
-TEST_F(RegistryTest, UnwritableFolderReportsAFailureAndKeepsTheOldValue) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-  auto reg = open();
+TEST_F(RegistryTest, AFolderThatCannotBeMadeFailsTheWriteWithAReport) {
+  writeFileAtomic((dir_ / "blocker").string(), "a file, not a folder");
+  RegistryPaths p = paths();
+  p.currentUser = (dir_ / "blocker" / "quillon" / "user.reg").string();
+  Registry reg(p);
+  reg.setReporter([this](const std::string& m) { reports_.push_back(m); });
   RegKey key;
-  ASSERT_EQ(reg->createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::Success);
-  key.setDword("V", 1);
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(key.setDword("V", 2), RegResult::IoFailed);
-  fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_EQ(key.readDword("V"), 1u);
+  EXPECT_EQ(reg.createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::IoFailed);
+  EXPECT_FALSE(key.isOpen());
+  EXPECT_EQ(reg.openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::FileNotFound);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("Cannot lock"), std::string::npos);
 }
 
 TEST(RegistryPaths, FolderVariableAndXdgDefaults) {
