@@ -159,7 +159,12 @@ class Parser {
     return trim(s.substr(1)).substr(0, 3) == "hex";
   }
 
-  void error(const std::string& what) { r_.errors.push_back("line " + std::to_string(lineNo_) + ": " + what); }
+  void error(const std::string& what) {
+    if (r_.errors.size() < kMaxRegErrors)
+      r_.errors.push_back("line " + std::to_string(lineNo_) + ": " + what);
+    else if (r_.errors.size() == kMaxRegErrors)
+      r_.errors.push_back("line " + std::to_string(lineNo_) + ": more damage follows, not listed");
+  }
 
   void keyLine(std::string_view line) {
     current_ = nullptr;

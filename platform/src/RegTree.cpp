@@ -20,51 +20,44 @@ std::optional<uint32_t> RegValue::asDword() const {
 }
 
 RegNode* RegNode::findChild(std::string_view name) const {
-  for (auto& c : children_)
-    if (sameText(c->name_, name)) return c.get();
-  return nullptr;
+  auto it = children_.find(upperCase(name));
+  return it == children_.end() ? nullptr : it->second.get();
 }
 
 RegNode& RegNode::child(std::string_view name) {
-  if (RegNode* c = findChild(name)) return *c;
-  children_.push_back(std::make_unique<RegNode>(std::string(name)));
-  return *children_.back();
+  auto& slot = children_[upperCase(name)];
+  if (!slot) slot = std::make_unique<RegNode>(std::string(name));
+  return *slot;
 }
 
-bool RegNode::removeChild(std::string_view name) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return sameText(c->name_, name); });
-  if (it == children_.end()) return false;
-  children_.erase(it);
-  return true;
-}
+bool RegNode::removeChild(std::string_view name) { return children_.erase(upperCase(name)) > 0; }
 
 std::vector<const RegNode*> RegNode::children() const {
   std::vector<const RegNode*> out;
-  for (auto& c : children_) out.push_back(c.get());
-  std::stable_sort(out.begin(), out.end(),
-                   [](const RegNode* a, const RegNode* b) { return upperCase(a->name_) < upperCase(b->name_); });
+  out.reserve(children_.size());
+  for (auto& [key, node] : children_) out.push_back(node.get());
   return out;
 }
 
 const RegValue* RegNode::findValue(std::string_view name) const {
-  for (auto& v : values_)
-    if (sameText(v.first, name)) return &v.second;
-  return nullptr;
+  auto it = valueIndex_.find(upperCase(name));
+  return it == valueIndex_.end() ? nullptr : &values_[it->second].second;
 }
 
 void RegNode::setValue(std::string_view name, RegValue value) {
-  for (auto& v : values_)
-    if (sameText(v.first, name)) {
-      v.second = std::move(value);
-      return;
-    }
-  values_.emplace_back(std::string(name), std::move(value));
+  auto [it, inserted] = valueIndex_.try_emplace(upperCase(name), values_.size());
+  if (inserted)
+    values_.emplace_back(std::string(name), std::move(value));
+  else
+    values_[it->second].second = std::move(value);
 }
 
 bool RegNode::removeValue(std::string_view name) {
-  auto it = std::find_if(values_.begin(), values_.end(), [&](auto& v) { return sameText(v.first, name); });
-  if (it == values_.end()) return false;
-  values_.erase(it);
+  auto it = valueIndex_.find(upperCase(name));
+  if (it == valueIndex_.end()) return false;
+  values_.erase(values_.begin() + std::ptrdiff_t(it->second));
+  valueIndex_.clear();
+  for (size_t i = 0; i < values_.size(); ++i) valueIndex_.emplace(upperCase(values_[i].first), i);
   return true;
 }
 

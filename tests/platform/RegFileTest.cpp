@@ -117,6 +117,16 @@ TEST(RegFile, DamagedLinesAreReportedByNumberAndTheRestIsKept) {
   EXPECT_EQ(r.errors[0], "line 2: a value before the first key");
 }
 
+TEST(RegFile, ListsOnlySoManyDamagedLines) {
+  std::string text = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\K]\n";
+  for (int i = 0; i < 200; ++i) text += "junk\n";
+  text += "\"Kept\"=dword:00000001\n";
+  RegParseResult r = parseRegFile(text, kUser);
+  ASSERT_EQ(r.errors.size(), kMaxRegErrors + 1);
+  EXPECT_EQ(r.errors.back(), "line 53: more damage follows, not listed");
+  EXPECT_EQ(r.tree.find("K")->findValue("kept")->asDword(), 1u);
+}
+
 TEST(RegFile, MissingHeaderIsReportedButTheKeysAreRead) {
   RegParseResult r = parseRegFile("[HKEY_CURRENT_USER\\K]\n\"V\"=dword:2\n", kUser);
   ASSERT_EQ(r.errors.size(), 1u);

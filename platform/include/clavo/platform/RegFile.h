@@ -25,6 +25,10 @@ constexpr std::string_view kRegFileHeader = "Windows Registry Editor Version 5.0
 // Keys deeper than this below the root are refused.
 constexpr size_t kMaxRegKeyDepth = 256;
 
+// At most this many damaged lines are listed; one more line says there is
+// more.
+constexpr size_t kMaxRegErrors = 50;
+
 struct RegParseResult {
   RegTree tree;
   // One message per damaged line, "line N: what is wrong"; the lines that

@@ -4,10 +4,12 @@
 // the case they were created with. Values keep their insertion order; subkeys
 // enumerate in name order.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace clavo {
@@ -61,8 +63,10 @@ class RegNode {
 
  private:
   std::string name_;
-  std::vector<std::unique_ptr<RegNode>> children_;
+  // Keyed by the upper-case name, which is also the enumeration order.
+  std::map<std::string, std::unique_ptr<RegNode>> children_;
   std::vector<std::pair<std::string, RegValue>> values_;
+  std::unordered_map<std::string, size_t> valueIndex_;  // upper-case name -> index in values_
 };
 
 // Keys below a root, addressed by paths such as "\Software\Quillon\Clavo"
