@@ -1,0 +1,35 @@
+#pragma once
+// Conversions from the platform's plain types to Qt's.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+
+#include "clavo/platform/Color.h"
+#include "clavo/platform/Font.h"
+#include "clavo/platform/Geometry.h"
+#include "clavo/platform/Graphic.h"
+#include "clavo/platform/Region.h"
+
+namespace clavo::qt {
+
+// System colours resolve through the platform's table.
+QColor toQColor(Color c);
+
+inline QRect toQRect(const Rect& r) { return QRect(r.Left, r.Top, r.width(), r.height()); }
+inline Rect fromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// The Qt font closest to the description: negative heights are the
+// character (em) height in pixels, positive ones the cell height; a missing
+// family falls back to a sans-serif face.
+QFont toQFont(const Font& font);
+
+QRegion toQRegion(const Region& region);
+
+// The graphic's pixels: BMP files as opaque RGB32, icons with their alpha
+// (the entry of the graphic's own size). Metafiles and damaged bytes give a
+// null image. The result is kept in the graphic's decoded cache.
+QImage decodeGraphic(const Graphic& graphic);
+
+}  // namespace clavo::qt

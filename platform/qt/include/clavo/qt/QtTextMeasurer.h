@@ -1,0 +1,24 @@
+#pragma once
+#include <QFont>
+#include <QFontMetrics>
+#include <optional>
+
+#include "clavo/platform/TextMeasurer.h"
+
+namespace clavo::qt {
+
+// Text measuring through QFontMetrics; needs a QGuiApplication.
+class QtTextMeasurer : public TextMeasurer {
+ public:
+  FontMetrics metrics(const Font& font) override;
+  int textWidth(const Font& font, std::u16string_view text) override;
+
+  // The font metrics of the description (the last one is kept).
+  const QFontMetrics& fontMetrics(const Font& font);
+
+ private:
+  std::optional<Font> lastFont_;
+  std::optional<QFontMetrics> lastMetrics_;
+};
+
+}  // namespace clavo::qt

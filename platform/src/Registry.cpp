@@ -1,0 +1,393 @@
+#include "clavo/platform/Registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "clavo/platform/Error.h"
+#include "clavo/platform/RegFile.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo {
+
+const char* rootKeyName(RootKey root) {
+  switch (root) {
+    case RootKey::ClassesRoot: return "HKEY_CLASSES_ROOT";
+    case RootKey::CurrentUser: return "HKEY_CURRENT_USER";
+    case RootKey::LocalMachine: return "HKEY_LOCAL_MACHINE";
+  }
+  return "";
+}
+
+namespace {
+
+std::string envOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+struct FileId {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  int64_t mtimeNs = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+FileId idOf(const struct stat& st) {
+  return {true, st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Reads the file through one descriptor so the bytes and the identity match.
+// Missing files read as empty; other failures throw.
+std::string readWithId(const std::string& path, FileId& id) {
+  id = {};
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    throw EStreamError("Cannot open file \"" + path + "\"");
+  }
+  struct stat st {};
+  ::fstat(fd, &st);
+  id = idOf(st);
+  std::string bytes;
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      throw EStreamError("Cannot read file \"" + path + "\"");
+    }
+    if (n == 0) break;
+    bytes.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string joinPath(std::string_view base, std::string_view sub) {
+  std::string out;
+  for (auto part : splitKeyPath(base)) (out += '\\') += part;
+  for (auto part : splitKeyPath(sub)) (out += '\\') += part;
+  return out;
+}
+
+bool wantsWrite(uint32_t access) { return access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY); }
+
+}  // namespace
+
+RegistryPaths RegistryPaths::inFolder(const std::string& dir) {
+  return {dir + "/classes.reg", dir + "/user.reg", dir + "/machine.reg"};
+}
+
+RegistryPaths RegistryPaths::fromEnvironment() {
+  if (const char* dir = std::getenv("CLAVO_REGISTRY_DIR"); dir && *dir) return inFolder(dir);
+  std::string home = envOr("HOME", "/tmp");
+  std::string config = envOr("XDG_CONFIG_HOME", home + "/.config");
+  std::string data = envOr("XDG_DATA_HOME", home + "/.local/share");
+  return {data + "/quillon/classes.reg", config + "/quillon/user.reg", "/etc/quillon/machine.reg"};
+}
+
+struct Registry::Scope {
+  RootKey root;
+  std::string path;
+  bool readOnly = false;
+  bool loaded = false;
+  FileId id;
+  RegTree tree;
+  std::vector<std::string> errors;
+};
+
+Registry::Registry(RegistryPaths paths) {
+  auto make = [](RootKey root, std::string path, bool readOnly) {
+    auto s = std::make_unique<Scope>();
+    s->root = root;
+    s->path = std::move(path);
+    s->readOnly = readOnly;
+    return s;
+  };
+  scopes_[0] = make(RootKey::ClassesRoot, paths.classesRoot, false);
+  scopes_[1] = make(RootKey::CurrentUser, paths.currentUser, false);
+  scopes_[2] = make(RootKey::LocalMachine, paths.localMachine, true);
+  reporter_ = [](const std::string& message) { std::fprintf(stderr, "clavo: %s\n", message.c_str()); };
+}
+
+Registry::~Registry() = default;
+
+Registry& Registry::instance() {
+  static Registry registry(RegistryPaths::fromEnvironment());
+  return registry;
+}
+
+Registry::Scope& Registry::scope(RootKey root) { return *scopes_[int(root)]; }
+
+const std::string& Registry::filePath(RootKey root) const { return scopes_[int(root)]->path; }
+
+void Registry::setReporter(std::function<void(const std::string&)> reporter) {
+  std::lock_guard lock(mutex_);
+  reporter_ = std::move(reporter);
+}
+
+std::vector<std::string> Registry::loadErrors(RootKey root) {
+  std::lock_guard lock(mutex_);
+  Scope& s = scope(root);
+  refresh(s);
+  return s.errors;
+}
+
+void Registry::refresh(Scope& s) {
+  struct stat st {};
+  FileId now = ::stat(s.path.c_str(), &st) == 0 ? idOf(st) : FileId{};
+  if (s.loaded && now == s.id) return;
+  s.loaded = true;
+  std::string bytes;
+  try {
+    bytes = readWithId(s.path, s.id);
+  } catch (const Exception& e) {
+    s.tree = RegTree();
+    s.errors = {e.message()};
+    s.id = now;
+    reporter_(e.message());
+    return;
+  }
+  RegParseResult parsed = parseRegFile(bytes, rootKeyName(s.root));
+  s.tree = std::move(parsed.tree);
+  s.errors = std::move(parsed.errors);
+  for (auto& e : s.errors) reporter_(s.path + ": " + e);
+}
+
+RegResult Registry::modify(RootKey root, const std::function<RegResult(RegTree&, bool&)>& change) {
+  Scope& s = scope(root);
+  if (s.readOnly) return RegResult::AccessDenied;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
+  FileLock lock(s.path + ".lock");
+  if (!lock.held()) {
+    reporter_("Cannot lock \"" + s.path + ".lock\". " + std::strerror(errno));
+    return RegResult::IoFailed;
+  }
+
+  // What the file holds now, with the changes other processes made.
+  FileId id;
+  std::string bytes;
+  try {
+    bytes = readWithId(s.path, id);
+  } catch (const Exception& e) {
+    reporter_(e.message());
+    return RegResult::IoFailed;
+  }
+  RegParseResult parsed = parseRegFile(bytes, rootKeyName(root));
+  bool changed = false;
+  RegResult result = change(parsed.tree, changed);
+  if (changed) {
+    try {
+      if (!parsed.errors.empty()) {
+        for (auto& e : parsed.errors) reporter_(s.path + ": " + e);
+        writeFileAtomic(s.path + ".damaged", bytes);
+        reporter_(s.path + ": the damaged text was kept in " + s.path + ".damaged");
+        parsed.errors.clear();
+      }
+      writeFileAtomic(s.path, formatRegFile(parsed.tree, rootKeyName(root)));
+    } catch (const Exception& e) {
+      reporter_(e.message());
+      return RegResult::IoFailed;
+    }
+    struct stat st {};
+    id = ::stat(s.path.c_str(), &st) == 0 ? idOf(st) : FileId{};
+  }
+  s.tree = std::move(parsed.tree);
+  s.errors = std::move(parsed.errors);
+  s.id = id;
+  s.loaded = true;
+  return result;
+}
+
+RegResult Registry::openKey(RootKey root, std::string_view path, uint32_t access, RegKey& out) {
+  std::lock_guard lock(mutex_);
+  Scope& s = scope(root);
+  if (s.readOnly && wantsWrite(access)) return RegResult::AccessDenied;
+  refresh(s);
+  if (!s.tree.find(path)) return RegResult::FileNotFound;
+  out.registry_ = this;
+  out.root_ = root;
+  out.path_ = joinPath(path, "");
+  out.access_ = access;
+  return RegResult::Success;
+}
+
+RegResult Registry::createKey(RootKey root, std::string_view path, uint32_t access, RegKey& out, bool* created) {
+  std::lock_guard lock(mutex_);
+  Scope& s = scope(root);
+  if (splitKeyPath(path).size() > kMaxRegKeyDepth) return RegResult::InvalidParameter;
+  refresh(s);
+  bool exists = s.tree.find(path) != nullptr;
+  if (!exists) {
+    if (s.readOnly) return RegResult::AccessDenied;
+    RegResult r = modify(root, [&](RegTree& tree, bool& changed) {
+      changed = !tree.find(path);
+      tree.create(path);
+      return RegResult::Success;
+    });
+    if (r != RegResult::Success) return r;
+  } else if (s.readOnly && wantsWrite(access)) {
+    return RegResult::AccessDenied;
+  }
+  if (created) *created = !exists;
+  out.registry_ = this;
+  out.root_ = root;
+  out.path_ = joinPath(path, "");
+  out.access_ = access;
+  return RegResult::Success;
+}
+
+RegResult Registry::deleteKey(RootKey root, std::string_view path) {
+  std::lock_guard lock(mutex_);
+  if (splitKeyPath(path).empty()) return RegResult::AccessDenied;
+  Scope& s = scope(root);
+  if (s.readOnly) return RegResult::AccessDenied;
+  return modify(root, [&](RegTree& tree, bool& changed) {
+    changed = tree.remove(path);
+    return changed ? RegResult::Success : RegResult::FileNotFound;
+  });
+}
+
+RegResult RegKey::openKey(std::string_view subKey, uint32_t access, RegKey& out) const {
+  if (!registry_) return RegResult::InvalidHandle;
+  return registry_->openKey(root_, joinPath(path_, subKey), access, out);
+}
+
+RegResult RegKey::createKey(std::string_view subKey, uint32_t access, RegKey& out, bool* created) const {
+  if (!registry_) return RegResult::InvalidHandle;
+  if (!wantsWrite(access_)) return RegResult::AccessDenied;
+  return registry_->createKey(root_, joinPath(path_, subKey), access, out, created);
+}
+
+RegResult RegKey::deleteKey(std::string_view subKey) const {
+  if (!registry_) return RegResult::InvalidHandle;
+  if (!wantsWrite(access_)) return RegResult::AccessDenied;
+  if (splitKeyPath(subKey).empty()) return RegResult::InvalidParameter;
+  return registry_->deleteKey(root_, joinPath(path_, subKey));
+}
+
+RegResult RegKey::queryValue(std::string_view name, RegValue& out) const {
+  if (!registry_) return RegResult::InvalidHandle;
+  std::lock_guard lock(registry_->mutex_);
+  auto& s = registry_->scope(root_);
+  registry_->refresh(s);
+  const RegNode* node = s.tree.find(path_);
+  if (!node) return RegResult::KeyDeleted;
+  const RegValue* v = node->findValue(name);
+  if (!v) return RegResult::FileNotFound;
+  out = *v;
+  return RegResult::Success;
+}
+
+RegResult RegKey::setValue(std::string_view name, const RegValue& value) const {
+  if (!registry_) return RegResult::InvalidHandle;
+  if (!(access_ & KEY_SET_VALUE)) return RegResult::AccessDenied;
+  std::lock_guard lock(registry_->mutex_);
+  return registry_->modify(root_, [&](RegTree& tree, bool& changed) {
+    RegNode* node = tree.find(path_);
+    if (!node) return RegResult::KeyDeleted;
+    const RegValue* old = node->findValue(name);
+    changed = !old || !(*old == value);
+    if (changed) node->setValue(name, value);
+    return RegResult::Success;
+  });
+}
+
+RegResult RegKey::deleteValue(std::string_view name) const {
+  if (!registry_) return RegResult::InvalidHandle;
+  if (!(access_ & KEY_SET_VALUE)) return RegResult::AccessDenied;
+  std::lock_guard lock(registry_->mutex_);
+  return registry_->modify(root_, [&](RegTree& tree, bool& changed) {
+    RegNode* node = tree.find(path_);
+    if (!node) return RegResult::KeyDeleted;
+    changed = node->removeValue(name);
+    return changed ? RegResult::Success : RegResult::FileNotFound;
+  });
+}
+
+RegResult RegKey::enumValue(uint32_t index, std::string& name, RegValue* value) const {
+  if (!registry_) return RegResult::InvalidHandle;
+  std::lock_guard lock(registry_->mutex_);
+  auto& s = registry_->scope(root_);
+  registry_->refresh(s);
+  const RegNode* node = s.tree.find(path_);
+  if (!node) return RegResult::KeyDeleted;
+  if (index >= node->values().size()) return RegResult::NoMoreItems;
+  name = node->values()[index].first;
+  if (value) *value = node->values()[index].second;
+  return RegResult::Success;
+}
+
+RegResult RegKey::enumKey(uint32_t index, std::string& name) const {
+  if (!registry_) return RegResult::InvalidHandle;
+  std::lock_guard lock(registry_->mutex_);
+  auto& s = registry_->scope(root_);
+  registry_->refresh(s);
+  const RegNode* node = s.tree.find(path_);
+  if (!node) return RegResult::KeyDeleted;
+  auto children = node->children();
+  if (index >= children.size()) return RegResult::NoMoreItems;
+  name = children[index]->name();
+  return RegResult::Success;
+}
+
+RegResult RegKey::queryInfo(uint32_t* subKeys, uint32_t* values) const {
+  if (!registry_) return RegResult::InvalidHandle;
+  std::lock_guard lock(registry_->mutex_);
+  auto& s = registry_->scope(root_);
+  registry_->refresh(s);
+  const RegNode* node = s.tree.find(path_);
+  if (!node) return RegResult::KeyDeleted;
+  if (subKeys) *subKeys = uint32_t(node->childCount());
+  if (values) *values = uint32_t(node->values().size());
+  return RegResult::Success;
+}
+
+std::optional<uint32_t> RegKey::readDword(std::string_view name) const {
+  RegValue v;
+  if (queryValue(name, v) != RegResult::Success) return std::nullopt;
+  return v.asDword();
+}
+
+std::optional<std::string> RegKey::readString(std::string_view name) const {
+  RegValue v;
+  if (queryValue(name, v) != RegResult::Success || (v.type != REG_SZ && v.type != REG_EXPAND_SZ))
+    return std::nullopt;
+  return v.data;
+}
+
+}  // namespace clavo

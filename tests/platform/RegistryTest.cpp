@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "clavo/platform/RegFile.h"
+#include "clavo/platform/Registry.h"
+#include "clavo/platform/Stream.h"
+
+using namespace clavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+class RegistryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("clavo-reg-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  RegistryPaths paths() const { return RegistryPaths::inFolder(dir_.string()); }
+  std::unique_ptr<Registry> open() {
+    auto r = std::make_unique<Registry>(paths());
+    r->setReporter([this](const std::string& m) { reports_.push_back(m); });
+    return r;
+  }
+
+  fs::path dir_;
+  std::vector<std::string> reports_;
+};
+
+TEST_F(RegistryTest, ValuesOfEachTypeSurviveAFreshStart) {
+  {
+    auto reg = open();
+    RegKey key;
+    bool created = false;
+    ASSERT_EQ(reg->createKey(RootKey::CurrentUser, "\\Software\\Quillon\\Clavo", KEY_ALL_ACCESS, key, &created),
+              RegResult::Success);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(key.setDword("Position", 5), RegResult::Success);
+    EXPECT_EQ(key.setString("KeyboardFile", "C:\\kb \"x\".clavo"), RegResult::Success);
+    EXPECT_EQ(key.setBinary("MainForm", std::string("\x2c\0\0\0\xff", 5)), RegResult::Success);
+  }
+  auto reg = open();
+  RegKey key;
+  ASSERT_EQ(reg->openKey(RootKey::CurrentUser, "software\\quillon\\clavo", KEY_READ, key), RegResult::Success);
+  EXPECT_EQ(key.readDword("position"), 5u);
+  EXPECT_EQ(key.readString("KeyboardFile"), "C:\\kb \"x\".clavo");
+  RegValue v;
+  ASSERT_EQ(key.queryValue("MainForm", v), RegResult::Success);
+  EXPECT_EQ(v, RegValue::binary(std::string("\x2c\0\0\0\xff", 5)));
+  EXPECT_EQ(key.queryValue("Missing", v), RegResult::FileNotFound);
+  EXPECT_EQ(key.readDword("KeyboardFile"), std::nullopt);  // another type
+  EXPECT_TRUE(fs::exists(dir_ / "user.reg"));
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(RegistryTest, OpenWithoutCreateFindsNothingAndWritesNothing) {
+  auto reg = open();
+  RegKey key;
+  EXPECT_EQ(reg->openKey(RootKey::CurrentUser, "Software\\None", KEY_ALL_ACCESS, key), RegResult::FileNotFound);
+  EXPECT_FALSE(key.isOpen());
+  EXPECT_FALSE(fs::exists(dir_ / "user.reg"));
+}
+
+TEST_F(RegistryTest, EnumerationDeletionAndInfo) {
+  auto reg = open();
+  RegKey key, sub;
+  ASSERT_EQ(reg->createKey(RootKey::CurrentUser, "App", KEY_ALL_ACCESS, key), RegResult::Success);
+  key.setDword("b", 1);
+  key.setDword("a", 2);
+  key.setDword("c", 3);
+  key.createKey("Zeta", KEY_ALL_ACCESS, sub);
+  key.createKey("alpha\\deep", KEY_ALL_ACCESS, sub);
+  uint32_t subKeys = 0, values = 0;
+  EXPECT_EQ(key.queryInfo(&subKeys, &values), RegResult::Success);
+  EXPECT_EQ(subKeys, 2u);
+  EXPECT_EQ(values, 3u);
+  std::string name;
+  std::vector<std::string> names;
+  for (uint32_t i = 0; key.enumValue(i, name) == RegResult::Success; ++i) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "c"}));
+  names.clear();
+  for (uint32_t i = 0; key.enumKey(i, name) == RegResult::Success; ++i) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Zeta"}));
+  // Deleting from the highest index down empties the key.
+  for (uint32_t i = values; i > 0; --i) {
+    ASSERT_EQ(key.enumValue(i - 1, name), RegResult::Success);
+    EXPECT_EQ(key.deleteValue(name), RegResult::Success);
+  }
+  EXPECT_EQ(key.enumValue(0, name), RegResult::NoMoreItems);
+  EXPECT_EQ(key.deleteValue("b"), RegResult::FileNotFound);
+  EXPECT_EQ(key.deleteKey("ALPHA"), RegResult::Success);  // with its subkey
+  EXPECT_EQ(reg->openKey(RootKey::CurrentUser, "App\\alpha\\deep", KEY_READ, sub), RegResult::FileNotFound);
+}
+
+TEST_F(RegistryTest, MachineScopeIsReadOnly) {
+  RegTree machine;
+  machine.create("Software\\Quillon\\Keyboard\\Logon").setValue("Installed", RegValue::dword(1));
+  writeFileAtomic((dir_ / "machine.reg").string(), formatRegFile(machine, "HKEY_LOCAL_MACHINE"));
+  auto reg = open();
+  RegKey key;
+  EXPECT_EQ(reg->openKey(RootKey::LocalMachine, "\\Software\\Quillon\\Keyboard\\Logon", KEY_ALL_ACCESS, key),
+            RegResult::AccessDenied);
+  ASSERT_EQ(reg->openKey(RootKey::LocalMachine, "\\Software\\Quillon\\Keyboard\\Logon", KEY_READ, key),
+            RegResult::Success);
+  EXPECT_EQ(key.readDword("Installed"), 1u);
+  EXPECT_EQ(key.setDword("Installed", 0), RegResult::AccessDenied);
+  EXPECT_EQ(reg->createKey(RootKey::LocalMachine, "New", KEY_ALL_ACCESS, key), RegResult::AccessDenied);
+}
+
+TEST_F(RegistryTest, AWriteKeepsWhatAnotherWriterAddedMeanwhile) {
+  auto first = open();
+  auto second = open();
+  RegKey a, b;
+  ASSERT_EQ(first->createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, a), RegResult::Success);
+  ASSERT_EQ(second->openKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, b), RegResult::Success);
+  EXPECT_EQ(a.setDword("FromFirst", 1), RegResult::Success);
+  EXPECT_EQ(b.setDword("FromSecond", 2), RegResult::Success);  // second's view was older
+  EXPECT_EQ(a.setDword("FromFirst", 3), RegResult::Success);
+  EXPECT_EQ(a.readDword("FromSecond"), 2u);
+  EXPECT_EQ(b.readDword("FromFirst"), 3u);
+  // A key removed elsewhere answers KeyDeleted through handles still open.
+  EXPECT_EQ(second->deleteKey(RootKey::CurrentUser, "K"), RegResult::Success);
+  RegValue v;
+  EXPECT_EQ(a.queryValue("FromFirst", v), RegResult::KeyDeleted);
+  EXPECT_EQ(a.setDword("FromFirst", 4), RegResult::KeyDeleted);
+}
+
+TEST_F(RegistryTest, ProcessesWritingAtOnceAllKeepTheirValues) {
+  constexpr int kProcesses = 4, kWrites = 25;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failures = 0;
+      {
+        Registry reg(paths());
+        RegKey key;
+        if (reg.createKey(RootKey::CurrentUser, "Shared", KEY_ALL_ACCESS, key) != RegResult::Success) ++failures;
+        for (int i = 0; i < kWrites; ++i)
+          if (key.setDword("p" + std::to_string(p) + "_" + std::to_string(i), uint32_t(i)) != RegResult::Success)
+            ++failures;
+      }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto reg = open();
+  RegKey key;
+  ASSERT_EQ(reg->openKey(RootKey::CurrentUser, "Shared", KEY_READ, key), RegResult::Success);
+  uint32_t values = 0;
+  key.queryInfo(nullptr, &values);
+  EXPECT_EQ(values, uint32_t(kProcesses * kWrites));
+  for (int p = 0; p < kProcesses; ++p)
+    for (int i = 0; i < kWrites; ++i)
+      EXPECT_EQ(key.readDword("p" + std::to_string(p) + "_" + std::to_string(i)), uint32_t(i));
+}
+
+TEST_F(RegistryTest, AFileCutInTheMiddleLoadsWhatParsesAndKeepsTheDamagedText) {
+  RegTree tree;
+  RegNode& k = tree.create("Software\\Quillon\\Clavo");
+  k.setValue("Alpha", RegValue::dword(200));
+  k.setValue("Data", RegValue::binary(std::string(64, '\x5a')));
+  k.setValue("Wait", RegValue::dword(7));
+  std::string text = formatRegFile(tree, "HKEY_CURRENT_USER");
+  std::string cut = text.substr(0, text.find("5a,5a,\\\n") + 3);  // inside the hex data
+  std::string userFile = (dir_ / "user.reg").string();
+  writeFileAtomic(userFile, cut);
+
+  auto reg = open();
+  RegKey key;
+  ASSERT_EQ(reg->openKey(RootKey::CurrentUser, "Software\\Quillon\\Clavo", KEY_ALL_ACCESS, key),
+            RegResult::Success);
+  EXPECT_EQ(key.readDword("Alpha"), 200u);
+  RegValue v;
+  EXPECT_EQ(key.queryValue("Wait", v), RegResult::FileNotFound);
+  auto errors = reg->loadErrors(RootKey::CurrentUser);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].substr(0, 8), "line 9: ");
+  ASSERT_FALSE(reports_.empty());
+  EXPECT_NE(reports_[0].find(userFile + ": line 9: "), std::string::npos);
+
+  EXPECT_EQ(key.setDword("Wait", 9), RegResult::Success);
+  EXPECT_EQ(readFile(userFile + ".damaged"), cut);
+  EXPECT_TRUE(reg->loadErrors(RootKey::CurrentUser).empty());
+  auto again = open();
+  ASSERT_EQ(again->openKey(RootKey::CurrentUser, "Software\\Quillon\\Clavo", KEY_READ, key), RegResult::Success);
+  EXPECT_EQ(key.readDword("Alpha"), 200u);
+  EXPECT_EQ(key.readDword("Wait"), 9u);
+}
+
+TEST_F(RegistryTest, AFolderThatCannotBeMadeFailsTheWriteWithAReport) {
+  writeFileAtomic((dir_ / "blocker").string(), "a file, not a folder");
+  RegistryPaths p = paths();
+  p.currentUser = (dir_ / "blocker" / "quillon" / "user.reg").string();
+  Registry reg(p);
+  reg.setReporter([this](const std::string& m) { reports_.push_back(m); });
+  RegKey key;
+  EXPECT_EQ(reg.createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::IoFailed);
+  EXPECT_FALSE(key.isOpen());
+  EXPECT_EQ(reg.openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::FileNotFound);
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("Cannot lock"), std::string::npos);
+}
+
+TEST(RegistryPaths, FolderVariableAndXdgDefaults) {
+  ::setenv("CLAVO_REGISTRY_DIR", "/tmp/regdir", 1);
+  RegistryPaths p = RegistryPaths::fromEnvironment();
+  EXPECT_EQ(p.currentUser, "/tmp/regdir/user.reg");
+  EXPECT_EQ(p.localMachine, "/tmp/regdir/machine.reg");
+  EXPECT_EQ(p.classesRoot, "/tmp/regdir/classes.reg");
+  ::unsetenv("CLAVO_REGISTRY_DIR");
+  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  p = RegistryPaths::fromEnvironment();
+  EXPECT_EQ(p.currentUser, "/cfg/quillon/user.reg");
+  EXPECT_EQ(p.classesRoot, "/data/quillon/classes.reg");
+  EXPECT_EQ(p.localMachine, "/etc/quillon/machine.reg");
+}
+
+}  // namespace
