@@ -105,6 +105,14 @@ std::string joinPath(std::string_view base, std::string_view sub) {
 
 bool wantsWrite(uint32_t access) { return access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY); }
 
+// Line breaks (and NULs in key names) cannot be written to the file's
+// line-based text, so such names are refused rather than corrupting it.
+bool writableKeyPath(std::string_view path) {
+  return path.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+         splitKeyPath(path).size() <= kMaxRegKeyDepth;
+}
+bool writableValueName(std::string_view name) { return name.find_first_of("\r\n") == std::string_view::npos; }
+
 }  // namespace
 
 RegistryPaths RegistryPaths::inFolder(const std::string& dir) {
@@ -249,7 +257,7 @@ RegResult Registry::openKey(RootKey root, std::string_view path, uint32_t access
 RegResult Registry::createKey(RootKey root, std::string_view path, uint32_t access, RegKey& out, bool* created) {
   std::lock_guard lock(mutex_);
   Scope& s = scope(root);
-  if (splitKeyPath(path).size() > kMaxRegKeyDepth) return RegResult::InvalidParameter;
+  if (!writableKeyPath(path)) return RegResult::InvalidParameter;
   refresh(s);
   bool exists = s.tree.find(path) != nullptr;
   if (!exists) {
@@ -316,6 +324,7 @@ RegResult RegKey::queryValue(std::string_view name, RegValue& out) const {
 RegResult RegKey::setValue(std::string_view name, const RegValue& value) const {
   if (!registry_) return RegResult::InvalidHandle;
   if (!(access_ & KEY_SET_VALUE)) return RegResult::AccessDenied;
+  if (!writableValueName(name)) return RegResult::InvalidParameter;
   std::lock_guard lock(registry_->mutex_);
   return registry_->modify(root_, [&](RegTree& tree, bool& changed) {
     RegNode* node = tree.find(path_);

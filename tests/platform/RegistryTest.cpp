@@ -102,6 +102,20 @@ TEST_F(RegistryTest, EnumerationDeletionAndInfo) {
   EXPECT_EQ(reg->openKey(RootKey::CurrentUser, "App\\alpha\\deep", KEY_READ, sub), RegResult::FileNotFound);
 }
 
+TEST_F(RegistryTest, NamesWithLineBreaksAreRefusedAndTheFileStaysReadable) {
+  auto reg = open();
+  RegKey key, sub;
+  ASSERT_EQ(reg->createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::Success);
+  EXPECT_EQ(key.setDword("a\nb", 1), RegResult::InvalidParameter);
+  EXPECT_EQ(key.createKey("x\r\ny", KEY_ALL_ACCESS, sub), RegResult::InvalidParameter);
+  EXPECT_EQ(key.createKey(std::string("n\0l", 3), KEY_ALL_ACCESS, sub), RegResult::InvalidParameter);
+  EXPECT_EQ(key.setString("Text", "two\r\nlines"), RegResult::Success);  // data may hold them
+  auto fresh = open();
+  EXPECT_EQ(fresh->openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::Success);
+  EXPECT_EQ(key.readString("Text"), "two\r\nlines");
+  EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(RegistryTest, MachineScopeIsReadOnly) {
   RegTree machine;
   machine.create("Software\\Quillon\\Keyboard\\Logon").setValue("Installed", RegValue::dword(1));

@@ -66,7 +66,7 @@ class Registry;
 
 // An open key. Copyable; it names the key by path, so it stays usable when
 // another process rewrites the file, and answers KeyDeleted once the key is
-// gone.
+// gone. It must not outlive its Registry.
 class RegKey {
  public:
   RegKey() = default;
