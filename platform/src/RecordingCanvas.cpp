@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "clavo/platform/CodePage.h"
+
 namespace clavo {
 
 std::string RecordingCanvas::describe(const Rect& r) {
@@ -73,12 +75,21 @@ void RecordingCanvas::frame3D(Rect& r, Color topLeft, Color bottomRight, int wid
   r = r.inflatedBy(-width, -width);
 }
 
-int RecordingCanvas::drawText(std::string_view ansiText, Rect& r, uint32_t flags) {
+void RecordingCanvas::logText(std::string_view shown, const Rect& r, uint32_t flags) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "$%08X", unsigned(flags));
-  calls_.push_back("drawText" + describe(r) + " \"" + std::string(ansiText) + "\" flags=" + buf + " font \"" +
+  calls_.push_back("drawText" + describe(r) + " \"" + std::string(shown) + "\" flags=" + buf + " font \"" +
                    font().name + "\" " + std::to_string(font().height) + " " + describe(font().color));
+}
+
+int RecordingCanvas::drawText(std::string_view ansiText, Rect& r, uint32_t flags) {
+  logText(ansiText, r, flags);
   return Canvas::drawText(ansiText, r, flags);
+}
+
+int RecordingCanvas::drawText(std::u16string_view text, Rect& r, uint32_t flags) {
+  logText(utf16ToUtf8(text), r, flags);
+  return Canvas::drawText(text, r, flags);
 }
 
 }  // namespace clavo

@@ -105,6 +105,14 @@ std::string joinPath(std::string_view base, std::string_view sub) {
 
 bool wantsWrite(uint32_t access) { return access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY); }
 
+// Line breaks (and NULs in key names) cannot be written to the file's
+// line-based text, so such names are refused rather than corrupting it.
+bool writableKeyPath(std::string_view path) {
+  return path.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+         splitKeyPath(path).size() <= kMaxRegKeyDepth;
+}
+bool writableValueName(std::string_view name) { return name.find_first_of("\r\n") == std::string_view::npos; }
+
 }  // namespace
 
 RegistryPaths RegistryPaths::inFolder(const std::string& dir) {
@@ -127,6 +135,7 @@ struct Registry::Scope {
   FileId id;
   RegTree tree;
   std::vector<std::string> errors;
+  std::vector<Registry::Change> pending;  // made in a batch, not yet written
 };
 
 Registry::Registry(RegistryPaths paths) {
@@ -167,6 +176,7 @@ std::vector<std::string> Registry::loadErrors(RootKey root) {
 }
 
 void Registry::refresh(Scope& s) {
+  if (!s.pending.empty()) return;  // the batch's view stands until it is written
   struct stat st {};
   FileId now = ::stat(s.path.c_str(), &st) == 0 ? idOf(st) : FileId{};
   if (s.loaded && now == s.id) return;
@@ -187,9 +197,45 @@ void Registry::refresh(Scope& s) {
   for (auto& e : s.errors) reporter_(s.path + ": " + e);
 }
 
-RegResult Registry::modify(RootKey root, const std::function<RegResult(RegTree&, bool&)>& change) {
+RegResult Registry::modify(RootKey root, Change change) {
   Scope& s = scope(root);
   if (s.readOnly) return RegResult::AccessDenied;
+  if (batchDepth_ > 0) {
+    refresh(s);
+    bool changed = false;
+    RegResult result = change(s.tree, changed);
+    if (changed) s.pending.push_back(std::move(change));
+    return result;
+  }
+  RegResult result = RegResult::Success;
+  RegResult written = writeChanges(s, {std::move(change)}, &result);
+  return written == RegResult::Success ? result : written;
+}
+
+void Registry::beginBatch() {
+  std::lock_guard lock(mutex_);
+  ++batchDepth_;
+}
+
+RegResult Registry::endBatch() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return RegResult::Success;
+  RegResult overall = RegResult::Success;
+  for (auto& scopePtr : scopes_) {
+    Scope& s = *scopePtr;
+    if (s.pending.empty()) continue;
+    std::vector<Change> changes = std::move(s.pending);
+    s.pending.clear();
+    RegResult first;
+    if (writeChanges(s, changes, &first) != RegResult::Success) {
+      overall = RegResult::IoFailed;
+      s.loaded = false;  // show the file as it is, without the lost changes
+    }
+  }
+  return overall;
+}
+
+RegResult Registry::writeChanges(Scope& s, const std::vector<Change>& changes, RegResult* first) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
   FileLock lock(s.path + ".lock");
@@ -207,10 +253,15 @@ RegResult Registry::modify(RootKey root, const std::function<RegResult(RegTree&,
     reporter_(e.message());
     return RegResult::IoFailed;
   }
-  RegParseResult parsed = parseRegFile(bytes, rootKeyName(root));
-  bool changed = false;
-  RegResult result = change(parsed.tree, changed);
-  if (changed) {
+  RegParseResult parsed = parseRegFile(bytes, rootKeyName(s.root));
+  bool anyChange = false;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    bool changed = false;
+    RegResult r = changes[i](parsed.tree, changed);
+    if (i == 0) *first = r;
+    anyChange |= changed;
+  }
+  if (anyChange) {
     try {
       if (!parsed.errors.empty()) {
         for (auto& e : parsed.errors) reporter_(s.path + ": " + e);
@@ -218,7 +269,7 @@ RegResult Registry::modify(RootKey root, const std::function<RegResult(RegTree&,
         reporter_(s.path + ": the damaged text was kept in " + s.path + ".damaged");
         parsed.errors.clear();
       }
-      writeFileAtomic(s.path, formatRegFile(parsed.tree, rootKeyName(root)));
+      writeFileAtomic(s.path, formatRegFile(parsed.tree, rootKeyName(s.root)));
     } catch (const Exception& e) {
       reporter_(e.message());
       return RegResult::IoFailed;
@@ -230,7 +281,7 @@ RegResult Registry::modify(RootKey root, const std::function<RegResult(RegTree&,
   s.errors = std::move(parsed.errors);
   s.id = id;
   s.loaded = true;
-  return result;
+  return RegResult::Success;
 }
 
 RegResult Registry::openKey(RootKey root, std::string_view path, uint32_t access, RegKey& out) {
@@ -249,14 +300,14 @@ RegResult Registry::openKey(RootKey root, std::string_view path, uint32_t access
 RegResult Registry::createKey(RootKey root, std::string_view path, uint32_t access, RegKey& out, bool* created) {
   std::lock_guard lock(mutex_);
   Scope& s = scope(root);
-  if (splitKeyPath(path).size() > kMaxRegKeyDepth) return RegResult::InvalidParameter;
+  if (!writableKeyPath(path)) return RegResult::InvalidParameter;
   refresh(s);
   bool exists = s.tree.find(path) != nullptr;
   if (!exists) {
     if (s.readOnly) return RegResult::AccessDenied;
-    RegResult r = modify(root, [&](RegTree& tree, bool& changed) {
-      changed = !tree.find(path);
-      tree.create(path);
+    RegResult r = modify(root, [p = std::string(path)](RegTree& tree, bool& changed) {
+      changed = !tree.find(p);
+      tree.create(p);
       return RegResult::Success;
     });
     if (r != RegResult::Success) return r;
@@ -276,8 +327,8 @@ RegResult Registry::deleteKey(RootKey root, std::string_view path) {
   if (splitKeyPath(path).empty()) return RegResult::AccessDenied;
   Scope& s = scope(root);
   if (s.readOnly) return RegResult::AccessDenied;
-  return modify(root, [&](RegTree& tree, bool& changed) {
-    changed = tree.remove(path);
+  return modify(root, [p = std::string(path)](RegTree& tree, bool& changed) {
+    changed = tree.remove(p);
     return changed ? RegResult::Success : RegResult::FileNotFound;
   });
 }
@@ -316,13 +367,14 @@ RegResult RegKey::queryValue(std::string_view name, RegValue& out) const {
 RegResult RegKey::setValue(std::string_view name, const RegValue& value) const {
   if (!registry_) return RegResult::InvalidHandle;
   if (!(access_ & KEY_SET_VALUE)) return RegResult::AccessDenied;
+  if (!writableValueName(name)) return RegResult::InvalidParameter;
   std::lock_guard lock(registry_->mutex_);
-  return registry_->modify(root_, [&](RegTree& tree, bool& changed) {
-    RegNode* node = tree.find(path_);
+  return registry_->modify(root_, [p = path_, n = std::string(name), value](RegTree& tree, bool& changed) {
+    RegNode* node = tree.find(p);
     if (!node) return RegResult::KeyDeleted;
-    const RegValue* old = node->findValue(name);
+    const RegValue* old = node->findValue(n);
     changed = !old || !(*old == value);
-    if (changed) node->setValue(name, value);
+    if (changed) node->setValue(n, value);
     return RegResult::Success;
   });
 }
@@ -331,10 +383,10 @@ RegResult RegKey::deleteValue(std::string_view name) const {
   if (!registry_) return RegResult::InvalidHandle;
   if (!(access_ & KEY_SET_VALUE)) return RegResult::AccessDenied;
   std::lock_guard lock(registry_->mutex_);
-  return registry_->modify(root_, [&](RegTree& tree, bool& changed) {
-    RegNode* node = tree.find(path_);
+  return registry_->modify(root_, [p = path_, n = std::string(name)](RegTree& tree, bool& changed) {
+    RegNode* node = tree.find(p);
     if (!node) return RegResult::KeyDeleted;
-    changed = node->removeValue(name);
+    changed = node->removeValue(n);
     return changed ? RegResult::Success : RegResult::FileNotFound;
   });
 }

@@ -94,6 +94,8 @@ TEST(RecordingCanvas, LogsCallsWithTheStateTheyUse) {
   Rect t{2, 2, 38, 38};
   c.drawText("&Key", t, DT_CALCRECT);
   EXPECT_EQ(t, (Rect{2, 2, 26, 13}));
+  Rect u{0, 0, 9, 9};
+  c.drawText(u"\u00e9", u, DT_SINGLELINE);
   EXPECT_EQ(c.calls(), (std::vector<std::string>{
                            "frame3D(0,0,40,40) $80000014/$80000010 x2",
                            "fillRect(2,2,38,38) checker $80000005/$80000014",
@@ -101,6 +103,7 @@ TEST(RecordingCanvas, LogsCallsWithTheStateTheyUse) {
                            "rectangle(1,2,3,4) pen $000000FF w1 notxor checker $80000005/$80000014",
                            "clip(0,0,10,10)",
                            "drawText(2,2,38,38) \"&Key\" flags=$00000400 font \"MS Sans Serif\" -11 $80000008",
+                           "drawText(0,0,9,9) \"\xC3\xA9\" flags=$00000020 font \"MS Sans Serif\" -11 $80000008",
                        }));
 }
 

@@ -102,6 +102,20 @@ TEST_F(RegistryTest, EnumerationDeletionAndInfo) {
   EXPECT_EQ(reg->openKey(RootKey::CurrentUser, "App\\alpha\\deep", KEY_READ, sub), RegResult::FileNotFound);
 }
 
+TEST_F(RegistryTest, NamesWithLineBreaksAreRefusedAndTheFileStaysReadable) {
+  auto reg = open();
+  RegKey key, sub;
+  ASSERT_EQ(reg->createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::Success);
+  EXPECT_EQ(key.setDword("a\nb", 1), RegResult::InvalidParameter);
+  EXPECT_EQ(key.createKey("x\r\ny", KEY_ALL_ACCESS, sub), RegResult::InvalidParameter);
+  EXPECT_EQ(key.createKey(std::string("n\0l", 3), KEY_ALL_ACCESS, sub), RegResult::InvalidParameter);
+  EXPECT_EQ(key.setString("Text", "two\r\nlines"), RegResult::Success);  // data may hold them
+  auto fresh = open();
+  EXPECT_EQ(fresh->openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::Success);
+  EXPECT_EQ(key.readString("Text"), "two\r\nlines");
+  EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(RegistryTest, MachineScopeIsReadOnly) {
   RegTree machine;
   machine.create("Software\\Quillon\\Keyboard\\Logon").setValue("Installed", RegValue::dword(1));
@@ -133,6 +147,36 @@ TEST_F(RegistryTest, AWriteKeepsWhatAnotherWriterAddedMeanwhile) {
   RegValue v;
   EXPECT_EQ(a.queryValue("FromFirst", v), RegResult::KeyDeleted);
   EXPECT_EQ(a.setDword("FromFirst", 4), RegResult::KeyDeleted);
+}
+
+TEST_F(RegistryTest, ABatchWritesOnceAtItsEndAndMergesWithOtherWriters) {
+  auto reg = open();
+  auto other = open();
+  RegKey key, otherKey;
+  ASSERT_EQ(reg->createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::Success);
+  ASSERT_EQ(other->openKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, otherKey), RegResult::Success);
+  {
+    RegistryBatch batch(*reg);
+    EXPECT_EQ(key.setDword("A", 1), RegResult::Success);
+    EXPECT_EQ(key.setString("B", "two"), RegResult::Success);
+    EXPECT_EQ(key.deleteValue("A"), RegResult::Success);
+    EXPECT_EQ(key.setDword("A", 3), RegResult::Success);
+    RegKey sub;
+    EXPECT_EQ(key.createKey("Sub", KEY_ALL_ACCESS, sub), RegResult::Success);
+    EXPECT_EQ(sub.setDword("C", 4), RegResult::Success);
+    EXPECT_EQ(key.readDword("A"), 3u);                     // seen here at once
+    EXPECT_EQ(otherKey.readDword("A"), std::nullopt);      // not yet in the file
+    EXPECT_EQ(otherKey.setDword("FromOther", 9), RegResult::Success);
+    EXPECT_EQ(batch.commit(), RegResult::Success);
+  }
+  auto fresh = open();
+  ASSERT_EQ(fresh->openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::Success);
+  EXPECT_EQ(key.readDword("A"), 3u);
+  EXPECT_EQ(key.readString("B"), "two");
+  EXPECT_EQ(key.readDword("FromOther"), 9u);
+  RegKey sub;
+  ASSERT_EQ(fresh->openKey(RootKey::CurrentUser, "K\\Sub", KEY_READ, sub), RegResult::Success);
+  EXPECT_EQ(sub.readDword("C"), 4u);
 }
 
 TEST_F(RegistryTest, ProcessesWritingAtOnceAllKeepTheirValues) {
@@ -216,6 +260,12 @@ TEST_F(RegistryTest, AFolderThatCannotBeMadeFailsTheWriteWithAReport) {
   EXPECT_EQ(reg.openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::FileNotFound);
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(reports_[0].find("Cannot lock"), std::string::npos);
+
+  RegistryBatch batch(reg);
+  EXPECT_EQ(reg.createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::Success);
+  EXPECT_EQ(key.setDword("V", 1), RegResult::Success);
+  EXPECT_EQ(batch.commit(), RegResult::IoFailed);
+  EXPECT_EQ(reg.openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::FileNotFound);
 }
 
 TEST(RegistryPaths, FolderVariableAndXdgDefaults) {

@@ -139,7 +139,7 @@ void QtCanvas::drawTextLine(const TextLine& line, int lineHeight, const std::opt
     painter_.fillRect(QRect(line.x, line.y, line.width, lineHeight), toQColor(brush().color));
   const QFontMetrics& fm = measurer_.fontMetrics(font());
   QColor ink = toQColor(font().color);
-  painter_.setFont(toQFont(font()));
+  painter_.setFont(measurer_.qFont(font()));
   painter_.setPen(ink);
   QString text = QString::fromUtf16(line.text.data(), qsizetype(line.text.size()));
   int baseline = line.y + fm.ascent();

@@ -4,11 +4,20 @@
 
 namespace clavo::qt {
 
+void QtTextMeasurer::select(const Font& font) {
+  if (lastFont_ && *lastFont_ == font) return;
+  lastQFont_ = toQFont(font);
+  lastMetrics_.emplace(lastQFont_);
+  lastFont_ = font;
+}
+
+const QFont& QtTextMeasurer::qFont(const Font& font) {
+  select(font);
+  return lastQFont_;
+}
+
 const QFontMetrics& QtTextMeasurer::fontMetrics(const Font& font) {
-  if (!lastFont_ || !(*lastFont_ == font)) {
-    lastMetrics_.emplace(toQFont(font));
-    lastFont_ = font;
-  }
+  select(font);
   return *lastMetrics_;
 }
 

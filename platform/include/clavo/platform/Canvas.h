@@ -101,7 +101,8 @@ class Canvas {
   // brush). With DT_CALCRECT nothing is drawn and r receives the bounds.
   // Returns the height of the text.
   virtual int drawText(std::string_view ansiText, Rect& r, uint32_t flags);
-  int drawText(std::u16string_view text, Rect& r, uint32_t flags);
+  // The same for UTF-16 text.
+  virtual int drawText(std::u16string_view text, Rect& r, uint32_t flags);
 
   // Measuring in the current font.
   virtual TextMeasurer& measurer() = 0;

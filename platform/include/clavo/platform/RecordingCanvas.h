@@ -29,6 +29,8 @@ class RecordingCanvas : public Canvas {
   void frame3D(Rect& r, Color topLeft, Color bottomRight, int width) override;
   using Canvas::drawText;
   int drawText(std::string_view ansiText, Rect& r, uint32_t flags) override;
+  // Logged like the 8-bit form, the text in UTF-8.
+  int drawText(std::u16string_view text, Rect& r, uint32_t flags) override;
   TextMeasurer& measurer() override { return measurer_; }
 
   static std::string describe(const Rect& r);
@@ -40,6 +42,7 @@ class RecordingCanvas : public Canvas {
   void drawTextLine(const TextLine&, int, const std::optional<Rect>&) override {}
 
  private:
+  void logText(std::string_view shown, const Rect& r, uint32_t flags);
   FixedTextMeasurer measurer_;
   std::vector<std::string> calls_;
 };

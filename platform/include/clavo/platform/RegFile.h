@@ -6,7 +6,7 @@
 //   [HKEY_CURRENT_USER\Software\Quillon\Clavo]
 //   "Position"=dword:00000005
 //   "Name"="a \"quoted\" C:\\path"
-//   "MainForm"=hex:2c,00,00,00,\
+//   "MainForm"=hex:2c,00,00,00,\   (hex data goes on after a backslash)
 //     01,00
 //   @="the default value"
 //

@@ -66,7 +66,7 @@ class Registry;
 
 // An open key. Copyable; it names the key by path, so it stays usable when
 // another process rewrites the file, and answers KeyDeleted once the key is
-// gone.
+// gone. It must not outlive its Registry.
 class RegKey {
  public:
   RegKey() = default;
@@ -126,6 +126,13 @@ class Registry {
   RegResult createKey(RootKey root, std::string_view path, uint32_t access, RegKey& out, bool* created = nullptr);
   RegResult deleteKey(RootKey root, std::string_view path);
 
+  // Groups changes: while a batch is open, changes take effect at once in
+  // this process and are written together when the outermost batch ends
+  // (one lock, one read and one write per file). Ending answers IoFailed when
+  // a file could not be written; its changes are then dropped here too.
+  void beginBatch();
+  RegResult endBatch();
+
   // Where damage found in a file is told; by default standard error.
   void setReporter(std::function<void(const std::string&)> reporter);
   // The problems found the last time the scope's file was read.
@@ -136,15 +143,40 @@ class Registry {
  private:
   friend class RegKey;
   struct Scope;
+  // One change to a scope's tree: returns the result for the caller and sets
+  // changed when it modified the tree. It owns what it needs (it may run
+  // later, at the end of a batch).
+  using Change = std::function<RegResult(RegTree&, bool& changed)>;
   Scope& scope(RootKey root);
   void refresh(Scope& s);
-  // Applies one change under the file lock; change returns the result for
-  // the caller and whether the tree was modified.
-  RegResult modify(RootKey root, const std::function<RegResult(RegTree&, bool& changed)>& change);
+  RegResult modify(RootKey root, Change change);
+  // Under the file lock: reads the file again, applies the changes in order
+  // and writes the result. *first receives the first change's result.
+  RegResult writeChanges(Scope& s, const std::vector<Change>& changes, RegResult* first);
 
-  std::mutex mutex_;
+  std::recursive_mutex mutex_;
+  int batchDepth_ = 0;
   std::unique_ptr<Scope> scopes_[3];
   std::function<void(const std::string&)> reporter_;
+};
+
+// Opens a batch on construction and ends it on destruction (or at commit).
+class RegistryBatch {
+ public:
+  explicit RegistryBatch(Registry& registry) : registry_(registry) { registry_.beginBatch(); }
+  ~RegistryBatch() {
+    if (open_) registry_.endBatch();
+  }
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+  RegResult commit() {
+    open_ = false;
+    return registry_.endBatch();
+  }
+
+ private:
+  Registry& registry_;
+  bool open_ = true;
 };
 
 }  // namespace clavo

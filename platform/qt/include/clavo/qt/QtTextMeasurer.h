@@ -13,11 +13,14 @@ class QtTextMeasurer : public TextMeasurer {
   FontMetrics metrics(const Font& font) override;
   int textWidth(const Font& font, std::u16string_view text) override;
 
-  // The font metrics of the description (the last one is kept).
+  // The Qt font and its metrics for the description (the last one is kept).
+  const QFont& qFont(const Font& font);
   const QFontMetrics& fontMetrics(const Font& font);
 
  private:
+  void select(const Font& font);
   std::optional<Font> lastFont_;
+  QFont lastQFont_;
   std::optional<QFontMetrics> lastMetrics_;
 };
 
