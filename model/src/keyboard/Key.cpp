@@ -38,36 +38,35 @@ const TypeInfo& typeKeyClass() {
 
 const ClassInfo& TqnKBKey::staticClassInfo() {
   using K = TqnKBKey;
-  static const ClassInfo info =
-      ClassBuilder<K>("TqnKBKey", &TqnKBControl::staticClassInfo())
-          .creatable()
-          .object("Background", typePictureClass(), &K::Background, &K::SetBackground)
-          .object("Caption", typeCaptionListClass(), &K::Caption, &K::SetCaption)
-          .boolean("CloseKeyboard", &K::CloseKeyboard, &K::SetCloseKeyboard)
-          .object("ClosePage", typePageControlClass(), &K::ClosePage, &K::SetClosePage)
-          .ordinal("Color", typeColor(), &K::GetColor, &K::SetColor)
-          .defaultValue(colors::clWindow)
-          .storedWhen([](const K& k) { return !k.ParentColor(); })
-          .ordinal("KeyState", typeKeyState(), &K::KeyState, &K::SetKeyState)
-          .storedNever()
-          .object("Keystrokes", typeKeystrokesClass(), &K::Keystrokes, &K::SetKeystrokes)
-          .ordinal("KeyType", typeKeytype(), &K::KeyType, &K::SetKeyType)
-          .boolean("MoveKeyboard", &K::MoveKeyboard, &K::SetMoveKeyboard)
-          .object("PressedBevel", typeBevelClass(), &K::PressedBevel, &K::SetPressedBevel)
-          .integer("PressedOffsetX", &K::PressedOffsetX, &K::SetPressedOffsetX)
-          .integer("PressedOffsetY", &K::PressedOffsetY, &K::SetPressedOffsetY)
-          .object("ReleasedBevel", typeBevelClass(), &K::ReleasedBevel, &K::SetReleasedBevel)
-          .boolean("Repeating", &K::Repeating, &K::SetRepeating)
-          .object("SelectPage", typePageClass(), &K::SelectPage, &K::SetSelectPage)
-          .boolean("Transparent", &K::Transparent, &K::SetTransparent)
-          .event("OnButtonDown", typePosEvent(), &K::OnButtonDown)
-          .event("OnButtonUp", typePosEvent(), &K::OnButtonUp)
-          .event("OnKeyPressed", typeNotifyEvent(), &K::OnKeyPressed)
-          .event("OnKeyReleased", typeNotifyEvent(), &K::OnKeyReleased)
-          .event("OnMouseEnter", typeNotifyEvent(), &K::OnMouseEnter)
-          .event("OnMouseLeave", typeNotifyEvent(), &K::OnMouseLeave)
-          .event("OnPointerMove", typePosEvent(), &K::OnPointerMove)
-          .build();
+  static const ClassInfo info = ClassBuilder<K>("TqnKBKey", &TqnKBControl::staticClassInfo())
+                                    .creatable()
+                                    .object("Background", typePictureClass(), &K::Background, &K::SetBackground)
+                                    .object("Caption", typeCaptionListClass(), &K::Caption, &K::SetCaption)
+                                    .boolean("CloseKeyboard", &K::CloseKeyboard, &K::SetCloseKeyboard)
+                                    .object("ClosePage", typePageControlClass(), &K::ClosePage, &K::SetClosePage)
+                                    .ordinal("Color", typeColor(), &K::GetColor, &K::SetColor)
+                                    .defaultValue(colors::clWindow)
+                                    .storedWhen([](const K& k) { return !k.ParentColor(); })
+                                    .ordinal("KeyState", typeKeyState(), &K::KeyState, &K::SetKeyState)
+                                    .storedNever()
+                                    .object("Keystrokes", typeKeystrokesClass(), &K::Keystrokes, &K::SetKeystrokes)
+                                    .ordinal("KeyType", typeKeytype(), &K::KeyType, &K::SetKeyType)
+                                    .boolean("MoveKeyboard", &K::MoveKeyboard, &K::SetMoveKeyboard)
+                                    .object("PressedBevel", typeBevelClass(), &K::PressedBevel, &K::SetPressedBevel)
+                                    .integer("PressedOffsetX", &K::PressedOffsetX, &K::SetPressedOffsetX)
+                                    .integer("PressedOffsetY", &K::PressedOffsetY, &K::SetPressedOffsetY)
+                                    .object("ReleasedBevel", typeBevelClass(), &K::ReleasedBevel, &K::SetReleasedBevel)
+                                    .boolean("Repeating", &K::Repeating, &K::SetRepeating)
+                                    .object("SelectPage", typePageClass(), &K::SelectPage, &K::SetSelectPage)
+                                    .boolean("Transparent", &K::Transparent, &K::SetTransparent)
+                                    .event("OnButtonDown", typePosEvent(), &K::OnButtonDown)
+                                    .event("OnButtonUp", typePosEvent(), &K::OnButtonUp)
+                                    .event("OnKeyPressed", typeNotifyEvent(), &K::OnKeyPressed)
+                                    .event("OnKeyReleased", typeNotifyEvent(), &K::OnKeyReleased)
+                                    .event("OnMouseEnter", typeNotifyEvent(), &K::OnMouseEnter)
+                                    .event("OnMouseLeave", typeNotifyEvent(), &K::OnMouseLeave)
+                                    .event("OnPointerMove", typePosEvent(), &K::OnPointerMove)
+                                    .build();
   return info;
 }
 
@@ -340,8 +339,6 @@ void TqnKBKey::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 // ---- painting and scale ----
-
-void TqnKBKey::SetTransparent(bool value) { TqnKBControl::SetTransparent(value); }
 
 void TqnKBKey::BackgroundChanged() {
   graphicCache_.reset();

@@ -83,7 +83,8 @@ InputRecords TqnKBKeyboard::BuildKeystrokeBatch(const TqnKBKeystrokes& keystroke
   for (const HeldKeyList::Entry& e : heldKeys_.entries()) total += e.key->Keystrokes()->Inputs().size();
   InputRecords batch;
   batch.reserve(total);
-  for (const HeldKeyList::Entry& e : heldKeys_.entries()) appendStamped(batch, firstHalfOf(e.key->Keystrokes()->Inputs()));
+  for (const HeldKeyList::Entry& e : heldKeys_.entries())
+    appendStamped(batch, firstHalfOf(e.key->Keystrokes()->Inputs()));
   for (InputRecord r : own) {
     if (translateNumPad) translateNumPadInput(r);
     r.dwExtraInfo = kExtraInfo;
@@ -160,8 +161,15 @@ void TqnKBKeyboard::ClearHeldKeys() {
 
 void TqnKBKeyboard::KeyDestroyed(TqnKBKey& key) {
   const InputRecords& inputs = key.Keystrokes()->Inputs();
-  if (std::optional<HeldKeyList::Entry> entry = heldKeys_.removeFirst(&key)) {
-    if (entry->firstHalfDown)
+  // Every entry goes (AddHeldKey does not refuse duplicates); what is down
+  // comes up once.
+  bool wasHeld = false, halfDown = false;
+  while (std::optional<HeldKeyList::Entry> entry = heldKeys_.removeFirst(&key)) {
+    wasHeld = true;
+    halfDown = halfDown || entry->firstHalfDown;
+  }
+  if (wasHeld) {
+    if (halfDown)
       send(secondHalfOf(inputs));
     else if (key.Repeating() && !inputs.empty())
       SendKeyUp(inputs.front());  // a latched repeating key is down

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "KeyboardFixtures.h"
+#include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/RecordingKeyboardHost.h"
 #include "clavo/platform/Error.h"
-#include "clavo/model/keyboard/Key.h"
 #include "clavo/platform/RecordingCanvas.h"
 #include "clavo/platform/RecordingInputSink.h"
 

@@ -91,8 +91,8 @@ TEST_F(KeyPointer, RepeatingNormalKeyPressesOnDownAndReleasesOnUp) {
   rig.keyboard.SendRepeat(2);
   up(outside);
   // No click: no second sound, no action.
-  EXPECT_EQ(rig.log, (Log{"send A+ A+", "host StopKeyRepeat", "send A-", "send Shift-", "Shift released",
-                          "A released"}));
+  EXPECT_EQ(rig.log,
+            (Log{"send A+ A+", "host StopKeyRepeat", "send A-", "send Shift-", "Shift released", "A released"}));
   EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
 }
 
@@ -191,9 +191,17 @@ TEST_F(KeyActions, SettersClearTheActionsTheyExclude) {
     const char* after;  // c(lose) m(ove) b(ack) s(elect) r(epeat)
   };
   const Case cases[] = {
-      {BackSelect, Close, "c"},  {RepeatSelect, Close, "c"}, {BackSelect, Move, "m"},  {CloseOnly, Move, "m"},
-      {RepeatSelect, Back, "bs"}, {MoveOnly, Back, "b"},     {CloseOnly, Select, "s"}, {MoveOnly, Select, "s"},
-      {BackSelect, Repeat, "r"}, {MoveOnly, Repeat, "r"},    {CloseOnly, Repeat, "r"},
+      {BackSelect, Close, "c"},
+      {RepeatSelect, Close, "c"},
+      {BackSelect, Move, "m"},
+      {CloseOnly, Move, "m"},
+      {RepeatSelect, Back, "bs"},
+      {MoveOnly, Back, "b"},
+      {CloseOnly, Select, "s"},
+      {MoveOnly, Select, "s"},
+      {BackSelect, Repeat, "r"},
+      {MoveOnly, Repeat, "r"},
+      {CloseOnly, Repeat, "r"},
       // Turning one off clears nothing else.
       {BackSelect, NoBack, "s"},
   };
@@ -201,18 +209,38 @@ TEST_F(KeyActions, SettersClearTheActionsTheyExclude) {
   for (const Case& c : cases) {
     TqnKBKey* k = rig.addKey("", {keyNode('K')});
     switch (c.start) {
-      case BackSelect: k->SetClosePage(pages), k->SetSelectPage(page); break;
-      case RepeatSelect: k->SetRepeating(true), k->SetSelectPage(page); break;
-      case CloseOnly: k->SetCloseKeyboard(true); break;
-      case MoveOnly: k->SetMoveKeyboard(true); break;
+      case BackSelect:
+        k->SetClosePage(pages), k->SetSelectPage(page);
+        break;
+      case RepeatSelect:
+        k->SetRepeating(true), k->SetSelectPage(page);
+        break;
+      case CloseOnly:
+        k->SetCloseKeyboard(true);
+        break;
+      case MoveOnly:
+        k->SetMoveKeyboard(true);
+        break;
     }
     switch (c.set) {
-      case Close: k->SetCloseKeyboard(true); break;
-      case Move: k->SetMoveKeyboard(true); break;
-      case Back: k->SetClosePage(pages); break;
-      case Select: k->SetSelectPage(page); break;
-      case Repeat: k->SetRepeating(true); break;
-      case NoBack: k->SetClosePage(nullptr); break;
+      case Close:
+        k->SetCloseKeyboard(true);
+        break;
+      case Move:
+        k->SetMoveKeyboard(true);
+        break;
+      case Back:
+        k->SetClosePage(pages);
+        break;
+      case Select:
+        k->SetSelectPage(page);
+        break;
+      case Repeat:
+        k->SetRepeating(true);
+        break;
+      case NoBack:
+        k->SetClosePage(nullptr);
+        break;
     }
     std::string after;
     if (k->CloseKeyboard()) after += "c";

@@ -81,10 +81,25 @@ TEST(KeySending, NumericPadIsTranslatedOnlyWithTheHostSwitchAndNumLockOff) {
 
 TEST(KeySending, NumPadTranslationTable) {
   const std::pair<uint16_t, uint16_t> table[] = {
-      {0x60, 0x2D}, {0x61, 0x23}, {0x62, 0x28}, {0x63, 0x22}, {0x64, 0x25}, {0x65, 0x0C}, {0x66, 0x27},
-      {0x67, 0x24}, {0x68, 0x26}, {0x69, 0x21}, {0x6E, 0x2E},
+      {0x60, 0x2D},
+      {0x61, 0x23},
+      {0x62, 0x28},
+      {0x63, 0x22},
+      {0x64, 0x25},
+      {0x65, 0x0C},
+      {0x66, 0x27},
+      {0x67, 0x24},
+      {0x68, 0x26},
+      {0x69, 0x21},
+      {0x6E, 0x2E},
       // Everything else stays, the other keypad keys included.
-      {0x6A, 0x6A}, {0x6B, 0x6B}, {0x6C, 0x6C}, {0x6D, 0x6D}, {0x6F, 0x6F}, {'A', 'A'}, {0, 0},
+      {0x6A, 0x6A},
+      {0x6B, 0x6B},
+      {0x6C, 0x6C},
+      {0x6D, 0x6D},
+      {0x6F, 0x6F},
+      {'A', 'A'},
+      {0, 0},
   };
   for (auto [from, to] : table) {
     InputRecord r;
@@ -196,8 +211,8 @@ TEST(KeySending, RepeatingCodeUnitKeySendsOnlyItsRelease) {
   key->MouseDown(TMouseButton::mbLeft, 0, 5, 5);
   rig.keyboard.SendRepeat(5);
   key->MouseUp(TMouseButton::mbLeft, 0, 5, 5);
-  EXPECT_EQ(rig.log, (Log{"sound", "host StartKeyRepeat", "E pressed", "host StopKeyRepeat", "send U+20AC-",
-                          "E released"}));
+  EXPECT_EQ(rig.log,
+            (Log{"sound", "host StartKeyRepeat", "E pressed", "host StopKeyRepeat", "send U+20AC-", "E released"}));
 }
 
 TEST(KeySending, DestroyedKeysLeaveNothingDown) {
@@ -206,6 +221,7 @@ TEST(KeySending, DestroyedKeysLeaveNothingDown) {
     KeyboardRig rig;
     TqnKBKey* shift = rig.addKey("Shift", {keyNode(VK_SHIFT)}, ktShift);
     shift->Execute();
+    rig.keyboard.AddHeldKey(shift);  // held twice: both entries go
     delete shift;
     EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
     rig.addKey("A", {keyNode('A')})->Execute();

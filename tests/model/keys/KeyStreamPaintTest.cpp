@@ -16,8 +16,7 @@ std::string tinyBmp() {
   std::string pixels(16, '\x7F');
   std::string info = int32Bytes(40) + int32Bytes(2) + int32Bytes(2) + u16(1) + u16(24) + int32Bytes(0) +
                      int32Bytes(16) + int32Bytes(0) + int32Bytes(0) + int32Bytes(0) + int32Bytes(0);
-  return "BM" + int32Bytes(int32_t(14 + info.size() + pixels.size())) + int32Bytes(0) + int32Bytes(54) + info +
-         pixels;
+  return "BM" + int32Bytes(int32_t(14 + info.size() + pixels.size())) + int32Bytes(0) + int32Bytes(54) + info + pixels;
 }
 
 std::string toText(const std::string& binary) {

@@ -86,7 +86,6 @@ class TqnKBKey : public TqnKBControl {
   // unlatched and drawn released, without events or input.
   void ForgetLatch();
 
-  void SetTransparent(bool value) override;
   void SetScale(int scale) override;
   void ChangeScale(int multiplier, int divisor) override;
   void PaintTo(Canvas& canvas, const Rect& r) override;
