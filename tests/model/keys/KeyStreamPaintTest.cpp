@@ -79,6 +79,16 @@ class KeyStream : public ::testing::Test {
   std::vector<std::string> paints;
 };
 
+TEST_F(KeyStream, PublishedPropertiesInStreamOrder) {
+  std::string names;
+  for (const PropInfo& p : TqnKBKey::staticClassInfo().props) names += p.name + " ";
+  EXPECT_EQ(names,
+            "Name Tag Left Top Width Height Cursor Hint HelpType HelpKeyword HelpContext pLeft pTop sHeight sWidth "
+            "Background Caption CloseKeyboard ClosePage Color KeyState Keystrokes KeyType MoveKeyboard PressedBevel "
+            "PressedOffsetX PressedOffsetY ReleasedBevel Repeating SelectPage Transparent OnButtonDown OnButtonUp "
+            "OnKeyPressed OnKeyReleased OnMouseEnter OnMouseLeave OnPointerMove ");
+}
+
 TEST_F(KeyStream, RoundTripKeepsEveryPart) {
   TqnKBKeyboard original(nullptr);
   build(original);
