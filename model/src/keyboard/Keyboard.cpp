@@ -53,6 +53,12 @@ TqnKBKeyboard::TqnKBKeyboard(TComponent* owner)
 }
 
 TqnKBKeyboard::~TqnKBKeyboard() {
+  // Nothing stays down in the system once the keyboard is gone. The host
+  // may be torn down already, so it is not told; the keys, destroyed later,
+  // no longer reach this keyboard.
+  releaseAllDown(false);
+  heldKeys_.takeAll();
+  expireWeakReferences();
   keyboardScript_.reset();
   keySound_.reset();
   // Freeing the states unbinds the indicators, which are still whole here.

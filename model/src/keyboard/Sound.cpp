@@ -54,11 +54,13 @@ void TqnKBSound::LoadFromStream(Stream& stream) {
   }
 }
 
-void TqnKBSound::Play() const {
-  if (data_.empty() || !g_player) return;
+void TqnKBSound::Play() const { PlayOn(g_player); }
+
+void TqnKBSound::PlayOn(SoundPlayer* player) const {
+  if (data_.empty() || !player) return;
   // Only an image the player can play is handed over.
   if (!parseWave(data_)) return;
-  g_player->play(data_);
+  player->play(data_);
 }
 
 void TqnKBSound::ReadData(Stream& stream) { data_ = readCountedBytes(stream); }

@@ -1,5 +1,6 @@
 #include "KeyboardFixtures.h"
 
+#include "clavo/model/keyboard/Key.h"
 #include "clavo/platform/RecordingCanvas.h"
 
 namespace clavo::model::testing {
@@ -19,7 +20,8 @@ void TTestLabel::PaintTo(Canvas&, const Rect& r) {
 void registerKeyboardTestClasses() {
   for (const ClassInfo* c :
        {&TqnKBKeyboard::staticClassInfo(), &TqnKBPage::staticClassInfo(), &TqnKBPanel::staticClassInfo(),
-        &TqnKBPageControl::staticClassInfo(), &TqnKBIndicator::staticClassInfo(), &TTestLabel::staticClassInfo()})
+        &TqnKBPageControl::staticClassInfo(), &TqnKBIndicator::staticClassInfo(), &TqnKBKey::staticClassInfo(),
+        &TTestLabel::staticClassInfo()})
     RegisterClass(*c);
 }
 

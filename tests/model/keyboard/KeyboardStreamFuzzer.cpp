@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "KeyboardFixtures.h"
+#include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/RecordingKeyboardHost.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/RecordingCanvas.h"
+#include "clavo/platform/RecordingInputSink.h"
 
 using namespace clavo;
 using namespace clavo::model;
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool registered = (testing::registerKeyboardTestClasses(), true);
   (void)registered;
   RecordingKeyboardHost host;
+  RecordingInputSink sink;  // outlives the keyboard, which lets go of held keys
   TqnKBKeyboard keyboard(nullptr);
   keyboard.SetHost(&host);
   try {
@@ -31,6 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc->GoBack();
   }
   for (int i = 0; i < keyboard.IndStates()->Count(); ++i) keyboard.IndStates()->Items(i)->SetState(true);
+  // Every key read is clicked twice (latching and unlatching shift keys)
+  // and held once; what it sends goes to a recording sink.
+  keyboard.SetInputSink(&sink);
+  std::vector<WeakRef<TqnKBKey>> keys;
+  for (TComponent* c : keyboard.components())
+    if (auto* key = dynamic_cast<TqnKBKey*>(c)) keys.emplace_back(key);
+  for (int round = 0; round < 2; ++round)
+    for (auto& key : keys)
+      if (key) {
+        key->MouseDown(TMouseButton::mbLeft, 0, 1, 1);
+        if (key) key->MouseUp(TMouseButton::mbLeft, 0, 1, 1);
+      }
+  for (auto& key : keys)
+    if (key) key->MouseDown(TMouseButton::mbLeft, 0, 1, 1);
+  keyboard.SendRepeat(3);
+  keyboard.ClearHeldKeys();
   keyboard.PaintTree(canvas);
   try {
     const std::string again = testing::writeRoot(&keyboard);

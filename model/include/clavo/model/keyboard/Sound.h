@@ -30,6 +30,8 @@ class TqnKBSound : public TqnKBNonVisual {
   // Starts the sound and returns at once. An empty sound, an image that is
   // no playable PCM sound, or no player, plays nothing.
   void Play() const;
+  // The same through a given player (none: silence).
+  void PlayOn(SoundPlayer* player) const;
 
   // The player every sound plays through; none (the default) is silence.
   static void SetPlayer(SoundPlayer* player);
