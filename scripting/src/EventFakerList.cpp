@@ -27,6 +27,8 @@ TEventFakerList::TEventFakerList(TComponent* owner) : TComponent(owner) { Regist
 // weakly and go quiet.
 TEventFakerList::~TEventFakerList() { fakers_.clear(); }
 
+void TEventFakerList::SetScript(THsCustomScript* script) { script_ = script; }
+
 namespace {
 // The published event property of that name, or nullptr.
 const PropInfo* eventProperty(const TPersistent& object, const std::string& eventName) {

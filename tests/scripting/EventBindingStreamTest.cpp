@@ -129,3 +129,29 @@ TEST_F(BoundStreams, ReloadingAKeyboardDropsTheBindingsOfItsOldComponents) {
 
 }  // namespace
 }  // namespace clavo::scripting::testing
+
+namespace clavo::scripting::testing {
+namespace {
+
+TEST_F(BoundStreams, AFailedReadRestoresTheHookAndDropsTheBindingsOfWhatItFreed) {
+  bindAll();
+  std::string text = toText(writeKeyboard(keyboard));
+  const std::string bound = "OnActivate = Page1Activate";
+  const std::string newline = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  text.insert(text.find(bound) + bound.size(), newline + "    Bogus = 1");
+
+  HostWindow other;
+  model::TqnKBIndState marker;
+  other.fakers->SetCurrentComponent(&marker);
+  model::TqnKBKeyboard copy(nullptr);
+  copy.SetHost(&other.host);
+  EXPECT_EQ(failureOf([&] { readKeyboard(copy, toBinary(text)); }),
+            "Error reading Page1.Bogus: Property Bogus does not exist");
+  EXPECT_EQ(other.fakers->CurrentComponent(), &marker);
+  EXPECT_EQ(copy.FindComponent("Page1"), nullptr);  // freed with its bindings
+  for (const auto& faker : other.fakers->Fakers()) EXPECT_NE(faker->Component(), nullptr) << faker->ProcName;
+  EXPECT_EQ(other.fakers->GetScriptProc(&copy, "OnLoad"), "KeyboardLoad");
+}
+
+}  // namespace
+}  // namespace clavo::scripting::testing

@@ -26,7 +26,7 @@ class TEventFakerList : public model::TComponent, public model::EventBindingHost
   // The script component whose procedures the fakers call; none (the
   // designer) makes every faker do nothing.
   THsCustomScript* Script() const { return script_.get(); }
-  void SetScript(THsCustomScript* script) { script_ = script; }
+  void SetScript(THsCustomScript* script);
 
   // Binds the event of the object to the procedure (replacing an earlier
   // binding); an empty name only unbinds and clears the event. False when
