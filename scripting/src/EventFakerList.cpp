@@ -42,7 +42,37 @@ bool TEventFakerList::boundTo(const TEventFaker& faker, const TPersistent* objec
   return object && faker.ComponentAddress() == object && faker.Component() == object;
 }
 
+const std::vector<TEventFaker*>* TEventFakerList::fakersAt(const TPersistent* object) const {
+  auto it = byAddress_.find(object);
+  return it == byAddress_.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<TEventFaker> TEventFakerList::take(TEventFaker* faker) {
+  if (auto it = byAddress_.find(faker->ComponentAddress()); it != byAddress_.end()) {
+    std::erase(it->second, faker);
+    if (it->second.empty()) byAddress_.erase(it);
+  }
+  auto pos = std::find_if(fakers_.begin(), fakers_.end(), [&](const auto& f) { return f.get() == faker; });
+  if (pos == fakers_.end()) return nullptr;
+  std::unique_ptr<TEventFaker> taken = std::move(*pos);
+  fakers_.erase(pos);
+  return taken;
+}
+
+void TEventFakerList::dropOrphansAt(const TPersistent* object) {
+  const std::vector<TEventFaker*>* at = fakersAt(object);
+  if (!at) return;
+  std::vector<TEventFaker*> orphans;
+  for (TEventFaker* f : *at)
+    if (f->Component() != object) orphans.push_back(f);
+  for (TEventFaker* f : orphans) take(f);
+}
+
 void TEventFakerList::dropOrphans() {
+  for (auto it = byAddress_.begin(); it != byAddress_.end();) {
+    std::erase_if(it->second, [](TEventFaker* f) { return f->Component() == nullptr; });
+    it = it->second.empty() ? byAddress_.erase(it) : std::next(it);
+  }
   std::erase_if(fakers_, [](const std::unique_ptr<TEventFaker>& f) { return f->Component() == nullptr; });
 }
 
@@ -60,7 +90,11 @@ std::unique_ptr<TEventFaker> TEventFakerList::CreateFakerFor(TPersistent* object
 }
 
 bool TEventFakerList::FakeEvent(TPersistent* object, const std::string& eventName, const std::string& procName) {
-  dropOrphans();
+  dropOrphansAt(object);
+  if (fakers_.size() >= nextOrphanSweep_) {
+    dropOrphans();
+    nextOrphanSweep_ = std::max<size_t>(64, 2 * fakers_.size());
+  }
   RemoveFaker(object, eventName);
   if (procName.empty()) return false;
   std::unique_ptr<TEventFaker> faker = CreateFakerFor(object, eventName);
@@ -72,26 +106,28 @@ bool TEventFakerList::FakeEvent(TPersistent* object, const std::string& eventNam
   faker->SetList(this);
   prop->setMethod(*object, faker->GetMethod());
   if (auto* component = dynamic_cast<TComponent*>(object)) component->FreeNotification(this);
+  byAddress_[object].push_back(faker.get());
   fakers_.push_back(std::move(faker));
   return true;
 }
 
 std::string TEventFakerList::GetScriptProc(const TPersistent* object, const std::string& eventName) const {
-  for (const auto& faker : fakers_)
-    if (boundTo(*faker, object) && sameText(faker->EventName, eventName)) return faker->ProcName;
+  if (const std::vector<TEventFaker*>* at = fakersAt(object))
+    for (const TEventFaker* faker : *at)
+      if (boundTo(*faker, object) && sameText(faker->EventName, eventName)) return faker->ProcName;
   return {};
 }
 
 void TEventFakerList::RemoveFaker(TPersistent* object, const std::string& eventName) {
-  auto it = std::find_if(fakers_.begin(), fakers_.end(), [&](const std::unique_ptr<TEventFaker>& f) {
-    return boundTo(*f, object) && sameText(f->EventName, eventName);
-  });
-  if (it == fakers_.end()) return;
+  const std::vector<TEventFaker*>* at = fakersAt(object);
+  if (!at) return;
+  auto it = std::find_if(at->begin(), at->end(),
+                         [&](TEventFaker* f) { return boundTo(*f, object) && sameText(f->EventName, eventName); });
+  if (it == at->end()) return;
   // Out of the list before anything else runs; the faker may be the one
   // whose handler is running now (a script unbinding its own event), which
   // is safe: its handler uses nothing of it after the script call.
-  std::unique_ptr<TEventFaker> faker = std::move(*it);
-  fakers_.erase(it);
+  std::unique_ptr<TEventFaker> faker = take(*it);
   if (const PropInfo* prop = eventProperty(*object, faker->EventName))
     if (prop->setMethod) prop->setMethod(*object, model::MethodValue{});
 }
@@ -99,8 +135,10 @@ void TEventFakerList::RemoveFaker(TPersistent* object, const std::string& eventN
 void TEventFakerList::RemoveComponentFakers(TPersistent* object) {
   if (!object) return;
   // By address: a component being destroyed no longer answers weak handles.
-  for (size_t i = fakers_.size(); i-- > 0;)
-    if (fakers_[i]->ComponentAddress() == object) fakers_.erase(fakers_.begin() + long(i));
+  if (auto it = byAddress_.find(object); it != byAddress_.end()) {
+    byAddress_.erase(it);
+    std::erase_if(fakers_, [&](const std::unique_ptr<TEventFaker>& f) { return f->ComponentAddress() == object; });
+  }
   if (auto* component = dynamic_cast<TComponent*>(object)) component->RemoveFreeNotification(this);
 }
 
@@ -118,13 +156,15 @@ void TEventFakerList::ReaderFindMethod(model::TReader& reader, const std::string
 }
 
 void TEventFakerList::DefineEventProperties(TPersistent& object, model::TFiler& filer) {
-  for (const auto& faker : fakers_) {
+  const std::vector<TEventFaker*>* at = fakersAt(&object);
+  if (!at) return;
+  for (TEventFaker* faker : *at) {
     if (!boundTo(*faker, &object)) continue;
     const PropInfo* prop = eventProperty(object, faker->EventName);
     if (!prop || !prop->getMethod) continue;
     // Only a binding that still is the event's handler is written.
     model::MethodValue current = prop->getMethod(object);
-    if (current.data != faker.get() || current.handler.type() != faker->GetMethod().handler.type()) continue;
+    if (current.data != faker || current.handler.type() != faker->GetMethod().handler.type()) continue;
     writeProc_ = faker->ProcName;
     filer.DefineProperty(faker->EventName, nullptr, [this](model::TWriter& writer) { WriteScriptProc(writer); },
                          true);

@@ -178,22 +178,32 @@ TEST_F(EventFakers, DestroyedObjectsLeaveNoBindingsBehind) {
   EXPECT_EQ(list().Fakers()[0]->ProcName, "C");
 
   // Indicator states are no components: their bindings match nothing once
-  // they are freed, also not a new state at the same address, and the next
-  // binding drops them.
+  // they are freed, also not a new state at the same address.
   ASSERT_TRUE(list().FakeEvent(keyboard.FindIndStateByName("Mode"), "OnStateChanged", "D"));
   keyboard.IndStates()->Clear();
   auto* fresh = new TqnKBIndState();
   keyboard.IndStates()->Add(fresh);
   EXPECT_EQ(list().GetScriptProc(fresh, "OnStateChanged"), "");
   ASSERT_TRUE(list().FakeEvent(fresh, "OnStateChanging", "E"));
-  ASSERT_EQ(list().Fakers().size(), 2u);
-  EXPECT_EQ(list().Fakers()[1]->ProcName, "E");
+  std::vector<std::string> live;
+  for (const auto& faker : list().Fakers())
+    if (faker->Component()) live.push_back(faker->ProcName);
+  EXPECT_EQ(live, (std::vector<std::string>{"C", "E"}));
 
   list().RemoveComponentFakers(fresh);
-  EXPECT_EQ(list().Fakers().size(), 1u);
+  EXPECT_EQ(list().GetScriptProc(fresh, "OnStateChanging"), "");
   EXPECT_TRUE(fresh->OnStateChanging);  // events are left as they are, and now do nothing
   fresh->SetState(true);
   EXPECT_TRUE(calls.empty());
+
+  // Reload after reload, the bindings of freed states do not pile up.
+  for (int i = 0; i < 1000; ++i) {
+    auto* state = new TqnKBIndState();
+    keyboard.IndStates()->Add(state);
+    ASSERT_TRUE(list().FakeEvent(state, "OnStateChanged", "F"));
+    keyboard.IndStates()->Clear();
+  }
+  EXPECT_LT(list().Fakers().size(), 200u);
 }
 
 TEST_F(EventFakers, EventsOutlivingTheListOrWithoutScriptDoNothing) {

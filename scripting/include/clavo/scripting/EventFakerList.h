@@ -7,6 +7,7 @@
 // identifier property of the same name.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "clavo/model/core/Component.h"
@@ -61,11 +62,21 @@ class TEventFakerList : public model::TComponent, public model::EventBindingHost
  private:
   // The faker's object is this live object.
   static bool boundTo(const TEventFaker& faker, const model::TPersistent* object);
-  // Bindings of objects that were destroyed without telling the list
-  // (indicator states are no components) match nothing; drop them.
+  // The fakers bound at an address, in order of binding; nullptr for none.
+  const std::vector<TEventFaker*>* fakersAt(const model::TPersistent* object) const;
+  // Takes a faker out of the list and the index and hands it over.
+  std::unique_ptr<TEventFaker> take(TEventFaker* faker);
+  // Bindings of objects destroyed without telling the list (indicator
+  // states are no components) match nothing: those at `object`'s address
+  // are dropped before it is bound, and all of them now and then.
+  void dropOrphansAt(const model::TPersistent* object);
   void dropOrphans();
 
   std::vector<std::unique_ptr<TEventFaker>> fakers_;
+  // The same fakers by the address of their object, so that reading and
+  // writing a large keyboard stays linear.
+  std::unordered_map<const model::TPersistent*, std::vector<TEventFaker*>> byAddress_;
+  size_t nextOrphanSweep_ = 64;
   std::string writeProc_;
   WeakRef<model::TPersistent> currentComponent_;
   WeakRef<THsCustomScript> script_;
