@@ -25,7 +25,11 @@ TEventFakerList::TEventFakerList(TComponent* owner) : TComponent(owner) { Regist
 // Bound components hear of the list's end through the base destructor;
 // fakers are freed without touching the events, whose handlers hold them
 // weakly and go quiet.
-TEventFakerList::~TEventFakerList() { fakers_.clear(); }
+TEventFakerList::~TEventFakerList() {
+  byAddress_.clear();
+  places_.clear();
+  fakers_.clear();
+}
 
 void TEventFakerList::SetScript(THsCustomScript* script) { script_ = script; }
 
@@ -47,15 +51,23 @@ const std::vector<TEventFaker*>* TEventFakerList::fakersAt(const TPersistent* ob
   return it == byAddress_.end() ? nullptr : &it->second;
 }
 
+std::vector<TEventFaker*> TEventFakerList::Fakers() const {
+  std::vector<TEventFaker*> out;
+  out.reserve(fakers_.size());
+  for (const auto& f : fakers_) out.push_back(f.get());
+  return out;
+}
+
 std::unique_ptr<TEventFaker> TEventFakerList::take(TEventFaker* faker) {
   if (auto it = byAddress_.find(faker->ComponentAddress()); it != byAddress_.end()) {
     std::erase(it->second, faker);
     if (it->second.empty()) byAddress_.erase(it);
   }
-  auto pos = std::find_if(fakers_.begin(), fakers_.end(), [&](const auto& f) { return f.get() == faker; });
-  if (pos == fakers_.end()) return nullptr;
-  std::unique_ptr<TEventFaker> taken = std::move(*pos);
-  fakers_.erase(pos);
+  auto place = places_.find(faker);
+  if (place == places_.end()) return nullptr;
+  std::unique_ptr<TEventFaker> taken = std::move(*place->second);
+  fakers_.erase(place->second);
+  places_.erase(place);
   return taken;
 }
 
@@ -69,11 +81,10 @@ void TEventFakerList::dropOrphansAt(const TPersistent* object) {
 }
 
 void TEventFakerList::dropOrphans() {
-  for (auto it = byAddress_.begin(); it != byAddress_.end();) {
-    std::erase_if(it->second, [](TEventFaker* f) { return f->Component() == nullptr; });
-    it = it->second.empty() ? byAddress_.erase(it) : std::next(it);
-  }
-  std::erase_if(fakers_, [](const std::unique_ptr<TEventFaker>& f) { return f->Component() == nullptr; });
+  std::vector<TEventFaker*> orphans;
+  for (const auto& f : fakers_)
+    if (f->Component() == nullptr) orphans.push_back(f.get());
+  for (TEventFaker* f : orphans) take(f);
 }
 
 std::unique_ptr<TEventFaker> TEventFakerList::CreateFakerFor(TPersistent* object, const std::string& eventName) const {
@@ -105,9 +116,14 @@ bool TEventFakerList::FakeEvent(TPersistent* object, const std::string& eventNam
   faker->ProcName = procName;
   faker->SetList(this);
   prop->setMethod(*object, faker->GetMethod());
-  if (auto* component = dynamic_cast<TComponent*>(object)) component->FreeNotification(this);
-  byAddress_[object].push_back(faker.get());
+  std::vector<TEventFaker*>& atObject = byAddress_[object];
+  // The first binding of a component asks for its destruction notice.
+  if (atObject.empty())
+    if (auto* component = dynamic_cast<TComponent*>(object)) component->FreeNotification(this);
+  atObject.push_back(faker.get());
+  const TEventFaker* key = faker.get();
   fakers_.push_back(std::move(faker));
+  places_.emplace(key, std::prev(fakers_.end()));
   return true;
 }
 
@@ -135,9 +151,9 @@ void TEventFakerList::RemoveFaker(TPersistent* object, const std::string& eventN
 void TEventFakerList::RemoveComponentFakers(TPersistent* object) {
   if (!object) return;
   // By address: a component being destroyed no longer answers weak handles.
-  if (auto it = byAddress_.find(object); it != byAddress_.end()) {
-    byAddress_.erase(it);
-    std::erase_if(fakers_, [&](const std::unique_ptr<TEventFaker>& f) { return f->ComponentAddress() == object; });
+  if (const std::vector<TEventFaker*>* at = fakersAt(object)) {
+    const std::vector<TEventFaker*> bound = *at;
+    for (TEventFaker* f : bound) take(f);
   }
   if (auto* component = dynamic_cast<TComponent*>(object)) component->RemoveFreeNotification(this);
 }

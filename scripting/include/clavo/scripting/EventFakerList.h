@@ -5,6 +5,7 @@
 // identifier are bound through ReaderFindMethod; while it is written, each
 // binding whose faker still is the event's handler is written back as an
 // identifier property of the same name.
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,7 +46,7 @@ class TEventFakerList : public model::TComponent, public model::EventBindingHost
   std::unique_ptr<TEventFaker> CreateFakerFor(model::TPersistent* object, const std::string& eventName) const;
 
   // The bindings, in order of binding.
-  const std::vector<std::unique_ptr<TEventFaker>>& Fakers() const { return fakers_; }
+  std::vector<TEventFaker*> Fakers() const;
   const std::string& WriteProc() const { return writeProc_; }
   // Writes WriteProc as an identifier: the write routine of the defined
   // properties declared by DefineEventProperties.
@@ -72,9 +73,11 @@ class TEventFakerList : public model::TComponent, public model::EventBindingHost
   void dropOrphansAt(const model::TPersistent* object);
   void dropOrphans();
 
-  std::vector<std::unique_ptr<TEventFaker>> fakers_;
-  // The same fakers by the address of their object, so that reading and
-  // writing a large keyboard stays linear.
+  // Owned, in order of binding; a faker leaves its place in constant time,
+  // so freeing or reading a large keyboard stays linear.
+  std::list<std::unique_ptr<TEventFaker>> fakers_;
+  std::unordered_map<const TEventFaker*, std::list<std::unique_ptr<TEventFaker>>::iterator> places_;
+  // The same fakers by the address of their object.
   std::unordered_map<const model::TPersistent*, std::vector<TEventFaker*>> byAddress_;
   size_t nextOrphanSweep_ = 64;
   std::string writeProc_;
