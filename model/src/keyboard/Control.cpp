@@ -1,5 +1,6 @@
 #include "clavo/model/keyboard/Control.h"
 
+#include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
 #include "clavo/model/keyboard/UniqueNames.h"
@@ -92,11 +93,17 @@ void TqnKBControl::Assign(const TPersistent& source) {
   SetColor(c->GetColor());
 }
 
-// Script-bound events are declared here once a host carries event bindings;
-// without one only the inherited properties exist.
-void TqnKBControl::DefineProperties(TFiler& filer) { TGraphicControl::DefineProperties(filer); }
+// Under a host that keeps script bindings, bound events are written as
+// identifiers and read back through the host's binding list.
+void TqnKBControl::DefineProperties(TFiler& filer) {
+  TGraphicControl::DefineProperties(filer);
+  DefineBoundEvents(GetKeyboard(), *this, filer);
+}
 
-void TqnKBControl::ReadState(TReader& reader) { TGraphicControl::ReadState(reader); }
+void TqnKBControl::ReadState(TReader& reader) {
+  EventReadScope events(reader, EventBindingHostOf(GetKeyboard()), this);
+  TGraphicControl::ReadState(reader);
+}
 
 void TqnKBControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TGraphicControl::MouseDown(button, shift, x, y);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Keyboard.h"
 
@@ -77,7 +78,11 @@ void TqnKBIndState::Assign(const TPersistent& source) {
   SetState(s->state_);
 }
 
-// Script-bound events are declared here once a host carries event bindings.
-void TqnKBIndState::DefineProperties(TFiler& filer) { TqnKBNonVisual::DefineProperties(filer); }
+// Under a host that keeps script bindings, bound events are written as
+// identifiers (the keyboard's reader of its states reads them back).
+void TqnKBIndState::DefineProperties(TFiler& filer) {
+  TqnKBNonVisual::DefineProperties(filer);
+  DefineBoundEvents(GetKeyboard(), *this, filer);
+}
 
 }  // namespace clavo::model

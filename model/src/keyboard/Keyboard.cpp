@@ -1,5 +1,6 @@
 #include "clavo/model/keyboard/Keyboard.h"
 
+#include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
@@ -144,6 +145,8 @@ void TqnKBKeyboard::ReadIndStates(TReader& reader) {
     throw EReadError("Invalid property value");
   }
   reader.enterNesting();
+  // Bound events of the states are read through the host's binding list.
+  EventReadScope events(reader, EventBindingHostOf(this), nullptr);
   try {
     reader.ReadValue();
     while (!reader.EndOfList()) {
@@ -151,6 +154,7 @@ void TqnKBKeyboard::ReadIndStates(TReader& reader) {
       if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) reader.ReadInteger();
       auto* state = new TqnKBIndState();
       indStates_->Add(state);
+      events.SetCurrent(state);
       reader.ReadListBegin();
       while (!reader.EndOfList()) reader.ReadProperty(*state);
       reader.ReadListEnd();

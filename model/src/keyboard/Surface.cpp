@@ -1,5 +1,6 @@
 #include "clavo/model/keyboard/Surface.h"
 
+#include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
 
@@ -161,11 +162,17 @@ void TqnKBSurface::Assign(const TPersistent& source) {
   SetColor(s->GetColor());
 }
 
-// Script-bound events are declared here once a host carries event bindings;
-// without one only the inherited properties exist.
-void TqnKBSurface::DefineProperties(TFiler& filer) { TCustomControl::DefineProperties(filer); }
+// Under a host that keeps script bindings, bound events are written as
+// identifiers and read back through the host's binding list.
+void TqnKBSurface::DefineProperties(TFiler& filer) {
+  TCustomControl::DefineProperties(filer);
+  DefineBoundEvents(GetKeyboard(), *this, filer);
+}
 
-void TqnKBSurface::ReadState(TReader& reader) { TCustomControl::ReadState(reader); }
+void TqnKBSurface::ReadState(TReader& reader) {
+  EventReadScope events(reader, EventBindingHostOf(GetKeyboard()), this);
+  TCustomControl::ReadState(reader);
+}
 
 void TqnKBSurface::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseDown(button, shift, x, y);

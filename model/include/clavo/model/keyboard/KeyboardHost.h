@@ -6,6 +6,8 @@
 
 namespace clavo::model {
 
+class EventBindingHost;
+
 // Where the host places its window.
 enum TClavoPos { kpAnywhere, kpUpperLeft, kpUpperRight, kpCenter, kpLowerLeft, kpLowerRight, kpMoveable };
 
@@ -29,6 +31,9 @@ class KeyboardHost {
   virtual uint32_t Wait() const = 0;
   // Whether numeric-pad keys are sent as navigation keys while Num Lock is off.
   virtual bool TranslateNumPad() const = 0;
+  // The host window's bindings of events to script procedures; a host
+  // without them cannot read or write bound events.
+  virtual EventBindingHost* EventBindings() { return nullptr; }
 };
 
 // The host of a keyboard that has none: every call does nothing.
