@@ -58,8 +58,10 @@ HRESULT HostObject::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags, Di
         if (i) line += u' ';
         std::u16string text;
         if (args[i].isNull()) text = u"Null";
-        else if (args[i].isObject()) text = u"[object]";
-        else if (failed(toText(args[i], text))) return DISP_E_TYPEMISMATCH;
+        else if (failed(toText(args[i], text))) {
+          if (!args[i].isObject()) return DISP_E_TYPEMISMATCH;
+          text = u"[object]";
+        }
         line += text;
       }
       if (echo) echo(line);

@@ -110,6 +110,7 @@ struct Procedure {
   std::vector<std::u16string> locals;
   std::int32_t paramBase() const { return isFunction ? 1 : 0; }
   bool optionExplicit = false;
+  std::vector<std::u16string> fixedArrays;  // locals declared Dim a(n)
   Block body;
   std::int32_t line = 0;
 
@@ -125,6 +126,7 @@ struct Program {
   std::vector<std::unique_ptr<Procedure>> procedures;
   Block topLevel;
   std::vector<std::u16string> globals;  // lower-case names of top-level Dim and Const
+  std::vector<std::u16string> fixedArrays;  // globals declared Dim a(n)
   bool optionExplicit = false;
 };
 

@@ -26,15 +26,12 @@ Variant Array(Interpreter&, BuiltinArgs a) {
 }
 Variant LBound(Interpreter&, BuiltinArgs a) {
   const SafeArray& arr = arrayArg(a);
-  if (arr.dimensions() == 0) return Variant(std::int32_t(0));
+  if (arr.dimensions() == 0) raise(kSubscriptOutOfRange);
   return Variant(arr.lowerBound(dimensionArg(a, arr)));
 }
 Variant UBound(Interpreter&, BuiltinArgs a) {
   const SafeArray& arr = arrayArg(a);
-  if (arr.dimensions() == 0) {
-    if (a.has(1) && toLong(a[1]) != 1) raise(kSubscriptOutOfRange);
-    return Variant(std::int32_t(-1));
-  }
+  if (arr.dimensions() == 0) raise(kSubscriptOutOfRange);
   return Variant(arr.upperBound(dimensionArg(a, arr)));
 }
 

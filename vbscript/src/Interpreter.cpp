@@ -1,5 +1,6 @@
 #include "Interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -57,6 +58,7 @@ void Interpreter::run(std::unique_ptr<Program> program) {
     g.value.clear();
   }
   for (const std::u16string& name : prog.globals) declare(name, name);
+  for (const std::u16string& name : prog.fixedArrays) declare(name, name).fixedArray = true;
 
   Frame top;
   top.explicitVars = prog.optionExplicit;
@@ -380,6 +382,7 @@ void Interpreter::execReDim(Stmt& s) {
     }
     Variant* slot = variableSlot(*item.target, true);
     if (!slot) raise(kIllegalAssignment, item.target->name);
+    if (isFixedArray(*item.target)) raise(kArrayFixed, item.target->name);
     Variant& v = slot->deref();
     try {
       if (s.preserve && v.isArray() && v.array().dimensions() > 0) {
@@ -398,9 +401,13 @@ void Interpreter::execErase(Stmt& s) {
   if (!slot) raise(kTypeMismatch, s.items[0].target->name);
   Variant& v = slot->deref();
   if (!v.isArray()) raise(kTypeMismatch, s.items[0].target->name);
-  // A dynamic array loses its storage; this engine does not tell fixed
-  // arrays apart, so both become empty arrays.
-  v = Variant(SafeArray());
+  // A fixed array keeps its shape with every element emptied; a dynamic
+  // array loses its storage.
+  if (isFixedArray(*s.items[0].target)) {
+    for (Variant& e : v.array().elements()) e.clear();
+  } else {
+    v = Variant(SafeArray());
+  }
 }
 
 void Interpreter::execCallStatement(Stmt& s) {
@@ -425,6 +432,15 @@ void Interpreter::execCallStatement(Stmt& s) {
     }
   } give{call, s};
   evalCall(call, true);
+}
+
+bool Interpreter::isFixedArray(const Expr& e) const {
+  if (e.cached == NameKind::Global) return e.global->fixedArray;
+  if (e.cached == NameKind::Local && frame_->proc) {
+    const auto& fixed = frame_->proc->fixedArrays;
+    return std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end();
+  }
+  return false;
 }
 
 Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args) {

@@ -39,6 +39,7 @@ struct GlobalEntry {
   Variant value;
   Procedure* proc = nullptr;
   bool isConst = false;
+  bool fixedArray = false;  // declared Dim a(n): ReDim refused, Erase empties
 };
 
 class ErrObject;
@@ -108,6 +109,7 @@ class Interpreter {
   Variant& arrayElement(Variant& array, std::vector<Variant>& indices, const Expr& at);
   Variant evalObjectOf(Expr& objectExpr);
   std::u16string describe(const Expr& e) const;
+  bool isFixedArray(const Expr& nameExpr) const;
 
   InterpreterHost& host_;
   std::vector<std::unique_ptr<Program>> programs_;

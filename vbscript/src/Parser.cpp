@@ -235,6 +235,8 @@ class Parser {
         item.name = std::u16string(identifier(&item.lower));
         declare(item.lower);
       }
+      if (at(Tok::LParen) && !redim && peek().kind != Tok::RParen)
+        (proc_ ? proc_->fixedArrays : prog_->fixedArrays).push_back(item.lower);
       if (at(Tok::LParen)) {
         next();
         item.isArray = true;
