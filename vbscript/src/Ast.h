@@ -94,6 +94,7 @@ struct Stmt {
   bool preTest = true, until = false;  // Do loops
   ExitKind exit = ExitKind::None;
   std::vector<ExprPtr> args;        // Call statement arguments
+  bool appendsToTarget = false;     // name = name & x: appended in place
 };
 
 struct Procedure {

@@ -70,8 +70,9 @@ Variant Interpreter::eval(Expr& e) {
   return Variant();
 }
 
-Variant* Interpreter::variableSlot(Expr& e, bool create) {
-  if (e.cached == NameKind::Local) return &frame_->local(e.slot);
+Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
+
+Variant* Interpreter::resolveSlot(Expr& e, bool create) {
   if (e.cached == NameKind::Global) return e.global->proc ? nullptr : &e.global->value;
   if (e.kind != ExprKind::Name) return nullptr;
   if (Procedure* proc = frame_->proc) {
@@ -146,9 +147,15 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args) {
 Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
   // Inside a function its name is the result variable, except when called
   // with parentheses: then it is a recursive call.
+  if (e.cached == NameKind::Global && e.global->proc) return callUser(*e.global->proc, args);
   Procedure* self = frame_->proc;
   if (hasParens && self && self->isFunction && e.lower == self->lower) {
-    if (GlobalEntry* g = findGlobal(e.lower); g && g->proc == self) return callUser(*self, args);
+    if (GlobalEntry* g = findGlobal(e.lower); g && g->proc == self) {
+      // This node always calls: remember the procedure.
+      e.cached = NameKind::Global;
+      e.global = g;
+      return callUser(*self, args);
+    }
   }
   if (Variant* slot = variableSlot(e, false)) {
     Variant& v = slot->deref();

@@ -149,10 +149,13 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
     case StmtKind::Assign: {
       // s = s & x appends in place instead of copying the text each time.
       Expr& v = *s.value;
-      if (s.target->kind == ExprKind::Name && v.kind == ExprKind::Binary && v.op == Op::Concat &&
-          v.a->kind == ExprKind::Name && v.a->lower == s.target->lower) {
+      if (s.appendsToTarget) {
         Variant* slot = variableSlot(*s.target, false);
         if (slot && slot->deref().isString()) {
+          if (v.b->kind == ExprKind::Literal && v.b->value.isString()) {
+            slot->deref().str() += v.b->value.str();
+            return Flow::Normal;
+          }
           Variant rhs = eval(*v.b);
           Variant& current = slot->deref();
           if (current.isString()) appendText(current.str(), rhs);

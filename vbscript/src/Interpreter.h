@@ -102,7 +102,12 @@ class Interpreter {
   Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
   Variant callUser(Procedure& proc, std::vector<ExprPtr>& args);
   std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
-  Variant* variableSlot(Expr& nameExpr, bool create);
+  Variant* variableSlot(Expr& nameExpr, bool create) {
+    if (nameExpr.cached == NameKind::Local) [[likely]] return &localSlot(nameExpr.slot);
+    return resolveSlot(nameExpr, create);
+  }
+  Variant& localSlot(std::int32_t slot);
+  Variant* resolveSlot(Expr& nameExpr, bool create);
   Variant withObject(const Expr& at);
   void assign(Expr& target, Variant value, bool isSet);
   Variant indexArray(const Variant& array, std::vector<Variant>& indices, const Expr& at);

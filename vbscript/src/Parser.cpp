@@ -531,8 +531,10 @@ class Parser {
       expect(Tok::Eq, kExpectedEquals);
       auto s = make(isSet ? StmtKind::Set : StmtKind::Assign, start);
       s->target = std::move(chain);
-      if (s->target->kind == ExprKind::Name) declareImplicitOnAssign(*s->target);
       s->value = expression();
+      const Expr& v = *s->value;
+      s->appendsToTarget = !isSet && s->target->kind == ExprKind::Name && v.kind == ExprKind::Binary &&
+                           v.op == Op::Concat && v.a->kind == ExprKind::Name && v.a->lower == s->target->lower;
       endStatement();
       return s;
     }
@@ -568,8 +570,6 @@ class Parser {
     return s;
   }
 
-  void declareImplicitOnAssign(const Expr&) {}
-
   static ExprPtr byValue(ExprPtr e) {
     if (!e || e->kind == ExprKind::Paren) return e;
     auto p = std::make_unique<Expr>();
@@ -588,7 +588,7 @@ class Parser {
 
   // Levels from loosest to tightest: Imp, Eqv, Xor, Or, And, Not,
   // comparisons, &, + -, Mod, \, * /, unary minus, ^.
-  static constexpr int kNotLevel = 5, kNegLevel = 12, kPowLevel = 13;
+  static constexpr int kNotLevel = 5, kNegLevel = 12;
 
   bool binaryOpAt(int level, Op& op) const {
     const Token& t = cur();

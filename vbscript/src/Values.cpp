@@ -329,9 +329,38 @@ void appendText(std::u16string& out, const Variant& vIn) {
   }
 }
 
+namespace {
+// Integers and doubles mixed: the common case of script arithmetic.
+bool plainNumber(const Variant& v, double& d) {
+  switch (v.vt()) {
+    case VT_I2: d = v.i2(); return true;
+    case VT_I4: d = v.i4(); return true;
+    case VT_R8: d = v.r8(); return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 Variant binaryOp(Op op, const Variant& aIn, const Variant& bIn) {
   const Variant& a = aIn.deref();
   const Variant& b = bIn.deref();
+  if ((a.vt() == VT_R8 || b.vt() == VT_R8) && (op == Op::Add || op == Op::Sub || op == Op::Mul)) {
+    double x, y;
+    if (plainNumber(a, x) && plainNumber(b, y)) {
+      double r = op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y;
+      if (!std::isfinite(r)) raise(kOverflow);
+      return Variant(r);
+    }
+  }
+  if ((a.vt() == VT_I2 || a.vt() == VT_I4) && (b.vt() == VT_I2 || b.vt() == VT_I4)) {
+    Rank r = a.vt() == VT_I2 && b.vt() == VT_I2 ? kInt16 : kInt32;
+    switch (op) {
+      case Op::Add: return fitInteger(integerOf(a) + integerOf(b), r);
+      case Op::Sub: return fitInteger(integerOf(a) - integerOf(b), r);
+      case Op::Mul: return fitInteger(integerOf(a) * integerOf(b), r);
+      default: break;
+    }
+  }
   switch (op) {
     case Op::Add: {
       if (a.vt() == VT_I2 && b.vt() == VT_I2) return fitInteger(std::int64_t(a.i2()) + b.i2(), kInt16);
@@ -432,8 +461,13 @@ int compareValues(const Variant& aIn, const Variant& bIn, bool aLiteral, bool bL
   return sign;  // every number is less than every string
 }
 
-Variant compare(Op op, const Variant& a, const Variant& b, bool aLiteral, bool bLiteral) {
-  int c = compareValues(a, b, aLiteral, bLiteral);
+Variant compare(Op op, const Variant& aIn, const Variant& bIn, bool aLiteral, bool bLiteral) {
+  const Variant& a = aIn.deref();
+  const Variant& b = bIn.deref();
+  int c;
+  double x, y;
+  if (plainNumber(a, x) && plainNumber(b, y)) c = compareNumbers(x, y);
+  else c = compareValues(a, b, aLiteral, bLiteral);
   if (c == 2) return Variant::null();
   switch (op) {
     case Op::Eq: return Variant(c == 0);
