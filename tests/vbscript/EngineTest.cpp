@@ -106,6 +106,12 @@ TEST(VBScriptCompileErrors, DeepNestingIsAnErrorNotACrash) {
   EXPECT_EQ(h.parse(deep), SCRIPT_E_REPORTED);
   ASSERT_EQ(h.site->errors.size(), 1u);
   EXPECT_EQ(h.site->errors[0].info.wCode, 28);
+  std::u16string chain = u"x = 1";
+  for (int i = 0; i < 5000; ++i) chain += u" + 1";
+  Harness h1;
+  EXPECT_EQ(h1.parse(chain), SCRIPT_E_REPORTED);
+  ASSERT_EQ(h1.site->errors.size(), 1u);
+  EXPECT_EQ(h1.site->errors[0].info.wCode, 28);
   std::u16string blocks;
   for (int i = 0; i < 1000; ++i) blocks += u"If x Then\n";
   Harness h2;
@@ -225,6 +231,20 @@ TEST(VBScriptEngine, InterruptScriptStopsTheRunningScript) {
   EXPECT_EQ(h.site->errors[0].info.scode, E_ABORT);
 }
 
+TEST(VBScriptEngine, ClosingFromInsideTheScriptStopsItQuietly) {
+  Harness h;
+  h.host->echo = [&](const std::u16string& line) {
+    h.echoed.push_back(line);
+    EXPECT_EQ(h.engine->Close(), S_OK);
+  };
+  ASSERT_EQ(h.parse(u"Sub Go\n  Echo 1\n  Echo 2\nEnd Sub"), S_OK);
+  h.call(u"Go", {});
+  EXPECT_EQ(h.echoed, std::vector<std::u16string>{u"1"});
+  EXPECT_TRUE(h.site->errors.empty());
+  EXPECT_EQ(h.site->states.back(), ScriptState::Closed);
+  EXPECT_EQ(h.parse(u"x = 1"), E_UNEXPECTED);
+}
+
 TEST(VBScriptEngine, DialogsNeedTheSitesDialogService) {
   Harness h;
   EXPECT_EQ(h.parse(u"MsgBox \"hi\""), SCRIPT_E_REPORTED);
@@ -236,7 +256,7 @@ TEST(VBScriptEngine, DialogsNeedTheSitesDialogService) {
   dialogs->messageAnswers.push_back(7);
   dialogs->inputAnswers.push_back(std::nullopt);
   h.site->setDialogs(dialogs.get());
-  EXPECT_EQ(h.parse(u"Echo MsgBox(\"Save?\", vbYesNoCancel, \"Pad\"), IsEmpty(InputBox(\"Name\"))"), S_OK);
+  EXPECT_EQ(h.parse(u"Echo MsgBox(\"Save?\", vbYesNoCancel, \"Pad\"), InputBox(\"Name\") = \"\""), S_OK);
   EXPECT_EQ(h.echoed, std::vector<std::u16string>{u"7 True"});
   ASSERT_EQ(dialogs->shown.size(), 2u);
   EXPECT_EQ(dialogs->shown[0].prompt, u"Save?");

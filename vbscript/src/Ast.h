@@ -40,6 +40,7 @@ struct Expr {
   ExprKind kind = ExprKind::Literal;
   Op op = Op::Add;
   std::int32_t line = 0, column = 0;
+  std::int32_t height = 1;  // longest path to a leaf, limited by the parser
   com::Variant value;
   std::u16string name;   // as written
   std::u16string lower;  // lower case

@@ -28,7 +28,8 @@ Variant InputBox(Interpreter& in, BuiltinArgs a) {
   std::u16string text;
   bool cancelled = false;
   if (failed(dialogs->InputBox(prompt, title, def, &text, &cancelled))) raise(kPermissionDenied);
-  return cancelled ? Variant() : Variant(std::move(text));
+  // Cancel gives the zero-length string.
+  return Variant(cancelled ? std::u16string() : std::move(text));
 }
 
 // Creating objects by name is not offered to keyboard scripts.

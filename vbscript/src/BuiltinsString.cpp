@@ -156,7 +156,7 @@ Variant Replace(Interpreter&, BuiltinArgs a) {
     std::size_t at = find(s, what, pos, text);
     if (at == std::u16string::npos) break;
     out.append(s, pos, at - pos);
-    out += with;
+    appendChecked(out, with);
     pos = at + what.size();
   }
   out.append(s, pos, std::u16string::npos);

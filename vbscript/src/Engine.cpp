@@ -65,13 +65,23 @@ HRESULT VBScriptEngine::SetScriptState(ScriptState state) {
   if (state == ScriptState::Closed) return Close();
   if (state_ == ScriptState::Closed) return E_UNEXPECTED;
   if (state == ScriptState::Uninitialized) {
-    if (running_ > 0) return E_UNEXPECTED;
-    // Forget the script and the objects; keep item names and the site.
-    interpreter_ = std::make_unique<Interpreter>(*this);
-    for (NamedItem& item : items_) item.object = nullptr, item.asked = false;
+    if (running_ > 0) {
+      // Called from inside the script (through a host object): stop the
+      // script and reset once it has unwound.
+      pending_ = Pending::Reset;
+      interpreter_->requestInterrupt();
+      return S_OK;
+    }
+    reset();
   }
   changeState(state);
   return S_OK;
+}
+
+void VBScriptEngine::reset() {
+  // Forget the script and the objects; keep item names and the site.
+  interpreter_ = std::make_unique<Interpreter>(*this);
+  for (NamedItem& item : items_) item.object = nullptr, item.asked = false;
 }
 
 HRESULT VBScriptEngine::GetScriptState(ScriptState* state) {
@@ -83,8 +93,9 @@ HRESULT VBScriptEngine::GetScriptState(ScriptState* state) {
 HRESULT VBScriptEngine::Close() {
   if (state_ == ScriptState::Closed) return S_OK;
   if (running_ > 0) {
+    pending_ = Pending::Close;
     interpreter_->requestInterrupt();
-    return E_UNEXPECTED;
+    return S_OK;
   }
   changeState(ScriptState::Closed);
   items_.clear();
@@ -183,11 +194,22 @@ HRESULT VBScriptEngine::run(const std::function<void()>& body, ExcepInfo* excepI
     hr = report(f, false, excepInfo);
   }
   if (site_) site_->OnLeaveScript();
-  --running_;
+  if (--running_ == 0 && pending_ != Pending::None) {
+    Pending p = pending_;
+    pending_ = Pending::None;
+    if (p == Pending::Close) {
+      Close();
+    } else {
+      reset();
+      changeState(ScriptState::Uninitialized);
+    }
+  }
   return hr;
 }
 
 HRESULT VBScriptEngine::report(const ScriptFailure& f, bool compile, ExcepInfo* excepInfo) {
+  // A script stopped because its engine is being reset or closed is no error.
+  if (f.interrupted && pending_ != Pending::None) return SCRIPT_E_REPORTED;
   script::ScriptErrorDetails d;
   if (f.number > 0 && f.number <= 0xFFFF) {
     d.info.wCode = static_cast<std::uint16_t>(f.number);

@@ -16,6 +16,7 @@ enum ErrorNumber : std::int32_t {
   kArrayFixed = 10,
   kDivisionByZero = 11,
   kTypeMismatch = 13,
+  kOutOfStringSpace = 14,
   kOutOfStack = 28,
   kSubNotDefined = 35,
   kPermissionDenied = 70,

@@ -99,7 +99,7 @@ void Interpreter::startBudget(std::chrono::milliseconds budget) {
 }
 
 void Interpreter::tick() {
-  if (--ticks_ > 0) return;
+  if (--ticks_ > 0 && !interrupt_.load(std::memory_order_relaxed)) return;
   ticks_ = 4096;
   checkBudget();
 }
@@ -119,6 +119,14 @@ void Interpreter::checkBudget() {
 Interpreter::Flow Interpreter::execBlock(Block& block) {
   for (auto& sp : block) {
     Stmt& s = *sp;
+    if (interrupt_.load(std::memory_order_relaxed)) {
+      try {
+        checkBudget();
+      } catch (ScriptException& ex) {
+        locate(ex, s);
+        throw;
+      }
+    }
     Flow flow;
     if (frame_->resumeNext) {
       try {
@@ -153,7 +161,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
         Variant* slot = variableSlot(*s.target, false);
         if (slot && slot->deref().isString()) {
           if (v.b->kind == ExprKind::Literal && v.b->value.isString()) {
-            slot->deref().str() += v.b->value.str();
+            appendChecked(slot->deref().str(), v.b->value.str());
             return Flow::Normal;
           }
           Variant rhs = eval(*v.b);
@@ -383,7 +391,18 @@ void Interpreter::execReDim(Stmt& s) {
       if (upper < -1) raise(kSubscriptOutOfRange);
       bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
     }
-    Variant* slot = variableSlot(*item.target, true);
+    // ReDim declares the array when nothing of that name exists yet, even
+    // under Option Explicit.
+    bool explicitVars = frame_->explicitVars;
+    frame_->explicitVars = false;
+    Variant* slot;
+    try {
+      slot = variableSlot(*item.target, true);
+    } catch (...) {
+      frame_->explicitVars = explicitVars;
+      throw;
+    }
+    frame_->explicitVars = explicitVars;
     if (!slot) raise(kIllegalAssignment, item.target->name);
     if (isFixedArray(*item.target)) raise(kArrayFixed, item.target->name);
     Variant& v = slot->deref();

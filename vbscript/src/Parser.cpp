@@ -653,9 +653,22 @@ class Parser {
       e->column = t.column;
       e->a = std::move(left);
       e->b = std::move(right);
-      left = std::move(e);
+      left = grown(std::move(e));
     }
     return left;
+  }
+
+  // Sets the node's height from its children; refuses trees so tall that
+  // walking them could exhaust the stack.
+  ExprPtr grown(ExprPtr e) {
+    int h = 0;
+    if (e->a) h = std::max(h, e->a->height);
+    if (e->b) h = std::max(h, e->b->height);
+    for (const auto& arg : e->args)
+      if (arg) h = std::max(h, arg->height);
+    e->height = h + 1;
+    if (e->height > kMaxExpressionHeight) raiseCompile(kOutOfStack, e->line, e->column);
+    return e;
   }
 
   ExprPtr unary(Op op, const Token& t, ExprPtr operand) {
@@ -665,7 +678,7 @@ class Parser {
     e->line = t.line;
     e->column = t.column;
     e->a = std::move(operand);
-    return e;
+    return grown(std::move(e));
   }
 
   ExprPtr power() {
@@ -680,7 +693,7 @@ class Parser {
       e->column = t.column;
       e->a = std::move(left);
       e->b = std::move(right);
-      left = std::move(e);
+      left = grown(std::move(e));
     }
     return left;
   }
@@ -708,7 +721,7 @@ class Parser {
         m->name = n.text;
         m->lower = n.lower;
         m->a = std::move(e);
-        e = std::move(m);
+        e = grown(std::move(m));
       } else if (at(Tok::LParen) && e->kind != ExprKind::Literal) {
         const Token& t = next();
         auto c = std::make_unique<Expr>();
@@ -725,7 +738,7 @@ class Parser {
         }
         expect(Tok::RParen, kExpectedRParen);
         c->a = std::move(e);
-        e = std::move(c);
+        e = grown(std::move(c));
       } else {
         return e;
       }
@@ -750,7 +763,7 @@ class Parser {
         e->kind = ExprKind::Paren;
         e->a = expression();
         expect(Tok::RParen, kExpectedRParen);
-        return e;
+        return grown(std::move(e));
       }
       case Tok::Dot: {
         next();

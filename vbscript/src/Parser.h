@@ -10,6 +10,8 @@ namespace clavo::vbscript {
 
 // Deepest nesting of blocks and expressions the parser accepts.
 inline constexpr int kMaxNesting = 256;
+// Tallest expression tree (long operator chains grow it without nesting).
+inline constexpr int kMaxExpressionHeight = 1024;
 
 Program parseProgram(std::u16string_view source);
 // One expression alone (for SCRIPTTEXT_ISEXPRESSION).

@@ -46,7 +46,9 @@ class VBScriptEngine : public com::ComObject<script::ScriptEngine>, public Inter
     ComPtr<IDispatch> object;
     bool asked;
   };
+  enum class Pending { None, Reset, Close };
   void changeState(script::ScriptState state);
+  void reset();
   com::HRESULT report(const ScriptFailure& f, bool compile, com::ExcepInfo* excepInfo);
   ComPtr<IDispatch> itemObject(NamedItem& item);
 
@@ -56,6 +58,7 @@ class VBScriptEngine : public com::ComObject<script::ScriptEngine>, public Inter
   std::unique_ptr<Interpreter> interpreter_;
   std::chrono::milliseconds budget_{10000};
   int running_ = 0;
+  Pending pending_ = Pending::None;  // reset or close asked for while running
   std::u16string currentCode_;
   std::uint32_t currentLine_ = 0, currentContext_ = 0;
 };

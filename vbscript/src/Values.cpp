@@ -322,11 +322,16 @@ bool isTrue(const Variant& vIn) {
 void appendText(std::u16string& out, const Variant& vIn) {
   const Variant& v = vIn.deref();
   switch (v.vt()) {
-    case VT_BSTR: out += v.str(); return;
+    case VT_BSTR: appendChecked(out, v.str()); return;
     case VT_NULL:
     case VT_EMPTY: return;
-    default: out += toText(v); return;
+    default: appendChecked(out, toText(v)); return;
   }
+}
+
+void appendChecked(std::u16string& out, std::u16string_view more) {
+  if (out.size() + more.size() > kMaxStringLength) raise(kOutOfStringSpace);
+  out += more;
 }
 
 namespace {
@@ -370,7 +375,11 @@ Variant binaryOp(Op op, const Variant& aIn, const Variant& bIn) {
       if (a.isNull() || b.isNull()) return Variant::null();
       Variant x = a.isObject() ? scalarValue(a) : a;
       Variant y = b.isObject() ? scalarValue(b) : b;
-      if (x.isString() && y.isString()) return Variant(x.str() + y.str());
+      if (x.isString() && y.isString()) {
+        std::u16string s = x.str();
+        appendChecked(s, y.str());
+        return Variant(std::move(s));
+      }
       if (x.isString() && y.isEmpty()) return x;
       if (y.isString() && x.isEmpty()) return y;
       return arithmetic(Op::Add, x, y);

@@ -37,6 +37,9 @@ int compareValues(const Variant& a, const Variant& b, bool aLiteral, bool bLiter
 
 // Appends the text of `v` (Null as nothing) to `out`: `s = s & v` in place.
 void appendText(std::u16string& out, const Variant& v);
+// Longest text a script can build (error 14 "Out of string space" beyond).
+inline constexpr std::size_t kMaxStringLength = std::size_t(1) << 27;
+void appendChecked(std::u16string& out, std::u16string_view more);
 
 bool isNumericType(const Variant& v);  // numbers, Booleans, dates, Empty
 

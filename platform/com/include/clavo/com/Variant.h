@@ -110,6 +110,11 @@ class Variant {
   // (the script value Nothing).
   Variant(IDispatch* object);
   Variant(const ComPtr<IDispatch>& object);
+  // Any other pointer would silently become a Boolean: refuse it, so that
+  // an object of a class implementing IDispatch is passed as
+  // static_cast<IDispatch*>(p).
+  template <class T>
+  Variant(T*) = delete;
   static Variant unknown(IUnknown* object);
   Variant(SafeArray array);  // VT_ARRAY | VT_VARIANT
   // VT_BYREF | VT_VARIANT pointing at `target`.
