@@ -118,6 +118,17 @@ TEST(VBScriptCompileErrors, DeepNestingIsAnErrorNotACrash) {
   EXPECT_EQ(h2.parse(blocks), SCRIPT_E_REPORTED);
 }
 
+TEST(VBScriptEngine, DeepRecursionInsideDeepExpressionsIsAnError) {
+  Harness h;
+  std::u16string open(200, u'('), close(200, u')');
+  std::u16string code = u"Function F(n)\n  F = " + open + u"1 + F(n + 1)" + close + u"\nEnd Function\n";
+  ASSERT_EQ(h.parse(code), S_OK);
+  EXPECT_EQ(h.call(u"F", {Variant(std::int32_t(0))}), DISP_E_EXCEPTION);
+  ASSERT_EQ(h.site->errors.size(), 1u);
+  EXPECT_EQ(h.site->errors[0].info.wCode, 28);
+  EXPECT_EQ(h.site->errors[0].info.bstrDescription, u"Out of stack space");
+}
+
 TEST(VBScriptEngine, CallsProceduresByNameWithArgumentsInOrder) {
   Harness h;
   ASSERT_EQ(h.parse(u"Dim log\nFunction Join3(a, b, c)\n  Join3 = a & b & c\nEnd Function\n"

@@ -39,6 +39,7 @@ std::u16string Interpreter::describe(const Expr& e) const {
 }
 
 Variant Interpreter::eval(Expr& e) {
+  checkStack();
   switch (e.kind) {
     case ExprKind::Literal:
       return e.value;

@@ -93,6 +93,8 @@ Variant Interpreter::evaluate(std::unique_ptr<Expr> expression) {
 }
 
 void Interpreter::startBudget(std::chrono::milliseconds budget) {
+  char base;
+  stackBase_ = &base;
   hasDeadline_ = budget.count() > 0;
   if (hasDeadline_) deadline_ = std::chrono::steady_clock::now() + budget;
   ticks_ = 1;
@@ -475,6 +477,7 @@ Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args) 
     int& d;
     ~Depth() { --d; }
   } depth{depth_};
+  checkStack();
   tick();
   Frame frame;
   frame.proc = &proc;

@@ -3,6 +3,7 @@
 // ByRef/ByVal arguments, statements, On Error, late-bound calls to host
 // objects, and the run-time budget.
 #include <atomic>
+#include <cstddef>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -128,6 +129,15 @@ class Interpreter {
   std::chrono::steady_clock::time_point deadline_{};
   bool hasDeadline_ = false;
   int ticks_ = 1;
+  // Address near the bottom of the stack when the host called in; deep
+  // recursion of calls and expressions stops with error 28 well before
+  // the thread's stack runs out.
+  const char* stackBase_ = nullptr;
+  void checkStack() const {
+    char here;
+    if (stackBase_ && stackBase_ - &here > kStackBudget) raise(kOutOfStack);
+  }
+  static constexpr std::ptrdiff_t kStackBudget = 2 << 20;
   std::uint32_t rndSeed_ = 0x50000;
   float lastRandom_ = 0;
 

@@ -305,8 +305,9 @@ class Parser {
           expectWord(u"then", kExpectedThen);
           s->blocks.push_back(block());
         } else if (isWord(u"else")) {
+          // Statements may follow Else on its line; "Else If" opens a
+          // nested If with its own End If.
           next();
-          if (isWord(u"if")) fail(kExpectedEndOfStatement);
           s->blocks.push_back(block());
           if (!isWord(u"end")) fail(kExpectedEnd);
         } else {
