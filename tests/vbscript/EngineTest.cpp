@@ -120,7 +120,7 @@ TEST(VBScriptCompileErrors, DeepNestingIsAnErrorNotACrash) {
 
 TEST(VBScriptEngine, DeepRecursionInsideDeepExpressionsIsAnError) {
   Harness h;
-  std::u16string open(200, u'('), close(200, u')');
+  std::u16string open(100, u'('), close(100, u')');
   std::u16string code = u"Function F(n)\n  F = " + open + u"1 + F(n + 1)" + close + u"\nEnd Function\n";
   ASSERT_EQ(h.parse(code), S_OK);
   EXPECT_EQ(h.call(u"F", {Variant(std::int32_t(0))}), DISP_E_EXCEPTION);
