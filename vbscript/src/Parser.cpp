@@ -1,14 +1,8 @@
-#include "Parser.h"
-
-#include <algorithm>
-#include <array>
-
-#include "Errors.h"
-#include "Lexer.h"
+// Statements, blocks and procedures; the entry points of the parser.
+#include "ParserImpl.h"
 
 namespace clavo::vbscript {
-
-namespace {
+namespace detail {
 
 bool isReserved(std::u16string_view w) {
   static const std::array<std::u16string_view, 45> words = {
@@ -21,795 +15,516 @@ bool isReserved(std::u16string_view w) {
   return std::find(words.begin(), words.end(), w) != words.end();
 }
 
-class Parser {
- public:
-  explicit Parser(std::vector<Token> toks) : t_(std::move(toks)) {}
-
-  Program program() {
-    Program prog;
-    prog_ = &prog;
-    skipSeparators();
-    while (!at(Tok::End)) {
-      if (isWord(u"option")) {
-        next();
-        expectWord(u"explicit", kSyntaxError);
-        prog.optionExplicit = true;
-        endStatement();
-      } else if (startsProcedure()) {
-        parseProcedure();
-      } else {
-        if (const Token& k = cur(); k.kind == Tok::Name && isTerminator(k.lower)) unexpectedTerminator();
-        parseStatementInto(prog.topLevel);
-      }
-      skipSeparators();
+Program Parser::program() {
+  Program prog;
+  prog_ = &prog;
+  skipSeparators();
+  while (!at(Tok::End)) {
+    if (isWord(u"option")) {
+      next();
+      expectWord(u"explicit", kSyntaxError);
+      prog.optionExplicit = true;
+      endStatement();
+    } else if (startsProcedure()) {
+      parseProcedure();
+    } else {
+      if (const Token& k = cur(); k.kind == Tok::Name && isTerminator(k.lower)) unexpectedTerminator();
+      parseStatementInto(prog.topLevel);
     }
-    return prog;
-  }
-
-  ExprPtr expressionOnly() {
     skipSeparators();
-    ExprPtr e = expression();
-    skipSeparators();
-    if (!at(Tok::End)) fail(kExpectedEndOfStatement);
-    return e;
   }
+  return prog;
+}
 
- private:
-  // ---- tokens ----
-  const Token& cur() const { return t_[p_]; }
-  const Token& peek(std::size_t n = 1) const { return t_[std::min(p_ + n, t_.size() - 1)]; }
-  bool at(Tok k) const { return cur().kind == k; }
-  bool isWord(std::u16string_view w) const { return cur().kind == Tok::Name && cur().lower == w; }
-  bool peekWord(std::size_t n, std::u16string_view w) const {
-    return peek(n).kind == Tok::Name && peek(n).lower == w;
-  }
-  const Token& next() { const Token& t = t_[p_]; if (p_ + 1 < t_.size()) ++p_; return t; }
-  [[noreturn]] void fail(std::int32_t number) { raiseCompile(number, cur().line, cur().column); }
-  void expect(Tok k, std::int32_t number) { if (!at(k)) fail(number); next(); }
-  void expectWord(std::u16string_view w, std::int32_t number) { if (!isWord(w)) fail(number); next(); }
-  bool atStatementEnd() const { return at(Tok::Newline) || at(Tok::Colon) || at(Tok::End); }
-  void endStatement() {
-    if (!atStatementEnd() && !isWord(u"else")) fail(kExpectedEndOfStatement);
-  }
-  void skipSeparators() { while (at(Tok::Newline) || at(Tok::Colon)) next(); }
-  std::u16string_view identifier(std::u16string* lower = nullptr) {
-    if (!at(Tok::Name) || isReserved(cur().lower)) fail(kExpectedIdentifier);
-    if (lower) *lower = cur().lower;
-    return next().text;
-  }
+ExprPtr Parser::expressionOnly() {
+  skipSeparators();
+  ExprPtr e = expression();
+  skipSeparators();
+  if (!at(Tok::End)) fail(kExpectedEndOfStatement);
+  return e;
+}
 
-  struct Nest {
-    explicit Nest(Parser& p) : p_(p) { if (++p_.depth_ > kMaxNesting) p_.fail(kOutOfStack); }
-    ~Nest() { --p_.depth_; }
-    Parser& p_;
-  };
-
-  static bool isTerminator(std::u16string_view w) {
-    return w == u"end" || w == u"loop" || w == u"next" || w == u"wend" || w == u"else" ||
-           w == u"elseif" || w == u"case";
-  }
-  [[noreturn]] void unexpectedTerminator() {
-    if (isWord(u"loop")) fail(kLoopWithoutDo);
-    if (isWord(u"next")) fail(kUnexpectedNext);
-    fail(kExpectedStatement);
-  }
-
-  bool startsProcedure() const {
-    std::size_t n = 0;
-    if (isWord(u"public") || isWord(u"private")) n = 1;
-    if (n && peekWord(1, u"default")) n = 2;
-    return peekWord(n, u"sub") || peekWord(n, u"function") || (n == 0 && (isWord(u"sub") || isWord(u"function")));
-  }
-
-  // ---- procedures ----
-  void parseProcedure() {
-    if (isWord(u"public") || isWord(u"private")) next();
-    if (isWord(u"default")) next();
-    auto proc = std::make_unique<Procedure>();
-    proc->line = cur().line;
-    proc->isFunction = isWord(u"function");
+void Parser::parseProcedure() {
+  if (isWord(u"public") || isWord(u"private")) next();
+  if (isWord(u"default")) next();
+  auto proc = std::make_unique<Procedure>();
+  proc->line = cur().line;
+  proc->isFunction = isWord(u"function");
+  next();
+  proc->name = std::u16string(identifier(&proc->lower));
+  for (const auto& other : prog_->procedures)
+    if (other->lower == proc->lower) raiseCompile(kNameRedefined, proc->line, 0);
+  if (proc->isFunction) proc->locals.push_back(proc->lower);
+  if (at(Tok::LParen)) {
     next();
-    proc->name = std::u16string(identifier(&proc->lower));
-    for (const auto& other : prog_->procedures)
-      if (other->lower == proc->lower) raiseCompile(kNameRedefined, proc->line, 0);
-    if (proc->isFunction) proc->locals.push_back(proc->lower);
+    while (!at(Tok::RParen)) {
+      Procedure::Param param;
+      if (isWord(u"byval")) { param.byVal = true; next(); }
+      else if (isWord(u"byref")) next();
+      param.name = std::u16string(identifier(&param.lower));
+      if (at(Tok::LParen)) { next(); expect(Tok::RParen, kExpectedRParen); }
+      if (proc->findLocal(param.lower) >= 0) fail(kNameRedefined);
+      proc->locals.push_back(param.lower);
+      proc->params.push_back(std::move(param));
+      if (!at(Tok::Comma)) break;
+      next();
+    }
+    expect(Tok::RParen, kExpectedRParen);
+  }
+  endStatement();
+  proc_ = proc.get();
+  proc->body = block();
+  proc_ = nullptr;
+  expectWord(u"end", kExpectedEnd);
+  expectWord(proc->isFunction ? u"function" : u"sub",
+             proc->isFunction ? kExpectedFunction : kExpectedSub);
+  endStatement();
+  prog_->procedures.push_back(std::move(proc));
+}
+
+void Parser::declare(const std::u16string& lower) {
+  std::vector<std::u16string>& names = proc_ ? proc_->locals : prog_->globals;
+  if (std::find(names.begin(), names.end(), lower) == names.end()) names.push_back(lower);
+}
+
+Block Parser::block() {
+  Nest nest(*this);
+  Block b;
+  for (;;) {
+    skipSeparators();
+    if (at(Tok::End)) return b;
+    if (at(Tok::Name) && isTerminator(cur().lower)) return b;
+    if (startsProcedure()) fail(kSyntaxError);
+    parseStatementInto(b);
+  }
+}
+
+void Parser::parseStatementInto(Block& b) {
+  auto s = statement();
+  if (s) b.push_back(std::move(s));
+}
+
+std::unique_ptr<Stmt> Parser::make(StmtKind kind, const Token& at) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = kind;
+  s->line = at.line;
+  s->column = at.column;
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::statement() {
+  const Token& start = cur();
+  if (at(Tok::Dot)) return assignOrCall(start, false);
+  if (!at(Tok::Name)) fail(kExpectedStatement);
+  const std::u16string& w = start.lower;
+  if (w == u"dim" || ((w == u"public" || w == u"private") && !proc_)) {
+    next();
+    auto s = make(StmtKind::Dim, start);
+    dimList(*s, false);
+    return s;
+  }
+  if (w == u"const") { next(); return constStatement(start); }
+  if ((w == u"public" || w == u"private") && peekWord(1, u"const")) { next(); next(); return constStatement(start); }
+  if (w == u"redim") return redimStatement(start);
+  if (w == u"erase") {
+    next();
+    auto s = make(StmtKind::Erase, start);
+    DimItem item;
+    item.target = nameExpr();
+    s->items.push_back(std::move(item));
+    endStatement();
+    return s;
+  }
+  if (w == u"if") return ifStatement(start);
+  if (w == u"select") return selectStatement(start);
+  if (w == u"for") return forStatement(start);
+  if (w == u"do") return doStatement(start);
+  if (w == u"while") return whileStatement(start);
+  if (w == u"with") return withStatement(start);
+  if (w == u"exit") return exitStatement(start);
+  if (w == u"on") return onErrorStatement(start);
+  if (w == u"set") {
+    next();
+    auto s = assignOrCall(start, true);
+    return s;
+  }
+  if (w == u"let") { next(); return assignOrCall(start, false); }
+  if (w == u"call") return callStatement(start);
+  if (w == u"randomize") {
+    next();
+    auto s = make(StmtKind::Randomize, start);
+    if (!atStatementEnd()) s->value = expression();
+    endStatement();
+    return s;
+  }
+  if (w == u"option" || w == u"class" || w == u"property" || w == u"sub" || w == u"function")
+    fail(kSyntaxError);
+  if (isTerminator(w)) unexpectedTerminator();
+  if (isReserved(w)) fail(kExpectedStatement);
+  return assignOrCall(start, false);
+}
+
+void Parser::dimList(Stmt& s, bool redim) {
+  for (;;) {
+    DimItem item;
+    if (redim) {
+      item.target = nameExpr();
+      item.name = item.target->name;
+      item.lower = item.target->lower;
+    } else {
+      item.name = std::u16string(identifier(&item.lower));
+      declare(item.lower);
+    }
+    if (at(Tok::LParen) && !redim && peek().kind != Tok::RParen)
+      (proc_ ? proc_->fixedArrays : prog_->fixedArrays).push_back(item.lower);
     if (at(Tok::LParen)) {
       next();
+      item.isArray = true;
       while (!at(Tok::RParen)) {
-        Procedure::Param param;
-        if (isWord(u"byval")) { param.byVal = true; next(); }
-        else if (isWord(u"byref")) next();
-        param.name = std::u16string(identifier(&param.lower));
-        if (at(Tok::LParen)) { next(); expect(Tok::RParen, kExpectedRParen); }
-        if (proc->findLocal(param.lower) >= 0) fail(kNameRedefined);
-        proc->locals.push_back(param.lower);
-        proc->params.push_back(std::move(param));
+        item.bounds.push_back(expression());
         if (!at(Tok::Comma)) break;
         next();
       }
       expect(Tok::RParen, kExpectedRParen);
+      if (redim && item.bounds.empty()) fail(kExpectedExpression);
+    } else if (redim) {
+      fail(kExpectedLParen);
     }
-    endStatement();
-    proc_ = proc.get();
-    proc->body = block();
-    proc_ = nullptr;
-    expectWord(u"end", kExpectedEnd);
-    expectWord(proc->isFunction ? u"function" : u"sub",
-               proc->isFunction ? kExpectedFunction : kExpectedSub);
-    endStatement();
-    prog_->procedures.push_back(std::move(proc));
+    s.items.push_back(std::move(item));
+    if (!at(Tok::Comma)) break;
+    next();
   }
+  endStatement();
+}
 
-  void declare(const std::u16string& lower) {
-    std::vector<std::u16string>& names = proc_ ? proc_->locals : prog_->globals;
-    if (std::find(names.begin(), names.end(), lower) == names.end()) names.push_back(lower);
+std::unique_ptr<Stmt> Parser::constStatement(const Token& start) {
+  auto s = make(StmtKind::Const, start);
+  for (;;) {
+    DimItem item;
+    item.name = std::u16string(identifier(&item.lower));
+    declare(item.lower);
+    expect(Tok::Eq, kExpectedEquals);
+    item.value = expression();
+    s->items.push_back(std::move(item));
+    if (!at(Tok::Comma)) break;
+    next();
   }
+  endStatement();
+  return s;
+}
 
-  // ---- blocks ----
-  // Statements up to a line that starts with a block terminator or the end.
-  Block block() {
-    Nest nest(*this);
-    Block b;
+std::unique_ptr<Stmt> Parser::redimStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::ReDim, start);
+  if (isWord(u"preserve")) { s->preserve = true; next(); }
+  dimList(*s, true);
+  return s;
+}
+
+ExprPtr Parser::nameExpr() {
+  const Token& t = cur();
+  auto e = std::make_unique<Expr>();
+  e->kind = ExprKind::Name;
+  e->line = t.line;
+  e->column = t.column;
+  e->name = std::u16string(identifier(&e->lower));
+  return e;
+}
+
+std::unique_ptr<Stmt> Parser::ifStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::If, start);
+  s->conditions.push_back(expression());
+  expectWord(u"then", kExpectedThen);
+  if (at(Tok::Newline) || at(Tok::End) || at(Tok::Colon)) {
+    s->blocks.push_back(block());
     for (;;) {
-      skipSeparators();
-      if (at(Tok::End)) return b;
-      if (at(Tok::Name) && isTerminator(cur().lower)) return b;
-      if (startsProcedure()) fail(kSyntaxError);
-      parseStatementInto(b);
-    }
-  }
-
-  void parseStatementInto(Block& b) {
-    auto s = statement();
-    if (s) b.push_back(std::move(s));
-  }
-
-  std::unique_ptr<Stmt> make(StmtKind kind, const Token& at) {
-    auto s = std::make_unique<Stmt>();
-    s->kind = kind;
-    s->line = at.line;
-    s->column = at.column;
-    return s;
-  }
-
-  std::unique_ptr<Stmt> statement() {
-    const Token& start = cur();
-    if (at(Tok::Dot)) return assignOrCall(start, false);
-    if (!at(Tok::Name)) fail(kExpectedStatement);
-    const std::u16string& w = start.lower;
-    if (w == u"dim" || ((w == u"public" || w == u"private") && !proc_)) {
-      next();
-      auto s = make(StmtKind::Dim, start);
-      dimList(*s, false);
-      return s;
-    }
-    if (w == u"const") { next(); return constStatement(start); }
-    if ((w == u"public" || w == u"private") && peekWord(1, u"const")) { next(); next(); return constStatement(start); }
-    if (w == u"redim") return redimStatement(start);
-    if (w == u"erase") {
-      next();
-      auto s = make(StmtKind::Erase, start);
-      DimItem item;
-      item.target = nameExpr();
-      s->items.push_back(std::move(item));
-      endStatement();
-      return s;
-    }
-    if (w == u"if") return ifStatement(start);
-    if (w == u"select") return selectStatement(start);
-    if (w == u"for") return forStatement(start);
-    if (w == u"do") return doStatement(start);
-    if (w == u"while") return whileStatement(start);
-    if (w == u"with") return withStatement(start);
-    if (w == u"exit") return exitStatement(start);
-    if (w == u"on") return onErrorStatement(start);
-    if (w == u"set") {
-      next();
-      auto s = assignOrCall(start, true);
-      return s;
-    }
-    if (w == u"let") { next(); return assignOrCall(start, false); }
-    if (w == u"call") return callStatement(start);
-    if (w == u"randomize") {
-      next();
-      auto s = make(StmtKind::Randomize, start);
-      if (!atStatementEnd()) s->value = expression();
-      endStatement();
-      return s;
-    }
-    if (w == u"option" || w == u"class" || w == u"property" || w == u"sub" || w == u"function")
-      fail(kSyntaxError);
-    if (isTerminator(w)) unexpectedTerminator();
-    if (isReserved(w)) fail(kExpectedStatement);
-    return assignOrCall(start, false);
-  }
-
-  void dimList(Stmt& s, bool redim) {
-    for (;;) {
-      DimItem item;
-      if (redim) {
-        item.target = nameExpr();
-        item.name = item.target->name;
-        item.lower = item.target->lower;
-      } else {
-        item.name = std::u16string(identifier(&item.lower));
-        declare(item.lower);
-      }
-      if (at(Tok::LParen) && !redim && peek().kind != Tok::RParen)
-        (proc_ ? proc_->fixedArrays : prog_->fixedArrays).push_back(item.lower);
-      if (at(Tok::LParen)) {
+      if (isWord(u"elseif")) {
         next();
-        item.isArray = true;
-        while (!at(Tok::RParen)) {
-          item.bounds.push_back(expression());
-          if (!at(Tok::Comma)) break;
-          next();
-        }
-        expect(Tok::RParen, kExpectedRParen);
-        if (redim && item.bounds.empty()) fail(kExpectedExpression);
-      } else if (redim) {
-        fail(kExpectedLParen);
+        s->conditions.push_back(expression());
+        expectWord(u"then", kExpectedThen);
+        s->blocks.push_back(block());
+      } else if (isWord(u"else")) {
+        // Statements may follow Else on its line; "Else If" opens a
+        // nested If with its own End If.
+        next();
+        s->blocks.push_back(block());
+        if (!isWord(u"end")) fail(kExpectedEnd);
+      } else {
+        break;
       }
-      s.items.push_back(std::move(item));
-      if (!at(Tok::Comma)) break;
-      next();
     }
-    endStatement();
-  }
-
-  std::unique_ptr<Stmt> constStatement(const Token& start) {
-    auto s = make(StmtKind::Const, start);
-    for (;;) {
-      DimItem item;
-      item.name = std::u16string(identifier(&item.lower));
-      declare(item.lower);
-      expect(Tok::Eq, kExpectedEquals);
-      item.value = expression();
-      s->items.push_back(std::move(item));
-      if (!at(Tok::Comma)) break;
-      next();
-    }
+    expectWord(u"end", kExpectedEnd);
+    expectWord(u"if", kExpectedIf);
     endStatement();
     return s;
   }
-
-  std::unique_ptr<Stmt> redimStatement(const Token& start) {
+  // One-line form: If c Then a : b Else c : d
+  s->blocks.push_back(lineStatements());
+  if (isWord(u"else")) {
     next();
-    auto s = make(StmtKind::ReDim, start);
-    if (isWord(u"preserve")) { s->preserve = true; next(); }
-    dimList(*s, true);
-    return s;
-  }
-
-  ExprPtr nameExpr() {
-    const Token& t = cur();
-    auto e = std::make_unique<Expr>();
-    e->kind = ExprKind::Name;
-    e->line = t.line;
-    e->column = t.column;
-    e->name = std::u16string(identifier(&e->lower));
-    return e;
-  }
-
-  std::unique_ptr<Stmt> ifStatement(const Token& start) {
-    next();
-    auto s = make(StmtKind::If, start);
-    s->conditions.push_back(expression());
-    expectWord(u"then", kExpectedThen);
-    if (at(Tok::Newline) || at(Tok::End) || at(Tok::Colon)) {
-      s->blocks.push_back(block());
-      for (;;) {
-        if (isWord(u"elseif")) {
-          next();
-          s->conditions.push_back(expression());
-          expectWord(u"then", kExpectedThen);
-          s->blocks.push_back(block());
-        } else if (isWord(u"else")) {
-          // Statements may follow Else on its line; "Else If" opens a
-          // nested If with its own End If.
-          next();
-          s->blocks.push_back(block());
-          if (!isWord(u"end")) fail(kExpectedEnd);
-        } else {
-          break;
-        }
-      }
-      expectWord(u"end", kExpectedEnd);
-      expectWord(u"if", kExpectedIf);
-      endStatement();
-      return s;
-    }
-    // One-line form: If c Then a : b Else c : d
     s->blocks.push_back(lineStatements());
+  }
+  if (isWord(u"end") && peekWord(1, u"if")) { next(); next(); }
+  if (!(at(Tok::Newline) || at(Tok::End))) fail(kExpectedEndOfStatement);
+  return s;
+}
+
+Block Parser::lineStatements() {
+  Nest nest(*this);
+  Block b;
+  for (;;) {
+    if (at(Tok::Newline) || at(Tok::End) || isWord(u"else")) break;
+    if (at(Tok::Colon)) { next(); continue; }
+    if (isWord(u"end") && peekWord(1, u"if")) break;
+    auto st = statement();
+    if (st) b.push_back(std::move(st));
+  }
+  return b;
+}
+
+std::unique_ptr<Stmt> Parser::selectStatement(const Token& start) {
+  next();
+  expectWord(u"case", kExpectedCase);
+  auto s = make(StmtKind::Select, start);
+  s->value = expression();
+  endStatement();
+  skipSeparators();
+  while (isWord(u"case")) {
+    next();
+    CaseClause clause;
     if (isWord(u"else")) {
       next();
-      s->blocks.push_back(lineStatements());
-    }
-    if (isWord(u"end") && peekWord(1, u"if")) { next(); next(); }
-    if (!(at(Tok::Newline) || at(Tok::End))) fail(kExpectedEndOfStatement);
-    return s;
-  }
-
-  Block lineStatements() {
-    Nest nest(*this);
-    Block b;
-    for (;;) {
-      if (at(Tok::Newline) || at(Tok::End) || isWord(u"else")) break;
-      if (at(Tok::Colon)) { next(); continue; }
-      if (isWord(u"end") && peekWord(1, u"if")) break;
-      auto st = statement();
-      if (st) b.push_back(std::move(st));
-    }
-    return b;
-  }
-
-  std::unique_ptr<Stmt> selectStatement(const Token& start) {
-    next();
-    expectWord(u"case", kExpectedCase);
-    auto s = make(StmtKind::Select, start);
-    s->value = expression();
-    endStatement();
-    skipSeparators();
-    while (isWord(u"case")) {
-      next();
-      CaseClause clause;
-      if (isWord(u"else")) {
-        next();
-      } else {
-        for (;;) {
-          CaseItem item;
-          if (isWord(u"is")) {
-            next();
-            item.compare = comparisonOp();
-            next();
-          }
-          item.value = expression();
-          if (isWord(u"to")) { next(); item.to = expression(); }
-          clause.items.push_back(std::move(item));
-          if (!at(Tok::Comma)) break;
+    } else {
+      for (;;) {
+        CaseItem item;
+        if (isWord(u"is")) {
+          next();
+          item.compare = comparisonOp();
           next();
         }
+        item.value = expression();
+        if (isWord(u"to")) { next(); item.to = expression(); }
+        clause.items.push_back(std::move(item));
+        if (!at(Tok::Comma)) break;
+        next();
       }
-      clause.body = block();
-      bool isElse = clause.items.empty();
-      s->cases.push_back(std::move(clause));
-      if (isElse) break;
     }
-    expectWord(u"end", kExpectedEnd);
-    expectWord(u"select", kExpectedSelect);
-    endStatement();
-    return s;
+    clause.body = block();
+    bool isElse = clause.items.empty();
+    s->cases.push_back(std::move(clause));
+    if (isElse) break;
   }
+  expectWord(u"end", kExpectedEnd);
+  expectWord(u"select", kExpectedSelect);
+  endStatement();
+  return s;
+}
 
-  Op comparisonOp() {
-    switch (cur().kind) {
-      case Tok::Eq: return Op::Eq;
-      case Tok::Ne: return Op::Ne;
-      case Tok::Lt: return Op::Lt;
-      case Tok::Gt: return Op::Gt;
-      case Tok::Le: return Op::Le;
-      case Tok::Ge: return Op::Ge;
-      default: fail(kSyntaxError);
-    }
+Op Parser::comparisonOp() {
+  switch (cur().kind) {
+    case Tok::Eq: return Op::Eq;
+    case Tok::Ne: return Op::Ne;
+    case Tok::Lt: return Op::Lt;
+    case Tok::Gt: return Op::Gt;
+    case Tok::Le: return Op::Le;
+    case Tok::Ge: return Op::Ge;
+    default: fail(kSyntaxError);
   }
+}
 
-  std::unique_ptr<Stmt> forStatement(const Token& start) {
+std::unique_ptr<Stmt> Parser::forStatement(const Token& start) {
+  next();
+  if (isWord(u"each")) {
     next();
-    if (isWord(u"each")) {
-      next();
-      auto s = make(StmtKind::ForEach, start);
-      s->target = nameExpr();
-      expectWord(u"in", kExpectedIn);
-      s->value = expression();
-      endStatement();
-      s->body = loopBody(ExitKind::For);
-      expectNext();
-      return s;
-    }
-    auto s = make(StmtKind::For, start);
-    if (!at(Tok::Name) || isReserved(cur().lower)) fail(kInvalidForVariable);
+    auto s = make(StmtKind::ForEach, start);
     s->target = nameExpr();
-    expect(Tok::Eq, kExpectedEquals);
+    expectWord(u"in", kExpectedIn);
     s->value = expression();
-    expectWord(u"to", kExpectedTo);
-    s->to = expression();
-    if (isWord(u"step")) { next(); s->step = expression(); }
     endStatement();
     s->body = loopBody(ExitKind::For);
     expectNext();
     return s;
   }
+  auto s = make(StmtKind::For, start);
+  if (!at(Tok::Name) || isReserved(cur().lower)) fail(kInvalidForVariable);
+  s->target = nameExpr();
+  expect(Tok::Eq, kExpectedEquals);
+  s->value = expression();
+  expectWord(u"to", kExpectedTo);
+  s->to = expression();
+  if (isWord(u"step")) { next(); s->step = expression(); }
+  endStatement();
+  s->body = loopBody(ExitKind::For);
+  expectNext();
+  return s;
+}
 
-  void expectNext() {
-    expectWord(u"next", kExpectedNext);
-    if (at(Tok::Name) && !isReserved(cur().lower)) next();  // Next i
-    endStatement();
-  }
+void Parser::expectNext() {
+  expectWord(u"next", kExpectedNext);
+  if (at(Tok::Name) && !isReserved(cur().lower)) next();  // Next i
+  endStatement();
+}
 
-  Block loopBody(ExitKind kind) {
-    if (kind == ExitKind::For) ++forDepth_; else ++doDepth_;
-    Block b = block();
-    if (kind == ExitKind::For) --forDepth_; else --doDepth_;
-    return b;
-  }
+Block Parser::loopBody(ExitKind kind) {
+  if (kind == ExitKind::For) ++forDepth_; else ++doDepth_;
+  Block b = block();
+  if (kind == ExitKind::For) --forDepth_; else --doDepth_;
+  return b;
+}
 
-  std::unique_ptr<Stmt> doStatement(const Token& start) {
+std::unique_ptr<Stmt> Parser::doStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::Do, start);
+  if (isWord(u"while") || isWord(u"until")) {
+    s->until = isWord(u"until");
     next();
-    auto s = make(StmtKind::Do, start);
-    if (isWord(u"while") || isWord(u"until")) {
-      s->until = isWord(u"until");
-      next();
-      s->value = expression();
-    }
-    if (!atStatementEnd()) fail(kExpectedWhileUntilEnd);
-    s->body = loopBody(ExitKind::Do);
-    expectWord(u"loop", kExpectedLoop);
-    if (isWord(u"while") || isWord(u"until")) {
-      if (s->value) fail(kExpectedEndOfStatement);
-      s->until = isWord(u"until");
-      s->preTest = false;
-      next();
-      s->value = expression();
-    }
-    endStatement();
-    return s;
-  }
-
-  std::unique_ptr<Stmt> whileStatement(const Token& start) {
-    next();
-    auto s = make(StmtKind::While, start);
     s->value = expression();
-    endStatement();
-    s->body = block();
-    expectWord(u"wend", kExpectedWend);
-    endStatement();
-    return s;
   }
-
-  std::unique_ptr<Stmt> withStatement(const Token& start) {
+  if (!atStatementEnd()) fail(kExpectedWhileUntilEnd);
+  s->body = loopBody(ExitKind::Do);
+  expectWord(u"loop", kExpectedLoop);
+  if (isWord(u"while") || isWord(u"until")) {
+    if (s->value) fail(kExpectedEndOfStatement);
+    s->until = isWord(u"until");
+    s->preTest = false;
     next();
-    auto s = make(StmtKind::With, start);
     s->value = expression();
+  }
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::whileStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::While, start);
+  s->value = expression();
+  endStatement();
+  s->body = block();
+  expectWord(u"wend", kExpectedWend);
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::withStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::With, start);
+  s->value = expression();
+  endStatement();
+  s->body = block();
+  expectWord(u"end", kExpectedEnd);
+  expectWord(u"with", kExpectedWith);
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::exitStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::Exit, start);
+  if (isWord(u"do") && doDepth_ > 0) s->exit = ExitKind::Do;
+  else if (isWord(u"for") && forDepth_ > 0) s->exit = ExitKind::For;
+  else if (isWord(u"sub") && proc_ && !proc_->isFunction) s->exit = ExitKind::Sub;
+  else if (isWord(u"function") && proc_ && proc_->isFunction) s->exit = ExitKind::Function;
+  else fail(kInvalidExit);
+  next();
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::onErrorStatement(const Token& start) {
+  next();
+  expectWord(u"error", kSyntaxError);
+  if (isWord(u"resume")) {
+    next();
+    expectWord(u"next", kSyntaxError);
     endStatement();
-    s->body = block();
-    expectWord(u"end", kExpectedEnd);
-    expectWord(u"with", kExpectedWith);
+    return make(StmtKind::OnErrorResumeNext, start);
+  }
+  expectWord(u"goto", kSyntaxError);
+  if (!at(Tok::Number) || cur().value.vt() != com::VT_I2 || cur().value.i2() != 0) fail(kSyntaxError);
+  next();
+  endStatement();
+  return make(StmtKind::OnErrorGoto0, start);
+}
+
+std::unique_ptr<Stmt> Parser::callStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::Call, start);
+  ExprPtr chain = postfix();
+  if (chain->kind == ExprKind::Call) {
+    s->args = std::move(chain->args);
+    s->target = std::move(chain->a);
+  } else if (chain->kind == ExprKind::Name || chain->kind == ExprKind::Member) {
+    s->target = std::move(chain);
+  } else {
+    fail(kExpectedIdentifier);
+  }
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
+  ExprPtr chain = postfix();
+  if (chain->kind == ExprKind::Literal || chain->kind == ExprKind::Paren) fail(kExpectedStatement);
+  if (at(Tok::Eq) || isSet) {
+    expect(Tok::Eq, kExpectedEquals);
+    auto s = make(isSet ? StmtKind::Set : StmtKind::Assign, start);
+    s->target = std::move(chain);
+    s->value = expression();
+    const Expr& v = *s->value;
+    s->appendsToTarget = !isSet && s->target->kind == ExprKind::Name && v.kind == ExprKind::Binary &&
+                         v.op == Op::Concat && v.a->kind == ExprKind::Name && v.a->lower == s->target->lower;
     endStatement();
     return s;
   }
-
-  std::unique_ptr<Stmt> exitStatement(const Token& start) {
-    next();
-    auto s = make(StmtKind::Exit, start);
-    if (isWord(u"do") && doDepth_ > 0) s->exit = ExitKind::Do;
-    else if (isWord(u"for") && forDepth_ > 0) s->exit = ExitKind::For;
-    else if (isWord(u"sub") && proc_ && !proc_->isFunction) s->exit = ExitKind::Sub;
-    else if (isWord(u"function") && proc_ && proc_->isFunction) s->exit = ExitKind::Function;
-    else fail(kInvalidExit);
-    next();
-    endStatement();
-    return s;
-  }
-
-  std::unique_ptr<Stmt> onErrorStatement(const Token& start) {
-    next();
-    expectWord(u"error", kSyntaxError);
-    if (isWord(u"resume")) {
-      next();
-      expectWord(u"next", kSyntaxError);
-      endStatement();
-      return make(StmtKind::OnErrorResumeNext, start);
-    }
-    expectWord(u"goto", kSyntaxError);
-    if (!at(Tok::Number) || cur().value.vt() != com::VT_I2 || cur().value.i2() != 0) fail(kSyntaxError);
-    next();
-    endStatement();
-    return make(StmtKind::OnErrorGoto0, start);
-  }
-
-  std::unique_ptr<Stmt> callStatement(const Token& start) {
-    next();
-    auto s = make(StmtKind::Call, start);
-    ExprPtr chain = postfix();
+  auto s = make(StmtKind::Call, start);
+  if (atStatementEnd() || isWord(u"else")) {
     if (chain->kind == ExprKind::Call) {
-      s->args = std::move(chain->args);
+      if (chain->args.size() > 1) raiseCompile(kParensCallingSub, chain->line, chain->column);
       s->target = std::move(chain->a);
-    } else if (chain->kind == ExprKind::Name || chain->kind == ExprKind::Member) {
-      s->target = std::move(chain);
-    } else {
-      fail(kExpectedIdentifier);
-    }
-    endStatement();
-    return s;
-  }
-
-  // An assignment (name = value, obj.p(args) = value) or a call written
-  // without Call: Foo, Foo a, b, Foo (a), obj.Method a.
-  std::unique_ptr<Stmt> assignOrCall(const Token& start, bool isSet) {
-    ExprPtr chain = postfix();
-    if (chain->kind == ExprKind::Literal || chain->kind == ExprKind::Paren) fail(kExpectedStatement);
-    if (at(Tok::Eq) || isSet) {
-      expect(Tok::Eq, kExpectedEquals);
-      auto s = make(isSet ? StmtKind::Set : StmtKind::Assign, start);
-      s->target = std::move(chain);
-      s->value = expression();
-      const Expr& v = *s->value;
-      s->appendsToTarget = !isSet && s->target->kind == ExprKind::Name && v.kind == ExprKind::Binary &&
-                           v.op == Op::Concat && v.a->kind == ExprKind::Name && v.a->lower == s->target->lower;
-      endStatement();
-      return s;
-    }
-    auto s = make(StmtKind::Call, start);
-    if (atStatementEnd() || isWord(u"else")) {
-      if (chain->kind == ExprKind::Call) {
-        if (chain->args.size() > 1) raiseCompile(kParensCallingSub, chain->line, chain->column);
-        s->target = std::move(chain->a);
-        for (auto& arg : chain->args) s->args.push_back(byValue(std::move(arg)));
-      } else {
-        s->target = std::move(chain);
-      }
-      return s;
-    }
-    if (chain->kind == ExprKind::Call) {
-      // "Foo (a) & b, c": the parenthesis opened the first argument.
-      if (chain->args.size() != 1 || !chain->args[0]) fail(kExpectedEndOfStatement);
-      pending_ = byValue(std::move(chain->args[0]));
-      s->target = std::move(chain->a);
+      for (auto& arg : chain->args) s->args.push_back(byValue(std::move(arg)));
     } else {
       s->target = std::move(chain);
     }
-    for (;;) {
-      if (at(Tok::Comma)) {
-        s->args.push_back(nullptr);  // omitted argument
-      } else {
-        s->args.push_back(expression());
-      }
-      if (!at(Tok::Comma)) break;
-      next();
-    }
-    endStatement();
     return s;
   }
-
-  static ExprPtr byValue(ExprPtr e) {
-    if (!e || e->kind == ExprKind::Paren) return e;
-    auto p = std::make_unique<Expr>();
-    p->kind = ExprKind::Paren;
-    p->line = e->line;
-    p->column = e->column;
-    p->a = std::move(e);
-    return p;
+  if (chain->kind == ExprKind::Call) {
+    // "Foo (a) & b, c": the parenthesis opened the first argument.
+    if (chain->args.size() != 1 || !chain->args[0]) fail(kExpectedEndOfStatement);
+    pending_ = byValue(std::move(chain->args[0]));
+    s->target = std::move(chain->a);
+  } else {
+    s->target = std::move(chain);
   }
-
-  // ---- expressions ----
-  ExprPtr expression() {
-    Nest nest(*this);
-    return binary(0);
-  }
-
-  // Levels from loosest to tightest: Imp, Eqv, Xor, Or, And, Not,
-  // comparisons, &, + -, Mod, \, * /, unary minus, ^.
-  static constexpr int kNotLevel = 5, kNegLevel = 12;
-
-  bool binaryOpAt(int level, Op& op) const {
-    const Token& t = cur();
-    auto word = [&](std::u16string_view w) { return t.kind == Tok::Name && t.lower == w; };
-    switch (level) {
-      case 0: op = Op::Imp; return word(u"imp");
-      case 1: op = Op::Eqv; return word(u"eqv");
-      case 2: op = Op::Xor; return word(u"xor");
-      case 3: op = Op::Or; return word(u"or");
-      case 4: op = Op::And; return word(u"and");
-      case 6:
-        switch (t.kind) {
-          case Tok::Eq: op = Op::Eq; return true;
-          case Tok::Ne: op = Op::Ne; return true;
-          case Tok::Lt: op = Op::Lt; return true;
-          case Tok::Gt: op = Op::Gt; return true;
-          case Tok::Le: op = Op::Le; return true;
-          case Tok::Ge: op = Op::Ge; return true;
-          default: op = Op::Is; return word(u"is");
-        }
-      case 7: op = Op::Concat; return t.kind == Tok::Amp;
-      case 8:
-        if (t.kind == Tok::Plus) { op = Op::Add; return true; }
-        op = Op::Sub;
-        return t.kind == Tok::Minus;
-      case 9: op = Op::Mod; return word(u"mod");
-      case 10: op = Op::IntDiv; return t.kind == Tok::Backslash;
-      case 11:
-        if (t.kind == Tok::Star) { op = Op::Mul; return true; }
-        op = Op::Div;
-        return t.kind == Tok::Slash;
-      default: return false;
+  for (;;) {
+    if (at(Tok::Comma)) {
+      s->args.push_back(nullptr);  // omitted argument
+    } else {
+      s->args.push_back(expression());
     }
+    if (!at(Tok::Comma)) break;
+    next();
   }
+  endStatement();
+  return s;
+}
 
-  ExprPtr binary(int level) {
-    if (level == kNotLevel) {
-      if (isWord(u"not") && !pending_) {
-        const Token& t = next();
-        Nest nest(*this);
-        return unary(Op::Not, t, binary(kNotLevel));
-      }
-      return binary(level + 1);
-    }
-    if (level == kNegLevel) {
-      if ((at(Tok::Minus) || at(Tok::Plus)) && !pending_) {
-        const Token& t = next();
-        Nest nest(*this);
-        return unary(t.kind == Tok::Minus ? Op::Neg : Op::Pos, t, binary(kNegLevel));
-      }
-      return power();
-    }
-    ExprPtr left = binary(level + 1);
-    Op op;
-    while (binaryOpAt(level, op)) {
-      const Token& t = next();
-      ExprPtr right = binary(level + 1);
-      auto e = std::make_unique<Expr>();
-      e->kind = ExprKind::Binary;
-      e->op = op;
-      e->line = t.line;
-      e->column = t.column;
-      e->a = std::move(left);
-      e->b = std::move(right);
-      left = grown(std::move(e));
-    }
-    return left;
-  }
+ExprPtr Parser::byValue(ExprPtr e) {
+  if (!e || e->kind == ExprKind::Paren) return e;
+  auto p = std::make_unique<Expr>();
+  p->kind = ExprKind::Paren;
+  p->line = e->line;
+  p->column = e->column;
+  p->a = std::move(e);
+  return p;
+}
 
-  // Sets the node's height from its children; refuses trees so tall that
-  // walking them could exhaust the stack.
-  ExprPtr grown(ExprPtr e) {
-    int h = 0;
-    if (e->a) h = std::max(h, e->a->height);
-    if (e->b) h = std::max(h, e->b->height);
-    for (const auto& arg : e->args)
-      if (arg) h = std::max(h, arg->height);
-    e->height = h + 1;
-    if (e->height > kMaxExpressionHeight) raiseCompile(kOutOfStack, e->line, e->column);
-    return e;
-  }
+}  // namespace detail
 
-  ExprPtr unary(Op op, const Token& t, ExprPtr operand) {
-    auto e = std::make_unique<Expr>();
-    e->kind = ExprKind::Unary;
-    e->op = op;
-    e->line = t.line;
-    e->column = t.column;
-    e->a = std::move(operand);
-    return grown(std::move(e));
-  }
-
-  ExprPtr power() {
-    ExprPtr left = postfix();
-    while (at(Tok::Caret)) {
-      const Token& t = next();
-      ExprPtr right = powerOperand();
-      auto e = std::make_unique<Expr>();
-      e->kind = ExprKind::Binary;
-      e->op = Op::Pow;
-      e->line = t.line;
-      e->column = t.column;
-      e->a = std::move(left);
-      e->b = std::move(right);
-      left = grown(std::move(e));
-    }
-    return left;
-  }
-
-  ExprPtr powerOperand() {
-    if (at(Tok::Minus) || at(Tok::Plus)) {
-      const Token& t = next();
-      Nest nest(*this);
-      return unary(t.kind == Tok::Minus ? Op::Neg : Op::Pos, t, powerOperand());
-    }
-    return postfix();
-  }
-
-  ExprPtr postfix() {
-    ExprPtr e = pending_ ? std::move(pending_) : primary();
-    for (;;) {
-      if (at(Tok::Dot) && !cur().spaceBefore && e->kind != ExprKind::Literal) {
-        next();
-        if (!at(Tok::Name)) fail(kExpectedIdentifier);
-        const Token& n = next();
-        auto m = std::make_unique<Expr>();
-        m->kind = ExprKind::Member;
-        m->line = n.line;
-        m->column = n.column;
-        m->name = n.text;
-        m->lower = n.lower;
-        m->a = std::move(e);
-        e = grown(std::move(m));
-      } else if (at(Tok::LParen) && e->kind != ExprKind::Literal) {
-        const Token& t = next();
-        auto c = std::make_unique<Expr>();
-        c->kind = ExprKind::Call;
-        c->line = e->line;
-        c->column = e->column;
-        (void)t;
-        while (!at(Tok::RParen)) {
-          if (at(Tok::Comma)) c->args.push_back(nullptr);
-          else c->args.push_back(expression());
-          if (!at(Tok::Comma)) break;
-          next();
-          if (at(Tok::RParen)) c->args.push_back(nullptr);
-        }
-        expect(Tok::RParen, kExpectedRParen);
-        c->a = std::move(e);
-        e = grown(std::move(c));
-      } else {
-        return e;
-      }
-    }
-  }
-
-  ExprPtr primary() {
-    const Token& t = cur();
-    auto e = std::make_unique<Expr>();
-    e->line = t.line;
-    e->column = t.column;
-    switch (t.kind) {
-      case Tok::Number:
-      case Tok::String:
-      case Tok::Date:
-        e->kind = ExprKind::Literal;
-        e->value = next().value;
-        return e;
-      case Tok::LParen: {
-        next();
-        Nest nest(*this);
-        e->kind = ExprKind::Paren;
-        e->a = expression();
-        expect(Tok::RParen, kExpectedRParen);
-        return grown(std::move(e));
-      }
-      case Tok::Dot: {
-        next();
-        if (!at(Tok::Name)) fail(kExpectedIdentifier);
-        const Token& n = next();
-        e->kind = ExprKind::Member;
-        e->name = n.text;
-        e->lower = n.lower;
-        return e;  // a == nullptr: member of the With object
-      }
-      case Tok::Name: {
-        const std::u16string& w = t.lower;
-        e->kind = ExprKind::Literal;
-        if (w == u"true") { next(); e->value = com::Variant(true); return e; }
-        if (w == u"false") { next(); e->value = com::Variant(false); return e; }
-        if (w == u"empty") { next(); return e; }
-        if (w == u"null") { next(); e->value = com::Variant::null(); return e; }
-        if (w == u"nothing") { next(); e->value = com::Variant(static_cast<com::IDispatch*>(nullptr)); return e; }
-        if (isReserved(w)) fail(kExpectedExpression);
-        e->kind = ExprKind::Name;
-        e->name = t.text;
-        e->lower = w;
-        next();
-        return e;
-      }
-      default:
-        fail(kExpectedExpression);
-    }
-  }
-
-  std::vector<Token> t_;
-  std::size_t p_ = 0;
-  Program* prog_ = nullptr;
-  Procedure* proc_ = nullptr;
-  ExprPtr pending_;
-  int depth_ = 0;
-  int forDepth_ = 0, doDepth_ = 0;
-};
-
-}  // namespace
-
-Program parseProgram(std::u16string_view source) { return Parser(tokenize(source)).program(); }
+Program parseProgram(std::u16string_view source) { return detail::Parser(tokenize(source)).program(); }
 
 ExprPtr parseExpressionText(std::u16string_view source) {
-  return Parser(tokenize(source)).expressionOnly();
+  return detail::Parser(tokenize(source)).expressionOnly();
 }
 
 }  // namespace clavo::vbscript

@@ -224,7 +224,7 @@ class SafeArray {
   // Dimensions in source order (first index first). Throws std::length_error
   // when the total element count would exceed `maxElements`.
   explicit SafeArray(std::vector<ArrayBound> bounds);
-  static constexpr std::size_t maxElements = 1u << 26;
+  static constexpr std::size_t maxElements = 1u << 24;
 
   std::size_t dimensions() const { return bounds_.size(); }
   const std::vector<ArrayBound>& bounds() const { return bounds_; }
