@@ -38,6 +38,12 @@ Variant CreateObject(Interpreter&, BuiltinArgs a) {
 }
 Variant GetObject(Interpreter&, BuiltinArgs) { raise(kCantCreateObject); }
 
+Variant Eval(Interpreter& in, BuiltinArgs a) { return in.evalText(toText(a[0])); }
+Variant Execute(Interpreter& in, BuiltinArgs a) {
+  in.executeText(toText(a[0]));
+  return Variant();
+}
+
 Variant RGB(Interpreter&, BuiltinArgs a) {
   auto part = [&](std::size_t i) {
     std::int32_t v = toLong(a[i]);
@@ -60,6 +66,9 @@ void addOtherBuiltins(BuiltinTable& t) {
   t[u"createobject"] = {1, 2, CreateObject};
   t[u"getobject"] = {0, 2, GetObject};
   t[u"rgb"] = {3, 3, RGB};
+  t[u"eval"] = {1, 1, Eval};
+  t[u"execute"] = {1, 1, Execute};
+  t[u"executeglobal"] = {1, 1, Execute};
   t[u"scriptengine"] = {0, 0, ScriptEngine};
   t[u"scriptenginemajorversion"] = {0, 0, ScriptEngineMajorVersion};
   t[u"scriptengineminorversion"] = {0, 0, ScriptEngineMinorVersion};

@@ -7,6 +7,7 @@
 
 #include "ErrObject.h"
 #include "Frame.h"
+#include "Parser.h"
 #include "Values.h"
 
 namespace clavo::vbscript {
@@ -45,7 +46,11 @@ std::size_t Interpreter::globalIndex(const GlobalEntry* entry) const {
 
 void Interpreter::run(std::unique_ptr<Program> program) {
   Program& prog = *program;
-  programs_.push_back(std::move(program));
+  // Texts without procedures are not needed once run (Execute in a loop
+  // must not pile them up); procedures stay callable.
+  std::unique_ptr<Program> temporary;
+  if (prog.procedures.empty()) temporary = std::move(program);
+  else programs_.push_back(std::move(program));
   auto declare = [&](const std::u16string& lower, const std::u16string& name) -> GlobalEntry& {
     if (GlobalEntry* g = findGlobal(lower)) return *g;
     globals_.push_back(GlobalEntry{name, Variant(), nullptr, false});
@@ -80,7 +85,6 @@ Variant Interpreter::evaluate(std::unique_ptr<Expr> expression) {
   holder->kind = StmtKind::Call;
   holder->value = std::move(expression);
   prog->topLevel.push_back(std::move(holder));
-  programs_.push_back(std::move(prog));
   Frame top;
   Frame* saved = frame_;
   frame_ = &top;
@@ -90,6 +94,36 @@ Variant Interpreter::evaluate(std::unique_ptr<Expr> expression) {
     ~Restore() { in.frame_ = saved; }
   } restore{*this, saved};
   return eval(e);
+}
+
+namespace {
+// Errors inside text given to Eval or Execute are reported at the
+// statement that called them.
+template <class F>
+auto atCaller(F&& f) {
+  try {
+    return f();
+  } catch (ScriptException& ex) {
+    ex.failure.line = -1;
+    ex.failure.column = -1;
+    if (ex.failure.source == kCompileSource) ex.failure.source = kRuntimeSource;
+    throw;
+  }
+}
+}  // namespace
+
+Variant Interpreter::evalText(std::u16string_view text) {
+  return atCaller([&] {
+    ExprPtr e = parseExpressionText(text);
+    return eval(*e);
+  });
+}
+
+void Interpreter::executeText(std::u16string_view text) {
+  atCaller([&] {
+    run(std::make_unique<Program>(parseProgram(text)));
+    return 0;
+  });
 }
 
 void Interpreter::startBudget(std::chrono::milliseconds budget) {

@@ -55,6 +55,12 @@ class Interpreter {
   void run(std::unique_ptr<Program> program);
   Variant evaluate(std::unique_ptr<Expr> expression);
 
+  // Eval: one expression evaluated in the scope of the running code.
+  Variant evalText(std::u16string_view text);
+  // Execute and ExecuteGlobal: statements (and procedures) run at global
+  // scope.
+  void executeText(std::u16string_view text);
+
   GlobalEntry* findGlobal(const std::u16string& lowerName);
   std::size_t globalCount() const { return globals_.size(); }
   GlobalEntry& globalAt(std::size_t index) { return globals_[index]; }
