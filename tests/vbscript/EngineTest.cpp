@@ -44,7 +44,57 @@ struct Harness {
   }
 };
 
+// Variables that a script adds at run time and then uses by bare name, the
+// way a host's variable holder with global members works.
+class VarHolder : public ComObject<IDispatch> {
+ public:
+  std::vector<std::pair<std::u16string, Variant>> vars;  // DISPID = index + 2
+  HRESULT GetTypeInfoCount(std::uint32_t* n) override { *n = 0; return S_OK; }
+  HRESULT GetTypeInfo(std::uint32_t, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t, LCID, DISPID* ids) override {
+    std::u16string n = lower(names[0]);
+    *ids = DISPID_UNKNOWN;
+    if (n == u"addvar") { *ids = 1; return S_OK; }
+    for (std::size_t i = 0; i < vars.size(); ++i)
+      if (vars[i].first == n) { *ids = static_cast<DISPID>(i + 2); return S_OK; }
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags, DispParams* p, Variant* r, ExcepInfo*,
+                 std::uint32_t*) override {
+    if (id == 1) {
+      vars.emplace_back(lower(p->rgvarg[1].str()), p->rgvarg[0]);
+      return S_OK;
+    }
+    Variant& v = vars.at(static_cast<std::size_t>(id - 2)).second;
+    if (flags & DISPATCH_PROPERTYPUT) v = p->rgvarg[0];
+    else if (r) *r = v;
+    return S_OK;
+  }
+  static std::u16string lower(std::u16string s) {
+    for (char16_t& c : s)
+      if (c >= u'A' && c <= u'Z') c += 32;
+    return s;
+  }
+};
+
 }  // namespace
+
+TEST(VBScriptEngine, NamesThatAHostAddsLaterAreFoundByLaterCalls) {
+  Harness h;
+  auto holder = makeCom<VarHolder>();
+  h.site->setItem(u"Vars", holder.get());
+  h.engine->AddNamedItem(u"Vars", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS);
+  ASSERT_EQ(h.parse(u"Sub Inc : Counter = Counter + 1 : End Sub\n"
+                    u"Sub Init : AddVar \"Counter\", 10 : End Sub\n"),
+            S_OK);
+  EXPECT_EQ(h.call(u"Inc", {}), S_OK) << "before AddVar the name is a local of the call";
+  EXPECT_EQ(h.call(u"Init", {}), S_OK);
+  EXPECT_EQ(h.call(u"Inc", {}), S_OK);
+  EXPECT_EQ(h.call(u"Inc", {}), S_OK);
+  ASSERT_EQ(holder->vars.size(), 1u);
+  EXPECT_EQ(holder->vars[0].second.i4(), 12);
+  EXPECT_TRUE(h.site->errors.empty());
+}
 
 TEST(VBScriptCompileErrors, ReportNumberTextAndPosition) {
   struct Case {

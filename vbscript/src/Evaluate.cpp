@@ -84,6 +84,7 @@ Variant* Interpreter::resolveSlot(Expr& e, bool create) {
       return &frame_->local(slot);
     }
   }
+  if (Variant* v = frame_->findImplicit(e.lower)) return v;
   if (GlobalEntry* g = findGlobal(e.lower)) {
     e.cached = NameKind::Global;
     e.global = g;
@@ -96,13 +97,9 @@ Variant* Interpreter::resolveSlot(Expr& e, bool create) {
   DISPID id;
   if (host_.findGlobalMember(e.name, object, id)) return nullptr;
   if (frame_->explicitVars) raise(kVariableUndefined, e.name);
-  // Implicit declaration: local inside a procedure, global at top level.
-  if (Procedure* proc = frame_->proc) {
-    proc->locals.push_back(e.lower);
-    e.cached = NameKind::Local;
-    e.slot = static_cast<std::int32_t>(proc->locals.size() - 1);
-    return &frame_->local(e.slot);
-  }
+  // Implicit declaration: local to this call inside a procedure, global at
+  // top level.
+  if (frame_->proc) return frame_->addImplicit(e.lower);
   globals_.push_back(GlobalEntry{e.name, Variant(), nullptr, false});
   globalIndex_[e.lower] = &globals_.back();
   e.cached = NameKind::Global;

@@ -11,23 +11,27 @@ namespace clavo::vbscript {
 struct Interpreter::Frame {
   Procedure* proc = nullptr;  // nullptr: top-level code
   std::vector<Variant> slots;
-  // Locals added at run time after this frame was made (implicit
-  // declarations); a deque so references to them stay valid, made on
-  // first need because most frames never have any.
-  std::unique_ptr<std::deque<Variant>> extras;
+  // Names assigned without Dim inside this call. They belong to this call
+  // only and are looked up by name each time, so that a global or a host
+  // variable that appears later is found by later calls. A deque keeps
+  // references valid; made on first need.
+  std::unique_ptr<std::deque<std::pair<std::u16string, Variant>>> implicitLocals;
   bool resumeNext = false;
   bool explicitVars = false;
   std::vector<Variant> withObjects;
 
-  Variant& local(std::int32_t slot) {
-    std::size_t i = static_cast<std::size_t>(slot);
-    if (i < slots.size()) [[likely]] return slots[i];
-    return extra(i - slots.size());
+  Variant& local(std::int32_t slot) { return slots[static_cast<std::size_t>(slot)]; }
+
+  Variant* findImplicit(const std::u16string& lowerName) {
+    if (!implicitLocals) return nullptr;
+    for (auto& [name, value] : *implicitLocals)
+      if (name == lowerName) return &value;
+    return nullptr;
   }
-  Variant& extra(std::size_t i) {
-    if (!extras) extras = std::make_unique<std::deque<Variant>>();
-    while (extras->size() <= i) extras->emplace_back();
-    return (*extras)[i];
+  Variant* addImplicit(const std::u16string& lowerName) {
+    if (!implicitLocals) implicitLocals = std::make_unique<std::deque<std::pair<std::u16string, Variant>>>();
+    implicitLocals->emplace_back(lowerName, Variant());
+    return &implicitLocals->back().second;
   }
 };
 
