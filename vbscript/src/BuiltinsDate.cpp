@@ -92,6 +92,7 @@ Variant DateSerial(Interpreter&, BuiltinArgs a) {
 }
 Variant TimeSerial(Interpreter&, BuiltinArgs a) {
   double t = (toLong(a[0]) * 3600.0 + toLong(a[1]) * 60.0 + toLong(a[2])) / 86400.0;
+  if (t < -657434.0 || t >= 2958466.0) raise(kInvalidCall);
   if (t < 0) {
     // Negative times count back from 30 December 1899 as dates do.
     double days = std::floor(t);

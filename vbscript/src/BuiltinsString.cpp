@@ -264,7 +264,7 @@ std::u16string formatFixed(double value, int digits, bool leadingZero, bool pare
   if (digits > 99) raise(kInvalidCall);
   double scale = std::pow(10.0, digits);
   double rounded = std::round(std::fabs(value) * scale) / scale;
-  char buf[400];
+  char buf[512];  // 309 integer digits, the point and 99 decimals
   std::snprintf(buf, sizeof buf, "%.*f", digits, rounded);
   std::string s = buf;
   std::size_t dot = s.find('.');

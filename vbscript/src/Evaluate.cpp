@@ -218,8 +218,8 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
   return slot ? slot->deref() : Variant();
 }
 
-Variant Interpreter::withObject(const Expr& at) {
-  (void)at;
+Variant Interpreter::withObject() {
+  // ".name" outside any With block.
   if (frame_->withObjects.empty()) raise(505);
   return frame_->withObjects.back();
 }
@@ -236,7 +236,7 @@ Variant Interpreter::evalObjectOf(Expr& objectExpr) {
 }
 
 Variant Interpreter::evalMember(Expr& e) {
-  Variant object = e.a ? evalObjectOf(*e.a) : withObject(e);
+  Variant object = e.a ? evalObjectOf(*e.a) : withObject();
   if (!object.isObject() || !object.unknownPtr()) raise(kObjectRequired);
   std::vector<Variant> none;
   return invokeByName(object.dispatch(), e.name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, describe(e));
@@ -246,7 +246,7 @@ Variant Interpreter::evalCall(Expr& e, bool asStatement) {
   Expr& callee = *e.a;
   if (callee.kind == ExprKind::Name) return callNamed(callee, e.args, asStatement, true);
   if (callee.kind == ExprKind::Member) {
-    Variant object = callee.a ? evalObjectOf(*callee.a) : withObject(callee);
+    Variant object = callee.a ? evalObjectOf(*callee.a) : withObject();
     if (!object.isObject() || !object.unknownPtr()) raise(kObjectRequired);
     std::vector<Variant> values = evalArgs(e.args);
     return invokeByName(object.dispatch(), callee.name,
@@ -309,7 +309,7 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
       return;
     }
     case ExprKind::Member: {
-      Variant object = target.a ? evalObjectOf(*target.a) : withObject(target);
+      Variant object = target.a ? evalObjectOf(*target.a) : withObject();
       std::vector<Variant> none;
       putByName(object.dispatch(), target.name, isSet, none, std::move(value), describe(target));
       return;
@@ -318,7 +318,7 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
       Expr& callee = *target.a;
       std::vector<Variant> indices = evalArgs(target.args);
       if (callee.kind == ExprKind::Member) {
-        Variant object = callee.a ? evalObjectOf(*callee.a) : withObject(callee);
+        Variant object = callee.a ? evalObjectOf(*callee.a) : withObject();
         putByName(object.dispatch(), callee.name, isSet, indices, std::move(value), describe(callee));
         return;
       }

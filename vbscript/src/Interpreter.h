@@ -115,7 +115,7 @@ class Interpreter {
   }
   Variant& localSlot(std::int32_t slot);
   Variant* resolveSlot(Expr& nameExpr, bool create);
-  Variant withObject(const Expr& at);
+  Variant withObject();
   void assign(Expr& target, Variant value, bool isSet);
   Variant indexArray(const Variant& array, std::vector<Variant>& indices, const Expr& at);
   Variant& arrayElement(Variant& array, std::vector<Variant>& indices, const Expr& at);

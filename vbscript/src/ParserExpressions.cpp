@@ -140,12 +140,11 @@ ExprPtr Parser::postfix() {
       m->a = std::move(e);
       e = grown(std::move(m));
     } else if (at(Tok::LParen) && e->kind != ExprKind::Literal) {
-      const Token& t = next();
+      next();
       auto c = std::make_unique<Expr>();
       c->kind = ExprKind::Call;
       c->line = e->line;
       c->column = e->column;
-      (void)t;
       while (!at(Tok::RParen)) {
         if (at(Tok::Comma)) c->args.push_back(nullptr);
         else c->args.push_back(expression());
