@@ -126,7 +126,10 @@ TEST(VBScriptCompileErrors, ReportNumberTextAndPosition) {
       {u"If x y = 1", 1017, u"Expected 'Then'", 0, 5},
       {u"x = (1 + 2", 1006, u"Expected ')'", 0, 10},
       {u"On Error Resume", 1002, u"Syntax error", 0, 15},
-      {u"Class C\nEnd Class", 1002, u"Syntax error", 0, 0},
+      {u"Property Get X\nEnd Property", 1002, u"Syntax error", 0, 0},
+      {u"Class C\n  Echo 1\nEnd Class", 1024, u"Expected statement", 1, 2},
+      {u"Class C\n  Property Get X\n  End Sub\nEnd Class", 1050, u"Expected 'Property'", 2, 6},
+      {u"Class C\n  Public Sub A : End Sub\n  Sub A : End Sub\nEnd Class", 1041, u"Name redefined", 2, 0},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -304,6 +307,35 @@ TEST(VBScriptEngine, ClosingFromInsideTheScriptStopsItQuietly) {
   EXPECT_TRUE(h.site->errors.empty());
   EXPECT_EQ(h.site->states.back(), ScriptState::Closed);
   EXPECT_EQ(h.parse(u"x = 1"), E_UNEXPECTED);
+}
+
+TEST(VBScriptEngine, ScriptObjectsServeTheHostAndOutliveTheirEngineSafely) {
+  Harness h;
+  ASSERT_EQ(h.parse(u"Class K\n  Public V\n  Public Function Half(n) : Half = n / 2 : End Function\n"
+                    u"  Public Sub Fail : Err.Raise 9 : End Sub\nEnd Class\n"
+                    u"Set Host.Value = New K\nHost.Value.V = \"seven\""),
+            S_OK);
+  ASSERT_TRUE(h.host->value.isObject());
+  ComPtr<IDispatch> object(h.host->value.dispatch());
+  DISPID half, fail, v;
+  ASSERT_EQ(getIdOfName(object.get(), u"HALF", &half), S_OK);
+  ASSERT_EQ(getIdOfName(object.get(), u"fail", &fail), S_OK);
+  ASSERT_EQ(getIdOfName(object.get(), u"v", &v), S_OK);
+  Variant r;
+  EXPECT_EQ(invokeMember(object.get(), half, DISPATCH_METHOD, {Variant(std::int32_t(9))}, &r), S_OK);
+  EXPECT_EQ(r.r8(), 4.5);
+  EXPECT_EQ(invokeMember(object.get(), v, DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_EQ(r.str(), u"seven");
+  ExcepInfo info;
+  EXPECT_EQ(invokeMember(object.get(), fail, DISPATCH_METHOD, {}, &r, &info), DISP_E_EXCEPTION);
+  EXPECT_EQ(info.wCode, 9);
+  ASSERT_EQ(h.site->errors.size(), 1u) << "errors of host calls reach the site";
+  EXPECT_EQ(h.site->errors[0].line, 3u);
+
+  h.host->value.clear();
+  h.engine->Close();
+  EXPECT_EQ(getIdOfName(object.get(), u"Half", &half), E_UNEXPECTED);
+  EXPECT_EQ(invokeMember(object.get(), half, DISPATCH_METHOD, {Variant(std::int32_t(1))}, &r), E_UNEXPECTED);
 }
 
 TEST(VBScriptEngine, DialogsNeedTheSitesDialogService) {

@@ -3,6 +3,7 @@
 // their source position for error reports; name nodes carry a cache of what
 // the name resolved to on first use.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +29,12 @@ enum class ExprKind : std::uint8_t {
   Unary,     // op a
   Binary,    // a op b
   Paren,     // (a): passes a by value
+  New,       // New name
+  Me,        // the object whose method runs
 };
 
 // What a name stood for when first evaluated.
-enum class NameKind : std::uint8_t { Unresolved, Local, Global };
+enum class NameKind : std::uint8_t { Unresolved, Local, Global, Field };
 
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
@@ -98,9 +101,17 @@ struct Stmt {
   bool appendsToTarget = false;     // name = name & x: appended in place
 };
 
+struct ClassDef;
+
+enum class ProcKind : std::uint8_t { Sub, Function, PropertyGet, PropertyLet, PropertySet };
+
 struct Procedure {
   std::u16string name, lower;
-  bool isFunction = false;
+  bool isFunction = false;  // has a result (Function, Property Get)
+  ProcKind kind = ProcKind::Sub;
+  bool isPublic = true;
+  bool isDefault = false;
+  ClassDef* owner = nullptr;  // the class of a method
   struct Param {
     std::u16string name, lower;
     bool byVal = false;
@@ -123,8 +134,44 @@ struct Procedure {
   }
 };
 
+// A class: its fields and its methods (Sub, Function, Property Get/Let/Set).
+struct ClassDef {
+  std::u16string name, lower;
+  struct Field {
+    std::u16string name, lower;
+    bool isPublic = true;
+    std::vector<std::int32_t> bounds;  // upper bounds of a fixed array field
+    bool isArray = false;
+  };
+  std::vector<Field> fields;
+  std::vector<std::unique_ptr<Procedure>> methods;
+
+  std::int32_t findField(std::u16string_view lowerName) const {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      if (fields[i].lower == lowerName) return static_cast<std::int32_t>(i);
+    return -1;
+  }
+  // The first method of that name and kind family (any kind when `kinds`
+  // is empty).
+  Procedure* findMethod(std::u16string_view lowerName, std::initializer_list<ProcKind> kinds = {}) const {
+    for (const auto& m : methods) {
+      if (m->lower != lowerName) continue;
+      if (kinds.size() == 0) return m.get();
+      for (ProcKind k : kinds)
+        if (m->kind == k) return m.get();
+    }
+    return nullptr;
+  }
+  Procedure* defaultMethod() const {
+    for (const auto& m : methods)
+      if (m->isDefault) return m.get();
+    return nullptr;
+  }
+};
+
 // One parsed text: its procedures and its top-level statements.
 struct Program {
+  std::vector<std::unique_ptr<ClassDef>> classes;
   std::vector<std::unique_ptr<Procedure>> procedures;
   Block topLevel;
   std::vector<std::u16string> globals;  // lower-case names of top-level Dim and Const

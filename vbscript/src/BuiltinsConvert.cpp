@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Builtins.h"
+#include "ScriptObject.h"
 #include "Values.h"
 #include "clavo/com/VariantConvert.h"
 
@@ -54,7 +55,7 @@ Variant IsDate(Interpreter&, BuiltinArgs a) {
   return Variant(false);
 }
 
-Variant TypeName(Interpreter&, BuiltinArgs a) {
+Variant TypeName(Interpreter& in, BuiltinArgs a) {
   const Variant& v = a[0];
   if (v.isArray()) return Variant(u"Variant()");
   switch (v.vt()) {
@@ -70,7 +71,9 @@ Variant TypeName(Interpreter&, BuiltinArgs a) {
     case VT_BOOL: return Variant(u"Boolean");
     case VT_UI1: return Variant(u"Byte");
     case VT_ERROR: return Variant(u"Error");
-    case VT_DISPATCH: return Variant(v.unknownPtr() ? u"Object" : u"Nothing");
+    case VT_DISPATCH:
+      if (ScriptObject* so = asScriptObject(v, in)) return Variant(so->def().name);
+      return Variant(v.unknownPtr() ? u"Object" : u"Nothing");
     case VT_UNKNOWN: return Variant(v.unknownPtr() ? u"Unknown" : u"Nothing");
     default: return Variant(u"Unknown");
   }

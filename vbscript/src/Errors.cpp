@@ -78,6 +78,8 @@ std::u16string errorText(std::int32_t number) {
       {1045, u"Expected literal constant"},
       {1046, u"Expected 'In'"},
       {1047, u"Expected 'Class'"},
+      {1049, u"Expected Let or Set or Get in property declaration"},
+      {1050, u"Expected 'Property'"},
       {1055, u"Unexpected 'Next'"},
   };
   auto it = texts.find(number);

@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "HostCalls.h"
 #include "Interpreter.h"
+#include "ScriptObject.h"
 #include "Values.h"
 
 namespace clavo::vbscript {
@@ -67,6 +68,11 @@ Variant Interpreter::eval(Expr& e) {
       return evalMember(e);
     case ExprKind::Call:
       return evalCall(e, false);
+    case ExprKind::New:
+      return newObject(e);
+    case ExprKind::Me:
+      if (!frame_->me) raise(1037);
+      return Variant(static_cast<IDispatch*>(frame_->me));
   }
   return Variant();
 }
@@ -74,6 +80,7 @@ Variant Interpreter::eval(Expr& e) {
 Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
 
 Variant* Interpreter::resolveSlot(Expr& e, bool create) {
+  if (e.cached == NameKind::Field) return &frame_->me->fields()[static_cast<std::size_t>(e.slot)];
   if (e.cached == NameKind::Global) return e.global->proc ? nullptr : &e.global->value;
   if (e.kind != ExprKind::Name) return nullptr;
   if (Procedure* proc = frame_->proc) {
@@ -82,6 +89,15 @@ Variant* Interpreter::resolveSlot(Expr& e, bool create) {
       e.cached = NameKind::Local;
       e.slot = slot;
       return &frame_->local(slot);
+    }
+  }
+  if (ScriptObject* me = frame_->me) {
+    std::int32_t field = me->def().findField(e.lower);
+    if (field >= 0) {
+      // The node is in a method of this class: the index holds for every object.
+      e.cached = NameKind::Field;
+      e.slot = field;
+      return &me->fields()[static_cast<std::size_t>(field)];
     }
   }
   if (Variant* v = frame_->findImplicit(e.lower)) return v;
@@ -124,7 +140,7 @@ std::vector<Variant> Interpreter::evalArgs(std::vector<ExprPtr>& args) {
   return values;
 }
 
-Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args) {
+Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
   std::vector<Variant> values;
   values.reserve(args.size());
@@ -139,7 +155,7 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args) {
     }
     values.push_back(eval(*a).deref());
   }
-  return callProcedure(proc, values);
+  return callProcedure(proc, values, me);
 }
 
 Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
@@ -172,6 +188,11 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
     raise(kTypeMismatch, e.name);
   }
   if (e.cached == NameKind::Global && e.global->proc) return callUser(*e.global->proc, args);
+  if (ScriptObject* me = frame_->me) {
+    // Another method of the object, called without Me.
+    if (Procedure* m = me->def().findMethod(e.lower, {ProcKind::Sub, ProcKind::Function, ProcKind::PropertyGet}))
+      return callUser(*m, args, me);
+  }
   if (e.lower == u"err") {
     if (args.empty()) return Variant(errDispatch());
     std::vector<Variant> values = evalArgs(args);
@@ -239,7 +260,7 @@ Variant Interpreter::evalMember(Expr& e) {
   Variant object = e.a ? evalObjectOf(*e.a) : withObject();
   if (!object.isObject() || !object.unknownPtr()) raise(kObjectRequired);
   std::vector<Variant> none;
-  return invokeByName(object.dispatch(), e.name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, describe(e));
+  return memberOf(object, e.lower, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, describe(e));
 }
 
 Variant Interpreter::evalCall(Expr& e, bool asStatement) {
@@ -249,9 +270,8 @@ Variant Interpreter::evalCall(Expr& e, bool asStatement) {
     Variant object = callee.a ? evalObjectOf(*callee.a) : withObject();
     if (!object.isObject() || !object.unknownPtr()) raise(kObjectRequired);
     std::vector<Variant> values = evalArgs(e.args);
-    return invokeByName(object.dispatch(), callee.name,
-                        asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET, values,
-                        describe(callee));
+    return memberOf(object, callee.lower, asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                    values, describe(callee));
   }
   Variant base = eval(callee).deref();
   std::vector<Variant> values = evalArgs(e.args);
@@ -311,7 +331,7 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
     case ExprKind::Member: {
       Variant object = target.a ? evalObjectOf(*target.a) : withObject();
       std::vector<Variant> none;
-      putByName(object.dispatch(), target.name, isSet, none, std::move(value), describe(target));
+      putMember(object, target.lower, isSet, none, std::move(value), describe(target));
       return;
     }
     case ExprKind::Call: {
@@ -319,7 +339,7 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
       std::vector<Variant> indices = evalArgs(target.args);
       if (callee.kind == ExprKind::Member) {
         Variant object = callee.a ? evalObjectOf(*callee.a) : withObject();
-        putByName(object.dispatch(), callee.name, isSet, indices, std::move(value), describe(callee));
+        putMember(object, callee.lower, isSet, indices, std::move(value), describe(callee));
         return;
       }
       if (callee.kind == ExprKind::Name) {
@@ -361,6 +381,94 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
     default:
       raise(kIllegalAssignment);
   }
+}
+
+// ---- script objects ----
+
+Variant Interpreter::newObject(Expr& e) {
+  auto it = classes_.find(e.lower);
+  if (it == classes_.end()) raise(506, e.name);
+  const ClassDef& def = *it->second;
+  ComPtr<ScriptObject> object = makeCom<ScriptObject>(*this, alive_, def);
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    const ClassDef::Field& f = def.fields[i];
+    if (!f.isArray) continue;
+    std::vector<ArrayBound> bounds;
+    for (std::int32_t upper : f.bounds) bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+    try {
+      object->fields()[i] = bounds.empty() ? Variant(SafeArray()) : Variant(SafeArray(std::move(bounds)));
+    } catch (const std::length_error&) {
+      raise(kOutOfMemory);
+    }
+  }
+  if (Procedure* init = def.findMethod(u"class_initialize", {ProcKind::Sub})) {
+    std::vector<Variant> none;
+    callProcedure(*init, none, object.get());
+  }
+  return Variant(static_cast<IDispatch*>(object.get()));
+}
+
+Variant Interpreter::memberOf(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
+                              std::vector<Variant>& args, const std::u16string& detail) {
+  if (ScriptObject* so = asScriptObject(object, *this)) {
+    ComPtr<IDispatch> keep(static_cast<IDispatch*>(so));
+    return invokeObjectMember(*so, lowerName, flags, args, so == frame_->me);
+  }
+  return invokeByName(object.dispatch(), lowerName, flags, args, detail);
+}
+
+void Interpreter::putMember(const Variant& object, const std::u16string& lowerName, bool isSet,
+                            std::vector<Variant>& args, Variant value, const std::u16string& detail) {
+  if (ScriptObject* so = asScriptObject(object, *this)) {
+    ComPtr<IDispatch> keep(static_cast<IDispatch*>(so));
+    args.push_back(std::move(value));
+    invokeObjectMember(*so, lowerName, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, args,
+                       so == frame_->me);
+    return;
+  }
+  putByName(object.dispatch(), lowerName, isSet, args, std::move(value), detail);
+}
+
+Variant Interpreter::invokeObjectMember(ScriptObject& object, const std::u16string& lowerName, std::uint16_t flags,
+                                        std::vector<Variant>& args, bool allowPrivate) {
+  const ClassDef& def = object.def();
+  if (lowerName.empty()) {
+    // The default member.
+    Procedure* m = def.defaultMethod();
+    if (!m) raise(kNoSuchMember, def.name);
+    return invokeObjectMember(object, m->lower, flags, args, true);
+  }
+  bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+  std::int32_t field = def.findField(lowerName);
+  if (field >= 0 && (allowPrivate || def.fields[static_cast<std::size_t>(field)].isPublic)) {
+    Variant& slot = object.fields()[static_cast<std::size_t>(field)];
+    if (put) {
+      if (args.empty()) raise(kWrongArgCount, lowerName);
+      Variant value = std::move(args.back());
+      args.pop_back();
+      if ((flags & DISPATCH_PROPERTYPUTREF) && !value.isObject()) raise(kObjectRequired);
+      if (!(flags & DISPATCH_PROPERTYPUTREF) && value.isObject()) value = scalarValue(value);
+      if (args.empty()) {
+        slot = std::move(value);
+      } else {
+        if (!slot.isArray()) raise(kTypeMismatch, lowerName);
+        arrayElement(slot, args, Expr()) = std::move(value);
+      }
+      return Variant();
+    }
+    if (args.empty()) return slot;
+    if (!slot.isArray()) raise(kTypeMismatch, lowerName);
+    return indexArray(slot, args, Expr());
+  }
+  Procedure* m;
+  if (put) {
+    m = (flags & DISPATCH_PROPERTYPUTREF) ? def.findMethod(lowerName, {ProcKind::PropertySet, ProcKind::PropertyLet})
+                                          : def.findMethod(lowerName, {ProcKind::PropertyLet, ProcKind::PropertySet});
+  } else {
+    m = def.findMethod(lowerName, {ProcKind::Function, ProcKind::Sub, ProcKind::PropertyGet});
+  }
+  if (!m || (!m->isPublic && !allowPrivate)) raise(kNoSuchMember, def.name + u"." + lowerName);
+  return callProcedure(*m, args, &object);
 }
 
 }  // namespace clavo::vbscript

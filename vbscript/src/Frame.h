@@ -16,6 +16,8 @@ struct Interpreter::Frame {
   // variable that appears later is found by later calls. A deque keeps
   // references valid; made on first need.
   std::unique_ptr<std::deque<std::pair<std::u16string, Variant>>> implicitLocals;
+  ScriptObject* me = nullptr;  // the object whose method runs
+  ComPtr<IDispatch> meHold;    // keeps it alive while its method runs
   bool resumeNext = false;
   bool explicitVars = false;
   std::vector<Variant> withObjects;

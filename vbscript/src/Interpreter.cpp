@@ -8,6 +8,7 @@
 #include "ErrObject.h"
 #include "Frame.h"
 #include "Parser.h"
+#include "ScriptObject.h"
 #include "Values.h"
 
 namespace clavo::vbscript {
@@ -49,7 +50,7 @@ void Interpreter::run(std::unique_ptr<Program> program) {
   // Texts without procedures are not needed once run (Execute in a loop
   // must not pile them up); procedures stay callable.
   std::unique_ptr<Program> temporary;
-  if (prog.procedures.empty()) temporary = std::move(program);
+  if (prog.procedures.empty() && prog.classes.empty()) temporary = std::move(program);
   else programs_.push_back(std::move(program));
   auto declare = [&](const std::u16string& lower, const std::u16string& name) -> GlobalEntry& {
     if (GlobalEntry* g = findGlobal(lower)) return *g;
@@ -61,6 +62,10 @@ void Interpreter::run(std::unique_ptr<Program> program) {
     GlobalEntry& g = declare(proc->lower, proc->name);
     g.proc = proc.get();
     g.value.clear();
+  }
+  for (auto& cls : prog.classes) {
+    classes_[cls->lower] = cls.get();
+    for (auto& m : cls->methods) m->optionExplicit = prog.optionExplicit;
   }
   for (const std::u16string& name : prog.globals) declare(name, name);
   for (const std::u16string& name : prog.fixedArrays) declare(name, name).fixedArray = true;
@@ -501,7 +506,7 @@ bool Interpreter::isFixedArray(const Expr& e) const {
   return false;
 }
 
-Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args) {
+Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
   if (++depth_ > kMaxCallDepth) {
     --depth_;
@@ -516,6 +521,10 @@ Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args) 
   Frame frame;
   frame.proc = &proc;
   frame.explicitVars = proc.optionExplicit;
+  if (me) {
+    frame.me = me;
+    frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
+  }
   frame.slots.resize(proc.locals.size());
   std::int32_t base = proc.paramBase();
   for (std::size_t i = 0; i < args.size(); ++i) {

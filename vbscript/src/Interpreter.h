@@ -33,6 +33,9 @@ class InterpreterHost {
   virtual bool findGlobalMember(const std::u16string& name, ComPtr<IDispatch>& object,
                                 com::DISPID& id) = 0;
   virtual ComPtr<script::ScriptDialogs> dialogs() = 0;
+  // Runs script code for a caller outside the script (the host calling a
+  // method of a script object): budget, and errors reported to the site.
+  virtual com::HRESULT runScript(const std::function<void()>& body, com::ExcepInfo* excepInfo) = 0;
 };
 
 struct GlobalEntry {
@@ -44,6 +47,7 @@ struct GlobalEntry {
 };
 
 class ErrObject;
+class ScriptObject;
 
 class Interpreter {
  public:
@@ -67,7 +71,11 @@ class Interpreter {
   std::size_t globalIndex(const GlobalEntry* entry) const;
   // Calls a procedure with arguments in source order; VT_BYREF arguments
   // let the procedure write back.
-  Variant callProcedure(Procedure& proc, std::vector<Variant>& args);
+  Variant callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me = nullptr);
+  // A member of a script object: a field or a method, by lower-case name
+  // (empty: the default member). `allowPrivate` for calls through Me.
+  Variant invokeObjectMember(ScriptObject& object, const std::u16string& lowerName, std::uint16_t flags,
+                             std::vector<Variant>& args, bool allowPrivate);
 
   // The budget of the current call from the host (zero: none) and the
   // request to stop from another thread.
@@ -107,7 +115,12 @@ class Interpreter {
   Variant evalCall(Expr& e, bool asStatement);
   Variant evalMember(Expr& e);
   Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
-  Variant callUser(Procedure& proc, std::vector<ExprPtr>& args);
+  Variant callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me = nullptr);
+  Variant newObject(Expr& e);
+  Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
+                   std::vector<Variant>& args, const std::u16string& detail);
+  void putMember(const Variant& object, const std::u16string& name, bool isSet, std::vector<Variant>& args,
+                 Variant value, const std::u16string& detail);
   std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
   Variant* variableSlot(Expr& nameExpr, bool create) {
     if (nameExpr.cached == NameKind::Local) [[likely]] return &localSlot(nameExpr.slot);
@@ -126,6 +139,10 @@ class Interpreter {
   InterpreterHost& host_;
   std::vector<std::unique_ptr<Program>> programs_;
   std::deque<GlobalEntry> globals_;
+  std::unordered_map<std::u16string, ClassDef*> classes_;
+  // Script objects hold a weak handle: they refuse calls once the
+  // interpreter is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::unordered_map<std::u16string, GlobalEntry*> globalIndex_;
   Frame* frame_ = nullptr;
   int depth_ = 0;

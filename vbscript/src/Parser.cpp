@@ -27,6 +27,8 @@ Program Parser::program() {
       endStatement();
     } else if (startsProcedure()) {
       parseProcedure();
+    } else if (isWord(u"class")) {
+      parseClass();
     } else {
       if (const Token& k = cur(); k.kind == Tok::Name && isTerminator(k.lower)) unexpectedTerminator();
       parseStatementInto(prog.topLevel);
@@ -44,16 +46,40 @@ ExprPtr Parser::expressionOnly() {
   return e;
 }
 
-void Parser::parseProcedure() {
-  if (isWord(u"public") || isWord(u"private")) next();
-  if (isWord(u"default")) next();
+void Parser::parseProcedure(ClassDef* owner) {
   auto proc = std::make_unique<Procedure>();
+  proc->owner = owner;
+  if (isWord(u"public") || isWord(u"private")) {
+    proc->isPublic = isWord(u"public");
+    next();
+  }
+  if (isWord(u"default")) {
+    if (!owner || !proc->isPublic) fail(kSyntaxError);
+    proc->isDefault = true;
+    next();
+  }
   proc->line = cur().line;
-  proc->isFunction = isWord(u"function");
+  if (isWord(u"property")) {
+    if (!owner) fail(kSyntaxError);
+    next();
+    if (isWord(u"get")) proc->kind = ProcKind::PropertyGet;
+    else if (isWord(u"let")) proc->kind = ProcKind::PropertyLet;
+    else if (isWord(u"set")) proc->kind = ProcKind::PropertySet;
+    else fail(1049);
+  } else {
+    proc->kind = isWord(u"function") ? ProcKind::Function : ProcKind::Sub;
+  }
+  proc->isFunction = proc->kind == ProcKind::Function || proc->kind == ProcKind::PropertyGet;
   next();
   proc->name = std::u16string(identifier(&proc->lower));
-  for (const auto& other : prog_->procedures)
-    if (other->lower == proc->lower) raiseCompile(kNameRedefined, proc->line, 0);
+  if (owner) {
+    for (const auto& other : owner->methods)
+      if (other->lower == proc->lower && (other->kind == proc->kind || !(other->kind >= ProcKind::PropertyGet && proc->kind >= ProcKind::PropertyGet)))
+        raiseCompile(kNameRedefined, proc->line, 0);
+  } else {
+    for (const auto& other : prog_->procedures)
+      if (other->lower == proc->lower) raiseCompile(kNameRedefined, proc->line, 0);
+  }
   if (proc->isFunction) proc->locals.push_back(proc->lower);
   if (at(Tok::LParen)) {
     next();
@@ -76,10 +102,67 @@ void Parser::parseProcedure() {
   proc->body = block();
   proc_ = nullptr;
   expectWord(u"end", kExpectedEnd);
-  expectWord(proc->isFunction ? u"function" : u"sub",
-             proc->isFunction ? kExpectedFunction : kExpectedSub);
+  switch (proc->kind) {
+    case ProcKind::Sub: expectWord(u"sub", kExpectedSub); break;
+    case ProcKind::Function: expectWord(u"function", kExpectedFunction); break;
+    default: expectWord(u"property", 1050); break;
+  }
   endStatement();
-  prog_->procedures.push_back(std::move(proc));
+  if (owner) owner->methods.push_back(std::move(proc));
+  else prog_->procedures.push_back(std::move(proc));
+}
+
+void Parser::parseClass() {
+  next();
+  auto cls = std::make_unique<ClassDef>();
+  cls->name = std::u16string(identifier(&cls->lower));
+  for (const auto& other : prog_->classes)
+    if (other->lower == cls->lower) fail(kNameRedefined);
+  endStatement();
+  for (;;) {
+    skipSeparators();
+    if (at(Tok::End) || isWord(u"end")) break;
+    std::size_t n = (isWord(u"public") || isWord(u"private")) ? 1 : 0;
+    if (n && peekWord(1, u"default")) n = 2;
+    if (peekWord(n, u"sub") || peekWord(n, u"function") || peekWord(n, u"property") ||
+        (n == 0 && (isWord(u"sub") || isWord(u"function") || isWord(u"property")))) {
+      parseProcedure(cls.get());
+      continue;
+    }
+    // Fields: Public a, b(3) / Private c / Dim d
+    bool isPublic = !isWord(u"private");
+    if (isWord(u"public") || isWord(u"private") || isWord(u"dim")) next();
+    else fail(kExpectedStatement);
+    for (;;) {
+      ClassDef::Field field;
+      field.isPublic = isPublic;
+      field.name = std::u16string(identifier(&field.lower));
+      if (cls->findField(field.lower) >= 0) fail(kNameRedefined);
+      if (at(Tok::LParen)) {
+        next();
+        field.isArray = true;
+        while (!at(Tok::RParen)) {
+          if (!at(Tok::Number)) fail(kExpectedInteger);
+          const com::Variant& v = cur().value;
+          std::int32_t upper = v.vt() == com::VT_I2 ? v.i2() : v.vt() == com::VT_I4 ? v.i4() : -1;
+          if (upper < 0) fail(kExpectedInteger);
+          next();
+          field.bounds.push_back(upper);
+          if (!at(Tok::Comma)) break;
+          next();
+        }
+        expect(Tok::RParen, kExpectedRParen);
+      }
+      cls->fields.push_back(std::move(field));
+      if (!at(Tok::Comma)) break;
+      next();
+    }
+    endStatement();
+  }
+  expectWord(u"end", kExpectedEnd);
+  expectWord(u"class", 1047);
+  endStatement();
+  prog_->classes.push_back(std::move(cls));
 }
 
 void Parser::declare(const std::u16string& lower) {
@@ -423,8 +506,9 @@ std::unique_ptr<Stmt> Parser::exitStatement(const Token& start) {
   auto s = make(StmtKind::Exit, start);
   if (isWord(u"do") && doDepth_ > 0) s->exit = ExitKind::Do;
   else if (isWord(u"for") && forDepth_ > 0) s->exit = ExitKind::For;
-  else if (isWord(u"sub") && proc_ && !proc_->isFunction) s->exit = ExitKind::Sub;
-  else if (isWord(u"function") && proc_ && proc_->isFunction) s->exit = ExitKind::Function;
+  else if (isWord(u"sub") && proc_ && proc_->kind == ProcKind::Sub) s->exit = ExitKind::Sub;
+  else if (isWord(u"function") && proc_ && proc_->kind == ProcKind::Function) s->exit = ExitKind::Function;
+  else if (isWord(u"property") && proc_ && proc_->kind >= ProcKind::PropertyGet) s->exit = ExitKind::Sub;
   else fail(kInvalidExit);
   next();
   endStatement();

@@ -198,6 +198,17 @@ ExprPtr Parser::primary() {
       if (w == u"empty") { next(); return e; }
       if (w == u"null") { next(); e->value = com::Variant::null(); return e; }
       if (w == u"nothing") { next(); e->value = com::Variant(static_cast<com::IDispatch*>(nullptr)); return e; }
+      if (w == u"new") {
+        next();
+        e->kind = ExprKind::New;
+        e->name = std::u16string(identifier(&e->lower));
+        return e;
+      }
+      if (w == u"me") {
+        next();
+        e->kind = ExprKind::Me;
+        return e;
+      }
       if (isReserved(w)) fail(kExpectedExpression);
       e->kind = ExprKind::Name;
       e->name = t.text;

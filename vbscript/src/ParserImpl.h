@@ -70,7 +70,9 @@ class Parser {
   }
 
   // ---- procedures ----
-  void parseProcedure();
+  void parseProcedure(ClassDef* owner = nullptr);
+  void parseClass();
+  int exitPropertyDepth_ = 0;
 
   void declare(const std::u16string& lower);
 

@@ -33,6 +33,9 @@ class VBScriptEngine : public com::ComObject<script::ScriptEngine>, public Inter
   ComPtr<IDispatch> namedItem(const std::u16string& lowerName) override;
   bool findGlobalMember(const std::u16string& name, ComPtr<IDispatch>& object, com::DISPID& id) override;
   ComPtr<script::ScriptDialogs> dialogs() override;
+  com::HRESULT runScript(const std::function<void()>& body, com::ExcepInfo* excepInfo) override {
+    return run(body, excepInfo);
+  }
 
   // For the script dispatch: runs script code with the budget, reporting
   // errors to the site.

@@ -2,9 +2,11 @@
 // The "VBScript" language engine: our own interpreter behind the
 // ScriptEngine interface.
 //
-// What it runs: the VBScript language without classes, GetRef and regular
-// expressions; Execute runs its text at global scope like ExecuteGlobal;
-// CreateObject and GetObject fail with error 429.
+// What it runs: the VBScript language, classes included (Class_Terminate is
+// not run), without GetRef and regular expressions; Execute runs its text
+// at global scope like ExecuteGlobal; CreateObject and GetObject fail with
+// error 429. Script objects are IDispatch objects the host may keep; they
+// answer E_UNEXPECTED once their engine is closed.
 // Top-level code runs when ParseScriptText is called (whatever the state);
 // globals persist across later texts and calls. Errors reach the site with
 // VBScript's numbers (ExcepInfo::wCode, scode 0x800A0000 | number), texts,
