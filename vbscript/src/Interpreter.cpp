@@ -30,7 +30,20 @@ void locate(ScriptException& ex, const Stmt& s) {
 
 Interpreter::Interpreter(InterpreterHost& host) : host_(host), err_(makeCom<ErrObject>()) {}
 
-Interpreter::~Interpreter() = default;
+Interpreter::~Interpreter() {
+  // Objects outlive the interpreter only through outside references; empty
+  // their fields so that references among them do not keep them forever.
+  alive_.reset();
+  std::vector<ComPtr<IDispatch>> held;
+  for (ScriptObject* o : objects_) held.emplace_back(static_cast<IDispatch*>(o));
+  objects_.clear();
+  for (auto& o : held) {
+    std::vector<Variant> fields;
+    fields.swap(static_cast<ScriptObject*>(o.get())->fields());
+  }
+}
+
+void Interpreter::forgetObject(ScriptObject* object) { objects_.erase(object); }
 
 ComPtr<IDispatch> Interpreter::errDispatch() const { return ComPtr<IDispatch>(err_.get()); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Ast.h"
@@ -84,6 +85,8 @@ class Interpreter {
   void clearInterrupt() { interrupt_.store(false); }
 
   InterpreterHost& host() { return host_; }
+  void rememberObject(ScriptObject* object) { objects_.insert(object); }
+  void forgetObject(ScriptObject* object);
   ErrObject& err() { return *err_; }
   ComPtr<IDispatch> errDispatch() const;
   // Random numbers (Rnd, Randomize).
@@ -143,6 +146,9 @@ class Interpreter {
   // Script objects hold a weak handle: they refuse calls once the
   // interpreter is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Live script objects, so that cycles among them (Set a.Other = a) are
+  // broken when the interpreter goes.
+  std::unordered_set<ScriptObject*> objects_;
   std::unordered_map<std::u16string, GlobalEntry*> globalIndex_;
   Frame* frame_ = nullptr;
   int depth_ = 0;

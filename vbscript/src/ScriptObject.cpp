@@ -15,7 +15,13 @@ constexpr DISPID kMethodBase = 100000;
 }  // namespace
 
 ScriptObject::ScriptObject(Interpreter& in, std::weak_ptr<int> alive, const ClassDef& def)
-    : in_(in), alive_(std::move(alive)), def_(def), fields_(def.fields.size()) {}
+    : in_(in), alive_(std::move(alive)), def_(def), fields_(def.fields.size()) {
+  in_.rememberObject(this);
+}
+
+ScriptObject::~ScriptObject() {
+  if (alive()) in_.forgetObject(this);
+}
 
 HRESULT ScriptObject::queryExtra(const Guid& riid, void** out) {
   if (riid == kIid) {

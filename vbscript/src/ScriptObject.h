@@ -18,6 +18,7 @@ class ScriptObject : public com::ComObject<com::IDispatch> {
   static constexpr com::Guid kIid = com::guid("6E4C2B7A-1D3F-4A59-8B0E-2F7C9D1A5E36");
 
   ScriptObject(Interpreter& in, std::weak_ptr<int> alive, const ClassDef& def);
+  ~ScriptObject() override;
 
   const ClassDef& def() const { return def_; }
   // The class and the methods live in the interpreter: nothing may be used
