@@ -26,5 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS);
   engine->ParseScriptText(text, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
   engine->Close();
+  // The test object may hold itself (Host.Value = Host): let it go.
+  host->value.clear();
+  host->items.clear();
   return 0;
 }
