@@ -25,7 +25,11 @@ struct Harness {
     engine->InitNew();
     engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE | SCRIPTITEM_GLOBALMEMBERS);
   }
-  ~Harness() { engine->Close(); }
+  ~Harness() {
+    engine->Close();
+    host->value.clear();
+    host->items.clear();
+  }
 
   HRESULT parse(const std::u16string& code, std::uint32_t startingLine = 0) {
     return engine->ParseScriptText(code, u"", nullptr, u"", 0, startingLine, 0, nullptr, nullptr);

@@ -115,5 +115,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   int rc = reportErrors(*site);
   engine->Close();
+  host->value.clear();  // a script may have stored the object in itself
+  host->items.clear();
   return rc;
 }
