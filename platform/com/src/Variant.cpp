@@ -42,25 +42,10 @@ IDispatch* Variant::dispatch() const {
   return vt_ == VT_DISPATCH ? static_cast<IDispatch*>(u_.unk) : nullptr;
 }
 
-Variant::Variant(const Variant& other) : vt_(VT_EMPTY) { copyFrom(other); }
-
-Variant::Variant(Variant&& other) noexcept : vt_(VT_EMPTY) { moveFrom(other); }
-
-Variant& Variant::operator=(const Variant& other) {
-  if (this != &other) {
-    Variant copy(other);
-    clear();
-    moveFrom(copy);
-  }
-  return *this;
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this != &other) {
-    clear();
-    moveFrom(other);
-  }
-  return *this;
+void Variant::assignSlow(const Variant& other) {
+  Variant copy(other);
+  clear();
+  moveFrom(copy);
 }
 
 void Variant::copyFrom(const Variant& other) {
@@ -84,20 +69,13 @@ void Variant::copyFrom(const Variant& other) {
   vt_ = other.vt_;
 }
 
-void Variant::moveFrom(Variant& other) noexcept {
-  // Precondition: *this is Empty.
-  if (other.vt_ == VT_BSTR) {
-    new (&u_.str) std::u16string(std::move(other.u_.str));
-    other.u_.str.~basic_string();
-  } else {
-    u_.i8 = other.u_.i8;
-  }
-  vt_ = other.vt_;
-  other.vt_ = VT_EMPTY;
-  other.u_.i8 = 0;
+void Variant::moveStringFrom(Variant& other) noexcept {
+  new (&u_.str) std::u16string(std::move(other.u_.str));
+  other.u_.str.~basic_string();
+  vt_ = VT_BSTR;
 }
 
-void Variant::clear() noexcept {
+void Variant::clearSlow() noexcept {
   switch (vt_) {
     case VT_BSTR:
       u_.str.~basic_string();
@@ -112,8 +90,6 @@ void Variant::clear() noexcept {
     default:
       break;
   }
-  vt_ = VT_EMPTY;
-  u_.i8 = 0;
 }
 
 void Variant::swap(Variant& other) noexcept {
@@ -122,14 +98,8 @@ void Variant::swap(Variant& other) noexcept {
   *this = std::move(tmp);
 }
 
-const Variant& Variant::deref() const {
+const Variant& Variant::derefSlow() const {
   const Variant* v = this;
-  while (v->vt_ == (VT_BYREF | VT_VARIANT) && v->u_.ref) v = v->u_.ref;
-  return *v;
-}
-
-Variant& Variant::deref() {
-  Variant* v = this;
   while (v->vt_ == (VT_BYREF | VT_VARIANT) && v->u_.ref) v = v->u_.ref;
   return *v;
 }

@@ -72,6 +72,14 @@ class IDispatch : public IUnknown {
                          std::uint32_t* argErr) = 0;
 };
 
+// Objects that describe their class (asked by script sites for type
+// information of named items).
+class IProvideClassInfo : public IUnknown {
+ public:
+  static constexpr Guid iid = guid("B196B283-BAB4-101A-B69C-00AA00341D07");
+  virtual HRESULT GetClassInfo(ITypeInfo** info) = 0;
+};
+
 // Convenience for callers: one name to its DISPID.
 HRESULT getIdOfName(IDispatch* object, std::u16string_view name, DISPID* id);
 

@@ -64,10 +64,32 @@ struct ErrorCode {
 class Variant {
  public:
   Variant() noexcept : vt_(VT_EMPTY) { u_.i8 = 0; }
-  Variant(const Variant& other);
-  Variant(Variant&& other) noexcept;
-  Variant& operator=(const Variant& other);
-  Variant& operator=(Variant&& other) noexcept;
+  // Scalars are copied inline; text, objects and arrays take the slow path.
+  Variant(const Variant& other) : vt_(VT_EMPTY) {
+    if (other.isPlain()) {
+      u_.i8 = other.u_.i8;
+      vt_ = other.vt_;
+    } else {
+      copyFrom(other);
+    }
+  }
+  Variant(Variant&& other) noexcept : vt_(VT_EMPTY) { moveFrom(other); }
+  Variant& operator=(const Variant& other) {
+    if (isPlain() && other.isPlain()) {
+      u_.i8 = other.u_.i8;
+      vt_ = other.vt_;
+    } else if (this != &other) {
+      assignSlow(other);
+    }
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    if (this != &other) {
+      clear();
+      moveFrom(other);
+    }
+    return *this;
+  }
   ~Variant() { clear(); }
 
   // Typed constructors.
@@ -88,6 +110,11 @@ class Variant {
   // (the script value Nothing).
   Variant(IDispatch* object);
   Variant(const ComPtr<IDispatch>& object);
+  // Any other pointer would silently become a Boolean: refuse it, so that
+  // an object of a class implementing IDispatch is passed as
+  // static_cast<IDispatch*>(p).
+  template <class T>
+  Variant(T*) = delete;
   static Variant unknown(IUnknown* object);
   Variant(SafeArray array);  // VT_ARRAY | VT_VARIANT
   // VT_BYREF | VT_VARIANT pointing at `target`.
@@ -121,11 +148,19 @@ class Variant {
   Variant* ref() const { return u_.ref; }
 
   // Follows VT_BYREF links to the value itself.
-  const Variant& deref() const;
-  Variant& deref();
+  const Variant& deref() const {
+    return vt_ == (VT_BYREF | VT_VARIANT) ? derefSlow() : *this;
+  }
+  Variant& deref() {
+    return vt_ == (VT_BYREF | VT_VARIANT) ? const_cast<Variant&>(derefSlow()) : *this;
+  }
 
   // Back to VT_EMPTY, releasing what was held.
-  void clear() noexcept;
+  void clear() noexcept {
+    if (!isPlain()) clearSlow();
+    vt_ = VT_EMPTY;
+    u_.i8 = 0;
+  }
   void swap(Variant& other) noexcept;
 
   // Same type and same value (text compared exactly, objects by identity,
@@ -134,8 +169,24 @@ class Variant {
   bool sameAs(const Variant& other) const;
 
  private:
+  // True for the types whose value is just the bits of the union.
+  bool isPlain() const { return vt_ != VT_BSTR && vt_ != VT_DISPATCH && vt_ != VT_UNKNOWN && vt_ != (VT_ARRAY | VT_VARIANT); }
+  const Variant& derefSlow() const;
   void copyFrom(const Variant& other);
-  void moveFrom(Variant& other) noexcept;
+  void assignSlow(const Variant& other);
+  void clearSlow() noexcept;
+  void moveFrom(Variant& other) noexcept {
+    // Precondition: *this is Empty.
+    if (other.vt_ == VT_BSTR) {
+      moveStringFrom(other);
+    } else {
+      u_.i8 = other.u_.i8;
+      vt_ = other.vt_;
+    }
+    other.vt_ = VT_EMPTY;
+    other.u_.i8 = 0;
+  }
+  void moveStringFrom(Variant& other) noexcept;
 
   VARTYPE vt_;
   union Value {
@@ -173,7 +224,7 @@ class SafeArray {
   // Dimensions in source order (first index first). Throws std::length_error
   // when the total element count would exceed `maxElements`.
   explicit SafeArray(std::vector<ArrayBound> bounds);
-  static constexpr std::size_t maxElements = 1u << 26;
+  static constexpr std::size_t maxElements = 1u << 24;
 
   std::size_t dimensions() const { return bounds_.size(); }
   const std::vector<ArrayBound>& bounds() const { return bounds_; }

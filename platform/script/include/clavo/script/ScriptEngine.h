@@ -129,7 +129,9 @@ class ScriptEngine : public IUnknown {
   // use. E_INVALIDARG for an empty name or a name added before.
   virtual HRESULT AddNamedItem(const std::u16string& name, std::uint32_t flags) = 0;
   // The global procedures and variables of the script as an IDispatch
-  // (itemName empty); names are resolved without regard to case.
+  // (itemName empty); names are resolved without regard to case. An error
+  // inside a called procedure goes to the site, and Invoke answers
+  // DISP_E_EXCEPTION.
   virtual HRESULT GetScriptDispatch(const std::u16string& itemName, IDispatch** dispatch) = 0;
   // Asks the running script to stop at its next statement; the engine
   // reports an interruption error to the site. Safe from any thread.

@@ -1,0 +1,25 @@
+# Runs one script fixture through the test host and compares its standard
+# output with NAME.out and its standard error with NAME.err (when present;
+# the exit code must then be 1, else 0).
+execute_process(COMMAND ${RUNNER} ${SCRIPT} ${ARGS}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+get_filename_component(dir ${SCRIPT} DIRECTORY)
+get_filename_component(name ${SCRIPT} NAME_WE)
+file(READ ${dir}/${name}.out expected_out)
+set(expected_err "")
+set(expected_rc 0)
+if(EXISTS ${dir}/${name}.err)
+  file(READ ${dir}/${name}.err expected_err)
+  set(expected_rc 1)
+endif()
+string(REPLACE "\r\n" "\n" expected_out "${expected_out}")
+string(REPLACE "\r\n" "\n" expected_err "${expected_err}")
+if(NOT out STREQUAL expected_out)
+  message(FATAL_ERROR "stdout differs.\n--- expected\n${expected_out}--- actual\n${out}---\nstderr:\n${err}")
+endif()
+if(NOT err STREQUAL expected_err)
+  message(FATAL_ERROR "stderr differs.\n--- expected\n${expected_err}--- actual\n${err}---")
+endif()
+if(NOT rc EQUAL expected_rc)
+  message(FATAL_ERROR "exit code ${rc}, expected ${expected_rc}")
+endif()

@@ -1,0 +1,121 @@
+// Test host: runs a script file with the named item "Host" (visible, with
+// global members) whose Echo prints each call on its own line. Script errors
+// go to standard error as "Error <n>: <text> (line <l>, column <c>)" (line
+// and column counted from 1) and the exit code is 1.
+//   vbs_run script.vbs [--budget-ms N] [--call Procedure [arg...]]
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "TestHostObject.h"
+#include "clavo/com/VariantConvert.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/script/FakeScriptSite.h"
+#include "clavo/vbscript/VBScriptEngine.h"
+
+using namespace clavo;
+using namespace clavo::com;
+using namespace clavo::script;
+
+namespace {
+
+// Shows dialogs as lines of output and answers them predictably: OK, or Yes
+// for questions with a Yes button; InputBox answers its default text.
+class PrintingDialogs : public ComObject<ScriptDialogs> {
+ public:
+  HRESULT MessageBox(const std::u16string& prompt, std::int32_t buttons, const std::u16string& title,
+                     std::int32_t* result) override {
+    std::printf("[MsgBox %d %s] %s\n", buttons, utf16ToUtf8(title).c_str(), utf16ToUtf8(prompt).c_str());
+    int kind = buttons & 7;
+    *result = kind == 3 || kind == 4 ? 6 : 1;
+    return S_OK;
+  }
+  HRESULT InputBox(const std::u16string& prompt, const std::u16string& title, const std::u16string& def,
+                   std::u16string* text, bool* cancelled) override {
+    std::printf("[InputBox %s] %s\n", utf16ToUtf8(title).c_str(), utf16ToUtf8(prompt).c_str());
+    *text = def;
+    *cancelled = false;
+    return S_OK;
+  }
+};
+
+int reportErrors(const FakeScriptSite& site) {
+  for (const ScriptErrorDetails& e : site.errors) {
+    long long number = e.info.wCode ? e.info.wCode : static_cast<long long>(e.info.scode);
+    std::fprintf(stderr, "Error %lld: %s (line %u, column %d)\n", number,
+                 utf16ToUtf8(e.info.bstrDescription).c_str(), e.line + 1, e.column + 1);
+  }
+  return site.errors.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: vbs_run script.vbs [--budget-ms N] [--call Procedure [arg...]]\n");
+    return 2;
+  }
+  long budget = 2000;
+  const char* call = nullptr;
+  std::vector<std::u16string> callArgs;
+  for (int i = 2; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--budget-ms") && i + 1 < argc) {
+      budget = std::strtol(argv[++i], nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--call") && i + 1 < argc) {
+      call = argv[++i];
+      while (i + 1 < argc) callArgs.push_back(utf8ToUtf16(argv[++i]));
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 2;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  std::u16string code = utf8ToUtf16(buffer.str());
+
+  vbscript::registerEngine();
+  ComPtr<ScriptEngine> engine;
+  if (failed(ScriptLanguageRegistry::instance().createEngine(u"VBScript", engine.put()))) return 2;
+  auto site = makeCom<FakeScriptSite>();
+  auto host = makeCom<vbscript::testing::HostObject>();
+  host->echo = [](const std::u16string& line) { std::printf("%s\n", utf16ToUtf8(line).c_str()); };
+  site->setItem(u"Host", host.get());
+  auto dialogs = makeCom<PrintingDialogs>();
+  site->setDialogs(dialogs.get());
+
+  engine->SetScriptSite(site.get());
+  engine->InitNew();
+  engine->SetRunBudget(std::chrono::milliseconds(budget));
+  engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE | SCRIPTITEM_GLOBALMEMBERS);
+  HRESULT hr = engine->ParseScriptText(code, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
+  if (succeeded(hr) && call) {
+    engine->SetScriptState(ScriptState::Connected);
+    ComPtr<IDispatch> script;
+    engine->GetScriptDispatch(u"", script.put());
+    DISPID id;
+    if (failed(getIdOfName(script.get(), utf8ToUtf16(call), &id))) {
+      std::fprintf(stderr, "no procedure %s\n", call);
+      return 2;
+    }
+    std::vector<Variant> args(callArgs.begin(), callArgs.end());
+    Variant result;
+    if (succeeded(invokeMember(script.get(), id, DISPATCH_METHOD, args, &result)) && !result.isEmpty()) {
+      std::u16string text;
+      toText(result, text);
+      std::printf("Result: %s\n", utf16ToUtf8(text).c_str());
+    }
+  }
+  std::fflush(stdout);
+  int rc = reportErrors(*site);
+  engine->Close();
+  host->value.clear();  // a script may have stored the object in itself
+  host->items.clear();
+  return rc;
+}

@@ -1,0 +1,10 @@
+' Date and time functions.
+Dim d : d = DateSerial(2026, 12, 14)
+Echo d, Year(d), Month(d), Day(d), Weekday(d), WeekdayName(Weekday(d)), MonthName(Month(d)), MonthName(2, True)
+Echo DateAdd("d", 20, d), DateAdd("m", 1, DateSerial(2026, 1, 31)), DateAdd("yyyy", -1, d), DateDiff("d", DateSerial(2026, 1, 1), d)
+Echo TimeSerial(13, 5, 9), Hour(TimeSerial(13, 5, 9)), Minute(#1:30:00 PM#), CDate("2026-12-14 6:52:25 PM")
+Echo FormatDateTime(d, 1), FormatDateTime(#1/2/2000 13:04#, 4), FormatDateTime(d, 2)
+Echo DateSerial(2026, 13, 1), #2/29/2000# + 1, DateValue("March 5, 2001"), TimeValue("6:30 PM")
+Echo DatePart("yyyy", d), DatePart("q", d), DateDiff("m", #1/31/2026#, #2/1/2026#), DateDiff("yyyy", #12/31/2025#, #1/1/2026#)
+Echo IsDate(Now), Year(Date) > 2000, d > #1/1/2026#, TypeName(d)
+Echo CDbl(#1/1/2000#), CDate(36526.5)

@@ -1,0 +1,4 @@
+If a Then b Else c
+Select Case x
+Case 1 To 2, Is > 3
+End Select

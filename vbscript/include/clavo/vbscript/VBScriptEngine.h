@@ -1,0 +1,25 @@
+#pragma once
+// The "VBScript" language engine: our own interpreter behind the
+// ScriptEngine interface.
+//
+// What it runs: the VBScript language, classes included (Class_Terminate is
+// not run), without GetRef and regular expressions; Execute runs its text
+// at global scope like ExecuteGlobal; CreateObject and GetObject fail with
+// error 429. Script objects are IDispatch objects the host may keep; they
+// answer E_UNEXPECTED once their engine is closed.
+// Top-level code runs when ParseScriptText is called (whatever the state);
+// globals persist across later texts and calls. Errors reach the site with
+// VBScript's numbers (ExcepInfo::wCode, scode 0x800A0000 | number), texts,
+// 0-based line and column. A run-time budget (SetRunBudget, default 10 s)
+// stops a runaway call with an error whose scode is E_ABORT.
+#include "clavo/script/ScriptEngine.h"
+#include "clavo/script/ScriptLanguages.h"
+
+namespace clavo::vbscript {
+
+com::ComPtr<script::ScriptEngine> createEngine();
+
+// Registers "VBScript" (CLSID_VBScript) in the registry.
+void registerEngine(script::ScriptLanguageRegistry& registry = script::ScriptLanguageRegistry::instance());
+
+}  // namespace clavo::vbscript

@@ -1,0 +1,46 @@
+// Array functions.
+#include "Builtins.h"
+#include "Values.h"
+
+namespace clavo::vbscript {
+
+using namespace com;
+
+namespace {
+
+const SafeArray& arrayArg(const BuiltinArgs& a) {
+  if (!a[0].isArray()) raise(kTypeMismatch);
+  return a[0].array();
+}
+
+std::size_t dimensionArg(const BuiltinArgs& a, const SafeArray& arr) {
+  std::int32_t dim = optionalLong(a, 1, 1);
+  if (dim < 1 || static_cast<std::size_t>(dim) > arr.dimensions()) raise(kSubscriptOutOfRange);
+  return static_cast<std::size_t>(dim - 1);
+}
+
+Variant Array(Interpreter&, BuiltinArgs a) {
+  std::vector<Variant> items;
+  for (std::size_t i = 0; i < a.size(); ++i) items.push_back(a[i]);
+  return makeArray(std::move(items));
+}
+Variant LBound(Interpreter&, BuiltinArgs a) {
+  const SafeArray& arr = arrayArg(a);
+  if (arr.dimensions() == 0) raise(kSubscriptOutOfRange);
+  return Variant(arr.lowerBound(dimensionArg(a, arr)));
+}
+Variant UBound(Interpreter&, BuiltinArgs a) {
+  const SafeArray& arr = arrayArg(a);
+  if (arr.dimensions() == 0) raise(kSubscriptOutOfRange);
+  return Variant(arr.upperBound(dimensionArg(a, arr)));
+}
+
+}  // namespace
+
+void addArrayBuiltins(BuiltinTable& t) {
+  t[u"array"] = {0, 1 << 16, Array};
+  t[u"lbound"] = {1, 2, LBound};
+  t[u"ubound"] = {1, 2, UBound};
+}
+
+}  // namespace clavo::vbscript

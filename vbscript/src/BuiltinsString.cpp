@@ -1,0 +1,341 @@
+// String functions.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Builtins.h"
+#include "Values.h"
+#include "clavo/com/VariantConvert.h"
+#include "clavo/platform/CodePage.h"
+
+namespace clavo::vbscript {
+
+using namespace com;
+
+namespace {
+
+char16_t lowerChar(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  return c;
+}
+char16_t upperChar(char16_t c) {
+  if (c >= u'a' && c <= u'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  return c;
+}
+
+bool textCompareArg(const BuiltinArgs& a, std::size_t i) { return a.has(i) && toLong(a[i]) == 1; }
+
+std::size_t find(const std::u16string& s, const std::u16string& what, std::size_t from, bool text) {
+  if (!text) return s.find(what, from);
+  if (what.size() > s.size()) return std::u16string::npos;
+  for (std::size_t i = from; i + what.size() <= s.size(); ++i) {
+    bool same = true;
+    for (std::size_t j = 0; j < what.size() && same; ++j) same = lowerChar(s[i + j]) == lowerChar(what[j]);
+    if (same) return i;
+  }
+  return std::u16string::npos;
+}
+
+std::int32_t nonNegative(const Variant& v) {
+  std::int32_t n = toLong(v);
+  if (n < 0) raise(kInvalidCall);
+  return n;
+}
+
+Variant Len(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  return Variant(static_cast<std::int32_t>(toText(a[0]).size()));
+}
+Variant Left(Interpreter&, BuiltinArgs a) {
+  std::int32_t n = nonNegative(a[1]);
+  if (a[0].isNull()) return Variant::null();
+  std::u16string s = toText(a[0]);
+  return Variant(s.substr(0, std::min<std::size_t>(n, s.size())));
+}
+Variant Right(Interpreter&, BuiltinArgs a) {
+  std::int32_t n = nonNegative(a[1]);
+  if (a[0].isNull()) return Variant::null();
+  std::u16string s = toText(a[0]);
+  std::size_t k = std::min<std::size_t>(n, s.size());
+  return Variant(s.substr(s.size() - k));
+}
+Variant Mid(Interpreter&, BuiltinArgs a) {
+  std::int32_t start = toLong(a[1]);
+  if (start < 1) raise(kInvalidCall);
+  std::int32_t len = a.has(2) ? nonNegative(a[2]) : -1;
+  if (a[0].isNull()) return Variant::null();
+  std::u16string s = toText(a[0]);
+  if (static_cast<std::size_t>(start) > s.size()) return Variant(std::u16string());
+  return Variant(s.substr(start - 1, len < 0 ? std::u16string::npos : static_cast<std::size_t>(len)));
+}
+Variant InStr(Interpreter&, BuiltinArgs a) {
+  std::size_t base = 0;
+  std::int32_t start = 1;
+  if (a.size() >= 3) {
+    if (a[0].isNull()) raise(kInvalidUseOfNull);
+    start = toLong(a[0]);
+    if (start < 1) raise(kInvalidCall);
+    base = 1;
+  }
+  if (a[base].isNull() || a[base + 1].isNull()) return Variant::null();
+  std::u16string s = toText(a[base]), what = toText(a[base + 1]);
+  bool text = a.size() == 4 && textCompareArg(a, 3);
+  if (static_cast<std::size_t>(start) > s.size()) return Variant(std::int32_t(0));
+  if (what.empty()) return Variant(start);
+  std::size_t at = find(s, what, start - 1, text);
+  return Variant(at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1));
+}
+Variant InStrRev(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull() || a[1].isNull()) return Variant::null();
+  std::u16string s = toText(a[0]), what = toText(a[1]);
+  std::int32_t start = optionalLong(a, 2, -1);
+  if (start == 0 || start < -1) raise(kInvalidCall);
+  bool text = textCompareArg(a, 3);
+  if (start == -1) start = static_cast<std::int32_t>(s.size());
+  if (static_cast<std::size_t>(start) > s.size()) return Variant(std::int32_t(0));
+  if (what.empty()) return Variant(start);
+  for (std::int32_t i = start - static_cast<std::int32_t>(what.size()); i >= 0; --i)
+    if (find(s, what, i, text) == static_cast<std::size_t>(i)) return Variant(i + 1);
+  return Variant(std::int32_t(0));
+}
+Variant LCase(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  std::u16string s = toText(a[0]);
+  for (char16_t& c : s) c = lowerChar(c);
+  return Variant(std::move(s));
+}
+Variant UCase(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  std::u16string s = toText(a[0]);
+  for (char16_t& c : s) c = upperChar(c);
+  return Variant(std::move(s));
+}
+Variant trimmed(BuiltinArgs a, bool left, bool right) {
+  if (a[0].isNull()) return Variant::null();
+  std::u16string s = toText(a[0]);
+  std::size_t b = 0, e = s.size();
+  if (left) while (b < e && s[b] == u' ') ++b;
+  if (right) while (e > b && s[e - 1] == u' ') --e;
+  return Variant(s.substr(b, e - b));
+}
+Variant LTrim(Interpreter&, BuiltinArgs a) { return trimmed(a, true, false); }
+Variant RTrim(Interpreter&, BuiltinArgs a) { return trimmed(a, false, true); }
+Variant Trim(Interpreter&, BuiltinArgs a) { return trimmed(a, true, true); }
+Variant Space(Interpreter&, BuiltinArgs a) {
+  std::int32_t n = nonNegative(a[0]);
+  if (n > (1 << 26)) raise(kOutOfMemory);
+  return Variant(std::u16string(n, u' '));
+}
+Variant String(Interpreter&, BuiltinArgs a) {
+  std::int32_t n = nonNegative(a[0]);
+  if (a[1].isNull()) return Variant::null();
+  if (n > (1 << 26)) raise(kOutOfMemory);
+  char16_t c;
+  if (a[1].isString()) {
+    if (a[1].str().empty()) raise(kInvalidCall);
+    c = a[1].str()[0];
+  } else {
+    c = ansiToUnit(static_cast<unsigned char>(toLong(a[1]) & 0xFF));
+  }
+  return Variant(std::u16string(n, c));
+}
+Variant Replace(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull() || a[1].isNull() || a[2].isNull()) raise(kInvalidUseOfNull);
+  std::u16string s = toText(a[0]), what = toText(a[1]), with = toText(a[2]);
+  std::int32_t start = optionalLong(a, 3, 1), count = optionalLong(a, 4, -1);
+  if (start < 1 || count < -1) raise(kInvalidCall);
+  bool text = textCompareArg(a, 5);
+  if (static_cast<std::size_t>(start) > s.size()) return Variant(std::u16string());
+  s = s.substr(start - 1);
+  if (what.empty() || count == 0) return Variant(std::move(s));
+  std::u16string out;
+  std::size_t pos = 0;
+  for (std::int32_t done = 0; count < 0 || done < count; ++done) {
+    std::size_t at = find(s, what, pos, text);
+    if (at == std::u16string::npos) break;
+    out.append(s, pos, at - pos);
+    appendChecked(out, with);
+    pos = at + what.size();
+  }
+  out.append(s, pos, std::u16string::npos);
+  return Variant(std::move(out));
+}
+Variant Split(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  std::u16string s = toText(a[0]);
+  std::u16string delim = a.has(1) ? toText(a[1]) : u" ";
+  std::int32_t count = optionalLong(a, 2, -1);
+  if (count < -1) raise(kInvalidCall);
+  bool text = textCompareArg(a, 3);
+  std::vector<Variant> parts;
+  if (s.empty() || count == 0) return makeArray({});
+  if (delim.empty()) return makeArray({Variant(s)});
+  std::size_t pos = 0;
+  for (;;) {
+    if (count > 0 && static_cast<std::int32_t>(parts.size()) == count - 1) break;
+    std::size_t at = find(s, delim, pos, text);
+    if (at == std::u16string::npos) break;
+    parts.emplace_back(s.substr(pos, at - pos));
+    pos = at + delim.size();
+  }
+  parts.emplace_back(s.substr(pos));
+  return makeArray(std::move(parts));
+}
+Variant Join(Interpreter&, BuiltinArgs a) {
+  if (!a[0].isArray() || a[0].array().dimensions() > 1) raise(kTypeMismatch);
+  std::u16string delim = a.has(1) ? toText(a[1]) : u" ";
+  std::u16string out;
+  bool first = true;
+  for (const Variant& v : a[0].array().elements()) {
+    if (!first) out += delim;
+    first = false;
+    appendText(out, v);
+  }
+  return Variant(std::move(out));
+}
+Variant StrComp(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull() || a[1].isNull()) return Variant::null();
+  int c = compareValues(Variant(toText(a[0])), Variant(toText(a[1])), false, false, textCompareArg(a, 2));
+  return Variant(static_cast<std::int16_t>(c));
+}
+Variant StrReverse(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  std::u16string s = toText(a[0]);
+  std::reverse(s.begin(), s.end());
+  return Variant(std::move(s));
+}
+Variant Asc(Interpreter&, BuiltinArgs a) {
+  std::u16string s = toText(a[0]);
+  if (s.empty()) raise(kInvalidCall);
+  bool exact = true;
+  unsigned char b = unitToAnsi(s[0], &exact);
+  return Variant(static_cast<std::int16_t>(b));
+}
+Variant AscW(Interpreter&, BuiltinArgs a) {
+  std::u16string s = toText(a[0]);
+  if (s.empty()) raise(kInvalidCall);
+  return Variant(static_cast<std::int16_t>(s[0]));
+}
+Variant Chr(Interpreter&, BuiltinArgs a) {
+  std::int32_t n = toLong(a[0]);
+  if (n < 0 || n > 255) raise(kInvalidCall);
+  return Variant(std::u16string(1, ansiToUnit(static_cast<unsigned char>(n))));
+}
+Variant ChrW(Interpreter&, BuiltinArgs a) {
+  std::int32_t n = toLong(a[0]);
+  if (n < -32768 || n > 65535) raise(kInvalidCall);
+  return Variant(std::u16string(1, static_cast<char16_t>(n & 0xFFFF)));
+}
+Variant radix(BuiltinArgs a, unsigned base) {
+  if (a[0].isNull()) return Variant::null();
+  const Variant& v = a[0];
+  std::uint32_t n;
+  if (v.vt() == VT_I2 || v.vt() == VT_UI1 || v.vt() == VT_BOOL || v.isEmpty()) n = static_cast<std::uint16_t>(toLong(v));
+  else n = static_cast<std::uint32_t>(toLong(v));
+  std::u16string out;
+  do {
+    out.insert(out.begin(), u"0123456789ABCDEF"[n % base]);
+    n /= base;
+  } while (n);
+  return Variant(std::move(out));
+}
+Variant Hex(Interpreter&, BuiltinArgs a) { return radix(a, 16); }
+Variant Oct(Interpreter&, BuiltinArgs a) { return radix(a, 8); }
+Variant Filter(Interpreter&, BuiltinArgs a) {
+  if (!a[0].isArray() || a[0].array().dimensions() != 1) raise(kTypeMismatch);
+  std::u16string match = toText(a[1]);
+  bool include = a.has(2) ? toBoolean(a[2]) : true;
+  bool text = textCompareArg(a, 3);
+  std::vector<Variant> out;
+  for (const Variant& v : a[0].array().elements()) {
+    std::u16string s = toText(v);
+    if ((find(s, match, 0, text) != std::u16string::npos) == include) out.emplace_back(std::move(s));
+  }
+  return makeArray(std::move(out));
+}
+
+}  // namespace
+
+// Number text with grouping, for FormatNumber and its relatives.
+std::u16string formatFixed(double value, int digits, bool leadingZero, bool parens, bool group) {
+  if (digits < 0) digits = 2;
+  if (digits > 99) raise(kInvalidCall);
+  double scale = std::pow(10.0, digits);
+  double rounded = std::round(std::fabs(value) * scale) / scale;
+  char buf[512];  // 309 integer digits, the point and 99 decimals
+  std::snprintf(buf, sizeof buf, "%.*f", digits, rounded);
+  std::string s = buf;
+  std::size_t dot = s.find('.');
+  std::string whole = s.substr(0, dot == std::string::npos ? s.size() : dot);
+  std::string frac = dot == std::string::npos ? "" : s.substr(dot);
+  if (group) {
+    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, ",");
+  }
+  if (whole == "0" && !leadingZero && digits > 0) whole.clear();
+  std::string out = whole + frac;
+  bool negative = value < 0 && rounded != 0;
+  if (negative) out = parens ? "(" + out + ")" : "-" + out;
+  return std::u16string(out.begin(), out.end());
+}
+
+namespace {
+bool triState(const BuiltinArgs& a, std::size_t i, bool fallback) {
+  if (!a.has(i)) return fallback;
+  std::int32_t v = toLong(a[i]);
+  return v == -2 ? fallback : v != 0;
+}
+Variant FormatNumber(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  return Variant(formatFixed(toNumber(a[0]), optionalLong(a, 1, -1), triState(a, 2, true), triState(a, 3, false),
+                             triState(a, 4, true)));
+}
+Variant FormatPercent(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  return Variant(formatFixed(toNumber(a[0]) * 100, optionalLong(a, 1, -1), triState(a, 2, true),
+                             triState(a, 3, false), triState(a, 4, true)) + u"%");
+}
+Variant FormatCurrency(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  double v = toNumber(a[0]);
+  bool parens = triState(a, 3, true);
+  std::u16string s = formatFixed(std::fabs(v), optionalLong(a, 1, -1), triState(a, 2, true), false, triState(a, 4, true));
+  s = u"$" + s;
+  if (v < 0 && s.find_first_of(u"123456789") != std::u16string::npos) s = parens ? u"(" + s + u")" : u"-" + s;
+  return Variant(std::move(s));
+}
+}  // namespace
+
+void addStringBuiltins(BuiltinTable& t) {
+  t[u"len"] = {1, 1, Len};
+  t[u"left"] = {2, 2, Left};
+  t[u"right"] = {2, 2, Right};
+  t[u"mid"] = {2, 3, Mid};
+  t[u"instr"] = {2, 4, InStr};
+  t[u"instrrev"] = {2, 4, InStrRev};
+  t[u"lcase"] = {1, 1, LCase};
+  t[u"ucase"] = {1, 1, UCase};
+  t[u"ltrim"] = {1, 1, LTrim};
+  t[u"rtrim"] = {1, 1, RTrim};
+  t[u"trim"] = {1, 1, Trim};
+  t[u"space"] = {1, 1, Space};
+  t[u"string"] = {2, 2, String};
+  t[u"replace"] = {3, 6, Replace};
+  t[u"split"] = {1, 4, Split};
+  t[u"join"] = {1, 2, Join};
+  t[u"strcomp"] = {2, 3, StrComp};
+  t[u"strreverse"] = {1, 1, StrReverse};
+  t[u"asc"] = {1, 1, Asc};
+  t[u"ascw"] = {1, 1, AscW};
+  t[u"chr"] = {1, 1, Chr};
+  t[u"chrw"] = {1, 1, ChrW};
+  t[u"hex"] = {1, 1, Hex};
+  t[u"oct"] = {1, 1, Oct};
+  t[u"filter"] = {2, 4, Filter};
+  t[u"formatnumber"] = {1, 5, FormatNumber};
+  t[u"formatpercent"] = {1, 5, FormatPercent};
+  t[u"formatcurrency"] = {1, 5, FormatCurrency};
+}
+
+}  // namespace clavo::vbscript

@@ -1,0 +1,474 @@
+// Expressions: names, calls, members, array elements, assignment targets.
+#include "Builtins.h"
+#include "ErrObject.h"
+#include "Frame.h"
+#include "HostCalls.h"
+#include "Interpreter.h"
+#include "ScriptObject.h"
+#include "Values.h"
+
+namespace clavo::vbscript {
+
+using namespace com;
+
+namespace {
+
+bool literalOperand(const Expr& e) {
+  if (e.kind == ExprKind::Literal) return true;
+  if (e.kind == ExprKind::Unary && (e.op == Op::Neg || e.op == Op::Pos)) return literalOperand(*e.a);
+  return false;
+}
+
+IUnknown* identity(const Variant& v) {
+  IUnknown* unk = v.unknownPtr();
+  if (!unk) return nullptr;
+  void* out = nullptr;
+  if (failed(unk->QueryInterface(IUnknown::iid, &out))) return unk;
+  static_cast<IUnknown*>(out)->Release();  // only the address is compared
+  return static_cast<IUnknown*>(out);
+}
+
+}  // namespace
+
+std::u16string Interpreter::describe(const Expr& e) const {
+  switch (e.kind) {
+    case ExprKind::Name: return e.name;
+    case ExprKind::Member: return e.a ? describe(*e.a) + u"." + e.name : e.name;
+    case ExprKind::Call: return describe(*e.a);
+    default: return {};
+  }
+}
+
+Variant Interpreter::eval(Expr& e) {
+  checkStack();
+  switch (e.kind) {
+    case ExprKind::Literal:
+      return e.value;
+    case ExprKind::Name:
+      return evalName(e);
+    case ExprKind::Paren:
+      return eval(*e.a);
+    case ExprKind::Unary:
+      return unaryOp(e.op, eval(*e.a));
+    case ExprKind::Binary: {
+      Variant a = eval(*e.a);
+      Variant b = eval(*e.b);
+      switch (e.op) {
+        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge:
+          return compare(e.op, a, b, literalOperand(*e.a), literalOperand(*e.b));
+        case Op::Is:
+          if (!a.deref().isObject()) raise(kObjectRequired, describe(*e.a));
+          if (!b.deref().isObject()) raise(kObjectRequired, describe(*e.b));
+          return Variant(identity(a.deref()) == identity(b.deref()));
+        default:
+          return binaryOp(e.op, a, b);
+      }
+    }
+    case ExprKind::Member:
+      return evalMember(e);
+    case ExprKind::Call:
+      return evalCall(e, false);
+    case ExprKind::New:
+      return newObject(e);
+    case ExprKind::Me:
+      if (!frame_->me) raise(1037);
+      return Variant(static_cast<IDispatch*>(frame_->me));
+  }
+  return Variant();
+}
+
+Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
+
+Variant* Interpreter::resolveSlot(Expr& e, bool create) {
+  if (e.cached == NameKind::Field) return &frame_->me->fields()[static_cast<std::size_t>(e.slot)];
+  if (e.cached == NameKind::Global) return e.global->proc ? nullptr : &e.global->value;
+  if (e.kind != ExprKind::Name) return nullptr;
+  if (Procedure* proc = frame_->proc) {
+    std::int32_t slot = proc->findLocal(e.lower);
+    if (slot >= 0) {
+      e.cached = NameKind::Local;
+      e.slot = slot;
+      return &frame_->local(slot);
+    }
+  }
+  if (ScriptObject* me = frame_->me) {
+    std::int32_t field = me->def().findField(e.lower);
+    if (field >= 0) {
+      // The node is in a method of this class: the index holds for every object.
+      e.cached = NameKind::Field;
+      e.slot = field;
+      return &me->fields()[static_cast<std::size_t>(field)];
+    }
+  }
+  if (Variant* v = frame_->findImplicit(e.lower)) return v;
+  if (GlobalEntry* g = findGlobal(e.lower)) {
+    e.cached = NameKind::Global;
+    e.global = g;
+    return g->proc ? nullptr : &g->value;
+  }
+  if (!create) return nullptr;
+  if (e.lower == u"err" || findBuiltin(e.lower) || findConstant(e.lower) || host_.namedItem(e.lower))
+    return nullptr;
+  ComPtr<IDispatch> object;
+  DISPID id;
+  if (host_.findGlobalMember(e.name, object, id)) return nullptr;
+  if (frame_->explicitVars) raise(kVariableUndefined, e.name);
+  // Implicit declaration: local to this call inside a procedure, global at
+  // top level.
+  if (frame_->proc) return frame_->addImplicit(e.lower);
+  globals_.push_back(GlobalEntry{e.name, Variant(), nullptr, false});
+  globalIndex_[e.lower] = &globals_.back();
+  e.cached = NameKind::Global;
+  e.global = &globals_.back();
+  return &e.global->value;
+}
+
+Variant Interpreter::evalName(Expr& e) {
+  if (e.cached == NameKind::Local) return frame_->local(e.slot).deref();
+  if (e.cached == NameKind::Global && !e.global->proc) return e.global->value.deref();
+  std::vector<ExprPtr> none;
+  return callNamed(e, none, false, false);
+}
+
+std::vector<Variant> Interpreter::evalArgs(std::vector<ExprPtr>& args) {
+  std::vector<Variant> values;
+  values.reserve(args.size());
+  for (auto& a : args) {
+    if (!a) values.emplace_back(ErrorCode{DISP_E_PARAMNOTFOUND});
+    else values.push_back(eval(*a).deref());
+  }
+  return values;
+}
+
+Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
+  if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
+  std::vector<Variant> values;
+  values.reserve(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Expr* a = args[i].get();
+    if (!a) raise(kWrongArgCount, proc.name);
+    if (!proc.params[i].byVal && a->kind == ExprKind::Name) {
+      if (Variant* slot = variableSlot(*a, false)) {
+        values.push_back(Variant::byRef(&slot->deref()));
+        continue;
+      }
+    }
+    values.push_back(eval(*a).deref());
+  }
+  return callProcedure(proc, values, me);
+}
+
+Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
+  // Inside a function its name is the result variable, except when called
+  // with parentheses: then it is a recursive call.
+  if (e.cached == NameKind::Global && e.global->proc) return callUser(*e.global->proc, args);
+  Procedure* self = frame_->proc;
+  if (hasParens && self && self->isFunction && e.lower == self->lower) {
+    if (GlobalEntry* g = findGlobal(e.lower); g && g->proc == self) {
+      // This node always calls: remember the procedure.
+      e.cached = NameKind::Global;
+      e.global = g;
+      return callUser(*self, args);
+    }
+  }
+  if (Variant* slot = variableSlot(e, false)) {
+    Variant& v = slot->deref();
+    if (args.empty() && !asStatement) return v;
+    if (v.isArray()) {
+      if (args.empty()) raise(kTypeMismatch, e.name);
+      std::vector<Variant> idx = evalArgs(args);
+      return indexArray(v, idx, e);
+    }
+    if (v.isObject()) {
+      Variant object = v;
+      std::vector<Variant> values = evalArgs(args);
+      return invokeById(object.dispatch(), DISPID_VALUE,
+                        asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, e.name);
+    }
+    raise(kTypeMismatch, e.name);
+  }
+  if (e.cached == NameKind::Global && e.global->proc) return callUser(*e.global->proc, args);
+  if (ScriptObject* me = frame_->me) {
+    // Another method of the object, called without Me.
+    if (Procedure* m = me->def().findMethod(e.lower, {ProcKind::Sub, ProcKind::Function, ProcKind::PropertyGet}))
+      return callUser(*m, args, me);
+  }
+  if (e.lower == u"err") {
+    if (args.empty()) return Variant(errDispatch());
+    std::vector<Variant> values = evalArgs(args);
+    return invokeById(errDispatch().get(), DISPID_VALUE, DISPATCH_PROPERTYGET, values, e.name);
+  }
+  if (const Builtin* b = findBuiltin(e.lower)) {
+    if (static_cast<int>(args.size()) < b->minArgs || static_cast<int>(args.size()) > b->maxArgs)
+      raise(kWrongArgCount, e.name);
+    std::vector<Variant> values;
+    values.reserve(args.size());
+    for (auto& a : args) {
+      if (!a) {
+        values.emplace_back(ErrorCode{DISP_E_PARAMNOTFOUND});
+      } else if (a->kind == ExprKind::Name) {
+        Variant* slot = variableSlot(*a, false);
+        values.push_back(slot ? Variant::byRef(&slot->deref()) : eval(*a));
+      } else {
+        values.push_back(eval(*a));
+      }
+    }
+    return b->fn(*this, BuiltinArgs(values));
+  }
+  if (const Variant* c = findConstant(e.lower)) {
+    if (!args.empty()) raise(kTypeMismatch, e.name);
+    return *c;
+  }
+  if (ComPtr<IDispatch> item = host_.namedItem(e.lower)) {
+    if (args.empty() && !asStatement) return Variant(item);
+    std::vector<Variant> values = evalArgs(args);
+    return invokeById(item.get(), DISPID_VALUE,
+                      asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, e.name);
+  }
+  ComPtr<IDispatch> object;
+  DISPID id;
+  if (host_.findGlobalMember(e.name, object, id)) {
+    std::vector<Variant> values = evalArgs(args);
+    return invokeById(object.get(), id, asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                      values, e.name);
+  }
+  if (frame_->explicitVars) raise(kVariableUndefined, e.name);
+  if (!args.empty() || asStatement) raise(kTypeMismatch, e.name);
+  // Reading an undeclared variable declares it.
+  Variant* slot = variableSlot(e, true);
+  return slot ? slot->deref() : Variant();
+}
+
+Variant Interpreter::withObject() {
+  // ".name" outside any With block.
+  if (frame_->withObjects.empty()) raise(505);
+  return frame_->withObjects.back();
+}
+
+Variant Interpreter::evalObjectOf(Expr& objectExpr) {
+  Variant v = eval(objectExpr).deref();
+  if (!v.isObject() || !v.unknownPtr()) raise(kObjectRequired, describe(objectExpr));
+  if (v.vt() == VT_UNKNOWN) {
+    auto d = ComPtr<IUnknown>(v.unknownPtr()).as<IDispatch>();
+    if (!d) raise(kNoSuchMember, describe(objectExpr));
+    return Variant(d);
+  }
+  return v;
+}
+
+Variant Interpreter::evalMember(Expr& e) {
+  Variant object = e.a ? evalObjectOf(*e.a) : withObject();
+  if (!object.isObject() || !object.unknownPtr()) raise(kObjectRequired);
+  std::vector<Variant> none;
+  return memberOf(object, e.lower, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, describe(e));
+}
+
+Variant Interpreter::evalCall(Expr& e, bool asStatement) {
+  Expr& callee = *e.a;
+  if (callee.kind == ExprKind::Name) return callNamed(callee, e.args, asStatement, true);
+  if (callee.kind == ExprKind::Member) {
+    Variant object = callee.a ? evalObjectOf(*callee.a) : withObject();
+    if (!object.isObject() || !object.unknownPtr()) raise(kObjectRequired);
+    std::vector<Variant> values = evalArgs(e.args);
+    return memberOf(object, callee.lower, asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                    values, describe(callee));
+  }
+  Variant base = eval(callee).deref();
+  std::vector<Variant> values = evalArgs(e.args);
+  if (base.isArray()) return indexArray(base, values, e);
+  if (base.isObject()) {
+    Variant object = evalObjectOf(callee);
+    return invokeById(object.dispatch(), DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values,
+                      describe(callee));
+  }
+  raise(kTypeMismatch, describe(callee));
+}
+
+Variant& Interpreter::arrayElement(Variant& array, std::vector<Variant>& indices, const Expr& at) {
+  SafeArray& a = array.array();
+  if (indices.size() != a.dimensions()) raise(kSubscriptOutOfRange, describe(at));
+  std::int32_t small[8];
+  std::vector<std::int32_t> large;
+  std::int32_t* idx = small;
+  if (indices.size() > 8) {
+    large.resize(indices.size());
+    idx = large.data();
+  }
+  for (std::size_t i = 0; i < indices.size(); ++i) idx[i] = toLong(indices[i]);
+  Variant* element = a.at(idx, indices.size());
+  if (!element) raise(kSubscriptOutOfRange, describe(at));
+  return *element;
+}
+
+Variant Interpreter::indexArray(const Variant& array, std::vector<Variant>& indices, const Expr& at) {
+  return arrayElement(const_cast<Variant&>(array), indices, at);
+}
+
+void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
+  Variant value = std::move(valueIn.deref());
+  if (isSet && !value.isObject()) raise(kObjectRequired);
+  switch (target.kind) {
+    case ExprKind::Name: {
+      Variant* slot = variableSlot(target, false);
+      if (!slot) {
+        ComPtr<IDispatch> object;
+        DISPID id;
+        if (!(target.cached == NameKind::Global) && target.lower != u"err" &&
+            !findBuiltin(target.lower) && !findConstant(target.lower) && !host_.namedItem(target.lower) &&
+            host_.findGlobalMember(target.name, object, id)) {
+          std::vector<Variant> none;
+          putById(object.get(), id, isSet, none, std::move(value), target.name);
+          return;
+        }
+        slot = variableSlot(target, true);
+        if (!slot) raise(kIllegalAssignment, target.name);
+      }
+      if (target.cached == NameKind::Global && target.global->isConst) raise(kIllegalAssignment, target.name);
+      if (!isSet && value.isObject()) value = scalarValue(value);
+      slot->deref() = std::move(value);
+      return;
+    }
+    case ExprKind::Member: {
+      Variant object = target.a ? evalObjectOf(*target.a) : withObject();
+      std::vector<Variant> none;
+      putMember(object, target.lower, isSet, none, std::move(value), describe(target));
+      return;
+    }
+    case ExprKind::Call: {
+      Expr& callee = *target.a;
+      std::vector<Variant> indices = evalArgs(target.args);
+      if (callee.kind == ExprKind::Member) {
+        Variant object = callee.a ? evalObjectOf(*callee.a) : withObject();
+        putMember(object, callee.lower, isSet, indices, std::move(value), describe(callee));
+        return;
+      }
+      if (callee.kind == ExprKind::Name) {
+        if (Variant* slot = variableSlot(callee, false)) {
+          Variant& v = slot->deref();
+          if (v.isArray()) {
+            if (!isSet && value.isObject()) value = scalarValue(value);
+            arrayElement(v, indices, callee) = std::move(value);
+            return;
+          }
+          if (v.isObject()) {
+            Variant object = v;
+            putById(object.dispatch(), DISPID_VALUE, isSet, indices, std::move(value), callee.name);
+            return;
+          }
+          raise(kTypeMismatch, callee.name);
+        }
+        ComPtr<IDispatch> object;
+        DISPID id;
+        if (host_.findGlobalMember(callee.name, object, id)) {
+          putById(object.get(), id, isSet, indices, std::move(value), callee.name);
+          return;
+        }
+        if (ComPtr<IDispatch> item = host_.namedItem(callee.lower)) {
+          putById(item.get(), DISPID_VALUE, isSet, indices, std::move(value), callee.name);
+          return;
+        }
+        if (frame_->explicitVars && !findBuiltin(callee.lower)) raise(kVariableUndefined, callee.name);
+        raise(kTypeMismatch, callee.name);
+      }
+      Variant base = eval(callee).deref();
+      if (base.isObject()) {
+        Variant object = evalObjectOf(callee);
+        putById(object.dispatch(), DISPID_VALUE, isSet, indices, std::move(value), describe(callee));
+        return;
+      }
+      raise(kTypeMismatch, describe(callee));
+    }
+    default:
+      raise(kIllegalAssignment);
+  }
+}
+
+// ---- script objects ----
+
+Variant Interpreter::newObject(Expr& e) {
+  auto it = classes_.find(e.lower);
+  if (it == classes_.end()) raise(506, e.name);
+  const ClassDef& def = *it->second;
+  ComPtr<ScriptObject> object = makeCom<ScriptObject>(*this, alive_, def);
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    const ClassDef::Field& f = def.fields[i];
+    if (!f.isArray) continue;
+    std::vector<ArrayBound> bounds;
+    for (std::int32_t upper : f.bounds) bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+    try {
+      object->fields()[i] = bounds.empty() ? Variant(SafeArray()) : Variant(SafeArray(std::move(bounds)));
+    } catch (const std::length_error&) {
+      raise(kOutOfMemory);
+    }
+  }
+  if (Procedure* init = def.findMethod(u"class_initialize", {ProcKind::Sub})) {
+    std::vector<Variant> none;
+    callProcedure(*init, none, object.get());
+  }
+  return Variant(static_cast<IDispatch*>(object.get()));
+}
+
+Variant Interpreter::memberOf(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
+                              std::vector<Variant>& args, const std::u16string& detail) {
+  if (ScriptObject* so = asScriptObject(object, *this)) {
+    ComPtr<IDispatch> keep(static_cast<IDispatch*>(so));
+    return invokeObjectMember(*so, lowerName, flags, args, so == frame_->me);
+  }
+  return invokeByName(object.dispatch(), lowerName, flags, args, detail);
+}
+
+void Interpreter::putMember(const Variant& object, const std::u16string& lowerName, bool isSet,
+                            std::vector<Variant>& args, Variant value, const std::u16string& detail) {
+  if (ScriptObject* so = asScriptObject(object, *this)) {
+    ComPtr<IDispatch> keep(static_cast<IDispatch*>(so));
+    args.push_back(std::move(value));
+    invokeObjectMember(*so, lowerName, isSet ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, args,
+                       so == frame_->me);
+    return;
+  }
+  putByName(object.dispatch(), lowerName, isSet, args, std::move(value), detail);
+}
+
+Variant Interpreter::invokeObjectMember(ScriptObject& object, const std::u16string& lowerName, std::uint16_t flags,
+                                        std::vector<Variant>& args, bool allowPrivate) {
+  const ClassDef& def = object.def();
+  if (lowerName.empty()) {
+    // The default member.
+    Procedure* m = def.defaultMethod();
+    if (!m) raise(kNoSuchMember, def.name);
+    return invokeObjectMember(object, m->lower, flags, args, true);
+  }
+  bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+  std::int32_t field = def.findField(lowerName);
+  if (field >= 0 && (allowPrivate || def.fields[static_cast<std::size_t>(field)].isPublic)) {
+    Variant& slot = object.fields()[static_cast<std::size_t>(field)];
+    if (put) {
+      if (args.empty()) raise(kWrongArgCount, lowerName);
+      Variant value = std::move(args.back());
+      args.pop_back();
+      if ((flags & DISPATCH_PROPERTYPUTREF) && !value.isObject()) raise(kObjectRequired);
+      if (!(flags & DISPATCH_PROPERTYPUTREF) && value.isObject()) value = scalarValue(value);
+      if (args.empty()) {
+        slot = std::move(value);
+      } else {
+        if (!slot.isArray()) raise(kTypeMismatch, lowerName);
+        arrayElement(slot, args, Expr()) = std::move(value);
+      }
+      return Variant();
+    }
+    if (args.empty()) return slot;
+    if (!slot.isArray()) raise(kTypeMismatch, lowerName);
+    return indexArray(slot, args, Expr());
+  }
+  Procedure* m;
+  if (put) {
+    m = (flags & DISPATCH_PROPERTYPUTREF) ? def.findMethod(lowerName, {ProcKind::PropertySet, ProcKind::PropertyLet})
+                                          : def.findMethod(lowerName, {ProcKind::PropertyLet, ProcKind::PropertySet});
+  } else {
+    m = def.findMethod(lowerName, {ProcKind::Function, ProcKind::Sub, ProcKind::PropertyGet});
+  }
+  if (!m || (!m->isPublic && !allowPrivate)) raise(kNoSuchMember, def.name + u"." + lowerName);
+  return callProcedure(*m, args, &object);
+}
+
+}  // namespace clavo::vbscript

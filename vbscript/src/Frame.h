@@ -1,0 +1,40 @@
+#pragma once
+// One activation of a procedure (or of a program's top-level code).
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "Interpreter.h"
+
+namespace clavo::vbscript {
+
+struct Interpreter::Frame {
+  Procedure* proc = nullptr;  // nullptr: top-level code
+  std::vector<Variant> slots;
+  // Names assigned without Dim inside this call. They belong to this call
+  // only and are looked up by name each time, so that a global or a host
+  // variable that appears later is found by later calls. A deque keeps
+  // references valid; made on first need.
+  std::unique_ptr<std::deque<std::pair<std::u16string, Variant>>> implicitLocals;
+  ScriptObject* me = nullptr;  // the object whose method runs
+  ComPtr<IDispatch> meHold;    // keeps it alive while its method runs
+  bool resumeNext = false;
+  bool explicitVars = false;
+  std::vector<Variant> withObjects;
+
+  Variant& local(std::int32_t slot) { return slots[static_cast<std::size_t>(slot)]; }
+
+  Variant* findImplicit(const std::u16string& lowerName) {
+    if (!implicitLocals) return nullptr;
+    for (auto& [name, value] : *implicitLocals)
+      if (name == lowerName) return &value;
+    return nullptr;
+  }
+  Variant* addImplicit(const std::u16string& lowerName) {
+    if (!implicitLocals) implicitLocals = std::make_unique<std::deque<std::pair<std::u16string, Variant>>>();
+    implicitLocals->emplace_back(lowerName, Variant());
+    return &implicitLocals->back().second;
+  }
+};
+
+}  // namespace clavo::vbscript

@@ -1,0 +1,590 @@
+#include "Interpreter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "ErrObject.h"
+#include "Frame.h"
+#include "Parser.h"
+#include "ScriptObject.h"
+#include "Values.h"
+
+namespace clavo::vbscript {
+
+using namespace com;
+
+namespace {
+
+// Fills in the position of the statement an error left, unless a deeper
+// statement already did.
+void locate(ScriptException& ex, const Stmt& s) {
+  if (ex.failure.line < 0) {
+    ex.failure.line = s.line;
+    ex.failure.column = s.column;
+  }
+}
+
+}  // namespace
+
+Interpreter::Interpreter(InterpreterHost& host) : host_(host), err_(makeCom<ErrObject>()) {}
+
+Interpreter::~Interpreter() {
+  // Objects outlive the interpreter only through outside references; empty
+  // their fields so that references among them do not keep them forever.
+  alive_.reset();
+  std::vector<ComPtr<IDispatch>> held;
+  for (ScriptObject* o : objects_) held.emplace_back(static_cast<IDispatch*>(o));
+  objects_.clear();
+  for (auto& o : held) {
+    std::vector<Variant> fields;
+    fields.swap(static_cast<ScriptObject*>(o.get())->fields());
+  }
+}
+
+void Interpreter::forgetObject(ScriptObject* object) { objects_.erase(object); }
+
+ComPtr<IDispatch> Interpreter::errDispatch() const { return ComPtr<IDispatch>(err_.get()); }
+
+GlobalEntry* Interpreter::findGlobal(const std::u16string& lowerName) {
+  auto it = globalIndex_.find(lowerName);
+  return it == globalIndex_.end() ? nullptr : it->second;
+}
+
+std::size_t Interpreter::globalIndex(const GlobalEntry* entry) const {
+  for (std::size_t i = 0; i < globals_.size(); ++i)
+    if (&globals_[i] == entry) return i;
+  return globals_.size();
+}
+
+void Interpreter::run(std::unique_ptr<Program> program) {
+  Program& prog = *program;
+  // Texts without procedures are not needed once run (Execute in a loop
+  // must not pile them up); procedures stay callable.
+  std::unique_ptr<Program> temporary;
+  if (prog.procedures.empty() && prog.classes.empty()) temporary = std::move(program);
+  else programs_.push_back(std::move(program));
+  auto declare = [&](const std::u16string& lower, const std::u16string& name) -> GlobalEntry& {
+    if (GlobalEntry* g = findGlobal(lower)) return *g;
+    globals_.push_back(GlobalEntry{name, Variant(), nullptr, false});
+    globalIndex_[lower] = &globals_.back();
+    return globals_.back();
+  };
+  for (auto& proc : prog.procedures) {
+    GlobalEntry& g = declare(proc->lower, proc->name);
+    g.proc = proc.get();
+    g.value.clear();
+  }
+  for (auto& cls : prog.classes) {
+    classes_[cls->lower] = cls.get();
+    for (auto& m : cls->methods) m->optionExplicit = prog.optionExplicit;
+  }
+  for (const std::u16string& name : prog.globals) declare(name, name);
+  for (const std::u16string& name : prog.fixedArrays) declare(name, name).fixedArray = true;
+
+  Frame top;
+  top.explicitVars = prog.optionExplicit;
+  for (auto& proc : prog.procedures) proc->optionExplicit = prog.optionExplicit;
+  Frame* saved = frame_;
+  frame_ = &top;
+  struct Restore {
+    Interpreter& in;
+    Frame* saved;
+    ~Restore() { in.frame_ = saved; }
+  } restore{*this, saved};
+  execBlock(prog.topLevel);
+}
+
+Variant Interpreter::evaluate(std::unique_ptr<Expr> expression) {
+  auto prog = std::make_unique<Program>();
+  Expr& e = *expression;
+  auto holder = std::make_unique<Stmt>();
+  holder->kind = StmtKind::Call;
+  holder->value = std::move(expression);
+  prog->topLevel.push_back(std::move(holder));
+  Frame top;
+  Frame* saved = frame_;
+  frame_ = &top;
+  struct Restore {
+    Interpreter& in;
+    Frame* saved;
+    ~Restore() { in.frame_ = saved; }
+  } restore{*this, saved};
+  return eval(e);
+}
+
+namespace {
+// Errors inside text given to Eval or Execute are reported at the
+// statement that called them.
+template <class F>
+auto atCaller(F&& f) {
+  try {
+    return f();
+  } catch (ScriptException& ex) {
+    ex.failure.line = -1;
+    ex.failure.column = -1;
+    if (ex.failure.source == kCompileSource) ex.failure.source = kRuntimeSource;
+    throw;
+  }
+}
+}  // namespace
+
+Variant Interpreter::evalText(std::u16string_view text) {
+  return atCaller([&] {
+    ExprPtr e = parseExpressionText(text);
+    return eval(*e);
+  });
+}
+
+void Interpreter::executeText(std::u16string_view text) {
+  atCaller([&] {
+    run(std::make_unique<Program>(parseProgram(text)));
+    return 0;
+  });
+}
+
+void Interpreter::startBudget(std::chrono::milliseconds budget) {
+  char base;
+  stackBase_ = &base;
+  hasDeadline_ = budget.count() > 0;
+  if (hasDeadline_) deadline_ = std::chrono::steady_clock::now() + budget;
+  ticks_ = 1;
+}
+
+void Interpreter::tick() {
+  if (--ticks_ > 0 && !interrupt_.load(std::memory_order_relaxed)) return;
+  ticks_ = 4096;
+  checkBudget();
+}
+
+void Interpreter::checkBudget() {
+  bool stop = interrupt_.load();
+  if (!stop && hasDeadline_ && std::chrono::steady_clock::now() >= deadline_) stop = true;
+  if (!stop) return;
+  ScriptFailure f;
+  f.number = static_cast<std::int32_t>(E_ABORT);
+  f.description = u"Script stopped: it ran longer than its time budget";
+  f.source = kRuntimeSource;
+  f.interrupted = true;
+  throw ScriptException{std::move(f)};
+}
+
+Interpreter::Flow Interpreter::execBlock(Block& block) {
+  for (auto& sp : block) {
+    Stmt& s = *sp;
+    if (interrupt_.load(std::memory_order_relaxed)) {
+      try {
+        checkBudget();
+      } catch (ScriptException& ex) {
+        locate(ex, s);
+        throw;
+      }
+    }
+    Flow flow;
+    if (frame_->resumeNext) {
+      try {
+        flow = exec(s);
+      } catch (ScriptException& ex) {
+        if (ex.failure.interrupted) {
+          locate(ex, s);
+          throw;
+        }
+        err_->set(ex.failure);
+        continue;
+      }
+    } else {
+      try {
+        flow = exec(s);
+      } catch (ScriptException& ex) {
+        locate(ex, s);
+        throw;
+      }
+    }
+    if (flow != Flow::Normal) return flow;
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::exec(Stmt& s) {
+  switch (s.kind) {
+    case StmtKind::Assign: {
+      // s = s & x appends in place instead of copying the text each time.
+      Expr& v = *s.value;
+      if (s.appendsToTarget) {
+        Variant* slot = variableSlot(*s.target, false);
+        if (slot && slot->deref().isString()) {
+          if (v.b->kind == ExprKind::Literal && v.b->value.isString()) {
+            appendChecked(slot->deref().str(), v.b->value.str());
+            return Flow::Normal;
+          }
+          Variant rhs = eval(*v.b);
+          Variant& current = slot->deref();
+          if (current.isString()) appendText(current.str(), rhs);
+          else assign(*s.target, binaryOp(Op::Concat, current, rhs), false);
+          return Flow::Normal;
+        }
+      }
+      assign(*s.target, eval(v), false);
+      return Flow::Normal;
+    }
+    case StmtKind::Set:
+      assign(*s.target, eval(*s.value), true);
+      return Flow::Normal;
+    case StmtKind::Call:
+      if (s.value) {  // an expression evaluated for its value
+        eval(*s.value);
+        return Flow::Normal;
+      }
+      execCallStatement(s);
+      return Flow::Normal;
+    case StmtKind::Dim:
+      execDim(s);
+      return Flow::Normal;
+    case StmtKind::ReDim:
+      execReDim(s);
+      return Flow::Normal;
+    case StmtKind::Erase:
+      execErase(s);
+      return Flow::Normal;
+    case StmtKind::Const:
+      for (DimItem& item : s.items) {
+        Variant value = eval(*item.value);
+        if (frame_->proc) {
+          frame_->local(frame_->proc->findLocal(item.lower)) = std::move(value);
+        } else if (GlobalEntry* g = findGlobal(item.lower)) {
+          g->value = std::move(value);
+          g->isConst = true;
+        }
+      }
+      return Flow::Normal;
+    case StmtKind::If:
+      for (std::size_t i = 0; i < s.conditions.size(); ++i)
+        if (isTrue(eval(*s.conditions[i]))) return execBlock(s.blocks[i]);
+      if (s.blocks.size() > s.conditions.size()) return execBlock(s.blocks.back());
+      return Flow::Normal;
+    case StmtKind::Select:
+      return execSelect(s);
+    case StmtKind::For:
+      return execFor(s);
+    case StmtKind::ForEach:
+      return execForEach(s);
+    case StmtKind::Do:
+      return execDo(s);
+    case StmtKind::While:
+      while (isTrue(eval(*s.value))) {
+        tick();
+        Flow f = execBlock(s.body);
+        if (f == Flow::ExitProc) return f;
+        if (f != Flow::Normal) return f;  // Exit Do/For of an enclosing loop
+      }
+      return Flow::Normal;
+    case StmtKind::Exit:
+      switch (s.exit) {
+        case ExitKind::Do: return Flow::ExitDo;
+        case ExitKind::For: return Flow::ExitFor;
+        default: return Flow::ExitProc;
+      }
+    case StmtKind::OnErrorResumeNext:
+      frame_->resumeNext = true;
+      err_->clear();
+      return Flow::Normal;
+    case StmtKind::OnErrorGoto0:
+      frame_->resumeNext = false;
+      err_->clear();
+      return Flow::Normal;
+    case StmtKind::With: {
+      frame_->withObjects.push_back(eval(*s.value));
+      struct Pop {
+        std::vector<Variant>& v;
+        ~Pop() { v.pop_back(); }
+      } pop{frame_->withObjects};
+      return execBlock(s.body);
+    }
+    case StmtKind::Randomize:
+      if (s.value) randomize(toNumber(eval(*s.value)));
+      else randomizeFromTimer();
+      return Flow::Normal;
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execFor(Stmt& s) {
+  Variant start = eval(*s.value);
+  Variant end = eval(*s.to);
+  Variant step = s.step ? eval(*s.step) : Variant(std::int16_t(1));
+  for (Variant* v : {&start, &end, &step}) {
+    *v = scalarValue(*v);
+    if (v->isNull()) raise(kInvalidUseOfNull);
+    if (v->isString() || v->isEmpty()) *v = Variant(toNumber(*v));
+    if (!isNumericType(*v)) raise(kTypeMismatch);
+  }
+  auto isInt = [](const Variant& v) { return v.vt() == VT_I2 || v.vt() == VT_I4 || v.vt() == VT_UI1 || v.vt() == VT_BOOL; };
+  Variant* var = variableSlot(*s.target, true);
+  if (!var) raise(kInvalidForVariable);
+  if (isInt(start) && isInt(end) && isInt(step)) {
+    std::int64_t i = toLong(start), last = toLong(end), inc = toLong(step);
+    bool small = start.vt() != VT_I4 && step.vt() != VT_I4 && end.vt() != VT_I4;
+    auto store = [&](std::int64_t n) {
+      Variant& target = var->deref();
+      if (small && n >= -32768 && n <= 32767) target = Variant(static_cast<std::int16_t>(n));
+      else if (n >= INT32_MIN && n <= INT32_MAX) target = Variant(static_cast<std::int32_t>(n));
+      else target = Variant(static_cast<double>(n));
+    };
+    store(i);
+    for (;;) {
+      if (inc >= 0 ? i > last : i < last) break;
+      tick();
+      Flow f = execBlock(s.body);
+      if (f == Flow::ExitFor) break;
+      if (f != Flow::Normal) return f;
+      var = variableSlot(*s.target, true);
+      const Variant& cur = var->deref();
+      i = cur.vt() == VT_I2 ? cur.i2() : cur.vt() == VT_I4 ? cur.i4() : std::int64_t(std::llround(toNumber(cur)));
+      i += inc;
+      store(i);
+    }
+    return Flow::Normal;
+  }
+  double d = toNumber(start), last = toNumber(end), inc = toNumber(step);
+  var->deref() = Variant(d);
+  for (;;) {
+    if (inc >= 0 ? d > last : d < last) break;
+    tick();
+    Flow f = execBlock(s.body);
+    if (f == Flow::ExitFor) break;
+    if (f != Flow::Normal) return f;
+    var = variableSlot(*s.target, true);
+    d = toNumber(var->deref()) + inc;
+    var->deref() = Variant(d);
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execForEach(Stmt& s) {
+  Variant collection = eval(*s.value);
+  const Variant& c = collection.deref();
+  if (!c.isArray()) {
+    if (c.isObject()) raise(kNotACollection);
+    raise(kTypeMismatch);
+  }
+  // Iterate over a copy so that the body may change the array.
+  std::vector<Variant> items = c.array().elements();
+  for (Variant& item : items) {
+    tick();
+    Variant* var = variableSlot(*s.target, true);
+    if (!var) raise(kInvalidForVariable);
+    var->deref() = std::move(item);
+    Flow f = execBlock(s.body);
+    if (f == Flow::ExitFor) break;
+    if (f != Flow::Normal) return f;
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execDo(Stmt& s) {
+  for (;;) {
+    tick();
+    if (s.preTest && s.value && isTrue(eval(*s.value)) == s.until) break;
+    Flow f = execBlock(s.body);
+    if (f == Flow::ExitDo) break;
+    if (f != Flow::Normal) return f;
+    if (!s.preTest && isTrue(eval(*s.value)) == s.until) break;
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execSelect(Stmt& s) {
+  Variant value = eval(*s.value);
+  bool valueLiteral = s.value->isLiteral();
+  for (CaseClause& clause : s.cases) {
+    bool match = clause.items.empty();
+    for (CaseItem& item : clause.items) {
+      Variant a = eval(*item.value);
+      if (item.to) {
+        Variant b = eval(*item.to);
+        int lo = compareValues(value, a, valueLiteral, item.value->isLiteral());
+        int hi = compareValues(value, b, valueLiteral, item.to->isLiteral());
+        match = lo != 2 && hi != 2 && lo >= 0 && hi <= 0;
+      } else {
+        Variant r = compare(item.compare, value, a, valueLiteral, item.value->isLiteral());
+        match = !r.isNull() && r.boolVal() != 0;
+      }
+      if (match) break;
+    }
+    if (match) return execBlock(clause.body);
+  }
+  return Flow::Normal;
+}
+
+void Interpreter::execDim(Stmt& s) {
+  for (DimItem& item : s.items) {
+    if (!item.isArray) continue;
+    std::vector<ArrayBound> bounds;
+    for (auto& b : item.bounds) {
+      std::int32_t upper = toLong(eval(*b));
+      if (upper < -1) raise(kSubscriptOutOfRange);
+      bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+    }
+    Variant* slot;
+    if (frame_->proc) slot = &frame_->local(frame_->proc->findLocal(item.lower));
+    else slot = &findGlobal(item.lower)->value;
+    try {
+      slot->deref() = bounds.empty() ? Variant(SafeArray()) : Variant(SafeArray(std::move(bounds)));
+    } catch (const std::length_error&) {
+      raise(kOutOfMemory);
+    }
+  }
+}
+
+void Interpreter::execReDim(Stmt& s) {
+  for (DimItem& item : s.items) {
+    std::vector<ArrayBound> bounds;
+    for (auto& b : item.bounds) {
+      std::int32_t upper = toLong(eval(*b));
+      if (upper < -1) raise(kSubscriptOutOfRange);
+      bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+    }
+    // ReDim declares the array when nothing of that name exists yet, even
+    // under Option Explicit.
+    bool explicitVars = frame_->explicitVars;
+    frame_->explicitVars = false;
+    Variant* slot;
+    try {
+      slot = variableSlot(*item.target, true);
+    } catch (...) {
+      frame_->explicitVars = explicitVars;
+      throw;
+    }
+    frame_->explicitVars = explicitVars;
+    if (!slot) raise(kIllegalAssignment, item.target->name);
+    if (isFixedArray(*item.target)) raise(kArrayFixed, item.target->name);
+    Variant& v = slot->deref();
+    try {
+      if (s.preserve && v.isArray() && v.array().dimensions() > 0) {
+        if (!v.array().redim(std::move(bounds), true)) raise(kSubscriptOutOfRange);
+      } else {
+        v = Variant(SafeArray(std::move(bounds)));
+      }
+    } catch (const std::length_error&) {
+      raise(kOutOfMemory);
+    }
+  }
+}
+
+void Interpreter::execErase(Stmt& s) {
+  Variant* slot = variableSlot(*s.items[0].target, false);
+  if (!slot) raise(kTypeMismatch, s.items[0].target->name);
+  Variant& v = slot->deref();
+  if (!v.isArray()) raise(kTypeMismatch, s.items[0].target->name);
+  // A fixed array keeps its shape with every element emptied; a dynamic
+  // array loses its storage.
+  if (isFixedArray(*s.items[0].target)) {
+    for (Variant& e : v.array().elements()) e.clear();
+  } else {
+    v = Variant(SafeArray());
+  }
+}
+
+void Interpreter::execCallStatement(Stmt& s) {
+  Expr& callee = *s.target;
+  if (callee.kind == ExprKind::Name) {
+    callNamed(callee, s.args, true, false);
+    return;
+  }
+  // obj.Method args, or a call chain: evaluate as a method call.
+  Expr call;
+  call.kind = ExprKind::Call;
+  call.line = callee.line;
+  call.column = callee.column;
+  call.a.reset(&callee);
+  call.args = std::move(s.args);
+  struct Give {
+    Expr& call;
+    Stmt& s;
+    ~Give() {
+      s.args = std::move(call.args);
+      (void)call.a.release();
+    }
+  } give{call, s};
+  evalCall(call, true);
+}
+
+bool Interpreter::isFixedArray(const Expr& e) const {
+  if (e.cached == NameKind::Global) return e.global->fixedArray;
+  if (e.cached == NameKind::Local && frame_->proc) {
+    const auto& fixed = frame_->proc->fixedArrays;
+    return std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end();
+  }
+  return false;
+}
+
+Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me) {
+  if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
+  if (++depth_ > kMaxCallDepth) {
+    --depth_;
+    raise(kOutOfStack);
+  }
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{depth_};
+  checkStack();
+  tick();
+  Frame frame;
+  frame.proc = &proc;
+  frame.explicitVars = proc.optionExplicit;
+  if (me) {
+    frame.me = me;
+    frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
+  }
+  frame.slots.resize(proc.locals.size());
+  std::int32_t base = proc.paramBase();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Variant& slot = frame.slots[base + i];
+    if (proc.params[i].byVal) slot = args[i].deref();
+    else slot = std::move(args[i]);
+  }
+  Frame* saved = frame_;
+  frame_ = &frame;
+  struct Restore {
+    Interpreter& in;
+    Frame* saved;
+    ~Restore() { in.frame_ = saved; }
+  } restore{*this, saved};
+  execBlock(proc.body);
+  if (proc.isFunction) return std::move(frame.slots[0].deref());
+  return Variant();
+}
+
+// ---- random numbers: the linear congruential generator of Rnd ----
+
+double Interpreter::nextRandom(double arg) {
+  if (arg < 0) {
+    float f = static_cast<float>(arg);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    rndSeed_ = (bits + (bits >> 24)) & 0xFFFFFF;
+  } else if (arg == 0) {
+    return lastRandom_;
+  }
+  rndSeed_ = (rndSeed_ * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFF;
+  lastRandom_ = static_cast<float>(rndSeed_) / 16777216.0f;
+  return lastRandom_;
+}
+
+void Interpreter::randomize(double seed) {
+  double s = seed;
+  std::uint64_t bits;
+  std::memcpy(&bits, &s, sizeof bits);
+  std::uint32_t v = static_cast<std::uint32_t>(bits >> 32);
+  v = ((v & 0xFFFF) ^ (v >> 16)) << 8;
+  rndSeed_ = (rndSeed_ & 0xFF0000FFu) | (v & 0x00FFFF00u);
+}
+
+void Interpreter::randomizeFromTimer() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  randomize(static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 86400000) / 1000.0);
+}
+
+}  // namespace clavo::vbscript

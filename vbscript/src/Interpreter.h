@@ -1,0 +1,180 @@
+#pragma once
+// Runs parsed programs: global and local variables, procedure calls with
+// ByRef/ByVal arguments, statements, On Error, late-bound calls to host
+// objects, and the run-time budget.
+#include <atomic>
+#include <cstddef>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Ast.h"
+#include "Errors.h"
+#include "clavo/com/Dispatch.h"
+#include "clavo/script/ScriptEngine.h"
+
+namespace clavo::vbscript {
+
+using com::ComPtr;
+using com::IDispatch;
+using com::Variant;
+
+// What the interpreter needs of the engine that hosts it.
+class InterpreterHost {
+ public:
+  virtual ~InterpreterHost() = default;
+  // The object of a visible named item (name in lower case), or null.
+  virtual ComPtr<IDispatch> namedItem(const std::u16string& lowerName) = 0;
+  // An item with global members that knows `name`: its object and DISPID.
+  virtual bool findGlobalMember(const std::u16string& name, ComPtr<IDispatch>& object,
+                                com::DISPID& id) = 0;
+  virtual ComPtr<script::ScriptDialogs> dialogs() = 0;
+  // Runs script code for a caller outside the script (the host calling a
+  // method of a script object): budget, and errors reported to the site.
+  virtual com::HRESULT runScript(const std::function<void()>& body, com::ExcepInfo* excepInfo) = 0;
+};
+
+struct GlobalEntry {
+  std::u16string name;
+  Variant value;
+  Procedure* proc = nullptr;
+  bool isConst = false;
+  bool fixedArray = false;  // declared Dim a(n): ReDim refused, Erase empties
+};
+
+class ErrObject;
+class ScriptObject;
+
+class Interpreter {
+ public:
+  explicit Interpreter(InterpreterHost& host);
+  ~Interpreter();
+
+  // Declares the program's procedures and globals, then runs its top-level
+  // statements. The program is kept: its procedures stay callable.
+  void run(std::unique_ptr<Program> program);
+  Variant evaluate(std::unique_ptr<Expr> expression);
+
+  // Eval: one expression evaluated in the scope of the running code.
+  Variant evalText(std::u16string_view text);
+  // Execute and ExecuteGlobal: statements (and procedures) run at global
+  // scope.
+  void executeText(std::u16string_view text);
+
+  GlobalEntry* findGlobal(const std::u16string& lowerName);
+  std::size_t globalCount() const { return globals_.size(); }
+  GlobalEntry& globalAt(std::size_t index) { return globals_[index]; }
+  std::size_t globalIndex(const GlobalEntry* entry) const;
+  // Calls a procedure with arguments in source order; VT_BYREF arguments
+  // let the procedure write back.
+  Variant callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me = nullptr);
+  // A member of a script object: a field or a method, by lower-case name
+  // (empty: the default member). `allowPrivate` for calls through Me.
+  Variant invokeObjectMember(ScriptObject& object, const std::u16string& lowerName, std::uint16_t flags,
+                             std::vector<Variant>& args, bool allowPrivate);
+
+  // The budget of the current call from the host (zero: none) and the
+  // request to stop from another thread.
+  void startBudget(std::chrono::milliseconds budget);
+  void requestInterrupt() { interrupt_.store(true); }
+  void clearInterrupt() { interrupt_.store(false); }
+
+  InterpreterHost& host() { return host_; }
+  void rememberObject(ScriptObject* object) { objects_.insert(object); }
+  void forgetObject(ScriptObject* object);
+  ErrObject& err() { return *err_; }
+  ComPtr<IDispatch> errDispatch() const;
+  // Random numbers (Rnd, Randomize).
+  double nextRandom(double arg);
+  void randomize(double seed);
+  void randomizeFromTimer();
+
+ private:
+  struct Frame;
+  enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
+
+  // Statements (Interpreter.cpp).
+  Flow execBlock(Block& block);
+  Flow exec(Stmt& s);
+  Flow execFor(Stmt& s);
+  Flow execForEach(Stmt& s);
+  Flow execDo(Stmt& s);
+  Flow execSelect(Stmt& s);
+  void execDim(Stmt& s);
+  void execReDim(Stmt& s);
+  void execErase(Stmt& s);
+  void execCallStatement(Stmt& s);
+  void tick();
+  void checkBudget();
+
+  // Expressions and names (Evaluate.cpp).
+  Variant eval(Expr& e);
+  Variant evalName(Expr& e);
+  Variant evalCall(Expr& e, bool asStatement);
+  Variant evalMember(Expr& e);
+  Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
+  Variant callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me = nullptr);
+  Variant newObject(Expr& e);
+  Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
+                   std::vector<Variant>& args, const std::u16string& detail);
+  void putMember(const Variant& object, const std::u16string& name, bool isSet, std::vector<Variant>& args,
+                 Variant value, const std::u16string& detail);
+  std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
+  Variant* variableSlot(Expr& nameExpr, bool create) {
+    if (nameExpr.cached == NameKind::Local) [[likely]] return &localSlot(nameExpr.slot);
+    return resolveSlot(nameExpr, create);
+  }
+  Variant& localSlot(std::int32_t slot);
+  Variant* resolveSlot(Expr& nameExpr, bool create);
+  Variant withObject();
+  void assign(Expr& target, Variant value, bool isSet);
+  Variant indexArray(const Variant& array, std::vector<Variant>& indices, const Expr& at);
+  Variant& arrayElement(Variant& array, std::vector<Variant>& indices, const Expr& at);
+  Variant evalObjectOf(Expr& objectExpr);
+  std::u16string describe(const Expr& e) const;
+  bool isFixedArray(const Expr& nameExpr) const;
+
+  InterpreterHost& host_;
+  std::vector<std::unique_ptr<Program>> programs_;
+  std::deque<GlobalEntry> globals_;
+  std::unordered_map<std::u16string, ClassDef*> classes_;
+  // Script objects hold a weak handle: they refuse calls once the
+  // interpreter is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Live script objects, so that cycles among them (Set a.Other = a) are
+  // broken when the interpreter goes.
+  std::unordered_set<ScriptObject*> objects_;
+  std::unordered_map<std::u16string, GlobalEntry*> globalIndex_;
+  Frame* frame_ = nullptr;
+  int depth_ = 0;
+  ComPtr<ErrObject> err_;
+
+  std::atomic<bool> interrupt_{false};
+  std::chrono::steady_clock::time_point deadline_{};
+  bool hasDeadline_ = false;
+  int ticks_ = 1;
+  // Address near the bottom of the stack when the host called in; deep
+  // recursion of calls and expressions stops with error 28 well before
+  // the thread's stack runs out.
+  const char* stackBase_ = nullptr;
+  void checkStack() const {
+    char here;
+    if (stackBase_ && stackBase_ - &here > kStackBudget) raise(kOutOfStack);
+  }
+  static constexpr std::ptrdiff_t kStackBudget = 2 << 20;
+  std::uint32_t rndSeed_ = 0x50000;
+  float lastRandom_ = 0;
+
+  friend class ErrObject;
+  friend struct BuiltinAccess;
+};
+
+// Maximum depth of nested procedure calls before error 28.
+inline constexpr int kMaxCallDepth = 400;
+
+}  // namespace clavo::vbscript

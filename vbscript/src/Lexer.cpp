@@ -1,0 +1,227 @@
+#include "Lexer.h"
+
+#include <cmath>
+
+#include "Errors.h"
+#include "clavo/com/VariantConvert.h"
+
+namespace clavo::vbscript {
+
+namespace {
+
+bool isLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isNameChar(char16_t c) { return isLetter(c) || isDigit(c) || c == u'_'; }
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0xA0 || c == u'\f' || c == u'\v'; }
+
+constexpr std::size_t kMaxNameLength = 255;
+
+class Lexer {
+ public:
+  explicit Lexer(std::u16string_view s) : s_(s) {}
+
+  std::vector<Token> run() {
+    std::vector<Token> out;
+    bool space = false;
+    while (pos_ < s_.size()) {
+      char16_t c = s_[pos_];
+      if (isBlank(c)) { ++pos_; space = true; continue; }
+      if (c == u'\'') { skipComment(); continue; }
+      if (c == u'_' && continuationHere()) continue;
+      Token t;
+      t.line = line_;
+      t.column = column();
+      t.spaceBefore = space;
+      space = false;
+      if (c == u'\r' || c == u'\n') {
+        ++pos_;
+        if (c == u'\r' && pos_ < s_.size() && s_[pos_] == u'\n') ++pos_;
+        newLine();
+        t.kind = Tok::Newline;
+      } else if (isLetter(c)) {
+        std::size_t start = pos_;
+        while (pos_ < s_.size() && isNameChar(s_[pos_])) ++pos_;
+        if (pos_ - start > kMaxNameLength) raiseCompile(kIdentifierTooLong, t.line, t.column);
+        t.kind = Tok::Name;
+        t.text = std::u16string(s_.substr(start, pos_ - start));
+        t.lower = t.text;
+        for (char16_t& ch : t.lower)
+          if (ch >= u'A' && ch <= u'Z') ch += 32;
+        if (t.lower == u"rem") { skipComment(); t.kind = Tok::Newline; t.text.clear(); if (pos_ >= s_.size()) continue; readNewline(); }
+      } else if (c == u'[') {
+        std::size_t start = ++pos_;
+        while (pos_ < s_.size() && s_[pos_] != u']' && s_[pos_] != u'\n' && s_[pos_] != u'\r') ++pos_;
+        if (pos_ >= s_.size() || s_[pos_] != u']') raiseCompile(1007, t.line, t.column);
+        t.kind = Tok::Name;
+        t.text = std::u16string(s_.substr(start, pos_ - start));
+        ++pos_;
+        if (t.text.size() > kMaxNameLength) raiseCompile(kIdentifierTooLong, t.line, t.column);
+        t.lower = t.text;
+        for (char16_t& ch : t.lower)
+          if (ch >= u'A' && ch <= u'Z') ch += 32;
+      } else if (isDigit(c) || (c == u'.' && pos_ + 1 < s_.size() && isDigit(s_[pos_ + 1]) &&
+                                (out.empty() || t.spaceBefore || !endsOperand(out.back())))) {
+        readNumber(t);
+      } else if (c == u'&' && pos_ + 1 < s_.size() &&
+                 (s_[pos_ + 1] == u'H' || s_[pos_ + 1] == u'h' || s_[pos_ + 1] == u'O' ||
+                  s_[pos_ + 1] == u'o' || isDigit(s_[pos_ + 1]))) {
+        readRadixNumber(t);
+      } else if (c == u'"') {
+        readString(t);
+      } else if (c == u'#') {
+        readDate(t);
+      } else {
+        readOperator(t);
+      }
+      out.push_back(std::move(t));
+    }
+    Token end;
+    end.kind = Tok::End;
+    end.line = line_;
+    end.column = column();
+    out.push_back(std::move(end));
+    return out;
+  }
+
+ private:
+  static bool endsOperand(const Token& t) {
+    return t.kind == Tok::Name || t.kind == Tok::RParen || t.kind == Tok::Number ||
+           t.kind == Tok::String;
+  }
+
+  std::int32_t column() const { return static_cast<std::int32_t>(pos_ - lineStart_); }
+  void newLine() { ++line_; lineStart_ = pos_; }
+
+  void readNewline() {
+    if (pos_ < s_.size() && s_[pos_] == u'\r') ++pos_;
+    if (pos_ < s_.size() && s_[pos_] == u'\n') ++pos_;
+    newLine();
+  }
+
+  void skipComment() {
+    while (pos_ < s_.size() && s_[pos_] != u'\r' && s_[pos_] != u'\n') ++pos_;
+  }
+
+  // "_" followed by blanks and a line break joins the next line to this one.
+  bool continuationHere() {
+    std::size_t p = pos_ + 1;
+    while (p < s_.size() && isBlank(s_[p])) ++p;
+    if (p < s_.size() && s_[p] != u'\r' && s_[p] != u'\n') return false;
+    pos_ = p;
+    if (pos_ < s_.size()) readNewline();
+    return true;
+  }
+
+  void readNumber(Token& t) {
+    std::size_t start = pos_;
+    while (pos_ < s_.size() && isDigit(s_[pos_])) ++pos_;
+    bool isFloat = false;
+    if (pos_ < s_.size() && s_[pos_] == u'.') {
+      isFloat = true;
+      ++pos_;
+      while (pos_ < s_.size() && isDigit(s_[pos_])) ++pos_;
+    }
+    if (pos_ < s_.size() && (s_[pos_] == u'e' || s_[pos_] == u'E')) {
+      std::size_t save = pos_++;
+      if (pos_ < s_.size() && (s_[pos_] == u'+' || s_[pos_] == u'-')) ++pos_;
+      if (pos_ < s_.size() && isDigit(s_[pos_])) {
+        isFloat = true;
+        while (pos_ < s_.size() && isDigit(s_[pos_])) ++pos_;
+      } else {
+        pos_ = save;
+      }
+    }
+    if (pos_ < s_.size() && isLetter(s_[pos_])) raiseCompile(kExpectedEndOfStatement, line_, column());
+    auto value = com::parseNumber(s_.substr(start, pos_ - start));
+    if (!value) raiseCompile(kInvalidNumber, t.line, t.column);
+    t.kind = Tok::Number;
+    double v = *value;
+    if (!isFloat && v <= 32767) t.value = com::Variant(static_cast<std::int16_t>(v));
+    else if (!isFloat && v <= 2147483647.0) t.value = com::Variant(static_cast<std::int32_t>(v));
+    else t.value = com::Variant(v);
+  }
+
+  void readRadixNumber(Token& t) {
+    std::size_t start = pos_++;
+    if (!isDigit(s_[pos_])) ++pos_;
+    while (pos_ < s_.size() && (isDigit(s_[pos_]) || isLetter(s_[pos_]))) ++pos_;
+    bool longSuffix = pos_ < s_.size() && s_[pos_] == u'&';
+    auto value = com::parseNumber(s_.substr(start, pos_ - start));
+    if (longSuffix) ++pos_;
+    if (!value) raiseCompile(kInvalidNumber, t.line, t.column);
+    t.kind = Tok::Number;
+    double v = *value;
+    if (v >= -32768 && v <= 32767 && !longSuffix) t.value = com::Variant(static_cast<std::int16_t>(v));
+    else t.value = com::Variant(static_cast<std::int32_t>(v));
+  }
+
+  void readString(Token& t) {
+    ++pos_;
+    std::u16string text;
+    for (;;) {
+      if (pos_ >= s_.size() || s_[pos_] == u'\r' || s_[pos_] == u'\n')
+        raiseCompile(kUnterminatedString, line_, column());
+      char16_t c = s_[pos_++];
+      if (c == u'"') {
+        if (pos_ < s_.size() && s_[pos_] == u'"') { text.push_back(u'"'); ++pos_; continue; }
+        break;
+      }
+      text.push_back(c);
+    }
+    t.kind = Tok::String;
+    t.value = com::Variant(std::move(text));
+  }
+
+  void readDate(Token& t) {
+    std::size_t start = ++pos_;
+    while (pos_ < s_.size() && s_[pos_] != u'#' && s_[pos_] != u'\r' && s_[pos_] != u'\n') ++pos_;
+    if (pos_ >= s_.size() || s_[pos_] != u'#') raiseCompile(kSyntaxError, t.line, t.column);
+    auto date = com::parseDate(s_.substr(start, pos_ - start));
+    ++pos_;
+    if (!date) raiseCompile(kSyntaxError, t.line, t.column);
+    t.kind = Tok::Date;
+    t.value = com::Variant(com::Date{*date});
+  }
+
+  void readOperator(Token& t) {
+    char16_t c = s_[pos_++];
+    char16_t next = pos_ < s_.size() ? s_[pos_] : 0;
+    switch (c) {
+      case u':': t.kind = Tok::Colon; return;
+      case u'(': t.kind = Tok::LParen; return;
+      case u')': t.kind = Tok::RParen; return;
+      case u',': t.kind = Tok::Comma; return;
+      case u'.': t.kind = Tok::Dot; return;
+      case u'=': t.kind = Tok::Eq; return;
+      case u'+': t.kind = Tok::Plus; return;
+      case u'-': t.kind = Tok::Minus; return;
+      case u'*': t.kind = Tok::Star; return;
+      case u'/': t.kind = Tok::Slash; return;
+      case u'\\': t.kind = Tok::Backslash; return;
+      case u'^': t.kind = Tok::Caret; return;
+      case u'&': t.kind = Tok::Amp; return;
+      case u'<':
+        if (next == u'>') { ++pos_; t.kind = Tok::Ne; return; }
+        if (next == u'=') { ++pos_; t.kind = Tok::Le; return; }
+        t.kind = Tok::Lt;
+        return;
+      case u'>':
+        if (next == u'=') { ++pos_; t.kind = Tok::Ge; return; }
+        t.kind = Tok::Gt;
+        return;
+      default:
+        raiseCompile(kInvalidCharacter, t.line, t.column);
+    }
+  }
+
+  std::u16string_view s_;
+  std::size_t pos_ = 0;
+  std::size_t lineStart_ = 0;
+  std::int32_t line_ = 0;
+};
+
+}  // namespace
+
+std::vector<Token> tokenize(std::u16string_view source) { return Lexer(source).run(); }
+
+}  // namespace clavo::vbscript

@@ -1,0 +1,614 @@
+// Statements, blocks and procedures; the entry points of the parser.
+#include "ParserImpl.h"
+
+namespace clavo::vbscript {
+namespace detail {
+
+bool isReserved(std::u16string_view w) {
+  static const std::array<std::u16string_view, 45> words = {
+      u"and",   u"byref",   u"byval",   u"call",    u"case",   u"class",  u"const",  u"dim",
+      u"do",    u"each",    u"else",    u"elseif",  u"empty",  u"end",    u"eqv",    u"erase",
+      u"exit",  u"false",   u"for",     u"function", u"if",    u"imp",    u"in",     u"is",
+      u"loop",  u"mod",     u"new",     u"next",    u"not",    u"nothing", u"null",  u"on",
+      u"or",    u"preserve", u"redim",  u"select",  u"set",    u"sub",    u"then",   u"to",
+      u"true",  u"wend",    u"while",   u"with",    u"xor"};
+  return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+Program Parser::program() {
+  Program prog;
+  prog_ = &prog;
+  skipSeparators();
+  while (!at(Tok::End)) {
+    if (isWord(u"option")) {
+      next();
+      expectWord(u"explicit", kSyntaxError);
+      prog.optionExplicit = true;
+      endStatement();
+    } else if (startsProcedure()) {
+      parseProcedure();
+    } else if (isWord(u"class")) {
+      parseClass();
+    } else {
+      if (const Token& k = cur(); k.kind == Tok::Name && isTerminator(k.lower)) unexpectedTerminator();
+      parseStatementInto(prog.topLevel);
+    }
+    skipSeparators();
+  }
+  return prog;
+}
+
+ExprPtr Parser::expressionOnly() {
+  skipSeparators();
+  ExprPtr e = expression();
+  skipSeparators();
+  if (!at(Tok::End)) fail(kExpectedEndOfStatement);
+  return e;
+}
+
+void Parser::parseProcedure(ClassDef* owner) {
+  auto proc = std::make_unique<Procedure>();
+  proc->owner = owner;
+  if (isWord(u"public") || isWord(u"private")) {
+    proc->isPublic = isWord(u"public");
+    next();
+  }
+  if (isWord(u"default")) {
+    if (!owner || !proc->isPublic) fail(kSyntaxError);
+    proc->isDefault = true;
+    next();
+  }
+  proc->line = cur().line;
+  if (isWord(u"property")) {
+    if (!owner) fail(kSyntaxError);
+    next();
+    if (isWord(u"get")) proc->kind = ProcKind::PropertyGet;
+    else if (isWord(u"let")) proc->kind = ProcKind::PropertyLet;
+    else if (isWord(u"set")) proc->kind = ProcKind::PropertySet;
+    else fail(1049);
+  } else {
+    proc->kind = isWord(u"function") ? ProcKind::Function : ProcKind::Sub;
+  }
+  proc->isFunction = proc->kind == ProcKind::Function || proc->kind == ProcKind::PropertyGet;
+  next();
+  proc->name = std::u16string(identifier(&proc->lower));
+  if (owner) {
+    for (const auto& other : owner->methods)
+      if (other->lower == proc->lower && (other->kind == proc->kind || !(other->kind >= ProcKind::PropertyGet && proc->kind >= ProcKind::PropertyGet)))
+        raiseCompile(kNameRedefined, proc->line, 0);
+  } else {
+    for (const auto& other : prog_->procedures)
+      if (other->lower == proc->lower) raiseCompile(kNameRedefined, proc->line, 0);
+  }
+  if (proc->isFunction) proc->locals.push_back(proc->lower);
+  if (at(Tok::LParen)) {
+    next();
+    while (!at(Tok::RParen)) {
+      Procedure::Param param;
+      if (isWord(u"byval")) { param.byVal = true; next(); }
+      else if (isWord(u"byref")) next();
+      param.name = std::u16string(identifier(&param.lower));
+      if (at(Tok::LParen)) { next(); expect(Tok::RParen, kExpectedRParen); }
+      if (proc->findLocal(param.lower) >= 0) fail(kNameRedefined);
+      proc->locals.push_back(param.lower);
+      proc->params.push_back(std::move(param));
+      if (!at(Tok::Comma)) break;
+      next();
+    }
+    expect(Tok::RParen, kExpectedRParen);
+  }
+  endStatement();
+  proc_ = proc.get();
+  proc->body = block();
+  proc_ = nullptr;
+  expectWord(u"end", kExpectedEnd);
+  switch (proc->kind) {
+    case ProcKind::Sub: expectWord(u"sub", kExpectedSub); break;
+    case ProcKind::Function: expectWord(u"function", kExpectedFunction); break;
+    default: expectWord(u"property", 1050); break;
+  }
+  endStatement();
+  if (owner) owner->methods.push_back(std::move(proc));
+  else prog_->procedures.push_back(std::move(proc));
+}
+
+void Parser::parseClass() {
+  next();
+  auto cls = std::make_unique<ClassDef>();
+  cls->name = std::u16string(identifier(&cls->lower));
+  for (const auto& other : prog_->classes)
+    if (other->lower == cls->lower) fail(kNameRedefined);
+  endStatement();
+  for (;;) {
+    skipSeparators();
+    if (at(Tok::End) || isWord(u"end")) break;
+    std::size_t n = (isWord(u"public") || isWord(u"private")) ? 1 : 0;
+    if (n && peekWord(1, u"default")) n = 2;
+    if (peekWord(n, u"sub") || peekWord(n, u"function") || peekWord(n, u"property") ||
+        (n == 0 && (isWord(u"sub") || isWord(u"function") || isWord(u"property")))) {
+      parseProcedure(cls.get());
+      continue;
+    }
+    // Fields: Public a, b(3) / Private c / Dim d
+    bool isPublic = !isWord(u"private");
+    if (isWord(u"public") || isWord(u"private") || isWord(u"dim")) next();
+    else fail(kExpectedStatement);
+    for (;;) {
+      ClassDef::Field field;
+      field.isPublic = isPublic;
+      field.name = std::u16string(identifier(&field.lower));
+      if (cls->findField(field.lower) >= 0) fail(kNameRedefined);
+      if (at(Tok::LParen)) {
+        next();
+        field.isArray = true;
+        while (!at(Tok::RParen)) {
+          if (!at(Tok::Number)) fail(kExpectedInteger);
+          const com::Variant& v = cur().value;
+          std::int32_t upper = v.vt() == com::VT_I2 ? v.i2() : v.vt() == com::VT_I4 ? v.i4() : -1;
+          if (upper < 0) fail(kExpectedInteger);
+          next();
+          field.bounds.push_back(upper);
+          if (!at(Tok::Comma)) break;
+          next();
+        }
+        expect(Tok::RParen, kExpectedRParen);
+      }
+      cls->fields.push_back(std::move(field));
+      if (!at(Tok::Comma)) break;
+      next();
+    }
+    endStatement();
+  }
+  expectWord(u"end", kExpectedEnd);
+  expectWord(u"class", 1047);
+  endStatement();
+  prog_->classes.push_back(std::move(cls));
+}
+
+void Parser::declare(const std::u16string& lower) {
+  std::vector<std::u16string>& names = proc_ ? proc_->locals : prog_->globals;
+  if (std::find(names.begin(), names.end(), lower) == names.end()) names.push_back(lower);
+}
+
+Block Parser::block() {
+  Nest nest(*this);
+  Block b;
+  for (;;) {
+    skipSeparators();
+    if (at(Tok::End)) return b;
+    if (at(Tok::Name) && isTerminator(cur().lower)) return b;
+    if (startsProcedure()) fail(kSyntaxError);
+    parseStatementInto(b);
+  }
+}
+
+void Parser::parseStatementInto(Block& b) {
+  auto s = statement();
+  if (s) b.push_back(std::move(s));
+}
+
+std::unique_ptr<Stmt> Parser::make(StmtKind kind, const Token& at) {
+  auto s = std::make_unique<Stmt>();
+  s->kind = kind;
+  s->line = at.line;
+  s->column = at.column;
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::statement() {
+  const Token& start = cur();
+  if (at(Tok::Dot)) return assignOrCall(start, false);
+  if (!at(Tok::Name)) fail(kExpectedStatement);
+  const std::u16string& w = start.lower;
+  if (w == u"dim" || ((w == u"public" || w == u"private") && !proc_)) {
+    next();
+    auto s = make(StmtKind::Dim, start);
+    dimList(*s, false);
+    return s;
+  }
+  if (w == u"const") { next(); return constStatement(start); }
+  if ((w == u"public" || w == u"private") && peekWord(1, u"const")) { next(); next(); return constStatement(start); }
+  if (w == u"redim") return redimStatement(start);
+  if (w == u"erase") {
+    next();
+    auto s = make(StmtKind::Erase, start);
+    DimItem item;
+    item.target = nameExpr();
+    s->items.push_back(std::move(item));
+    endStatement();
+    return s;
+  }
+  if (w == u"if") return ifStatement(start);
+  if (w == u"select") return selectStatement(start);
+  if (w == u"for") return forStatement(start);
+  if (w == u"do") return doStatement(start);
+  if (w == u"while") return whileStatement(start);
+  if (w == u"with") return withStatement(start);
+  if (w == u"exit") return exitStatement(start);
+  if (w == u"on") return onErrorStatement(start);
+  if (w == u"set") {
+    next();
+    auto s = assignOrCall(start, true);
+    return s;
+  }
+  if (w == u"let") { next(); return assignOrCall(start, false); }
+  if (w == u"call") return callStatement(start);
+  if (w == u"randomize") {
+    next();
+    auto s = make(StmtKind::Randomize, start);
+    if (!atStatementEnd()) s->value = expression();
+    endStatement();
+    return s;
+  }
+  if (w == u"option" || w == u"class" || w == u"property" || w == u"sub" || w == u"function")
+    fail(kSyntaxError);
+  if (isTerminator(w)) unexpectedTerminator();
+  if (isReserved(w)) fail(kExpectedStatement);
+  return assignOrCall(start, false);
+}
+
+void Parser::dimList(Stmt& s, bool redim) {
+  for (;;) {
+    DimItem item;
+    if (redim) {
+      item.target = nameExpr();
+      item.name = item.target->name;
+      item.lower = item.target->lower;
+    } else {
+      item.name = std::u16string(identifier(&item.lower));
+      declare(item.lower);
+    }
+    if (at(Tok::LParen) && !redim && peek().kind != Tok::RParen)
+      (proc_ ? proc_->fixedArrays : prog_->fixedArrays).push_back(item.lower);
+    if (at(Tok::LParen)) {
+      next();
+      item.isArray = true;
+      while (!at(Tok::RParen)) {
+        item.bounds.push_back(expression());
+        if (!at(Tok::Comma)) break;
+        next();
+      }
+      expect(Tok::RParen, kExpectedRParen);
+      if (redim && item.bounds.empty()) fail(kExpectedExpression);
+    } else if (redim) {
+      fail(kExpectedLParen);
+    }
+    s.items.push_back(std::move(item));
+    if (!at(Tok::Comma)) break;
+    next();
+  }
+  endStatement();
+}
+
+std::unique_ptr<Stmt> Parser::constStatement(const Token& start) {
+  auto s = make(StmtKind::Const, start);
+  for (;;) {
+    DimItem item;
+    item.name = std::u16string(identifier(&item.lower));
+    declare(item.lower);
+    expect(Tok::Eq, kExpectedEquals);
+    item.value = expression();
+    s->items.push_back(std::move(item));
+    if (!at(Tok::Comma)) break;
+    next();
+  }
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::redimStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::ReDim, start);
+  if (isWord(u"preserve")) { s->preserve = true; next(); }
+  dimList(*s, true);
+  return s;
+}
+
+ExprPtr Parser::nameExpr() {
+  const Token& t = cur();
+  auto e = std::make_unique<Expr>();
+  e->kind = ExprKind::Name;
+  e->line = t.line;
+  e->column = t.column;
+  e->name = std::u16string(identifier(&e->lower));
+  return e;
+}
+
+std::unique_ptr<Stmt> Parser::ifStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::If, start);
+  s->conditions.push_back(expression());
+  expectWord(u"then", kExpectedThen);
+  if (at(Tok::Newline) || at(Tok::End) || at(Tok::Colon)) {
+    s->blocks.push_back(block());
+    for (;;) {
+      if (isWord(u"elseif")) {
+        next();
+        s->conditions.push_back(expression());
+        expectWord(u"then", kExpectedThen);
+        s->blocks.push_back(block());
+      } else if (isWord(u"else")) {
+        // Statements may follow Else on its line; "Else If" opens a
+        // nested If with its own End If.
+        next();
+        s->blocks.push_back(block());
+        if (!isWord(u"end")) fail(kExpectedEnd);
+      } else {
+        break;
+      }
+    }
+    expectWord(u"end", kExpectedEnd);
+    expectWord(u"if", kExpectedIf);
+    endStatement();
+    return s;
+  }
+  // One-line form: If c Then a : b Else c : d
+  s->blocks.push_back(lineStatements());
+  if (isWord(u"else")) {
+    next();
+    s->blocks.push_back(lineStatements());
+  }
+  if (isWord(u"end") && peekWord(1, u"if")) { next(); next(); }
+  if (!(at(Tok::Newline) || at(Tok::End))) fail(kExpectedEndOfStatement);
+  return s;
+}
+
+Block Parser::lineStatements() {
+  Nest nest(*this);
+  Block b;
+  for (;;) {
+    if (at(Tok::Newline) || at(Tok::End) || isWord(u"else")) break;
+    if (at(Tok::Colon)) { next(); continue; }
+    if (isWord(u"end") && peekWord(1, u"if")) break;
+    auto st = statement();
+    if (st) b.push_back(std::move(st));
+  }
+  return b;
+}
+
+std::unique_ptr<Stmt> Parser::selectStatement(const Token& start) {
+  next();
+  expectWord(u"case", kExpectedCase);
+  auto s = make(StmtKind::Select, start);
+  s->value = expression();
+  endStatement();
+  skipSeparators();
+  while (isWord(u"case")) {
+    next();
+    CaseClause clause;
+    if (isWord(u"else")) {
+      next();
+    } else {
+      for (;;) {
+        CaseItem item;
+        if (isWord(u"is")) {
+          next();
+          item.compare = comparisonOp();
+          next();
+        }
+        item.value = expression();
+        if (isWord(u"to")) { next(); item.to = expression(); }
+        clause.items.push_back(std::move(item));
+        if (!at(Tok::Comma)) break;
+        next();
+      }
+    }
+    clause.body = block();
+    bool isElse = clause.items.empty();
+    s->cases.push_back(std::move(clause));
+    if (isElse) break;
+  }
+  expectWord(u"end", kExpectedEnd);
+  expectWord(u"select", kExpectedSelect);
+  endStatement();
+  return s;
+}
+
+Op Parser::comparisonOp() {
+  switch (cur().kind) {
+    case Tok::Eq: return Op::Eq;
+    case Tok::Ne: return Op::Ne;
+    case Tok::Lt: return Op::Lt;
+    case Tok::Gt: return Op::Gt;
+    case Tok::Le: return Op::Le;
+    case Tok::Ge: return Op::Ge;
+    default: fail(kSyntaxError);
+  }
+}
+
+std::unique_ptr<Stmt> Parser::forStatement(const Token& start) {
+  next();
+  if (isWord(u"each")) {
+    next();
+    auto s = make(StmtKind::ForEach, start);
+    s->target = nameExpr();
+    expectWord(u"in", kExpectedIn);
+    s->value = expression();
+    endStatement();
+    s->body = loopBody(ExitKind::For);
+    expectNext();
+    return s;
+  }
+  auto s = make(StmtKind::For, start);
+  if (!at(Tok::Name) || isReserved(cur().lower)) fail(kInvalidForVariable);
+  s->target = nameExpr();
+  expect(Tok::Eq, kExpectedEquals);
+  s->value = expression();
+  expectWord(u"to", kExpectedTo);
+  s->to = expression();
+  if (isWord(u"step")) { next(); s->step = expression(); }
+  endStatement();
+  s->body = loopBody(ExitKind::For);
+  expectNext();
+  return s;
+}
+
+void Parser::expectNext() {
+  expectWord(u"next", kExpectedNext);
+  if (at(Tok::Name) && !isReserved(cur().lower)) next();  // Next i
+  endStatement();
+}
+
+Block Parser::loopBody(ExitKind kind) {
+  if (kind == ExitKind::For) ++forDepth_; else ++doDepth_;
+  Block b = block();
+  if (kind == ExitKind::For) --forDepth_; else --doDepth_;
+  return b;
+}
+
+std::unique_ptr<Stmt> Parser::doStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::Do, start);
+  if (isWord(u"while") || isWord(u"until")) {
+    s->until = isWord(u"until");
+    next();
+    s->value = expression();
+  }
+  if (!atStatementEnd()) fail(kExpectedWhileUntilEnd);
+  s->body = loopBody(ExitKind::Do);
+  expectWord(u"loop", kExpectedLoop);
+  if (isWord(u"while") || isWord(u"until")) {
+    if (s->value) fail(kExpectedEndOfStatement);
+    s->until = isWord(u"until");
+    s->preTest = false;
+    next();
+    s->value = expression();
+  }
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::whileStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::While, start);
+  s->value = expression();
+  endStatement();
+  s->body = block();
+  expectWord(u"wend", kExpectedWend);
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::withStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::With, start);
+  s->value = expression();
+  endStatement();
+  s->body = block();
+  expectWord(u"end", kExpectedEnd);
+  expectWord(u"with", kExpectedWith);
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::exitStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::Exit, start);
+  if (isWord(u"do") && doDepth_ > 0) s->exit = ExitKind::Do;
+  else if (isWord(u"for") && forDepth_ > 0) s->exit = ExitKind::For;
+  else if (isWord(u"sub") && proc_ && proc_->kind == ProcKind::Sub) s->exit = ExitKind::Sub;
+  else if (isWord(u"function") && proc_ && proc_->kind == ProcKind::Function) s->exit = ExitKind::Function;
+  else if (isWord(u"property") && proc_ && proc_->kind >= ProcKind::PropertyGet) s->exit = ExitKind::Sub;
+  else fail(kInvalidExit);
+  next();
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::onErrorStatement(const Token& start) {
+  next();
+  expectWord(u"error", kSyntaxError);
+  if (isWord(u"resume")) {
+    next();
+    expectWord(u"next", kSyntaxError);
+    endStatement();
+    return make(StmtKind::OnErrorResumeNext, start);
+  }
+  expectWord(u"goto", kSyntaxError);
+  if (!at(Tok::Number) || cur().value.vt() != com::VT_I2 || cur().value.i2() != 0) fail(kSyntaxError);
+  next();
+  endStatement();
+  return make(StmtKind::OnErrorGoto0, start);
+}
+
+std::unique_ptr<Stmt> Parser::callStatement(const Token& start) {
+  next();
+  auto s = make(StmtKind::Call, start);
+  ExprPtr chain = postfix();
+  if (chain->kind == ExprKind::Call) {
+    s->args = std::move(chain->args);
+    s->target = std::move(chain->a);
+  } else if (chain->kind == ExprKind::Name || chain->kind == ExprKind::Member) {
+    s->target = std::move(chain);
+  } else {
+    fail(kExpectedIdentifier);
+  }
+  endStatement();
+  return s;
+}
+
+std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
+  ExprPtr chain = postfix();
+  if (chain->kind == ExprKind::Literal || chain->kind == ExprKind::Paren) fail(kExpectedStatement);
+  if (at(Tok::Eq) || isSet) {
+    expect(Tok::Eq, kExpectedEquals);
+    auto s = make(isSet ? StmtKind::Set : StmtKind::Assign, start);
+    s->target = std::move(chain);
+    s->value = expression();
+    const Expr& v = *s->value;
+    s->appendsToTarget = !isSet && s->target->kind == ExprKind::Name && v.kind == ExprKind::Binary &&
+                         v.op == Op::Concat && v.a->kind == ExprKind::Name && v.a->lower == s->target->lower;
+    endStatement();
+    return s;
+  }
+  auto s = make(StmtKind::Call, start);
+  if (atStatementEnd() || isWord(u"else")) {
+    if (chain->kind == ExprKind::Call) {
+      if (chain->args.size() > 1) raiseCompile(kParensCallingSub, chain->line, chain->column);
+      s->target = std::move(chain->a);
+      for (auto& arg : chain->args) s->args.push_back(byValue(std::move(arg)));
+    } else {
+      s->target = std::move(chain);
+    }
+    return s;
+  }
+  if (chain->kind == ExprKind::Call) {
+    // "Foo (a) & b, c": the parenthesis opened the first argument.
+    if (chain->args.size() != 1 || !chain->args[0]) fail(kExpectedEndOfStatement);
+    pending_ = byValue(std::move(chain->args[0]));
+    s->target = std::move(chain->a);
+  } else {
+    s->target = std::move(chain);
+  }
+  for (;;) {
+    if (at(Tok::Comma)) {
+      s->args.push_back(nullptr);  // omitted argument
+    } else {
+      s->args.push_back(expression());
+    }
+    if (!at(Tok::Comma)) break;
+    next();
+  }
+  endStatement();
+  return s;
+}
+
+ExprPtr Parser::byValue(ExprPtr e) {
+  if (!e || e->kind == ExprKind::Paren) return e;
+  auto p = std::make_unique<Expr>();
+  p->kind = ExprKind::Paren;
+  p->line = e->line;
+  p->column = e->column;
+  p->a = std::move(e);
+  return p;
+}
+
+}  // namespace detail
+
+Program parseProgram(std::u16string_view source) { return detail::Parser(tokenize(source)).program(); }
+
+ExprPtr parseExpressionText(std::u16string_view source) {
+  return detail::Parser(tokenize(source)).expressionOnly();
+}
+
+}  // namespace clavo::vbscript

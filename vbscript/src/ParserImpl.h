@@ -1,0 +1,163 @@
+#pragma once
+// The parser's state and its helpers, shared by the statement and the
+// expression halves (Parser.cpp, ParserExpressions.cpp).
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "Ast.h"
+#include "Errors.h"
+#include "Lexer.h"
+#include "Parser.h"
+
+namespace clavo::vbscript::detail {
+
+bool isReserved(std::u16string_view w);
+
+class Parser {
+ public:
+  explicit Parser(std::vector<Token> toks) : t_(std::move(toks)) {}
+
+  Program program();
+
+  ExprPtr expressionOnly();
+
+ private:
+  // ---- tokens ----
+  const Token& cur() const { return t_[p_]; }
+  const Token& peek(std::size_t n = 1) const { return t_[std::min(p_ + n, t_.size() - 1)]; }
+  bool at(Tok k) const { return cur().kind == k; }
+  bool isWord(std::u16string_view w) const { return cur().kind == Tok::Name && cur().lower == w; }
+  bool peekWord(std::size_t n, std::u16string_view w) const {
+    return peek(n).kind == Tok::Name && peek(n).lower == w;
+  }
+  const Token& next() { const Token& t = t_[p_]; if (p_ + 1 < t_.size()) ++p_; return t; }
+  [[noreturn]] void fail(std::int32_t number) { raiseCompile(number, cur().line, cur().column); }
+  void expect(Tok k, std::int32_t number) { if (!at(k)) fail(number); next(); }
+  void expectWord(std::u16string_view w, std::int32_t number) { if (!isWord(w)) fail(number); next(); }
+  bool atStatementEnd() const { return at(Tok::Newline) || at(Tok::Colon) || at(Tok::End); }
+  void endStatement() {
+    if (!atStatementEnd() && !isWord(u"else")) fail(kExpectedEndOfStatement);
+  }
+  void skipSeparators() { while (at(Tok::Newline) || at(Tok::Colon)) next(); }
+  std::u16string_view identifier(std::u16string* lower = nullptr) {
+    if (!at(Tok::Name) || isReserved(cur().lower)) fail(kExpectedIdentifier);
+    if (lower) *lower = cur().lower;
+    return next().text;
+  }
+
+  struct Nest {
+    explicit Nest(Parser& p) : p_(p) { if (++p_.depth_ > kMaxNesting) p_.fail(kOutOfStack); }
+    ~Nest() { --p_.depth_; }
+    Parser& p_;
+  };
+
+  static bool isTerminator(std::u16string_view w) {
+    return w == u"end" || w == u"loop" || w == u"next" || w == u"wend" || w == u"else" ||
+           w == u"elseif" || w == u"case";
+  }
+  [[noreturn]] void unexpectedTerminator() {
+    if (isWord(u"loop")) fail(kLoopWithoutDo);
+    if (isWord(u"next")) fail(kUnexpectedNext);
+    fail(kExpectedStatement);
+  }
+
+  bool startsProcedure() const {
+    std::size_t n = 0;
+    if (isWord(u"public") || isWord(u"private")) n = 1;
+    if (n && peekWord(1, u"default")) n = 2;
+    return peekWord(n, u"sub") || peekWord(n, u"function") || (n == 0 && (isWord(u"sub") || isWord(u"function")));
+  }
+
+  // ---- procedures ----
+  void parseProcedure(ClassDef* owner = nullptr);
+  void parseClass();
+  int exitPropertyDepth_ = 0;
+
+  void declare(const std::u16string& lower);
+
+  // ---- blocks ----
+  // Statements up to a line that starts with a block terminator or the end.
+  Block block();
+
+  void parseStatementInto(Block& b);
+
+  std::unique_ptr<Stmt> make(StmtKind kind, const Token& at);
+
+  std::unique_ptr<Stmt> statement();
+
+  void dimList(Stmt& s, bool redim);
+
+  std::unique_ptr<Stmt> constStatement(const Token& start);
+
+  std::unique_ptr<Stmt> redimStatement(const Token& start);
+
+  ExprPtr nameExpr();
+
+  std::unique_ptr<Stmt> ifStatement(const Token& start);
+
+  Block lineStatements();
+
+  std::unique_ptr<Stmt> selectStatement(const Token& start);
+
+  Op comparisonOp();
+
+  std::unique_ptr<Stmt> forStatement(const Token& start);
+
+  void expectNext();
+
+  Block loopBody(ExitKind kind);
+
+  std::unique_ptr<Stmt> doStatement(const Token& start);
+
+  std::unique_ptr<Stmt> whileStatement(const Token& start);
+
+  std::unique_ptr<Stmt> withStatement(const Token& start);
+
+  std::unique_ptr<Stmt> exitStatement(const Token& start);
+
+  std::unique_ptr<Stmt> onErrorStatement(const Token& start);
+
+  std::unique_ptr<Stmt> callStatement(const Token& start);
+
+  // An assignment (name = value, obj.p(args) = value) or a call written
+  // without Call: Foo, Foo a, b, Foo (a), obj.Method a.
+  std::unique_ptr<Stmt> assignOrCall(const Token& start, bool isSet);
+
+  static ExprPtr byValue(ExprPtr e);
+
+  // ---- expressions ----
+  ExprPtr expression();
+
+  // Levels from loosest to tightest: Imp, Eqv, Xor, Or, And, Not,
+  // comparisons, &, + -, Mod, \, * /, unary minus, ^.
+  static constexpr int kNotLevel = 5, kNegLevel = 12;
+
+  bool binaryOpAt(int level, Op& op) const;
+
+  ExprPtr binary(int level);
+
+  // Sets the node's height from its children; refuses trees so tall that
+  // walking them could exhaust the stack.
+  ExprPtr grown(ExprPtr e);
+
+  ExprPtr unary(Op op, const Token& t, ExprPtr operand);
+
+  ExprPtr power();
+
+  ExprPtr powerOperand();
+
+  ExprPtr postfix();
+
+  ExprPtr primary();
+
+  std::vector<Token> t_;
+  std::size_t p_ = 0;
+  Program* prog_ = nullptr;
+  Procedure* proc_ = nullptr;
+  ExprPtr pending_;
+  int depth_ = 0;
+  int forDepth_ = 0, doDepth_ = 0;
+};
+
+}  // namespace clavo::vbscript::detail

@@ -1,0 +1,69 @@
+#include "ScriptDispatch.h"
+
+namespace clavo::vbscript {
+
+using namespace com;
+
+HRESULT ScriptDispatch::GetTypeInfoCount(std::uint32_t* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT ScriptDispatch::GetTypeInfo(std::uint32_t, LCID, ITypeInfo**) { return E_NOTIMPL; }
+
+HRESULT ScriptDispatch::GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t count, LCID,
+                                      DISPID* ids) {
+  if (!ids || !names) return E_POINTER;
+  for (std::uint32_t i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+  if (count == 0) return E_INVALIDARG;
+  Interpreter* in = engine_->interpreter();
+  if (!in) return E_UNEXPECTED;
+  std::u16string lower(names[0]);
+  for (char16_t& c : lower)
+    if (c >= u'A' && c <= u'Z') c += 32;
+  GlobalEntry* g = in->findGlobal(lower);
+  if (!g) return DISP_E_UNKNOWNNAME;
+  ids[0] = static_cast<DISPID>(in->globalIndex(g) + 1);
+  return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
+}
+
+HRESULT ScriptDispatch::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags, DispParams* params,
+                               Variant* result, ExcepInfo* excepInfo, std::uint32_t*) {
+  Interpreter* in = engine_->interpreter();
+  if (!in) return E_UNEXPECTED;
+  if (id < 1 || static_cast<std::size_t>(id) > in->globalCount()) return DISP_E_MEMBERNOTFOUND;
+  GlobalEntry& g = in->globalAt(static_cast<std::size_t>(id - 1));
+  std::uint32_t named = params ? params->cNamedArgs : 0;
+  std::uint32_t count = params ? params->cArgs : 0;
+  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+    if (g.proc || g.isConst) return DISP_E_MEMBERNOTFOUND;
+    if (count != 1) return DISP_E_BADPARAMCOUNT;
+    g.value = params->rgvarg[0].deref();
+    return S_OK;
+  }
+  if (named) return DISP_E_NONAMEDARGS;
+  if (!g.proc) {
+    if (!(flags & DISPATCH_PROPERTYGET) || count) return DISP_E_MEMBERNOTFOUND;
+    if (result) *result = g.value;
+    return S_OK;
+  }
+  if (!(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET))) return DISP_E_MEMBERNOTFOUND;
+  if (count != g.proc->params.size()) return DISP_E_BADPARAMCOUNT;
+  // Arguments in source order; a by-reference argument lets the procedure
+  // write back into the caller's variant.
+  std::vector<Variant> args;
+  args.reserve(count);
+  for (std::uint32_t i = count; i-- > 0;) {
+    Variant& a = params->rgvarg[i];
+    args.push_back(a.isByRef() ? Variant::byRef(&a.deref()) : a);
+  }
+  Procedure* proc = g.proc;
+  Variant r;
+  HRESULT hr = engine_->run([&] { r = in->callProcedure(*proc, args); }, excepInfo);
+  if (failed(hr)) return DISP_E_EXCEPTION;
+  if (result) *result = std::move(r);
+  return S_OK;
+}
+
+}  // namespace clavo::vbscript

@@ -1,0 +1,46 @@
+#pragma once
+// VBScript's operators and coercions on Variants: the result types of
+// arithmetic (Integer grows to Long and Double instead of overflowing),
+// string/number rules of + and comparisons, Null propagation, Boolean
+// operators that are bitwise on numbers, and the conversions that raise
+// VBScript's errors (13 Type mismatch, 6 Overflow, 94 Invalid use of Null).
+#include <cstdint>
+#include <string>
+
+#include "Ast.h"
+#include "clavo/com/Variant.h"
+
+namespace clavo::vbscript {
+
+using com::Variant;
+
+// An object's value: its default member (DISPID_VALUE). Nothing raises 91,
+// an object without a default member 438. Scalars pass through.
+Variant scalarValue(const Variant& v);
+
+double toNumber(const Variant& v);           // 13 / 94
+std::int32_t toLong(const Variant& v);       // banker's rounding; 6 on overflow
+std::int16_t toInteger(const Variant& v);
+std::u16string toText(const Variant& v);     // 94 for Null
+bool toBoolean(const Variant& v);            // 13 / 94
+// The truth of a condition (If, While, Until): Null and Empty are false.
+bool isTrue(const Variant& v);
+
+Variant binaryOp(Op op, const Variant& a, const Variant& b);
+Variant unaryOp(Op op, const Variant& a);
+// Comparison with VBScript's rule for a string against a number: a literal
+// on one side gives its type to the other; two variables order every
+// number before every string.
+Variant compare(Op op, const Variant& a, const Variant& b, bool aLiteral, bool bLiteral);
+// -1, 0, 1 for ordering; Null operands give 2 (the comparison is Null).
+int compareValues(const Variant& a, const Variant& b, bool aLiteral, bool bLiteral, bool textCompare = false);
+
+// Appends the text of `v` (Null as nothing) to `out`: `s = s & v` in place.
+void appendText(std::u16string& out, const Variant& v);
+// Longest text a script can build (error 14 "Out of string space" beyond).
+inline constexpr std::size_t kMaxStringLength = std::size_t(1) << 27;
+void appendChecked(std::u16string& out, std::u16string_view more);
+
+bool isNumericType(const Variant& v);  // numbers, Booleans, dates, Empty
+
+}  // namespace clavo::vbscript
