@@ -65,6 +65,11 @@ void resetToDeclaredDefaults(TObject& obj, int depth = 0) {
   }
 }
 
+}  // namespace
+
+void ResetToDeclaredDefaults(TObject& object) { resetToDeclaredDefaults(object); }
+
+namespace {
 std::string objectName(const TObject& obj) {
   if (auto* c = dynamic_cast<const TComponent*>(&obj))
     if (!c->Name().empty()) return c->Name();

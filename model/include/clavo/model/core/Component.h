@@ -56,6 +56,11 @@ class TComponent : public TPersistent {
   void RemoveComponent(TComponent* component);
   // Frees every owned component.
   void DestroyComponents();
+  // Moves every component other owns to this owner, in their order, without
+  // removal or insertion notices (nothing is destroyed, so no reference to
+  // them needs clearing). Fails with "A component named %s already exists",
+  // changing nothing, when a name is in use here.
+  void AdoptComponents(TComponent& other);
 
   uint32_t ComponentState() const { return state_; }
   bool hasState(ComponentStateFlag f) const { return (state_ & f) != 0; }

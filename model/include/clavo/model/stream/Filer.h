@@ -24,6 +24,12 @@ struct ClassInfo;
 class TReader;
 class TWriter;
 
+// A property the writer left out holds its declared default: sets every
+// ordinal property the writer would consider to its declared default (also
+// in owned persistent objects such as bevels and fonts). The reader does
+// this for each object it creates; a root read in place calls it first.
+void ResetToDeclaredDefaults(TObject& object);
+
 class TFiler {
  public:
   explicit TFiler(Stream& stream) : stream_(stream) {}
