@@ -153,6 +153,11 @@ void TqnKBLabel::PaintTo(Canvas& canvas, const Rect& rect) {
   TqnKBStaticControl::PaintTo(canvas, rect);
 }
 
+void TqnKBLabel::ReadState(TReader& reader) {
+  lines_->Clear();
+  TqnKBStaticControl::ReadState(reader);
+}
+
 void TqnKBLabel::Assign(const TPersistent& source) {
   if (&source == this) return;
   TqnKBStaticControl::Assign(source);

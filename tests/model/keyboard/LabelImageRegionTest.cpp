@@ -76,7 +76,7 @@ TEST_F(LabelImageTest, UnparentedLabelSizesOnlyAsCaptionOfAShownKeyOrIndicator) 
   EXPECT_EQ(loose->Width(), 3);
 }
 
-TEST_F(LabelImageTest, LabelWithoutAutoSizeComesBackWithoutIt) {
+TEST_F(LabelImageTest, LabelWithoutAutoSizeOrLinesComesBackWithoutThem) {
   auto* label = new TqnKBLabel(&kb_);
   label->SetName("L1");
   label->SetParent(&kb_);
@@ -91,6 +91,12 @@ TEST_F(LabelImageTest, LabelWithoutAutoSizeComesBackWithoutIt) {
   EXPECT_FALSE(back->AutoSize());
   EXPECT_EQ(back->Width(), 70);
   EXPECT_EQ(other.SaveToTextString(), text);
+
+  // Without lines the stream holds no "Lines.Strings"; the label comes back
+  // without lines, not with a new label's "Label".
+  label->Lines()->Clear();
+  other.LoadFromBinaryString(kb_.SaveToBinaryString());
+  EXPECT_EQ(dynamic_cast<TqnKBLabel*>(other.FindComponent("L1"))->Lines()->Count(), 0);
 }
 
 TEST_F(LabelImageTest, LabelPaintsColourAndEachLineWithFormatFlagsZero) {

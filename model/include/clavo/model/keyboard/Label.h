@@ -42,6 +42,9 @@ class TqnKBLabel : public TqnKBStaticControl {
   void SetBounds(int left, int top, int width, int height) override;
   void PaintTo(Canvas& canvas, const Rect& r) override;
   void Assign(const TPersistent& source) override;
+  // A stream leaves out empty lines: a label read has only the lines the
+  // stream gives it, not the new label's "Label".
+  void ReadState(TReader& reader) override;
 
   // The label's font as the canvas takes it, its height multiplied by Scale.
   clavo::Font ScaledFont() const;
