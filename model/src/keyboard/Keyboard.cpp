@@ -181,7 +181,13 @@ void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
   if (&loaded == this) return;
   SetName(loaded.Name());  // may fail: nothing has changed yet
 
-  DestroyComponents();
+  {
+    // The old content goes as a whole, like the components of an owner
+    // being destroyed: telling each survivor of each removal would cost
+    // time quadratic in the number of keys, and there are no survivors.
+    TComponent old(nullptr);
+    old.AdoptComponents(*this);
+  }
   indStates_->Clear();
   clearSendState();
 
