@@ -162,7 +162,7 @@ std::string TqnKBKeyboard::SaveToTextString() {
   return std::move(text.bytes());
 }
 
-std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::ReadBlock(std::string_view bytes) {
+std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::ReadBlock(std::string_view bytes) const {
   auto loaded = std::make_unique<TqnKBKeyboard>(nullptr);
   // A property the stream leaves out holds its declared default (the
   // constructor's colour is not the streamed default).

@@ -51,7 +51,7 @@ void readKeyboardFile(TqnKBKeyboard& keyboard, std::string_view fileName, std::s
         if (file.defaultsBlock.empty()) throw EReadError(defaults ? "Invalid stream format" : "Stream read error");
         if (defaults) loadedDefaults = TqnKBDefaults::ReadBlock(file.defaultsBlock);
       }
-      std::unique_ptr<TqnKBKeyboard> loaded = TqnKBKeyboard::ReadBlock(file.keyboardBlock);
+      std::unique_ptr<TqnKBKeyboard> loaded = keyboard.ReadBlock(file.keyboardBlock);
       if (loadedDefaults) defaults->ReplaceContent(*loadedDefaults);
       keyboard.ReplaceContent(*loaded);
       return;

@@ -65,9 +65,10 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
 
   // The two halves of a load, for readers that must read more than one
   // block before anything changes: ReadBlock reads a binary stream into a
-  // new keyboard of its own; ReplaceContent moves a keyboard's content into
-  // this one (leaving it empty) and runs the after-load steps.
-  static std::unique_ptr<TqnKBKeyboard> ReadBlock(std::string_view bytes);
+  // new keyboard of its own, as this keyboard would read it (this keyboard
+  // is not changed); ReplaceContent moves a keyboard's content into this one
+  // (leaving it empty) and runs the after-load steps.
+  std::unique_ptr<TqnKBKeyboard> ReadBlock(std::string_view bytes) const;
   void ReplaceContent(TqnKBKeyboard& loaded);
 
   // A control of that name anywhere on the keyboard, or nullptr.
