@@ -25,24 +25,29 @@ const ClassInfo& TStandInKey::staticClassInfo() {
       ClassBuilder<K>("TqnKBKey", &TqnKBControl::staticClassInfo())
           .creatable()
           .object("Background", typePicture(), &K::Background, &K::SetBackground)
-          .boolean("CloseKeyboard", [](const K& k) { return k.CloseKeyboard; },
-                   [](K& k, int64_t v) { k.CloseKeyboard = v != 0; })
+          .boolean(
+              "CloseKeyboard", [](const K& k) { return k.CloseKeyboard; },
+              [](K& k, int64_t v) { k.CloseKeyboard = v != 0; })
           .object("ClosePage", typePageControlClass(), &K::ClosePage, &K::SetClosePage)
           .ordinal("Color", typeColor(), &K::GetColor, &K::SetColor)
           .defaultValue(colors::clWindow)
           .storedWhen([](const K& k) { return !k.ParentColor(); })
-          .ordinal("KeyType", typeKeytype(), [](const K& k) { return int(k.KeyType); },
-                   [](K& k, int64_t v) { k.KeyType = TKeytype(v); })
-          .boolean("MoveKeyboard", [](const K& k) { return k.MoveKeyboard; },
-                   [](K& k, int64_t v) { k.MoveKeyboard = v != 0; })
+          .ordinal(
+              "KeyType", typeKeytype(), [](const K& k) { return int(k.KeyType); },
+              [](K& k, int64_t v) { k.KeyType = TKeytype(v); })
+          .boolean(
+              "MoveKeyboard", [](const K& k) { return k.MoveKeyboard; },
+              [](K& k, int64_t v) { k.MoveKeyboard = v != 0; })
           .object("PressedBevel", typeBevelClass(), &K::PressedBevel, &K::SetPressedBevel)
-          .integer("PressedOffsetX", [](const K& k) { return k.PressedOffsetX; },
-                   [](K& k, int64_t v) { k.PressedOffsetX = int(v); })
-          .integer("PressedOffsetY", [](const K& k) { return k.PressedOffsetY; },
-                   [](K& k, int64_t v) { k.PressedOffsetY = int(v); })
+          .integer(
+              "PressedOffsetX", [](const K& k) { return k.PressedOffsetX; },
+              [](K& k, int64_t v) { k.PressedOffsetX = int(v); })
+          .integer(
+              "PressedOffsetY", [](const K& k) { return k.PressedOffsetY; },
+              [](K& k, int64_t v) { k.PressedOffsetY = int(v); })
           .object("ReleasedBevel", typeBevelClass(), &K::ReleasedBevel, &K::SetReleasedBevel)
-          .boolean("Repeating", [](const K& k) { return k.Repeating; },
-                   [](K& k, int64_t v) { k.Repeating = v != 0; })
+          .boolean(
+              "Repeating", [](const K& k) { return k.Repeating; }, [](K& k, int64_t v) { k.Repeating = v != 0; })
           .object("SelectPage", typePageClass(), &K::SelectPage, &K::SetSelectPage)
           .boolean("Transparent", &K::Transparent, &K::SetTransparent)
           .event("OnButtonDown", typePosEvent(), &K::OnButtonDown)

@@ -151,33 +151,71 @@ std::unique_ptr<TqnKBKeyboard> BuildStandardKeyboard() {
 
   const std::vector<Row> rows = {
       {top + 1.25,
-       {{"KeyGrave", "`", 1, {VK_OEM_3}}, {"Key1", "1", 1, {'1'}}, {"Key2", "2", 1, {'2'}},
-        {"Key3", "3", 1, {'3'}}, {"Key4", "4", 1, {'4'}}, {"Key5", "5", 1, {'5'}}, {"Key6", "6", 1, {'6'}},
-        {"Key7", "7", 1, {'7'}}, {"Key8", "8", 1, {'8'}}, {"Key9", "9", 1, {'9'}}, {"Key0", "0", 1, {'0'}},
-        {"KeyMinus", "-", 1, {VK_OEM_MINUS}}, {"KeyEquals", "=", 1, {VK_OEM_PLUS}},
+       {{"KeyGrave", "`", 1, {VK_OEM_3}},
+        {"Key1", "1", 1, {'1'}},
+        {"Key2", "2", 1, {'2'}},
+        {"Key3", "3", 1, {'3'}},
+        {"Key4", "4", 1, {'4'}},
+        {"Key5", "5", 1, {'5'}},
+        {"Key6", "6", 1, {'6'}},
+        {"Key7", "7", 1, {'7'}},
+        {"Key8", "8", 1, {'8'}},
+        {"Key9", "9", 1, {'9'}},
+        {"Key0", "0", 1, {'0'}},
+        {"KeyMinus", "-", 1, {VK_OEM_MINUS}},
+        {"KeyEquals", "=", 1, {VK_OEM_PLUS}},
         {"KeyBackspace", "Backspace", 2, {VK_BACK}}}},
       {top + 2.25,
-       {{"KeyTab", "Tab", 1.5, {VK_TAB}}, {"KeyQ", "Q", 1, {'Q'}}, {"KeyW", "W", 1, {'W'}}, {"KeyE", "E", 1, {'E'}},
-        {"KeyR", "R", 1, {'R'}}, {"KeyT", "T", 1, {'T'}}, {"KeyY", "Y", 1, {'Y'}}, {"KeyU", "U", 1, {'U'}},
-        {"KeyI", "I", 1, {'I'}}, {"KeyO", "O", 1, {'O'}}, {"KeyP", "P", 1, {'P'}},
-        {"KeyLeftBracket", "[", 1, {VK_OEM_4}}, {"KeyRightBracket", "]", 1, {VK_OEM_6}},
+       {{"KeyTab", "Tab", 1.5, {VK_TAB}},
+        {"KeyQ", "Q", 1, {'Q'}},
+        {"KeyW", "W", 1, {'W'}},
+        {"KeyE", "E", 1, {'E'}},
+        {"KeyR", "R", 1, {'R'}},
+        {"KeyT", "T", 1, {'T'}},
+        {"KeyY", "Y", 1, {'Y'}},
+        {"KeyU", "U", 1, {'U'}},
+        {"KeyI", "I", 1, {'I'}},
+        {"KeyO", "O", 1, {'O'}},
+        {"KeyP", "P", 1, {'P'}},
+        {"KeyLeftBracket", "[", 1, {VK_OEM_4}},
+        {"KeyRightBracket", "]", 1, {VK_OEM_6}},
         {"KeyBackslash", "\\", 1.5, {VK_OEM_5}}}},
       {top + 3.25,
-       {{"KeyCapsLock", "Caps Lock", 1.75, {VK_CAPITAL}}, {"KeyA", "A", 1, {'A'}}, {"KeyS", "S", 1, {'S'}},
-        {"KeyD", "D", 1, {'D'}}, {"KeyF", "F", 1, {'F'}}, {"KeyG", "G", 1, {'G'}}, {"KeyH", "H", 1, {'H'}},
-        {"KeyJ", "J", 1, {'J'}}, {"KeyK", "K", 1, {'K'}}, {"KeyL", "L", 1, {'L'}},
-        {"KeySemicolon", ";", 1, {VK_OEM_1}}, {"KeyQuote", "'", 1, {VK_OEM_7}},
+       {{"KeyCapsLock", "Caps Lock", 1.75, {VK_CAPITAL}},
+        {"KeyA", "A", 1, {'A'}},
+        {"KeyS", "S", 1, {'S'}},
+        {"KeyD", "D", 1, {'D'}},
+        {"KeyF", "F", 1, {'F'}},
+        {"KeyG", "G", 1, {'G'}},
+        {"KeyH", "H", 1, {'H'}},
+        {"KeyJ", "J", 1, {'J'}},
+        {"KeyK", "K", 1, {'K'}},
+        {"KeyL", "L", 1, {'L'}},
+        {"KeySemicolon", ";", 1, {VK_OEM_1}},
+        {"KeyQuote", "'", 1, {VK_OEM_7}},
         {"KeyEnter", "Enter", 2.25, {VK_RETURN}}}},
       {top + 4.25,
-       {{"KeyLeftShift", "Shift", 2.25, {VK_LSHIFT}}, {"KeyZ", "Z", 1, {'Z'}}, {"KeyX", "X", 1, {'X'}},
-        {"KeyC", "C", 1, {'C'}}, {"KeyV", "V", 1, {'V'}}, {"KeyB", "B", 1, {'B'}}, {"KeyN", "N", 1, {'N'}},
-        {"KeyM", "M", 1, {'M'}}, {"KeyComma", ",", 1, {VK_OEM_COMMA}}, {"KeyPeriod", ".", 1, {VK_OEM_PERIOD}},
-        {"KeySlash", "/", 1, {VK_OEM_2}}, {"KeyRightShift", "Shift", 2.75, {VK_RSHIFT}}}},
+       {{"KeyLeftShift", "Shift", 2.25, {VK_LSHIFT}},
+        {"KeyZ", "Z", 1, {'Z'}},
+        {"KeyX", "X", 1, {'X'}},
+        {"KeyC", "C", 1, {'C'}},
+        {"KeyV", "V", 1, {'V'}},
+        {"KeyB", "B", 1, {'B'}},
+        {"KeyN", "N", 1, {'N'}},
+        {"KeyM", "M", 1, {'M'}},
+        {"KeyComma", ",", 1, {VK_OEM_COMMA}},
+        {"KeyPeriod", ".", 1, {VK_OEM_PERIOD}},
+        {"KeySlash", "/", 1, {VK_OEM_2}},
+        {"KeyRightShift", "Shift", 2.75, {VK_RSHIFT}}}},
       {top + 5.25,
-       {{"KeyLeftCtrl", "Ctrl", 1.5, {VK_LCONTROL}}, {"KeyLeftWin", "Win", 1.25, {VK_LWIN}},
-        {"KeyLeftAlt", "Alt", 1.25, {VK_LMENU}}, {"KeySpace", "", 6.25, {VK_SPACE}},
-        {"KeyRightAlt", "Alt", 1.25, {VK_RMENU}}, {"KeyRightWin", "Win", 1.25, {VK_RWIN}},
-        {"KeyMenu", "Menu", 1.25, {VK_APPS}}, {"KeyRightCtrl", "Ctrl", 1.5, {VK_RCONTROL}}}},
+       {{"KeyLeftCtrl", "Ctrl", 1.5, {VK_LCONTROL}},
+        {"KeyLeftWin", "Win", 1.25, {VK_LWIN}},
+        {"KeyLeftAlt", "Alt", 1.25, {VK_LMENU}},
+        {"KeySpace", "", 6.25, {VK_SPACE}},
+        {"KeyRightAlt", "Alt", 1.25, {VK_RMENU}},
+        {"KeyRightWin", "Win", 1.25, {VK_RWIN}},
+        {"KeyMenu", "Menu", 1.25, {VK_APPS}},
+        {"KeyRightCtrl", "Ctrl", 1.5, {VK_RCONTROL}}}},
   };
   for (const Row& row : rows) {
     double x = 0;
@@ -247,8 +285,7 @@ std::unique_ptr<TqnKBKeyboard> BuildStandardKeyboard() {
   back.SetClosePage(pc);
   for (int i = 0; i < 9; ++i) {
     const int d = digits[i] - '0';
-    n.key("NumKey" + std::to_string(d), std::string(1, digits[i]), 1 + i % 3, 1 + i / 3, 1,
-          {u16(VK_NUMPAD0 + d)});
+    n.key("NumKey" + std::to_string(d), std::string(1, digits[i]), 1 + i % 3, 1 + i / 3, 1, {u16(VK_NUMPAD0 + d)});
   }
   n.key("NumKey0", "0", 1, 4, 2, {VK_NUMPAD0});
   n.key("NumKeyDecimal", ".", 3, 4, 1, {VK_DECIMAL});
@@ -261,8 +298,7 @@ std::unique_ptr<TqnKBKeyboard> BuildStandardKeyboard() {
   const char* base = "1234567890";
   for (int i = 0; i < 10; ++i) {
     const std::string sym(1, shifted[i]);
-    n.key("SymKey" + std::to_string(i + 1), sym == "&" ? "&&" : sym, 8 + i % 5, 1 + i / 5, 1,
-          {VK_SHIFT, u16(base[i])});
+    n.key("SymKey" + std::to_string(i + 1), sym == "&" ? "&&" : sym, 8 + i % 5, 1 + i / 5, 1, {VK_SHIFT, u16(base[i])});
   }
   n.key("SymKeyEuro", "Euro", 8, 3, 1.5, {0x20AC});
   n.key("SymKeyBullet", "Bullet", 9.5, 3, 1.5, {0x2022});
@@ -287,8 +323,8 @@ std::unique_ptr<TqnKBKeyboard> BuildLargeKeyboard(int keys, int pages) {
     PageBuilder b(*kb, *page, captions);
     const int onPage = keys / pages + (p < keys % pages ? 1 : 0);
     for (int i = 0; i < onPage; ++i)
-      b.key("Key" + std::to_string(p + 1) + "_" + std::to_string(i + 1), "K" + std::to_string(i), i % 20, i / 20,
-            1, {uint16_t('A' + i % 26)});
+      b.key("Key" + std::to_string(p + 1) + "_" + std::to_string(i + 1), "K" + std::to_string(i), i % 20, i / 20, 1,
+            {uint16_t('A' + i % 26)});
   }
   return kb;
 }

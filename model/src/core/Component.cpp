@@ -225,9 +225,9 @@ int TComponent::AddDestroyHandler(std::function<void(TComponent*)> handler) {
 }
 
 void TComponent::RemoveDestroyHandler(int id) {
-  destroyHandlers_.erase(std::remove_if(destroyHandlers_.begin(), destroyHandlers_.end(),
-                                        [id](auto& h) { return h.first == id; }),
-                         destroyHandlers_.end());
+  destroyHandlers_.erase(
+      std::remove_if(destroyHandlers_.begin(), destroyHandlers_.end(), [id](auto& h) { return h.first == id; }),
+      destroyHandlers_.end());
 }
 
 void TComponent::ReadState(TReader& reader) { reader.ReadComponentContent(this); }

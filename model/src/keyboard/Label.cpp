@@ -24,7 +24,6 @@ const TypeInfo& typeFontClass() {
   return t;
 }
 
-
 const ClassInfo& TqnKBLabel::staticClassInfo() {
   using L = TqnKBLabel;
   static const ClassInfo info = ClassBuilder<L>("TqnKBLabel", &TqnKBStaticControl::staticClassInfo())

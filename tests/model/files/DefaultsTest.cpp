@@ -22,10 +22,14 @@ namespace {
 using kbgen::TStandInKey;
 
 const std::vector<std::pair<std::string, std::string>> kPrototypes = {
-    {"DefaultImage", "TqnKBImage"},     {"DefaultIndicator", "TqnKBIndicator"},
-    {"DefaultKey", "TqnKBKey"},         {"DefaultKeyboard", "TqnKBKeyboard"},
-    {"DefaultLabel", "TqnKBLabel"},     {"DefaultPage", "TqnKBPage"},
-    {"DefaultPageControl", "TqnKBPageControl"}, {"DefaultPanel", "TqnKBPanel"},
+    {"DefaultImage", "TqnKBImage"},
+    {"DefaultIndicator", "TqnKBIndicator"},
+    {"DefaultKey", "TqnKBKey"},
+    {"DefaultKeyboard", "TqnKBKeyboard"},
+    {"DefaultLabel", "TqnKBLabel"},
+    {"DefaultPage", "TqnKBPage"},
+    {"DefaultPageControl", "TqnKBPageControl"},
+    {"DefaultPanel", "TqnKBPanel"},
     {"DefaultRegion", "TqnKBRegion"},
 };
 
@@ -148,9 +152,9 @@ TEST_F(DefaultsTest, DamagedBlockLeavesThePrototypesAsTheyWere) {
 
 TEST_F(DefaultsTest, ClassesAreRegisteredInOrderAndCreatedByName) {
   const std::vector<std::string> order = {
-      "TqnKBNonVisual", "TqnKBKeystrokes", "TqnKBKeyNode", "TqnKBSound", "TqnKBBevel",
-      "TqnKBIndState", "TqnKBSurface", "TqnKBPage", "TqnKBCaption", "TqnKBSizeableSurface",
-      "TqnKBKeyboard", "TqnKBMoveableSurface", "TqnKBPanel", "TqnKBPageControl",
+      "TqnKBNonVisual", "TqnKBKeystrokes", "TqnKBKeyNode", "TqnKBSound", "TqnKBBevel", "TqnKBIndState", "TqnKBSurface",
+      "TqnKBPage", "TqnKBCaption", "TqnKBSizeableSurface", "TqnKBKeyboard", "TqnKBMoveableSurface", "TqnKBPanel",
+      "TqnKBPageControl",
       // the key class registers itself with its own file
       "TqnKBRegion", "TqnKBStaticControl", "TqnKBIndicator", "TqnKBLabel", "TqnKBImage"};
   std::vector<std::string> registered;
@@ -165,7 +169,9 @@ TEST_F(DefaultsTest, ClassesAreRegisteredInOrderAndCreatedByName) {
     EXPECT_TRUE(obj->classInfo().inheritsFrom(name)) << name;
   }
   // A child whose class is not registered cannot be read.
-  const std::string stream = std::string("TPF0\x0dTqnKBDefaults\x00\x00", 20) + "\x0cTqnKBControl\x02" "C1" +
+  const std::string stream = std::string("TPF0\x0dTqnKBDefaults\x00\x00", 20) +
+                             "\x0cTqnKBControl\x02"
+                             "C1" +
                              std::string(3, '\0');
   TqnKBDefaults other(nullptr);
   try {

@@ -86,8 +86,8 @@ TEST_F(KeyboardFilesTest, Version3ContainerHoldsBothBlocksWithExactLengths) {
   const std::string file = v3();
   const std::string defaults = block(sourceDefaults_);
   const std::string keyboard = source_.SaveToBinaryString();
-  EXPECT_EQ(file, int32le(286) + int32le(int32_t(defaults.size())) + defaults +
-                      int32le(int32_t(keyboard.size())) + keyboard);
+  EXPECT_EQ(file,
+            int32le(286) + int32le(int32_t(defaults.size())) + defaults + int32le(int32_t(keyboard.size())) + keyboard);
   const std::string trailing = file + "trailing bytes are ignored";
   const KeyboardFileV3 split = SplitKeyboardFileV3(trailing);
   EXPECT_EQ(split.defaultsBlock, defaults);
@@ -216,8 +216,8 @@ TEST_F(KeyboardFilesTest, BadLengthsAndVersionsFailBeforeAnythingChanges) {
   }
   // The designer without a window fails on an empty defaults block too.
   TqnKBKeyboard kb(nullptr);
-  EXPECT_THROW(ReadKeyboardFileDesigner(kb, "k.kbp", int32le(286) + int32le(0) + int32le(int32_t(keyboard.size())) +
-                                                          keyboard, nullptr),
+  EXPECT_THROW(ReadKeyboardFileDesigner(
+                   kb, "k.kbp", int32le(286) + int32le(0) + int32le(int32_t(keyboard.size())) + keyboard, nullptr),
                EReadError);
 }
 

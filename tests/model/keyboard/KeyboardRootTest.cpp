@@ -79,17 +79,15 @@ struct LoadedKeyboard {
   }
 };
 
-std::string textKeyboard(const std::string& body) {
-  return "object Kb: TqnKBKeyboard\r\n" + body + "end\r\n";
-}
+std::string textKeyboard(const std::string& body) { return "object Kb: TqnKBKeyboard\r\n" + body + "end\r\n"; }
 
 TEST_F(KeyboardRootTest, IndicatorStatesReadBackSortedWithOrWithoutItemIndex) {
   TqnKBKeyboard kb(nullptr);
-  kb.LoadFromTextString(textKeyboard(
-      "  IndStatesList = <\r\n"
-      "    item\r\n      IndNo = 5\r\n      Name = 'Five'\r\n    end\r\n"
-      "    item [7]\r\n      IndNo = 3\r\n      Name = 'Three'\r\n    end\r\n"
-      "    item\r\n      IndNo = -1\r\n      Name = 'Caps'\r\n    end>\r\n"));
+  kb.LoadFromTextString(
+      textKeyboard("  IndStatesList = <\r\n"
+                   "    item\r\n      IndNo = 5\r\n      Name = 'Five'\r\n    end\r\n"
+                   "    item [7]\r\n      IndNo = 3\r\n      Name = 'Three'\r\n    end\r\n"
+                   "    item\r\n      IndNo = -1\r\n      Name = 'Caps'\r\n    end>\r\n"));
   ASSERT_EQ(kb.IndStates()->Count(), 3);
   EXPECT_EQ(kb.IndStates()->Items(0)->IndNo(), -1);
   EXPECT_EQ(kb.IndStates()->Items(1)->IndNo(), 3);

@@ -116,8 +116,8 @@ class TComponent : public TPersistent {
   std::string name_;
   int32_t tag_ = 0;
   bool receivesInsertNotices_ = false;
-  int insertListeners_ = 0;        // owned components receiving insert notices
-  bool duplicateNames_ = false;    // set when unchecked names collided
+  int insertListeners_ = 0;      // owned components receiving insert notices
+  bool duplicateNames_ = false;  // set when unchecked names collided
   // Owned components by upper-case name, for fast lookups in large trees.
   std::unordered_map<std::string, TComponent*> nameIndex_;
   TComponent* owner_ = nullptr;

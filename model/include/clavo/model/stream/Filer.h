@@ -194,8 +194,8 @@ class TWriter : public TFiler {
   void WriteInteger(int64_t value);  // smallest code; 19 outside 32 bits
   void WriteBoolean(bool value);
   void WriteIdent(const std::string& ident);
-  void WriteString(const std::string& text);          // 8-bit string rule
-  void WriteWideString(const std::u16string& text);   // wide-string rule
+  void WriteString(const std::string& text);         // 8-bit string rule
+  void WriteWideString(const std::u16string& text);  // wide-string rule
   void WriteUTF8Str(const std::string& utf8);
   void WriteFloat(double value);
   void WriteSingle(float value);
