@@ -1,5 +1,6 @@
 #include "Layouts.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ class PageBuilder {
   TStandInKey& key(const std::string& name, const std::string& text, double x, double y, double w,
                    std::vector<uint16_t> strokes, double h = 1) {
     const ClassInfo& cls = FindClass("TqnKBKey");
-    auto* k = dynamic_cast<TStandInKey*>(static_cast<TComponent*>(cls.create(&kb_)));
+    std::unique_ptr<TComponent> created(static_cast<TComponent*>(cls.create(&kb_)));
+    auto* k = dynamic_cast<TStandInKey*>(created.get());
+    if (!k) throw std::logic_error("kbgen builds its keys with the stand-in key class");
+    created.release();
     k->SetName(name);
     k->SetParent(&page_);
     const int left = int(x * kUnit) + 4, top = int(y * kUnit) + 4;

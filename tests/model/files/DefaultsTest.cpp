@@ -96,7 +96,8 @@ TEST_F(DefaultsTest, OnlyTheFirstPrototypeOfAClassIsWritten) {
 }
 
 TEST_F(DefaultsTest, CaptionsOfPrototypesTakePartInNamesAndLookups) {
-  auto* key = static_cast<TStandInKey*>(defaults_.DefaultKey());
+  auto* key = dynamic_cast<TStandInKey*>(defaults_.DefaultKey());
+  ASSERT_NE(key, nullptr);
   auto* caption = new TqnKBLabel(key);
   caption->SetName("Label1");
   key->Caption()->Add(caption);
@@ -108,7 +109,8 @@ TEST_F(DefaultsTest, CaptionsOfPrototypesTakePartInNamesAndLookups) {
   // Captions travel with their key prototype.
   TqnKBDefaults other(nullptr);
   other.ReplaceContent(*TqnKBDefaults::ReadBlock(binaryBlock(defaults_)));
-  auto* back = static_cast<TStandInKey*>(other.DefaultKey());
+  auto* back = dynamic_cast<TStandInKey*>(other.DefaultKey());
+  ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->Caption()->Count(), 1);
   EXPECT_EQ(back->Caption()->Items(0)->Owner(), back);
 }
