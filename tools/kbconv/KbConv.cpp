@@ -3,6 +3,10 @@
 #include <iostream>
 #include <iterator>
 
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/model/stream/TextForm.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Stream.h"
@@ -14,6 +18,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: kbconv totext IN OUT     binary component stream -> text form\n"
     "       kbconv tobinary IN OUT   text form -> binary component stream\n"
+    "       kbconv keyboard IN OUT   keyboard file -> keyboard file (OUT .kbt: text form,\n"
+    "                                otherwise version 3.0 binary with its defaults)\n"
     "IN or OUT may be - for standard input or output.\n";
 
 std::string readInput(const std::string& name, std::istream& in) {
@@ -33,14 +39,29 @@ void writeOutput(const std::string& name, const std::string& bytes, std::ostream
   if (!out) throw EStreamError("Stream write error");
 }
 
+// Reads the keyboard as the designer does (keeping a version 3.0 file's
+// defaults) and writes it in the form the output name asks for.
+std::string convertKeyboard(const std::string& inName, const std::string& bytes, const std::string& outName) {
+  model::RegisterKeyboardClasses();
+  model::TqnKBKeyboard keyboard(nullptr);
+  model::TqnKBDefaults defaults(nullptr);
+  defaults.SetName("KeyboardDefaults");
+  model::ReadKeyboardFileDesigner(keyboard, inName, bytes, &defaults);
+  return model::KeyboardFileBytes(keyboard, defaults, outName);
+}
+
 }  // namespace
 
 int runKbconv(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  if (args.size() != 3 || (args[0] != "totext" && args[0] != "tobinary")) {
+  if (args.size() != 3 || (args[0] != "totext" && args[0] != "tobinary" && args[0] != "keyboard")) {
     err << kUsage;
     return 2;
   }
   try {
+    if (args[0] == "keyboard") {
+      writeOutput(args[2], convertKeyboard(args[1], readInput(args[1], in), args[2]), out);
+      return 0;
+    }
     MemoryStream source(readInput(args[1], in));
     MemoryStream result;
     if (args[0] == "totext")

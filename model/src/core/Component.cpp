@@ -128,6 +128,26 @@ void TComponent::InsertComponent(TComponent* component) {
   Notification(component, TOperation::opInsert);
 }
 
+void TComponent::AdoptComponents(TComponent& other) {
+  if (&other == this) return;
+  for (TComponent* c : other.components_)
+    if (!c->name_.empty() && FindComponent(c->name_))
+      throw EComponentError(formatMessage("A component named %s already exists", {c->name_}));
+  std::vector<TComponent*> moved = std::move(other.components_);
+  other.components_.clear();
+  other.nameIndex_.clear();
+  other.insertListeners_ = 0;
+  other.duplicateNames_ = false;
+  components_.reserve(components_.size() + moved.size());
+  for (TComponent* c : moved) {
+    components_.push_back(c);
+    c->owner_ = this;
+    indexName(c);
+    if (c->receivesInsertNotices_) ++insertListeners_;
+    if (hasState(csDesigning)) c->SetDesigning(true);
+  }
+}
+
 void TComponent::RemoveComponent(TComponent* component) {
   auto it = std::find(components_.begin(), components_.end(), component);
   if (it == components_.end()) return;
@@ -205,9 +225,9 @@ int TComponent::AddDestroyHandler(std::function<void(TComponent*)> handler) {
 }
 
 void TComponent::RemoveDestroyHandler(int id) {
-  destroyHandlers_.erase(std::remove_if(destroyHandlers_.begin(), destroyHandlers_.end(),
-                                        [id](auto& h) { return h.first == id; }),
-                         destroyHandlers_.end());
+  destroyHandlers_.erase(
+      std::remove_if(destroyHandlers_.begin(), destroyHandlers_.end(), [id](auto& h) { return h.first == id; }),
+      destroyHandlers_.end());
 }
 
 void TComponent::ReadState(TReader& reader) { reader.ReadComponentContent(this); }

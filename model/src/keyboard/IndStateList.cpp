@@ -63,4 +63,13 @@ void TqnKBIndStateList::Sort() {
                    [](const auto& a, const auto& b) { return a->IndNo() < b->IndNo(); });
 }
 
+void TqnKBIndStateList::TakeAllFrom(TqnKBIndStateList& other) {
+  if (&other == this) return;
+  Clear();
+  states_ = std::move(other.states_);
+  other.states_.clear();
+  for (auto& state : states_) state->SetKeyboard(keyboard_);
+  Sort();
+}
+
 }  // namespace clavo::model

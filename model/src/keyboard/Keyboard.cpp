@@ -1,7 +1,9 @@
 #include "clavo/model/keyboard/Keyboard.h"
 
 #include "clavo/model/keyboard/EventBindingHost.h"
+#include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/model/stream/Filer.h"
+#include "clavo/model/stream/TextForm.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 
@@ -12,7 +14,42 @@ const TypeInfo& typeStringsClass() {
   static const TypeInfo t = makeClassType("TStrings", [] { return &TStrings::staticClassInfo(); });
   return t;
 }
+
+KeyboardTimer* gRuntimeTimer = nullptr;
+
+// Copies one published property as reading it would set it: owned parts
+// are copied into, component references and plain values stored.
+void copyProperty(const PropInfo& p, const TObject& from, TObject& to) {
+  switch (p.kind()) {
+    case PropKind::Integer:
+    case PropKind::Char:
+    case PropKind::Enumeration:
+    case PropKind::Set:
+    case PropKind::Int64:
+      p.setOrd(to, p.getOrd(from));
+      break;
+    case PropKind::Float:
+      p.setFloat(to, p.getFloat(from));
+      break;
+    case PropKind::String:
+      p.setStr(to, p.getStr(from));
+      break;
+    case PropKind::WString:
+      p.setWStr(to, p.getWStr(from));
+      break;
+    case PropKind::Class: {
+      TObject* value = p.getObj(from);
+      if (!value || dynamic_cast<TComponent*>(value) || dynamic_cast<TPersistent*>(value)) p.setObj(to, value);
+      break;
+    }
+    default:
+      break;
+  }
+}
 }  // namespace
+
+void SetRuntimeKeyboardTimer(KeyboardTimer* timer) { gRuntimeTimer = timer; }
+KeyboardTimer* RuntimeKeyboardTimer() { return gRuntimeTimer; }
 
 const ClassInfo& TqnKBKeyboard::staticClassInfo() {
   using K = TqnKBKeyboard;
@@ -106,8 +143,88 @@ void TqnKBKeyboard::SetKeyboardScript(TStrings* lines) {
 
 void TqnKBKeyboard::SetScriptLanguage(const std::string& language) { scriptLanguage_ = language; }
 
+void TqnKBKeyboard::SetTimerEnabled(bool value) {
+  timerEnabled_ = value;
+  if (gRuntimeTimer && drivesTimer_) gRuntimeTimer->SetEnabled(value);
+}
+
 void TqnKBKeyboard::SetTimerInterval(int value) {
   if (value >= 0) timerInterval_ = value;
+  if (gRuntimeTimer && drivesTimer_) gRuntimeTimer->SetInterval(timerInterval_);
+}
+
+std::string TqnKBKeyboard::SaveToBinaryString() {
+  MemoryStream out;
+  {
+    TWriter writer(out);
+    writer.WriteDescendent(this);
+  }
+  return std::move(out.bytes());
+}
+
+std::string TqnKBKeyboard::SaveToTextString() {
+  MemoryStream binary(SaveToBinaryString());
+  MemoryStream text;
+  ObjectBinaryToText(binary, text);
+  return std::move(text.bytes());
+}
+
+std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::ReadBlock(std::string_view bytes) const {
+  auto loaded = std::make_unique<TqnKBKeyboard>(nullptr);
+  // A property the stream leaves out holds its declared default (the
+  // constructor's colour is not the streamed default).
+  ResetToDeclaredDefaults(*loaded);
+  // Until it has loaded, the program's timer is none of its business.
+  loaded->drivesTimer_ = false;
+  MemoryViewStream in(bytes);
+  TReader reader(in);
+  reader.ReadRootComponent(loaded.get());
+  return loaded;
+}
+
+void TqnKBKeyboard::clearSendState() { ClearHeldKeys(); }
+
+void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
+  if (&loaded == this) return;
+  SetName(loaded.Name());  // may fail: nothing has changed yet
+
+  {
+    // The old content goes as a whole, like the components of an owner
+    // being destroyed: telling each survivor of each removal would cost
+    // time quadratic in the number of keys, and there are no survivors.
+    TComponent old(nullptr);
+    old.AdoptComponents(*this);
+  }
+  indStates_->Clear();
+  clearSendState();
+
+  // The root's own properties as the stream gave them, or their defaults;
+  // event handlers stay (bindings travel in the host's binding list).
+  for (const PropInfo& p : classInfo().props) {
+    if (p.stored == StoredRule::Never || p.kind() == PropKind::Method || !p.readable() || !p.writable()) continue;
+    if (p.name == "Name") continue;
+    copyProperty(p, loaded, *this);
+  }
+  indStates_->TakeAllFrom(*loaded.indStates_);
+  AdoptComponents(loaded);
+  for (TControl* child : loaded.controls()) child->SetParent(this);
+  Invalidate();
+
+  WeakRef<TqnKBKeyboard> self(this);
+  if (host_) host_->KeyboardLoaded();
+  if (self) OnLoad(this);
+}
+
+void TqnKBKeyboard::LoadFromBinaryString(std::string_view bytes) {
+  std::unique_ptr<TqnKBKeyboard> loaded = ReadBlock(bytes);
+  ReplaceContent(*loaded);
+}
+
+void TqnKBKeyboard::LoadFromTextString(std::string_view text) {
+  MemoryViewStream in(text);
+  MemoryStream binary;
+  ObjectTextToBinary(in, binary);
+  LoadFromBinaryString(binary.bytes());
 }
 
 TControl* TqnKBKeyboard::FindControl(std::string_view name) const {

@@ -10,9 +10,7 @@ namespace clavo::model {
 namespace {
 [[noreturn]] void invalidValue() { throw EReadError("Invalid property value"); }
 
-bool isIntegerCode(ValueType t) {
-  return t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32;
-}
+bool isIntegerCode(ValueType t) { return t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32; }
 bool isIdentCode(ValueType t) {
   return t == ValueType::Ident || t == ValueType::False || t == ValueType::True || t == ValueType::Nil ||
          t == ValueType::Null;
@@ -65,6 +63,11 @@ void resetToDeclaredDefaults(TObject& obj, int depth = 0) {
   }
 }
 
+}  // namespace
+
+void ResetToDeclaredDefaults(TObject& object) { resetToDeclaredDefaults(object); }
+
+namespace {
 std::string objectName(const TObject& obj) {
   if (auto* c = dynamic_cast<const TComponent*>(&obj))
     if (!c->Name().empty()) return c->Name();
@@ -98,8 +101,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   try {
     if (!name.empty() && isTopLevelNameTaken && isTopLevelNameTaken(name)) {
       std::string base = name;
-      for (int i = 1; isTopLevelNameTaken(name); ++i)
-        name = formatMessage("%s_%d", {base, std::to_string(i)});
+      for (int i = 1; isTopLevelNameTaken(name); ++i) name = formatMessage("%s_%d", {base, std::to_string(i)});
     }
     root->SetName(name);
     root_ = root;

@@ -56,6 +56,11 @@ class TComponent : public TPersistent {
   void RemoveComponent(TComponent* component);
   // Frees every owned component.
   void DestroyComponents();
+  // Moves every component other owns to this owner, in their order, without
+  // removal or insertion notices (nothing is destroyed, so no reference to
+  // them needs clearing). Fails with "A component named %s already exists",
+  // changing nothing, when a name is in use here.
+  void AdoptComponents(TComponent& other);
 
   uint32_t ComponentState() const { return state_; }
   bool hasState(ComponentStateFlag f) const { return (state_ & f) != 0; }
@@ -111,8 +116,8 @@ class TComponent : public TPersistent {
   std::string name_;
   int32_t tag_ = 0;
   bool receivesInsertNotices_ = false;
-  int insertListeners_ = 0;        // owned components receiving insert notices
-  bool duplicateNames_ = false;    // set when unchecked names collided
+  int insertListeners_ = 0;      // owned components receiving insert notices
+  bool duplicateNames_ = false;  // set when unchecked names collided
   // Owned components by upper-case name, for fast lookups in large trees.
   std::unordered_map<std::string, TComponent*> nameIndex_;
   TComponent* owner_ = nullptr;

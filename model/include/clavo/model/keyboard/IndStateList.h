@@ -31,6 +31,10 @@ class TqnKBIndStateList : public TObject {
   void Clear();
   // Ascending state number; the order of equal numbers is not defined.
   void Sort();
+  // Frees this list's states, then takes over every state of other (which
+  // is left empty) with the bindings they have, giving them this list's
+  // keyboard.
+  void TakeAllFrom(TqnKBIndStateList& other);
 
  private:
   TqnKBKeyboard* keyboard_;

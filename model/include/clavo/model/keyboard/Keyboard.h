@@ -5,6 +5,7 @@
 // host window that shows it.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "clavo/model/core/Strings.h"
 #include "clavo/model/keyboard/HeldKeys.h"
@@ -48,10 +49,34 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   const std::string& ScriptLanguage() const { return scriptLanguage_; }
   void SetScriptLanguage(const std::string& language);
   bool TimerEnabled() const { return timerEnabled_; }
-  void SetTimerEnabled(bool value) { timerEnabled_ = value; }
+  // Stores the value and hands it to the program's keyboard timer, changed
+  // or not.
+  void SetTimerEnabled(bool value);
   int TimerInterval() const { return timerInterval_; }
-  // Negative intervals are ignored.
+  // Stores values of 0 or more, then hands the stored interval to the
+  // program's keyboard timer (so a negative value re-applies the old one).
   void SetTimerInterval(int value);
+
+  // The keyboard as one binary component stream, or its text form.
+  std::string SaveToBinaryString();
+  std::string SaveToTextString();
+  // Replaces the keyboard's content by the stream's. The stream is read into
+  // a new keyboard first: a stream that fails to read leaves this keyboard
+  // as it was. Properties the stream leaves out take their declared
+  // defaults, and the key sound, the script, the indicator states and the
+  // send state are those of the stream alone. Then the host hears of the
+  // load, then OnLoad fires.
+  void LoadFromBinaryString(std::string_view bytes);
+  // Converts the text form to binary first; conversion errors change nothing.
+  void LoadFromTextString(std::string_view text);
+
+  // The two halves of a load, for readers that must read more than one
+  // block before anything changes: ReadBlock reads a binary stream into a
+  // new keyboard of its own, as this keyboard would read it (this keyboard
+  // is not changed); ReplaceContent moves a keyboard's content into this one
+  // (leaving it empty) and runs the after-load steps.
+  std::unique_ptr<TqnKBKeyboard> ReadBlock(std::string_view bytes) const;
+  void ReplaceContent(TqnKBKeyboard& loaded);
 
   // A control of that name anywhere on the keyboard, or nullptr.
   TControl* FindControl(std::string_view name) const;
@@ -68,6 +93,8 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   void WriteIndStates(TWriter& writer) const;
 
   void DefineProperties(TFiler& filer) override;
+  // Copies the surface and the indicator states; key sound, script, script
+  // language, timer settings and global page control are not copied.
   void Assign(const TPersistent& source) override;
 
   TNotifyEvent OnLoad;
@@ -76,6 +103,10 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   TNotifyEvent OnShow;
 
  private:
+  // Forgets the latched keys and the input being repeated; a new keyboard
+  // starts with neither. The send machinery keeps its state here.
+  void clearSendState();
+
   std::unique_ptr<TqnKBIndStateList> indStates_;
   std::unique_ptr<TqnKBSound> keySound_;
   WeakRef<TqnKBPageControl> globalPageControl_;
@@ -83,6 +114,7 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   std::string scriptLanguage_ = "VBScript";
   bool timerEnabled_ = false;
   int timerInterval_ = 0;
+  bool drivesTimer_ = true;  // false while a block is read into a spare keyboard
   KeyboardHost* host_ = nullptr;
 
   // ==== Held keys, sending and key repeat (KeyboardSending.cpp) ====

@@ -24,6 +24,12 @@ struct ClassInfo;
 class TReader;
 class TWriter;
 
+// A property the writer left out holds its declared default: sets every
+// ordinal property the writer would consider to its declared default (also
+// in owned persistent objects such as bevels and fonts). The reader does
+// this for each object it creates; a root read in place calls it first.
+void ResetToDeclaredDefaults(TObject& object);
+
 class TFiler {
  public:
   explicit TFiler(Stream& stream) : stream_(stream) {}
@@ -188,8 +194,8 @@ class TWriter : public TFiler {
   void WriteInteger(int64_t value);  // smallest code; 19 outside 32 bits
   void WriteBoolean(bool value);
   void WriteIdent(const std::string& ident);
-  void WriteString(const std::string& text);          // 8-bit string rule
-  void WriteWideString(const std::u16string& text);   // wide-string rule
+  void WriteString(const std::string& text);         // 8-bit string rule
+  void WriteWideString(const std::u16string& text);  // wide-string rule
   void WriteUTF8Str(const std::string& utf8);
   void WriteFloat(double value);
   void WriteSingle(float value);

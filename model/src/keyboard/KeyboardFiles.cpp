@@ -1,0 +1,141 @@
+#include "clavo/model/keyboard/KeyboardFiles.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo::model {
+
+namespace {
+int32_t int32At(std::string_view bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(bytes[at + size_t(i)]);
+  return int32_t(v);
+}
+
+void appendInt32(std::string& out, int32_t value) {
+  for (int i = 0; i < 4; ++i) out += char((uint32_t(value) >> (8 * i)) & 0xFF);
+}
+
+[[noreturn]] void readError() { throw EReadError("Stream read error"); }
+
+// A length-prefixed block starting at `at`; `at` moves past it.
+std::string_view block(std::string_view bytes, size_t& at) {
+  if (bytes.size() - at < 4) readError();
+  const int32_t n = int32At(bytes, at);
+  at += 4;
+  if (n < 0 || size_t(n) > bytes.size() - at) readError();
+  std::string_view b = bytes.substr(at, size_t(n));
+  at += size_t(n);
+  return b;
+}
+
+[[noreturn]] void unsupportedVersion() { throw EReadError("Invalid file format"); }
+
+void readKeyboardFile(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes,
+                      TqnKBDefaults* defaults, bool designer) {
+  switch (DetectKeyboardFileForm(fileName, bytes)) {
+    case KeyboardFileForm::Text:
+      keyboard.LoadFromTextString(bytes);
+      return;
+    case KeyboardFileForm::V3: {
+      const KeyboardFileV3 file = SplitKeyboardFileV3(bytes);
+      std::unique_ptr<TqnKBDefaults> loadedDefaults;
+      if (designer) {
+        // An empty defaults block is no component stream.
+        if (file.defaultsBlock.empty()) throw EReadError(defaults ? "Invalid stream format" : "Stream read error");
+        if (defaults) loadedDefaults = TqnKBDefaults::ReadBlock(file.defaultsBlock);
+      }
+      std::unique_ptr<TqnKBKeyboard> loaded = keyboard.ReadBlock(file.keyboardBlock);
+      if (loadedDefaults) defaults->ReplaceContent(*loadedDefaults);
+      keyboard.ReplaceContent(*loaded);
+      return;
+    }
+    case KeyboardFileForm::V2:
+    case KeyboardFileForm::V1:
+      unsupportedVersion();
+  }
+}
+
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+}
+}  // namespace
+
+bool IsTextKeyboardFileName(std::string_view fileName) {
+  const size_t slash = fileName.find_last_of('/');
+  const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  return base.size() >= 4 && sameText(base.substr(base.size() - 4), ".kbt");
+}
+
+KeyboardFileForm DetectKeyboardFileForm(std::string_view fileName, std::string_view bytes) {
+  if (IsTextKeyboardFileName(fileName)) return KeyboardFileForm::Text;
+  if (bytes.size() >= 4) {
+    const int32_t v = int32At(bytes, 0);
+    if (v == KeyboardFileV3Signature) return KeyboardFileForm::V3;
+    if (v == KeyboardFileV2Signature) return KeyboardFileForm::V2;
+  }
+  return KeyboardFileForm::V1;
+}
+
+KeyboardFileV3 SplitKeyboardFileV3(std::string_view bytes) {
+  if (bytes.size() < 4) readError();
+  if (int32At(bytes, 0) != KeyboardFileV3Signature) throw EReadError("Invalid file format");
+  size_t at = 4;
+  KeyboardFileV3 file;
+  file.defaultsBlock = block(bytes, at);
+  file.keyboardBlock = block(bytes, at);
+  if (file.keyboardBlock.empty()) throw EReadError("Invalid stream format");
+  return file;
+}
+
+std::string BuildKeyboardFileV3(std::string_view defaultsBlock, std::string_view keyboardBlock) {
+  std::string out;
+  out.reserve(12 + defaultsBlock.size() + keyboardBlock.size());
+  appendInt32(out, KeyboardFileV3Signature);
+  appendInt32(out, int32_t(defaultsBlock.size()));
+  out += defaultsBlock;
+  appendInt32(out, int32_t(keyboardBlock.size()));
+  out += keyboardBlock;
+  return out;
+}
+
+void ReadKeyboardFileRuntime(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes) {
+  readKeyboardFile(keyboard, fileName, bytes, nullptr, false);
+}
+
+void ReadKeyboardFileDesigner(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes,
+                              TqnKBDefaults* windowDefaults) {
+  readKeyboardFile(keyboard, fileName, bytes, windowDefaults, true);
+}
+
+bool LoadKeyboardFileRuntime(TqnKBKeyboard& keyboard, const std::string& path) {
+  if (!fileExists(path)) return false;
+  ReadKeyboardFileRuntime(keyboard, path, readFile(path));
+  return true;
+}
+
+bool LoadKeyboardFileDesigner(TqnKBKeyboard& keyboard, const std::string& path, TqnKBDefaults* windowDefaults) {
+  if (!fileExists(path)) return false;
+  ReadKeyboardFileDesigner(keyboard, path, readFile(path), windowDefaults);
+  return true;
+}
+
+std::string KeyboardFileBytes(TqnKBKeyboard& keyboard, TqnKBDefaults& defaults, std::string_view fileName) {
+  if (IsTextKeyboardFileName(fileName)) return keyboard.SaveToTextString();
+  MemoryStream defaultsBlock;
+  defaults.SaveToStream(defaultsBlock, true);
+  return BuildKeyboardFileV3(defaultsBlock.bytes(), keyboard.SaveToBinaryString());
+}
+
+void SaveKeyboardFile(TqnKBKeyboard& keyboard, TqnKBDefaults& defaults, const std::string& path) {
+  writeFileAtomic(path, KeyboardFileBytes(keyboard, defaults, path));
+}
+
+}  // namespace clavo::model

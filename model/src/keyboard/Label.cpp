@@ -1,0 +1,173 @@
+#include "clavo/model/keyboard/Label.h"
+
+#include <algorithm>
+
+#include "clavo/model/keyboard/Scaling.h"
+
+namespace clavo::model {
+
+namespace {
+TextMeasurer* gMeasurer = nullptr;
+
+const TypeInfo& typeStringsClass() {
+  static const TypeInfo t = makeClassType("TStrings", [] { return &TStrings::staticClassInfo(); });
+  return t;
+}
+
+bool isCaptionHolder(const TComponent& c) {
+  return c.classInfo().inheritsFrom("TqnKBKey") || c.classInfo().inheritsFrom("TqnKBIndicator");
+}
+}  // namespace
+
+const TypeInfo& typeFontClass() {
+  static const TypeInfo t = makeClassType("TFont", [] { return &TFont::staticClassInfo(); });
+  return t;
+}
+
+const ClassInfo& TqnKBLabel::staticClassInfo() {
+  using L = TqnKBLabel;
+  static const ClassInfo info = ClassBuilder<L>("TqnKBLabel", &TqnKBStaticControl::staticClassInfo())
+                                    .creatable()
+                                    .boolean("AutoSize", &L::AutoSize, &L::SetAutoSize)
+                                    .defaultValue(0)
+                                    .storedWhen([](const L& l) { return l.AutoSize(); })
+                                    .object("Bevel", typeBevelClass(), &L::Bevel, &L::SetBevel)
+                                    .object("Font", typeFontClass(), &L::Font, &L::SetFont)
+                                    .object("Lines", typeStringsClass(), &L::Lines, &L::SetLines)
+                                    .string("Text", &L::GetText, &L::SetText)
+                                    .storedNever()
+                                    .boolean("Transparent", &L::Transparent, &L::SetTransparent)
+                                    .build();
+  return info;
+}
+
+void TqnKBLabel::SetMeasurer(TextMeasurer* measurer) { gMeasurer = measurer; }
+TextMeasurer* TqnKBLabel::Measurer() { return gMeasurer; }
+
+TqnKBLabel::TqnKBLabel(TComponent* owner)
+    : TqnKBStaticControl(owner), lines_(std::make_unique<TStrings>()), font_(std::make_unique<TFont>()) {
+  lines_->Add("Label");
+  lines_->OnChange = [this] { Changed(); };
+  font_->OnChange = [this] { Changed(); };
+  Bevel()->OnChange = TNotifyEvent(this, [this](TObject*) { Changed(); });
+  SetTransparent(true);
+  SetAutoSize(true);
+}
+
+TqnKBLabel::~TqnKBLabel() {
+  // The notifications must not reach a label that is being torn down.
+  lines_->OnChange = nullptr;
+  font_->OnChange = nullptr;
+  Bevel()->OnChange.clear();
+}
+
+void TqnKBLabel::SetAutoSize(bool value) {
+  if (value == autoSize_) return;
+  autoSize_ = value;
+  if (value) SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TqnKBLabel::SetFont(TFont* font) {
+  if (!font || font == font_.get()) return;
+  font_->Assign(*font);
+}
+
+void TqnKBLabel::SetLines(TStrings* lines) {
+  if (lines == lines_.get()) return;
+  if (lines)
+    lines_->Assign(*lines);
+  else
+    lines_->Clear();
+  Invalidate();
+}
+
+std::string TqnKBLabel::GetText() const { return lines_->Count() > 0 ? lines_->Strings(0) : std::string(); }
+
+void TqnKBLabel::SetText(const std::string& text) { lines_->SetText(text); }
+
+void TqnKBLabel::Changed() {
+  Invalidate();
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+clavo::Font TqnKBLabel::ScaledFont() const {
+  clavo::Font f;
+  f.name = font_->Name();
+  f.height = scaledBy(font_->Height(), Scale());
+  f.charset = font_->Charset();
+  f.color = font_->Color();
+  f.pitch = FontPitch(font_->Pitch());
+  f.style = 0;
+  const TFontStyles s = font_->Style();
+  if (s & (1 << fsBold)) f.style |= clavo::fsBold;
+  if (s & (1 << fsItalic)) f.style |= clavo::fsItalic;
+  if (s & (1 << fsUnderline)) f.style |= clavo::fsUnderline;
+  if (s & (1 << fsStrikeOut)) f.style |= clavo::fsStrikeOut;
+  return f;
+}
+
+std::optional<Size> TqnKBLabel::autoSizeExtent() const {
+  if (!autoSize_ || lines_->Count() == 0 || !gMeasurer) return std::nullopt;
+  // Measured on the parent's canvas, or, for a caption, on the canvas of the
+  // key or indicator that paints it; a caption being read has neither.
+  bool measurable = Parent() != nullptr;
+  if (!measurable && !hasState(csLoading)) {
+    TComponent* c = Owner();
+    while (auto* control = dynamic_cast<TControl*>(c)) {
+      if (control->Parent()) break;
+      c = control->Owner();
+    }
+    auto* holder = dynamic_cast<TControl*>(c);
+    measurable = holder && holder->Parent() && isCaptionHolder(*holder);
+  }
+  if (!measurable) return std::nullopt;
+
+  const clavo::Font font = ScaledFont();
+  const int lineHeight = gMeasurer->textHeight(font, lines_->Text());
+  const int64_t total = int64_t(lineHeight) * lines_->Count();
+  int widest = 0;
+  for (const std::string& line : lines_->lines()) widest = std::max(widest, gMeasurer->textExtent(font, line).cx);
+  const int64_t frame = int64_t(2) * Bevel()->GetTotalWidth() * Scale();
+  return Size{clampToInt(int64_t(widest) + 2 * Scale() + frame), clampToInt(total + Scale() + frame)};
+}
+
+void TqnKBLabel::SetBounds(int left, int top, int width, int height) {
+  if (std::optional<Size> extent = autoSizeExtent()) {
+    width = extent->cx;
+    height = extent->cy;
+  }
+  TqnKBStaticControl::SetBounds(left, top, width, height);
+}
+
+void TqnKBLabel::PaintTo(Canvas& canvas, const Rect& rect) {
+  Rect r = rect;
+  Bevel()->Draw(canvas, r);
+  if (!Transparent()) {
+    canvas.setBrush(Brush::solid(GetColor()));
+    canvas.fillRect(r);
+  }
+  canvas.setBrush(Brush::clear());
+  canvas.setFont(ScaledFont());
+  canvas.drawText(lines_->Text(), r, 0);
+  TqnKBStaticControl::PaintTo(canvas, rect);
+}
+
+void TqnKBLabel::ReadState(TReader& reader) {
+  lines_->Clear();
+  TqnKBStaticControl::ReadState(reader);
+}
+
+void TqnKBLabel::Assign(const TPersistent& source) {
+  if (&source == this) return;
+  TqnKBStaticControl::Assign(source);
+  auto* src = dynamic_cast<const TqnKBLabel*>(&source);
+  if (!src) return;
+  SetAutoSize(src->AutoSize());
+  SetBevel(src->Bevel());
+  SetColor(src->GetColor());
+  font_->Assign(*src->font_);
+  lines_->SetText(src->lines_->Text());
+  SetTransparent(src->Transparent());
+}
+
+}  // namespace clavo::model

@@ -1,0 +1,74 @@
+// kbconv keyboard: keyboard files of any form the model reads, written by
+// the output's extension.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "KbConv.h"
+#include "clavo/model/keyboard/Key.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/platform/Stream.h"
+
+using namespace clavo;
+namespace fs = std::filesystem;
+
+namespace {
+
+class KbconvKeyboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model::RegisterKeyboardClasses();
+    dir_ = fs::temp_directory_path() / ("clavo-kbconv-kb-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  int run(std::vector<std::string> args) {
+    std::istringstream in;
+    err_.str("");
+    return tools::runKbconv(args, in, out_, err_);
+  }
+  fs::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(KbconvKeyboard, TextToBinaryAndBackKeepsTheKeyboard) {
+  const std::string text = readFile("examples/standard.kbt");
+  ASSERT_EQ(run({"keyboard", "examples/standard.kbt", path("s.clavo")}), 0) << err_.str();
+  const std::string binary = readFile(path("s.clavo"));
+  EXPECT_EQ(model::DetectKeyboardFileForm("s.clavo", binary), model::KeyboardFileForm::V3);
+  EXPECT_NE(binary.find("DefaultRegion"), std::string::npos);  // a defaults block with all nine
+  ASSERT_EQ(run({"keyboard", path("s.clavo"), path("back.KBT")}), 0) << err_.str();
+  EXPECT_TRUE(readFile(path("back.KBT")) == text) << "differs from examples/standard.kbt";
+  // Binary to binary keeps the defaults block as read.
+  ASSERT_EQ(run({"keyboard", path("s.clavo"), path("again.bin")}), 0) << err_.str();
+  EXPECT_TRUE(readFile(path("again.bin")) == binary);
+}
+
+TEST_F(KbconvKeyboard, BadInputFailsWithTheErrorAndLeavesTheOutputAlone) {
+  writeFileAtomic(path("out.kbt"), "old");
+  writeFileAtomic(path("v2.clavo"), std::string("\x14\x01\0\0junk", 8));
+  writeFileAtomic(path("cut.clavo"), std::string("\x1e\x01\0\0\x10\0\0\0", 8));
+  writeFileAtomic(path("bad.kbt"), "object X: TqnKBKeyboard\r\n  sWidth = \r\nend\r\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"v2.clavo", "Invalid file format\n"},
+      {"cut.clavo", "Stream read error\n"},
+      {"bad.kbt", "Identifier expected on line 4\n"},
+  };
+  for (const auto& [in, message] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(run({"keyboard", path(in), path("out.kbt")}), 1);
+    EXPECT_EQ(err_.str(), message);
+    EXPECT_EQ(readFile(path("out.kbt")), "old");
+  }
+  EXPECT_EQ(run({"keyboard", path("missing.clavo"), path("out.kbt")}), 1);
+  EXPECT_EQ(err_.str().rfind("Cannot open file", 0), 0u) << err_.str();
+  EXPECT_EQ(readFile(path("out.kbt")), "old");
+}
+
+}  // namespace
