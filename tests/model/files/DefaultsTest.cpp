@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "clavo/platform/CodePage.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
@@ -155,9 +156,7 @@ TEST_F(DefaultsTest, ClassesAreRegisteredInOrderAndCreatedByName) {
   const std::vector<std::string> order = {
       "TqnKBNonVisual", "TqnKBKeystrokes", "TqnKBKeyNode", "TqnKBSound", "TqnKBBevel", "TqnKBIndState", "TqnKBSurface",
       "TqnKBPage", "TqnKBCaption", "TqnKBSizeableSurface", "TqnKBKeyboard", "TqnKBMoveableSurface", "TqnKBPanel",
-      "TqnKBPageControl",
-      // the key class registers itself with its own file
-      "TqnKBRegion", "TqnKBStaticControl", "TqnKBIndicator", "TqnKBLabel", "TqnKBImage"};
+      "TqnKBPageControl", "TqnKBKey", "TqnKBRegion", "TqnKBStaticControl", "TqnKBIndicator", "TqnKBLabel", "TqnKBImage"};
   std::vector<std::string> registered;
   for (const ClassInfo* c : RegisteredClasses())
     if (std::find(order.begin(), order.end(), c->name) != order.end()) registered.push_back(c->name);
@@ -165,9 +164,9 @@ TEST_F(DefaultsTest, ClassesAreRegisteredInOrderAndCreatedByName) {
   EXPECT_EQ(GetClass("TqnKBControl"), nullptr);
   EXPECT_EQ(GetClass("TqnKBDefaults"), nullptr);
 
-  for (const std::string& name : {"TqnKBLabel", "tqnkbregion", "TqnKBPageControl"}) {
-    std::unique_ptr<TObject> obj(FindClass(name).create(nullptr));
-    EXPECT_TRUE(obj->classInfo().inheritsFrom(name)) << name;
+  for (const std::string& name : order) {
+    std::unique_ptr<TObject> obj(FindClass(clavo::lowerCase(name)).create(nullptr));
+    EXPECT_EQ(obj->ClassName(), name);
   }
   // A child whose class is not registered cannot be read.
   const std::string stream = std::string("TPF0\x0dTqnKBDefaults\x00\x00", 20) +
