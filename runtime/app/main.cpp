@@ -1,8 +1,12 @@
 // Tapdeck: the on-screen keyboard runtime. One never-activated window that
 // shows the keyboard given on the command line.
 #include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <filesystem>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "QtScreens.h"
 #include "QtTapdeckWindow.h"
@@ -20,11 +24,41 @@
 using namespace clavo;
 using namespace clavo::runtime;
 
+namespace {
+
+// SIGINT and SIGTERM end the program through its event loop, so the
+// settings are written as when the window is closed.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char c = 1;
+  (void)!::write(signalPipe[1], &c, 1);
+}
+
+void quitOnSignals(QObject* parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+    char c;
+    (void)!::read(signalPipe[0], &c, 1);
+    QCoreApplication::quit();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  quitOnSignals(&app);
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
