@@ -33,8 +33,11 @@ bool endsWithKbt(const std::string& name) {
 void StreamKeyboardFiles::LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) {
   std::error_code ec;
   if (fileName.empty() || !std::filesystem::is_regular_file(fileName, ec)) return;
-  const std::string bytes = readFile(fileName);
-  if (endsWithKbt(fileName)) {
+  LoadKeyboardImage(keyboard, readFile(fileName), endsWithKbt(fileName));
+}
+
+void StreamKeyboardFiles::LoadKeyboardImage(model::TqnKBKeyboard& keyboard, const std::string& bytes, bool text) {
+  if (text) {
     LoadFromTextString(keyboard, bytes);
     return;
   }

@@ -30,6 +30,10 @@ class KeyboardFiles {
 class StreamKeyboardFiles : public KeyboardFiles {
  public:
   void LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) override;
+  // The bytes of a keyboard file: text form when `text`, else the binary
+  // file with its header. Fails with "Invalid file format" or the stream
+  // reader's errors.
+  void LoadKeyboardImage(model::TqnKBKeyboard& keyboard, const std::string& bytes, bool text);
   void LoadFromBinaryString(model::TqnKBKeyboard& keyboard, const std::string& bytes) override;
   void LoadFromTextString(model::TqnKBKeyboard& keyboard, const std::string& text) override;
   std::string SaveToBinaryString(model::TqnKBKeyboard& keyboard) override;
