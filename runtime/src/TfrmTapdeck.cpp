@@ -77,6 +77,9 @@ std::string trimControls(std::string_view s) {
 class TfrmTapdeck::OwnBindings : public EventBindings {
  public:
   explicit OwnBindings(TfrmTapdeck& window) : window_(window) {}
+  ~OwnBindings() override {
+    for (const auto& [component, id] : watched_) component->RemoveDestroyHandler(id);
+  }
 
   std::string GetScriptProc(TObject* object, const std::string& eventName) override {
     auto it = names_.find({object, upperCase(eventName)});
@@ -113,19 +116,40 @@ class TfrmTapdeck::OwnBindings : public EventBindings {
     }
     prop->setMethod(*object, value);
     const Key key{object, upperCase(eventName)};
-    if (procName.empty())
+    if (procName.empty()) {
       names_.erase(key);
-    else
+    } else {
       names_[key] = procName;
+      watch(object);
+    }
     return true;
   }
 
-  void clear() { names_.clear(); }
+  // Ends every binding: the keyboard was read again.
+  void clear() {
+    const auto bound = names_;
+    for (const auto& [key, proc] : bound) FakeEvent(key.first, key.second, "");
+    names_.clear();
+  }
 
  private:
   using Key = std::pair<TObject*, std::string>;
+
+  // A destroyed object's bindings go with it, so a new object at the same
+  // address starts without them.
+  void watch(TObject* object) {
+    auto* component = dynamic_cast<model::TComponent*>(object);
+    if (!component || watched_.count(component)) return;
+    watched_[component] = component->AddDestroyHandler([this](model::TComponent* gone) {
+      watched_.erase(gone);
+      for (auto it = names_.begin(); it != names_.end();)
+        it = it->first.first == static_cast<TObject*>(gone) ? names_.erase(it) : std::next(it);
+    });
+  }
+
   TfrmTapdeck& window_;
   std::map<Key, std::string> names_;
+  std::map<model::TComponent*, int> watched_;
 };
 
 const model::ClassInfo& TfrmTapdeck::staticClassInfo() {

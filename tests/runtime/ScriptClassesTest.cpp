@@ -210,3 +210,24 @@ TEST_F(ScriptClasses, ShowAndHideReachTheWindow) {
 
 }  // namespace
 }  // namespace clavo::runtime::testing
+
+namespace clavo::runtime::testing {
+namespace {
+
+TEST_F(ScriptClasses, BindingsEndWithTheirObjectAndWithAReload) {
+  auto lbl = ObjectToDispatch(label);
+  ASSERT_EQ(st::put(lbl.get(), u"ButtonDownEvent", Variant(u"Down")), com::S_OK);
+  ASSERT_EQ(st::put(keyboard.get(), u"TimerEvent", Variant(u"Tick")), com::S_OK);
+  model::TObject* gone = label;
+  lbl = {};
+  delete label;
+  label = nullptr;
+  EXPECT_EQ(window().Bindings().GetScriptProc(gone, "OnButtonDown"), "");
+  // Reading the keyboard again ends the keyboard's own bindings too.
+  window().SetKeyboardAsText(files.SaveToTextString(*kb));
+  EXPECT_FALSE(static_cast<bool>(kb->OnTimer));
+  EXPECT_EQ(window().Bindings().GetScriptProc(kb, "OnTimer"), "");
+}
+
+}  // namespace
+}  // namespace clavo::runtime::testing

@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/keyboard/PageControl.h"
+#include "clavo/model/keyboard/Panel.h"
+#include "clavo/model/keyboard/StaticControl.h"
+
 namespace clavo::runtime::testing {
 
 const model::ClassInfo& TqnKBRegion::staticClassInfo() {
@@ -12,6 +17,12 @@ const model::ClassInfo& TqnKBRegion::staticClassInfo() {
 
 void TapdeckFixture::SetUp() {
   RegisterScriptClasses();
+  // What the tests' keyboards hold, so they read back.
+  for (const model::ClassInfo* cls :
+       {&TqnKBRegion::staticClassInfo(), &model::TqnKBPanel::staticClassInfo(),
+        &model::TqnKBStaticControl::staticClassInfo(), &model::TqnKBPageControl::staticClassInfo(),
+        &model::TqnKBPage::staticClassInfo()})
+    model::RegisterClass(*cls);
   dir = std::filesystem::temp_directory_path() /
         ("clavo-tapdeck-" + std::to_string(::getpid()) + "-" +
          ::testing::UnitTest::GetInstance()->current_test_info()->name());
