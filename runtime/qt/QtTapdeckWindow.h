@@ -55,6 +55,8 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
                     const std::string& directory) override;
   void closeWindow() override;
 
+  QMenu& trayMenu() { return trayMenu_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -122,3 +122,40 @@ TEST_F(QtTapdeckWindowTest, ShapeAndOpacity) {
 
 }  // namespace
 }  // namespace clavo::runtime
+
+namespace clavo::runtime {
+namespace {
+
+std::vector<std::string> visibleItems(const QMenu& menu) {
+  std::vector<std::string> items;
+  for (QAction* a : menu.actions())
+    if (a->isVisible()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  return items;
+}
+
+TEST_F(QtTapdeckWindowTest, TrayMenuFollowsVisibilityAndPages) {
+  QMenu& menu = window.trayMenu();
+  EXPECT_EQ(visibleItems(menu), (std::vector<std::string>{"&Move", "-", "&Hide", "-", "&Close"}));
+  EXPECT_EQ(visibleItems(*menu.actions()[0]->menu()),
+            (std::vector<std::string>{"&Upper left", "U&pper right", "&Center", "&Lower left", "L&ower right", "-",
+                                      "&Anywhere", "&Moveable"}));
+  logic->HideKeyboard();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(visibleItems(menu), (std::vector<std::string>{"&Move", "-", "&Show", "-", "&Close"}));
+
+  window.setPageMenu({"Letters", "A&B"});
+  const std::vector<std::string> items = visibleItems(menu);
+  ASSERT_EQ(items.at(1), "Select &page");
+  // Page names are shown as they are, without accelerators.
+  EXPECT_EQ(visibleItems(*menu.actions()[1]->menu()), (std::vector<std::string>{"Letters", "A&&B"}));
+  window.setPageMenu({});
+  EXPECT_EQ(visibleItems(menu).at(1), "-");
+
+  // The "Upper left" item places the window.
+  menu.actions()[0]->menu()->actions()[0]->trigger();
+  EXPECT_EQ(logic->Position(), kpUpperLeft);
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(0, 0));
+}
+
+}  // namespace
+}  // namespace clavo::runtime
