@@ -310,6 +310,43 @@ void QtTapdeckWindow::startProgram(const std::string& operation, const std::stri
   QProcess::startDetached(program, args, QString::fromStdString(directory));
 }
 
+namespace {
+xcb_connection_t* xcbConnection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+xcb_window_t rootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+}  // namespace
+
+uintptr_t QtTapdeckWindow::foregroundWindow() const {
+  xcb_connection_t* c = xcbConnection();
+  if (!c) return 0;
+  const xcb_atom_t active = internAtom(c, "_NET_ACTIVE_WINDOW");
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, rootWindow(c), active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  if (!reply) return 0;
+  uintptr_t window = 0;
+  if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+    window = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+  free(reply);
+  return window;
+}
+
+void QtTapdeckWindow::activateWindow(uintptr_t window) {
+  xcb_connection_t* c = xcbConnection();
+  if (!c || window == 0) return;
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = xcb_window_t(window);
+  ev.type = internAtom(c, "_NET_ACTIVE_WINDOW");
+  ev.data.data32[0] = 2;  // on behalf of the user, like a pager
+  ev.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(c);
+}
+
 void QtTapdeckWindow::closeWindow() {
   close();
   QCoreApplication::quit();

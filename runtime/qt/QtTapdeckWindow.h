@@ -54,6 +54,9 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   void startProgram(const std::string& operation, const std::string& file, const std::vector<std::string>& arguments,
                     const std::string& directory) override;
   void closeWindow() override;
+  uintptr_t foregroundWindow() const override;
+  void activateWindow(uintptr_t window) override;
+  uintptr_t handle() const override { return uintptr_t(const_cast<QtTapdeckWindow*>(this)->winId()); }
 
   QMenu& trayMenu() { return trayMenu_; }
 

@@ -456,11 +456,15 @@ void TfrmTapdeck::runOverlay() {
   setTimer(TapdeckTimer::Poll, true);
   setTimer(TapdeckTimer::KeyRepeat, saved[size_t(TapdeckTimer::KeyRepeat)]);
   setTimer(TapdeckTimer::Keyboard, saved[size_t(TapdeckTimer::Keyboard)]);
+  // The overlay took the activation; the window typed into gets it back.
+  if (lastTargetWindow_ != 0) s_.port->activateWindow(lastTargetWindow_);
 }
 
 // --- timers ---
 
 void TfrmTapdeck::TimerTimer() {
+  const uintptr_t active = s_.port->foregroundWindow();
+  if (active != 0 && active != s_.port->handle()) lastTargetWindow_ = active;
   if (!keyboard_ || !s_.keyboardState) return;
   const bool caps = s_.keyboardState->isToggled(LockKey::CapsLock);
   const bool num = s_.keyboardState->isToggled(LockKey::NumLock);

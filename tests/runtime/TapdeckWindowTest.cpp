@@ -125,6 +125,20 @@ TEST_F(TapdeckStart, LeftWithoutTopMovesToThatPlaceAsAnywhere) {
 
 using TapdeckWindow = TapdeckFixture;
 
+TEST_F(TapdeckWindow, TheOverlayGivesTheActivationBackToTheTarget) {
+  ASSERT_TRUE(start({}));
+  port.foreground = 42;
+  window().TimerTimer();
+  port.foreground = port.ownHandle;  // never taken as the target
+  window().TimerTimer();
+  EXPECT_EQ(window().LastTargetWindow(), 42u);
+  port.foreground = 7;  // the overlay's own
+  window().SetMoveMode(mmClick);
+  window().SetPosition(uint8_t(kpAnywhere));
+  EXPECT_TRUE(called(port, "activate 42"));
+  EXPECT_EQ(port.foreground, 42u);
+}
+
 TEST_F(TapdeckWindow, AMoveableKeyboardAskedToMoveByClickStaysMoveable) {
   ASSERT_TRUE(start({}));
   window().SetMoveMode(mmClick);

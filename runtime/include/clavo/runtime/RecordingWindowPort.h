@@ -54,6 +54,12 @@ class RecordingWindowPort : public WindowPort {
     started.push_back({operation, file, args, directory});
   }
   void closeWindow() override { calls.push_back("close"); }
+  uintptr_t foregroundWindow() const override { return foreground; }
+  void activateWindow(uintptr_t w) override {
+    foreground = w;
+    calls.push_back("activate " + std::to_string(w));
+  }
+  uintptr_t handle() const override { return ownHandle; }
 
   struct Started {
     std::string operation, file;
@@ -77,6 +83,8 @@ class RecordingWindowPort : public WindowPort {
   std::optional<std::string> chosenFile;
   std::vector<Started> started;
   std::vector<std::string> calls;
+  uintptr_t foreground = 0;
+  uintptr_t ownHandle = 99;
 };
 
 }  // namespace clavo::runtime

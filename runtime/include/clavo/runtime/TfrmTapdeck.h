@@ -156,6 +156,8 @@ class TfrmTapdeck : public model::TComponent,
   // The keyboard's timer settings changed.
   void UpdateKeyboardTimer();
   const Typematic& GetTypematic() const { return repeat_.typematic(); }
+  // The last active window that was not this one: where keys go.
+  uintptr_t LastTargetWindow() const { return lastTargetWindow_; }
 
   // --- pointer: Sender is the control under the pointer (captured while a
   // button is down), points in window coordinates ---
@@ -221,6 +223,7 @@ class TfrmTapdeck : public model::TComponent,
   std::array<bool, 3> timerEnabled_{};
   std::array<int, 3> timerInterval_{kPollInterval, kKeyRepeatInterval, 0};
   bool messageBoxOpen_ = false;
+  uintptr_t lastTargetWindow_ = 0;
 };
 
 // The program's one runtime window (null before it exists); scripts' event

@@ -62,6 +62,13 @@ class WindowPort {
   virtual void startProgram(const std::string& operation, const std::string& file,
                             const std::vector<std::string>& arguments, const std::string& directory) = 0;
 
+  // The desktop's active window (0: none) and giving the activation back
+  // to one, for the window the keyboard types into.
+  virtual uintptr_t foregroundWindow() const = 0;
+  virtual void activateWindow(uintptr_t window) = 0;
+  // This window's own handle.
+  virtual uintptr_t handle() const = 0;
+
   // The window closes and the program ends.
   virtual void closeWindow() = 0;
 };
