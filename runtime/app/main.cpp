@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "QtScreens.h"
+#include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
 #include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
 
   TfrmTapdeck tapdeck(std::move(services));
   SetFrmTapdeck(&tapdeck);
+  tapdeck.HsScript()->SetDialogs(new QtScriptDialogs);
   window.attach(&tapdeck);
   bool keepRunning = true;
   try {

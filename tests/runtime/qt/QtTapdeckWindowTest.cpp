@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 
+#include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
 #include "clavo/platform/Color.h"
 #include "clavo/runtime/ScriptClasses.h"
@@ -155,6 +158,31 @@ TEST_F(QtTapdeckWindowTest, TrayMenuFollowsVisibilityAndPages) {
   menu.actions()[0]->menu()->actions()[0]->trigger();
   EXPECT_EQ(logic->Position(), kpUpperLeft);
   EXPECT_EQ(window.geometry().topLeft(), QPoint(0, 0));
+}
+
+}  // namespace
+}  // namespace clavo::runtime
+
+namespace clavo::runtime {
+namespace {
+
+TEST_F(QtTapdeckWindowTest, ScriptMessageBoxFollowsTheMsgBoxStyle) {
+  com::ComPtr<QtScriptDialogs> dialogs(new QtScriptDialogs);
+  QStringList seen;
+  // vbYesNo + vbQuestion + vbDefaultButton2: the default button answers.
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        for (QAbstractButton* b : box->buttons()) seen << (box->standardButton(b) == QMessageBox::Yes ? "Yes" : "other");
+        seen << box->windowTitle();
+        box->defaultButton()->click();
+      }
+  });
+  std::int32_t answer = 0;
+  ASSERT_EQ(dialogs->MessageBox(u"Go on?", 4 + 32 + 256, u"", &answer), com::S_OK);
+  EXPECT_EQ(answer, 7);  // vbNo
+  EXPECT_TRUE(seen.contains("Yes"));
+  EXPECT_EQ(seen.size(), 3);
 }
 
 }  // namespace
