@@ -1,6 +1,5 @@
 #include "clavo/runtime/TfrmTapdeck.h"
 
-#include <map>
 
 #include "clavo/model/keyboard/Control.h"
 #include "clavo/model/keyboard/PageControl.h"
@@ -8,6 +7,7 @@
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 #include "clavo/runtime/Placement.h"
+#include "clavo/runtime/ScriptEventBindings.h"
 #include "clavo/runtime/UserSettings.h"
 #include "clavo/scripting/DispatchWrapper.h"
 #include "clavo/scripting/VariantArgs.h"
@@ -72,86 +72,6 @@ std::string trimControls(std::string_view s) {
 
 }  // namespace
 
-// Bindings kept by the window itself: notify and pointer events call the
-// named script procedure with the object's wrapper as Sender.
-class TfrmTapdeck::OwnBindings : public EventBindings {
- public:
-  explicit OwnBindings(TfrmTapdeck& window) : window_(window) {}
-  ~OwnBindings() override {
-    for (const auto& [component, id] : watched_) component->RemoveDestroyHandler(id);
-  }
-
-  std::string GetScriptProc(TObject* object, const std::string& eventName) override {
-    auto it = names_.find({object, upperCase(eventName)});
-    return it == names_.end() ? std::string() : it->second;
-  }
-
-  bool FakeEvent(TObject* object, const std::string& eventName, const std::string& procName) override {
-    if (!object) return false;
-    const model::PropInfo* prop = object->classInfo().findProp(eventName);
-    if (!prop || prop->kind() != model::PropKind::Method || !prop->setMethod) return false;
-    const std::string& typeName = prop->type->name;
-    model::MethodValue value;
-    if (!procName.empty()) {
-      value.data = this;
-      const std::u16string proc = ansiToUtf16(procName);
-      TfrmTapdeck* w = &window_;
-      if (typeName == "TNotifyEvent") {
-        value.handler = model::TNotifyEvent::Handler([w, proc](TObject* sender) {
-          com::Variant result;
-          w->HsScript()->CallFunction(proc, com::Variant(scripting::ObjectToDispatch(sender)), result);
-        });
-      } else if (typeName == "TPosEvent") {
-        value.handler = model::TPosEvent::Handler([w, proc](TObject* sender, int x, int y) {
-          com::Variant result;
-          w->HsScript()->CallFunction(
-              proc,
-              scripting::VarArrayOf({com::Variant(scripting::ObjectToDispatch(sender)), com::Variant(int32_t(x)),
-                                     com::Variant(int32_t(y))}),
-              result);
-        });
-      } else {
-        return false;
-      }
-    }
-    prop->setMethod(*object, value);
-    const Key key{object, upperCase(eventName)};
-    if (procName.empty()) {
-      names_.erase(key);
-    } else {
-      names_[key] = procName;
-      watch(object);
-    }
-    return true;
-  }
-
-  // Ends every binding: the keyboard was read again.
-  void clear() {
-    const auto bound = names_;
-    for (const auto& [key, proc] : bound) FakeEvent(key.first, key.second, "");
-    names_.clear();
-  }
-
- private:
-  using Key = std::pair<TObject*, std::string>;
-
-  // A destroyed object's bindings go with it, so a new object at the same
-  // address starts without them.
-  void watch(TObject* object) {
-    auto* component = dynamic_cast<model::TComponent*>(object);
-    if (!component || watched_.count(component)) return;
-    watched_[component] = component->AddDestroyHandler([this](model::TComponent* gone) {
-      watched_.erase(gone);
-      for (auto it = names_.begin(); it != names_.end();)
-        it = it->first.first == static_cast<TObject*>(gone) ? names_.erase(it) : std::next(it);
-    });
-  }
-
-  TfrmTapdeck& window_;
-  std::map<Key, std::string> names_;
-  std::map<model::TComponent*, int> watched_;
-};
-
 const model::ClassInfo& TfrmTapdeck::staticClassInfo() {
   using W = TfrmTapdeck;
   static const model::ClassInfo info =
@@ -193,7 +113,7 @@ TfrmTapdeck::TfrmTapdeck(TapdeckServices services) : model::TComponent(nullptr),
   hsScript_->OnError = model::TNotifyEvent(this, [this](TObject* sender) { HsScriptError(sender); });
   hsScript_->OnScriptFunctionNotFound = scripting::TOnScriptFunctionNotFound(
       this, [this](TObject* sender, const std::string& name) { HsScriptScriptFunctionNotFound(sender, name); });
-  ownBindings_ = std::make_unique<OwnBindings>(*this);
+  scriptBindings_ = std::make_unique<ScriptEventBindings>(*hsScript_);
 }
 
 TfrmTapdeck::~TfrmTapdeck() {
@@ -206,7 +126,7 @@ TfrmTapdeck::~TfrmTapdeck() {
   DestroyComponents();
 }
 
-EventBindings& TfrmTapdeck::Bindings() { return s_.bindings ? *s_.bindings : *ownBindings_; }
+EventBindings& TfrmTapdeck::Bindings() { return s_.bindings ? *s_.bindings : *scriptBindings_; }
 
 bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart) {
   initialized_ = true;
@@ -347,7 +267,7 @@ void TfrmTapdeck::StopKeyRepeat() { setTimer(TapdeckTimer::KeyRepeat, false); }
 
 void TfrmTapdeck::KeyboardLoaded() {
   if (!keyboard_) return;
-  ownBindings_->clear();
+  scriptBindings_->clear();
   const std::u16string code = ansiToUtf16(keyboard_->KeyboardScript()->Text());
   std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(keyboard_->ScriptLanguage()));
   // A missing engine does not keep the keyboard from showing; it is worth

@@ -29,6 +29,8 @@
 
 namespace clavo::runtime {
 
+class ScriptEventBindings;
+
 // What the window is built with; the program passes the real services,
 // tests fakes. None is owned.
 struct TapdeckServices {
@@ -38,7 +40,7 @@ struct TapdeckServices {
   Registry* registry = nullptr;
   const MonotonicClock* clock = nullptr;
   KeyboardFiles* files = nullptr;
-  // Null: the window keeps its own bindings through the script host.
+  // Null: the window keeps its own bindings (ScriptEventBindings).
   EventBindings* bindings = nullptr;
   std::function<bool(const std::string&)> fileExists;
   // Sends `count` repeats of the held repeating key: the keyboard's
@@ -197,13 +199,12 @@ class TfrmTapdeck : public model::TComponent,
   void setTimer(TapdeckTimer t, bool enabled);
   void runOverlay();
 
-  class OwnBindings;
   TapdeckServices s_;
   bool initialized_ = false;
   bool settingsLoaded_ = false;
   model::TqnKBKeyboard* keyboard_ = nullptr;  // owned as a component
   scripting::THsScript* hsScript_ = nullptr;  // owned as a component
-  std::unique_ptr<OwnBindings> ownBindings_;
+  std::unique_ptr<ScriptEventBindings> scriptBindings_;
   uint8_t position_ = kpAnywhere;
   bool translateNumPad_ = false;
   uint32_t wait_ = 0;
