@@ -223,3 +223,23 @@ TEST_F(Tapdeck, SettingsWrittenAtExitAreReadAtTheNextStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tapdeck, ShowsTheKeyboardFileGivenOnTheCommandLine) {
+  const std::string file = (dir_ / "wide.kbt").string();
+  std::ofstream(file) << "object Wide: TqnKBKeyboard\n  Left = 0\n  Top = 0\n  Width = 300\n  Height = 90\nend\n";
+  launch({file, "-p3"});
+  const Window tapdeck = findTapdeck();
+  ASSERT_NE(tapdeck, None);
+  const int screenWidth = DisplayWidth(display_, DefaultScreen(display_));
+  const int screenHeight = DisplayHeight(display_, DefaultScreen(display_));
+  EXPECT_TRUE(eventually([&] {
+    const Rect g = geometry(tapdeck);
+    return g.w == 300 && g.h == 90 && g.x == (screenWidth - 300) / 2 && g.y == (screenHeight - 90) / 2;
+  })) << geometry(tapdeck).w << "x" << geometry(tapdeck).h << " at " << geometry(tapdeck).x << ","
+      << geometry(tapdeck).y;
+  EXPECT_TRUE(closeAndWait(tapdeck));
+}
+
+}  // namespace
