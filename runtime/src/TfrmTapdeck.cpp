@@ -126,7 +126,7 @@ TfrmTapdeck::~TfrmTapdeck() {
   DestroyComponents();
 }
 
-EventBindings& TfrmTapdeck::Bindings() { return s_.bindings ? *s_.bindings : *scriptBindings_; }
+EventNameBindings& TfrmTapdeck::Bindings() { return s_.bindings ? *s_.bindings : *scriptBindings_; }
 
 bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart) {
   initialized_ = true;

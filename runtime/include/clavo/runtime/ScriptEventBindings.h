@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "clavo/runtime/EventBindings.h"
+#include "clavo/runtime/EventNameBindings.h"
 
 namespace clavo::model {
 class TComponent;
@@ -19,7 +19,7 @@ class THsCustomScript;
 
 namespace clavo::runtime {
 
-class ScriptEventBindings final : public EventBindings {
+class ScriptEventBindings final : public EventNameBindings {
  public:
   explicit ScriptEventBindings(scripting::THsCustomScript& script) : script_(script) {}
   ~ScriptEventBindings() override;

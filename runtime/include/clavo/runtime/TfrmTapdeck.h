@@ -18,7 +18,7 @@
 #include "clavo/platform/KeyboardState.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/runtime/CommandLine.h"
-#include "clavo/runtime/EventBindings.h"
+#include "clavo/runtime/EventNameBindings.h"
 #include "clavo/runtime/KeyRepeat.h"
 #include "clavo/runtime/KeyboardFiles.h"
 #include "clavo/runtime/RuntimeTypes.h"
@@ -41,7 +41,7 @@ struct TapdeckServices {
   const MonotonicClock* clock = nullptr;
   KeyboardFiles* files = nullptr;
   // Null: the window keeps its own bindings (ScriptEventBindings).
-  EventBindings* bindings = nullptr;
+  EventNameBindings* bindings = nullptr;
   std::function<bool(const std::string&)> fileExists;
   // Sends `count` repeats of the held repeating key: the keyboard's
   // SendRepeat.
@@ -79,7 +79,7 @@ class TfrmTapdeck : public model::TComponent,
   bool SettingsLoaded() const { return settingsLoaded_; }
   model::TqnKBKeyboard* Keyboard() const { return keyboard_; }
   scripting::THsScript* HsScript() const { return hsScript_; }
-  EventBindings& Bindings();
+  EventNameBindings& Bindings();
 
   // --- settings (SettingsTarget) ---
   int GetBlend() const override { return alpha_; }

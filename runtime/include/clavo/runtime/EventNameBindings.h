@@ -10,9 +10,9 @@ class TObject;
 
 namespace clavo::runtime {
 
-class EventBindings {
+class EventNameBindings {
  public:
-  virtual ~EventBindings() = default;
+  virtual ~EventNameBindings() = default;
   // The procedure bound to the event ("OnKeyPressed", ...), or "".
   virtual std::string GetScriptProc(model::TObject* object, const std::string& eventName) = 0;
   // Binds the procedure (an empty name removes the binding); false when the
