@@ -1,0 +1,121 @@
+// Tapdeck: the on-screen keyboard runtime. One never-activated window that
+// shows the keyboard given on the command line.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "QtScreens.h"
+#include "QtScriptDialogs.h"
+#include "QtTapdeckWindow.h"
+#include "clavo/model/keyboard/Sound.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Registry.h"
+#include "clavo/pulse/PulseSoundPlayer.h"
+#include "clavo/runtime/AutomationServer.h"
+#include "clavo/runtime/KeyboardFiles.h"
+#include "clavo/runtime/ScriptClasses.h"
+#include "clavo/runtime/TfrmTapdeck.h"
+#include "clavo/scripting/ApplicationExceptions.h"
+#include "clavo/x11/X11KeyboardState.h"
+
+using namespace clavo;
+using namespace clavo::runtime;
+
+namespace {
+
+// SIGINT and SIGTERM end the program through its event loop, so the
+// settings are written as when the window is closed.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char c = 1;
+  (void)!::write(signalPipe[1], &c, 1);
+}
+
+void quitOnSignals(QObject* parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+    char c;
+    (void)!::read(signalPipe[0], &c, 1);
+    QCoreApplication::quit();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The keyboard types through the X server: always Qt's X11 platform.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  quitOnSignals(&app);
+
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  NoAutomationServer automation;
+  const AutomationSwitches switches = ParseAutomationSwitches(args);
+  if (!StartAutomation(automation, switches)) return 0;
+
+  scripting::SetApplicationTitle(ansiToUtf16(TfrmTapdeck::kApplicationTitle));
+  // Failures that reach the event loop are dropped without a message; only
+  // script errors are shown, by the window.
+  scripting::SetApplicationExceptionHandler([](const Exception&) {});
+  RegisterScriptClasses();
+
+  pulse::PulseSoundPlayer sound;
+  model::TqnKBSound::SetPlayer(&sound);
+  std::unique_ptr<x11::X11KeyboardState> keyboardState = x11::X11KeyboardState::open();
+  std::unique_ptr<KeyboardFiles> files = MakeKeyboardFiles();
+  QtScreens screens;
+  SteadyClock clock;
+  QtTapdeckWindow window;
+
+  TapdeckServices services;
+  services.port = &window;
+  services.screens = &screens;
+  services.keyboardState = keyboardState.get();
+  services.registry = &Registry::instance();
+  services.clock = &clock;
+  services.files = files.get();
+  services.fileExists = [](const std::string& f) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(f, ec);
+  };
+  // The held repeating key is sent again by the keyboard's SendRepeat.
+  services.sendRepeat = [](model::TqnKBKeyboard&, int) {};
+
+  TfrmTapdeck tapdeck(std::move(services));
+  SetFrmTapdeck(&tapdeck);
+  tapdeck.HsScript()->SetDialogs(new QtScriptDialogs);
+  window.attach(&tapdeck);
+  bool keepRunning = true;
+  try {
+    keepRunning = tapdeck.FormCreate(args, switches.comStart);
+  } catch (...) {
+    // A keyboard that cannot be read ends the creation step quietly.
+  }
+  window.attach(&tapdeck);
+  int rc = 0;
+  if (keepRunning) {
+    // The event loop starts with the window visible, also under an
+    // automation start.
+    if (!window.isVisible()) window.showWithoutActivating();
+    rc = app.exec();
+  }
+  tapdeck.FormDestroy();
+  model::TqnKBSound::SetPlayer(nullptr);
+  SetFrmTapdeck(nullptr);
+  return rc;
+}

@@ -1,0 +1,242 @@
+#pragma once
+// The runtime window's logic: one keyboard with its script, placed on the
+// desktop, shown without ever taking the focus, driven by the tray icon,
+// the timers, the pointer, the command line and the user settings. The
+// desktop window itself sits behind WindowPort, so everything here runs
+// without a display. Scripts reach this object as the named item "Clavo".
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clavo/model/controls/Control.h"
+#include "clavo/model/core/Component.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/platform/KeyboardState.h"
+#include "clavo/platform/Registry.h"
+#include "clavo/runtime/CommandLine.h"
+#include "clavo/runtime/EventNameBindings.h"
+#include "clavo/runtime/KeyRepeat.h"
+#include "clavo/runtime/KeyboardFiles.h"
+#include "clavo/runtime/RuntimeTypes.h"
+#include "clavo/runtime/Screens.h"
+#include "clavo/runtime/SettingsTarget.h"
+#include "clavo/runtime/WindowPort.h"
+#include "clavo/scripting/ScriptHost.h"
+
+namespace clavo::runtime {
+
+class ScriptEventBindings;
+
+// What the window is built with; the program passes the real services,
+// tests fakes. None is owned.
+struct TapdeckServices {
+  WindowPort* port = nullptr;
+  Screens* screens = nullptr;
+  KeyboardState* keyboardState = nullptr;
+  Registry* registry = nullptr;
+  const MonotonicClock* clock = nullptr;
+  KeyboardFiles* files = nullptr;
+  // Null: the window keeps its own bindings (ScriptEventBindings).
+  EventNameBindings* bindings = nullptr;
+  std::function<bool(const std::string&)> fileExists;
+  // Sends `count` repeats of the held repeating key: the keyboard's
+  // SendRepeat.
+  std::function<void(model::TqnKBKeyboard&, int count)> sendRepeat;
+};
+
+class TfrmTapdeck : public model::TComponent,
+                    public model::KeyboardHost,
+                    public model::ControlHost,
+                    public SettingsTarget {
+  CLAVO_CLASS()
+ public:
+  static constexpr const char* kCaption = "Tapdeck 3.0";
+  static constexpr const char* kApplicationTitle = "Quillon Tapdeck 3.0";
+  static constexpr const char* kTrayTip = "Quillon Keyboard 3.0";
+  static constexpr int kPollInterval = 50;
+  static constexpr int kKeyRepeatInterval = 10;
+  static constexpr uint32_t kMaxWait = 5000;
+
+  explicit TfrmTapdeck(TapdeckServices services);
+  ~TfrmTapdeck() override;
+
+  // The creation step: keyboard, defaults, tray icon, named item, the
+  // keyboard file of the command line (or the open dialog for "-o"), the
+  // user settings, the options, then shown (hidden under an automation
+  // start). False when the program is to end (the dialog was cancelled).
+  // A failure escapes with what was done so far kept; the settings are then
+  // neither applied nor written back.
+  bool FormCreate(const std::vector<std::string>& args, bool comStart);
+  // The destruction step: settings written back (when they were read), the
+  // tray icon removed.
+  void FormDestroy();
+
+  bool Initialized() const { return initialized_; }
+  bool SettingsLoaded() const { return settingsLoaded_; }
+  model::TqnKBKeyboard* Keyboard() const { return keyboard_; }
+  scripting::THsScript* HsScript() const { return hsScript_; }
+  EventNameBindings& Bindings();
+
+  // --- settings (SettingsTarget) ---
+  int GetBlend() const override { return alpha_; }
+  // Above 255 is opaque; other values count modulo 256.
+  void SetBlend(int value) override;
+  bool AllowExecute() const override { return allowExecute_; }
+  void SetAllowExecute(bool value, bool fromCommandLine) override;
+  bool StoredAllowExecute() const override { return storedAllowExecute_; }
+  bool MenuOn() const override { return menuOn_; }
+  void SetMenuOn(bool value) override { menuOn_ = value; }
+  uint8_t Position() const override { return position_; }
+  void SetPosition(uint8_t value) override;
+  void SetPosition(model::TClavoPos position) override { SetPosition(uint8_t(position)); }
+  uint8_t MoveMode() const override { return moveMode_; }
+  void SetMoveMode(uint8_t value) override { moveMode_ = value; }
+  int Left() const override { return bounds().Left; }
+  int Top() const override { return bounds().Top; }
+  void SetLeft(int value) override;
+  void SetTop(int value) override;
+  bool DragArmed() const { return dragArmed_; }
+  void SetDragArmed(bool value) override { dragArmed_ = value; }
+  bool Dragging() const { return dragging_; }
+  bool SoundOn() const override { return soundOn_; }
+  void SetSoundOn(bool value) override { soundOn_ = value; }
+  bool TranslateNumPad() const override { return translateNumPad_; }
+  void SetTranslateNumPad(bool value) override { translateNumPad_ = value; }
+  uint32_t Wait() const override { return wait_; }
+  // Kept to 0..5000 ms: a longer pause would freeze the window.
+  void SetWait(uint32_t value) override;
+  uint8_t SysTrayLClick() const override { return sysTrayLClick_; }
+  uint8_t SysTrayDblClick() const override { return sysTrayDblClick_; }
+  uint8_t SysTrayRClick() const override { return sysTrayRClick_; }
+  void SetSysTrayLClick(uint8_t v) override { sysTrayLClick_ = v; }
+  void SetSysTrayDblClick(uint8_t v) override { sysTrayDblClick_ = v; }
+  void SetSysTrayRClick(uint8_t v) override { sysTrayRClick_ = v; }
+  int GetPageIndex() const;
+  void SetPageIndex(int value) override;
+  std::string GetPageName() const;
+  void SetPageName(const std::string& value) override;
+  const std::string& KeyboardFile() const { return keyboardFile_; }
+
+  // --- keyboard host services (KeyboardHost, ControlHost) ---
+  void Repaint() override;
+  void UpdateWindowRegion() override;
+  void StartKeyRepeat() override;
+  void StopKeyRepeat() override;
+  void KeyboardLoaded() override;
+  void Close() override;
+  void invalidate(const Rect& rootRect) override;
+
+  // --- keyboards ---
+  void SetKeyboardFile(const std::string& name);
+  void LoadKeyboardFile(const std::string& fileName);
+  std::string GetKeyboardAsBinary();
+  std::string GetKeyboardAsText();
+  void SetKeyboardAsBinary(const std::string& bytes);
+  void SetKeyboardAsText(const std::string& text);
+
+  // --- window ---
+  void ShowKeyboard();
+  void HideKeyboard();
+  void SetToTop();
+  Rect bounds() const;
+  // The shape set by the last region update (window coordinates).
+  const std::optional<Region>& Shape() const { return shape_; }
+  Rect GetVisibleRect() const;
+  void PlaceAtPosition(const std::optional<Rect>& workArea = std::nullopt);
+  Rect ClampToDesktop(int x, int y) const;
+  void MoveTo(int x, int y);
+  void BuildPageMenu();
+
+  // --- timers (the window calls these on each tick) ---
+  void TimerTimer();
+  void KeyTimerTimer();
+  void KeyboardTimerTimer();
+  // The keyboard's timer settings changed.
+  void UpdateKeyboardTimer();
+  const Typematic& GetTypematic() const { return repeat_.typematic(); }
+  // The last active window that was not this one: where keys go.
+  uintptr_t LastTargetWindow() const { return lastTargetWindow_; }
+
+  // --- pointer: Sender is the control under the pointer (captured while a
+  // button is down), points in window coordinates ---
+  void FormMouseDown(model::TControl* sender, Point windowPoint);
+  void FormMouseMove(model::TControl* sender, Point windowPoint);
+  void FormMouseUp(model::TControl* sender, Point windowPoint);
+
+  // --- tray ---
+  enum class TrayClick { Left, Double, Right };
+  void WMTrayIcon(TrayClick click);
+  void RunTrayFunc(uint8_t func);
+  void SelectPageClick(const std::string& pageName);
+
+  // --- page members for scripts and automation ---
+  void ClosePage();
+  model::TControl* GetControl(const std::string& name) const;
+  void PageControlClose(const std::string& name);
+  int PageControlPageCount(const std::string& name) const;
+  int GetPageControlPageIndex(const std::string& name) const;
+  void SetPageControlPageIndex(const std::string& name, int index);
+  std::string GetPageControlPageName(const std::string& name) const;
+  void SetPageControlPageName(const std::string& name, const std::string& pageName);
+
+  // Starts a program for a script when AllowExecute is on. Parameters are
+  // split like a command line into separate arguments; nothing goes
+  // through a shell. Reports nothing either way.
+  void ShellExecute(const std::string& operation, const std::string& fileName, const std::string& parameters,
+                    const std::string& directory);
+
+  // --- script errors: one box at a time ---
+  void HsScriptError(model::TObject* sender);
+  void HsScriptScriptFunctionNotFound(model::TObject* sender, const std::string& functionName);
+  void ReportScriptProblem(const std::string& text);
+  void MessageBoxClosed() { messageBoxOpen_ = false; }
+
+ private:
+  void setTimer(TapdeckTimer t, bool enabled);
+  void runOverlay();
+
+  TapdeckServices s_;
+  bool initialized_ = false;
+  bool settingsLoaded_ = false;
+  model::TqnKBKeyboard* keyboard_ = nullptr;  // owned as a component
+  scripting::THsScript* hsScript_ = nullptr;  // owned as a component
+  std::unique_ptr<ScriptEventBindings> scriptBindings_;
+  uint8_t position_ = kpAnywhere;
+  bool translateNumPad_ = false;
+  uint32_t wait_ = 0;
+  bool menuOn_ = false;
+  uint8_t moveMode_ = mmDrag;
+  bool soundOn_ = false;
+  std::string keyboardFile_;
+  bool dragArmed_ = false;
+  bool allowExecute_ = false;
+  bool storedAllowExecute_ = false;
+  uint8_t sysTrayLClick_ = stfNone, sysTrayDblClick_ = stfNone, sysTrayRClick_ = stfNone;
+  Point dragOrigin_;
+  bool dragging_ = false;
+  uint8_t alpha_ = 255;
+  std::optional<Region> shape_;
+  KeyRepeatSchedule repeat_;
+  std::array<bool, 3> timerEnabled_{};
+  std::array<int, 3> timerInterval_{kPollInterval, kKeyRepeatInterval, 0};
+  bool messageBoxOpen_ = false;
+  uintptr_t lastTargetWindow_ = 0;
+};
+
+// The program's one runtime window (null before it exists); scripts' event
+// names and the automation object reach the window through it.
+TfrmTapdeck* frmTapdeck();
+void SetFrmTapdeck(TfrmTapdeck* window);
+
+// The text of the script error box: "Error <code>:<description>", the line
+// and column, and the trimmed script line in parentheses.
+std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine);
+
+// Splits parameters for a program the way a command line is split.
+std::vector<std::string> SplitParameters(const std::string& parameters);
+
+}  // namespace clavo::runtime

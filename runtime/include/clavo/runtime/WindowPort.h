@@ -1,0 +1,76 @@
+#pragma once
+// What the runtime window's logic needs of the desktop window that shows
+// the keyboard: bounds, shape, opacity, never-activated showing, timers,
+// the tray icon and its menu, message boxes, the click-to-place overlay and
+// starting programs. The Qt window implements it; RecordingWindowPort
+// stands in for it in tests.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clavo/platform/Geometry.h"
+#include "clavo/platform/Region.h"
+
+namespace clavo::runtime {
+
+enum class TapdeckTimer { Poll = 0, KeyRepeat = 1, Keyboard = 2 };
+
+class WindowPort {
+ public:
+  virtual ~WindowPort() = default;
+
+  // Screen coordinates; the window has no frame, so they are also the
+  // client area's.
+  virtual Rect bounds() const = 0;
+  virtual void setBounds(const Rect& r) = 0;
+  // The visible part in window coordinates; null: the whole window.
+  virtual void setShape(const Region* shape) = 0;
+  virtual void setOpacity(uint8_t alpha) = 0;
+  // Shown on top of other windows without taking the focus.
+  virtual void showWithoutActivating() = 0;
+  virtual void hide() = 0;
+  virtual void raiseToTop() = 0;
+  virtual bool isVisible() const = 0;
+  // A part of the window (window coordinates) needs painting.
+  virtual void invalidate(const Rect& r) = 0;
+
+  virtual void setTimer(TapdeckTimer timer, bool enabled, int intervalMs) = 0;
+
+  virtual void addTrayIcon() = 0;
+  virtual void removeTrayIcon() = 0;
+  // Which of "&Show" and "&Hide" the tray menu offers.
+  virtual void setShowHideItems(bool showVisible, bool hideVisible) = 0;
+  // The "Select &page" submenu: one item a page; hidden when empty.
+  virtual void setPageMenu(const std::vector<std::string>& pageNames) = 0;
+  virtual void popupTrayMenu() = 0;
+
+  // A message box with an OK button that does not block; the window calls
+  // TfrmTapdeck::MessageBoxClosed when the user closes it. While one is open
+  // further text is appended to it instead.
+  virtual void openMessageBox(const std::string& text) = 0;
+  virtual void appendToMessageBox(const std::string& text) = 0;
+
+  // Runs the click-to-place overlay over the whole desktop (modal); the
+  // released point in desktop coordinates, or nothing when it was closed
+  // otherwise.
+  virtual std::optional<Point> runPlacementOverlay() = 0;
+  // The file chosen in the "Open keyboard" dialog; nothing when cancelled.
+  virtual std::optional<std::string> askKeyboardFile() = 0;
+
+  // Starts a program with an argument vector (never through a shell).
+  virtual void startProgram(const std::string& operation, const std::string& file,
+                            const std::vector<std::string>& arguments, const std::string& directory) = 0;
+
+  // The desktop's active window (0: none) and giving the activation back
+  // to one, for the window the keyboard types into.
+  virtual uintptr_t foregroundWindow() const = 0;
+  virtual void activateWindow(uintptr_t window) = 0;
+  // This window's own handle.
+  virtual uintptr_t handle() const = 0;
+
+  // The window closes and the program ends.
+  virtual void closeWindow() = 0;
+};
+
+}  // namespace clavo::runtime

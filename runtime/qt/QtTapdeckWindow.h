@@ -1,0 +1,92 @@
+#pragma once
+// The runtime's desktop window: a frameless, stay-on-top tool window that
+// never takes the focus, with no task-bar or pager entry. It paints the
+// keyboard's control tree through the Qt canvas, feeds it the pointer,
+// runs the three timers, the tray icon with its menu, the script message
+// box and the click-to-place overlay, and hands every event to the window's
+// logic (TfrmTapdeck). Exceptions from the logic end at this boundary.
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "clavo/model/controls/ControlInput.h"
+#include "clavo/runtime/TfrmTapdeck.h"
+#include "clavo/runtime/WindowPort.h"
+
+class QMessageBox;
+
+namespace clavo::runtime {
+
+class QtTapdeckWindow final : public QWidget, public WindowPort {
+  Q_OBJECT
+ public:
+  QtTapdeckWindow();
+  ~QtTapdeckWindow() override;
+
+  // The logic this window serves; the pointer routing starts once the
+  // logic has its keyboard.
+  void attach(TfrmTapdeck* logic);
+
+  // WindowPort
+  Rect bounds() const override;
+  void setBounds(const Rect& r) override;
+  void setShape(const Region* shape) override;
+  void setOpacity(uint8_t alpha) override;
+  void showWithoutActivating() override;
+  void hide() override;
+  void raiseToTop() override;
+  bool isVisible() const override { return QWidget::isVisible(); }
+  void invalidate(const Rect& r) override;
+  void setTimer(TapdeckTimer timer, bool enabled, int intervalMs) override;
+  void addTrayIcon() override;
+  void removeTrayIcon() override;
+  void setShowHideItems(bool showVisible, bool hideVisible) override;
+  void setPageMenu(const std::vector<std::string>& pageNames) override;
+  void popupTrayMenu() override;
+  void openMessageBox(const std::string& text) override;
+  void appendToMessageBox(const std::string& text) override;
+  std::optional<Point> runPlacementOverlay() override;
+  std::optional<std::string> askKeyboardFile() override;
+  void startProgram(const std::string& operation, const std::string& file, const std::vector<std::string>& arguments,
+                    const std::string& directory) override;
+  void closeWindow() override;
+  uintptr_t foregroundWindow() const override;
+  void activateWindow(uintptr_t window) override;
+  uintptr_t handle() const override { return uintptr_t(const_cast<QtTapdeckWindow*>(this)->winId()); }
+
+  QMenu& trayMenu() { return trayMenu_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Runs a step of the logic; whatever it throws is dropped, as the
+  // program drops every exception that reaches its event loop.
+  template <class F>
+  void guarded(F&& f);
+  // Marks the X window: no task-bar or pager entry, above other windows.
+  void applyWindowState();
+  Point windowPoint(const QPointF& globalPos) const;
+  model::TControl* senderAt(Point p) const;
+
+  TfrmTapdeck* logic_ = nullptr;
+  std::unique_ptr<model::ControlInput> input_;
+  std::array<QTimer, 3> timers_;
+  QSystemTrayIcon tray_;
+  QMenu trayMenu_;
+  QMenu* pageMenu_ = nullptr;
+  QAction* showAction_ = nullptr;
+  QAction* hideAction_ = nullptr;
+  QPointer<QMessageBox> messageBox_;
+};
+
+}  // namespace clavo::runtime

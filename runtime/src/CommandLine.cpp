@@ -1,0 +1,164 @@
+#include "clavo/runtime/CommandLine.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace clavo::runtime {
+
+namespace {
+
+std::string lowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+// A signed decimal 32-bit integer filling the whole text.
+std::optional<int32_t> parseInt(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  int32_t value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  return value;
+}
+
+bool hasPrefixAndMore(std::string_view arg, std::string_view prefix) {
+  return arg.size() > prefix.size() && arg.substr(0, prefix.size()) == prefix;
+}
+
+int64_t trayFunc(char c) { return (c >= '0' && c <= '5') ? c - '0' : int64_t(stfNone); }
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+  std::vector<std::string> args;
+  std::string current;
+  bool inQuotes = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      any = true;
+    } else if ((c == ' ' || c == '\t') && !inQuotes) {
+      if (any) args.push_back(current);
+      current.clear();
+      any = false;
+    } else {
+      current += c;
+      any = true;
+    }
+  }
+  if (any) args.push_back(current);
+  return args;
+}
+
+std::string GetCmdLineKeyboardFile(const std::vector<std::string>& args,
+                                   const std::function<bool(const std::string&)>& fileExists) {
+  std::string result;
+  for (const std::string& arg : args)
+    if (lowerAscii(arg) == "-o" || (!arg.empty() && fileExists(arg))) result = arg;
+  return result;
+}
+
+AutomationSwitches ParseAutomationSwitches(const std::vector<std::string>& args) {
+  AutomationSwitches s;
+  for (const std::string& arg : args) {
+    if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/')) continue;
+    const std::string word = lowerAscii(std::string_view(arg).substr(1));
+    if (word == "regserver") s.registerServer = true;
+    else if (word == "unregserver") s.unregisterServer = true;
+    else if (word == "automation" || word == "embedding") s.comStart = true;
+  }
+  return s;
+}
+
+std::vector<CmdSetting> ParseCommandLine(const std::vector<std::string>& args) {
+  std::vector<CmdSetting> out;
+  auto add = [&](CmdOption o, int64_t v, std::string text = {}) { out.push_back({o, v, std::move(text)}); };
+  for (const std::string& raw : args) {
+    const std::string a = lowerAscii(raw);
+    const std::string_view av = a;
+    auto number = [&](size_t prefix) { return parseInt(av.substr(prefix)); };
+    if (a == "-ne") {
+      add(CmdOption::AllowExecute, 0);
+    } else if (a == "-exec") {
+      add(CmdOption::AllowExecute, 1);
+    } else if (hasPrefixAndMore(a, "-bl")) {
+      // A value that is no number is ignored rather than making the window
+      // fully transparent.
+      if (auto n = number(3)) add(CmdOption::Blend, *n > 255 ? 255 : (*n < 0 ? 0 : *n));
+    } else if (a == "-nm") {
+      add(CmdOption::MenuOn, 0);
+    } else if (a == "-menu") {
+      add(CmdOption::MenuOn, 1);
+    } else if (a == "-md") {
+      add(CmdOption::MoveMode, mmDrag);
+    } else if (a == "-mc") {
+      add(CmdOption::MoveMode, mmClick);
+    } else if (hasPrefixAndMore(a, "-i")) {
+      add(CmdOption::PageIndex, number(2).value_or(0));
+    } else if (hasPrefixAndMore(a, "-a")) {
+      add(CmdOption::PageName, 0, a.substr(2));
+    } else if (hasPrefixAndMore(a, "-p")) {
+      const char c = a[2];
+      if (c >= '0' && c <= '6') add(CmdOption::Position, c - '0');
+    } else if (a == "-ns") {
+      add(CmdOption::SoundOn, 0);
+    } else if (a == "-sound") {
+      add(CmdOption::SoundOn, 1);
+    } else if (hasPrefixAndMore(a, "-stdc")) {
+      add(CmdOption::SysTrayDblClick, trayFunc(a[5]));
+    } else if (hasPrefixAndMore(a, "-stlc")) {
+      add(CmdOption::SysTrayLClick, trayFunc(a[5]));
+    } else if (hasPrefixAndMore(a, "-strc")) {
+      add(CmdOption::SysTrayRClick, trayFunc(a[5]));
+    } else if (a == "-nt") {
+      add(CmdOption::TranslateNumPad, 0);
+    } else if (a == "-num") {
+      add(CmdOption::TranslateNumPad, 1);
+    } else if (hasPrefixAndMore(a, "-w")) {
+      add(CmdOption::Wait, uint32_t(number(2).value_or(0)));
+    } else if (hasPrefixAndMore(a, "-l")) {
+      add(CmdOption::Left, number(2).value_or(0));
+    } else if (hasPrefixAndMore(a, "-t")) {
+      add(CmdOption::Top, number(2).value_or(0));
+    }
+  }
+  return out;
+}
+
+CmdLinePlacement ApplyCommandLine(const std::vector<CmdSetting>& settings, SettingsTarget& t) {
+  CmdLinePlacement place;
+  for (const CmdSetting& s : settings) {
+    switch (s.option) {
+      case CmdOption::AllowExecute: t.SetAllowExecute(s.value != 0, true); break;
+      case CmdOption::Blend: t.SetBlend(int(s.value)); break;
+      case CmdOption::MenuOn: t.SetMenuOn(s.value != 0); break;
+      case CmdOption::MoveMode: t.SetMoveMode(uint8_t(s.value)); break;
+      case CmdOption::PageIndex: t.SetPageIndex(int(s.value)); break;
+      case CmdOption::PageName: t.SetPageName(s.text); break;
+      case CmdOption::Position:
+        t.SetPosition(uint8_t(s.value));
+        if (s.value == kpAnywhere) t.SetDragArmed(false);
+        break;
+      case CmdOption::SoundOn: t.SetSoundOn(s.value != 0); break;
+      case CmdOption::SysTrayDblClick: t.SetSysTrayDblClick(uint8_t(s.value)); break;
+      case CmdOption::SysTrayLClick: t.SetSysTrayLClick(uint8_t(s.value)); break;
+      case CmdOption::SysTrayRClick: t.SetSysTrayRClick(uint8_t(s.value)); break;
+      case CmdOption::TranslateNumPad: t.SetTranslateNumPad(s.value != 0); break;
+      case CmdOption::Wait: t.SetWait(uint32_t(s.value)); break;
+      case CmdOption::Left:
+        place.given = true;
+        place.left = int(s.value);
+        break;
+      case CmdOption::Top:
+        place.given = true;
+        place.top = int(s.value);
+        break;
+    }
+  }
+  return place;
+}
+
+}  // namespace clavo::runtime

@@ -1,0 +1,549 @@
+#include "clavo/runtime/TfrmTapdeck.h"
+
+
+#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/PageControl.h"
+#include "clavo/model/keyboard/Panel.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+#include "clavo/runtime/Placement.h"
+#include "clavo/runtime/ScriptEventBindings.h"
+#include "clavo/runtime/UserSettings.h"
+#include "clavo/scripting/DispatchWrapper.h"
+#include "clavo/scripting/VariantArgs.h"
+
+namespace clavo::runtime {
+
+using model::TControl;
+using model::TObject;
+
+namespace {
+
+TfrmTapdeck* theWindow = nullptr;
+
+const model::TypeInfo& typeClavoPos() {
+  static const model::TypeInfo t = model::makeEnumType(
+      "TClavoPos", {"kpAnywhere", "kpUpperLeft", "kpUpperRight", "kpCenter", "kpLowerLeft", "kpLowerRight", "kpMoveable"});
+  return t;
+}
+const model::TypeInfo& typeMoveMode() {
+  static const model::TypeInfo t = model::makeEnumType("TMoveMode", {"mmDrag", "mmClick"});
+  return t;
+}
+const model::TypeInfo& typeSysTrayFunc() {
+  static const model::TypeInfo t = model::makeEnumType(
+      "TSysTrayFunc", {"stfNone", "stfMenu", "stfShow", "stfAnywhere", "stfMoveable", "stfClose"});
+  return t;
+}
+const model::TypeInfo& typeKeyboardClass() {
+  static const model::TypeInfo t =
+      model::makeClassType("TqnKBKeyboard", [] { return &model::TqnKBKeyboard::staticClassInfo(); });
+  return t;
+}
+
+bool isClass(const TObject* o, std::string_view name) { return o && o->classInfo().inheritsFrom(name); }
+
+// Region controls cut holes into the window: those on the container, on its
+// panels and on the active pages of its page controls, in keyboard
+// coordinates.
+void addRegionHoles(const model::TWinControl& container, const model::TWinControl& keyboard, Region& holes) {
+  for (TControl* child : container.controls()) {
+    if (isClass(child, "TqnKBRegion")) {
+      try {
+        const Point a = model::ClientToParent(child, {0, 0}, &keyboard);
+        const Point b = model::ClientToParent(child, {child->Width(), child->Height()}, &keyboard);
+        holes = holes.united(Region(Rect{a.X, a.Y, b.X, b.Y}));
+      } catch (const std::exception&) {
+        // A control outside the keyboard's tree cuts nothing.
+      }
+    } else if (auto* panel = dynamic_cast<model::TqnKBPanel*>(child)) {
+      addRegionHoles(*panel, keyboard, holes);
+    } else if (auto* pc = dynamic_cast<model::TqnKBPageControl*>(child)) {
+      if (model::TqnKBPage* page = pc->ActivePage()) addRegionHoles(*page, keyboard, holes);
+    }
+  }
+}
+
+std::string trimControls(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+}  // namespace
+
+const model::ClassInfo& TfrmTapdeck::staticClassInfo() {
+  using W = TfrmTapdeck;
+  static const model::ClassInfo info =
+      model::ClassBuilder<W>("TfrmTapdeck", &model::TComponent::staticClassInfo())
+          .integer("Blend", &W::GetBlend, [](W& w, int64_t v) { w.SetBlend(int(v)); })
+          .object("Keyboard", typeKeyboardClass(), &W::Keyboard, nullptr)
+          .boolean("MenuOn", &W::MenuOn, [](W& w, int64_t v) { w.SetMenuOn(v != 0); })
+          .ordinal("MoveMode", typeMoveMode(), &W::MoveMode, [](W& w, int64_t v) { w.SetMoveMode(uint8_t(v)); })
+          .integer("PageIndex", &W::GetPageIndex, [](W& w, int64_t v) { w.SetPageIndex(int(v)); })
+          .string("PageName", &W::GetPageName, [](W& w, const std::string& v) { w.SetPageName(v); })
+          .ordinal("Position", typeClavoPos(), [](const W& w) { return w.Position(); },
+                   [](W& w, int64_t v) { w.SetPosition(uint8_t(v)); })
+          .boolean("SoundOn", &W::SoundOn, [](W& w, int64_t v) { w.SetSoundOn(v != 0); })
+          .ordinal("SysTrayDblClick", typeSysTrayFunc(), &W::SysTrayDblClick,
+                   [](W& w, int64_t v) { w.SetSysTrayDblClick(uint8_t(v)); })
+          .ordinal("SysTrayLClick", typeSysTrayFunc(), &W::SysTrayLClick,
+                   [](W& w, int64_t v) { w.SetSysTrayLClick(uint8_t(v)); })
+          .ordinal("SysTrayRClick", typeSysTrayFunc(), &W::SysTrayRClick,
+                   [](W& w, int64_t v) { w.SetSysTrayRClick(uint8_t(v)); })
+          .boolean("TranslateNumPad", [](const W& w) { return w.TranslateNumPad(); },
+                   [](W& w, int64_t v) { w.SetTranslateNumPad(v != 0); })
+          .ordinal("Wait", model::typeCardinal(), [](const W& w) { return w.Wait(); },
+                   [](W& w, int64_t v) { w.SetWait(uint32_t(v)); })
+          .build();
+  return info;
+}
+
+TfrmTapdeck* frmTapdeck() { return theWindow; }
+void SetFrmTapdeck(TfrmTapdeck* window) { theWindow = window; }
+
+TfrmTapdeck::TfrmTapdeck(TapdeckServices services) : model::TComponent(nullptr), s_(std::move(services)) {
+  hsScript_ = new scripting::THsScript(this);
+  try {
+    hsScript_->SetLanguage(u"VBScript");
+  } catch (const Exception&) {
+    // No engine for the default language: the keyboard's own language is
+    // set after each load, and reported there when it is missing.
+  }
+  hsScript_->OnError = model::TNotifyEvent(this, [this](TObject* sender) { HsScriptError(sender); });
+  hsScript_->OnScriptFunctionNotFound = scripting::TOnScriptFunctionNotFound(
+      this, [this](TObject* sender, const std::string& name) { HsScriptScriptFunctionNotFound(sender, name); });
+  scriptBindings_ = std::make_unique<ScriptEventBindings>(*hsScript_);
+}
+
+TfrmTapdeck::~TfrmTapdeck() {
+  if (theWindow == this) theWindow = nullptr;
+  // The keyboard must not call back into a window that is half gone.
+  if (keyboard_) {
+    keyboard_->SetHost(static_cast<model::KeyboardHost*>(nullptr));
+    keyboard_->model::TWinControl::SetHost(nullptr);
+  }
+  DestroyComponents();
+}
+
+EventNameBindings& TfrmTapdeck::Bindings() { return s_.bindings ? *s_.bindings : *scriptBindings_; }
+
+bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart) {
+  initialized_ = true;
+  keyboard_ = new model::TqnKBKeyboard(this);
+  keyboard_->SetHost(static_cast<model::KeyboardHost*>(this));
+  keyboard_->model::TWinControl::SetHost(static_cast<model::ControlHost*>(this));
+  keyboard_->SetBounds(0, 0, bounds().width(), bounds().height());
+  sysTrayDblClick_ = stfNone;
+  sysTrayLClick_ = stfNone;
+  sysTrayRClick_ = stfMenu;
+  if (s_.keyboardState)
+    repeat_ = KeyRepeatSchedule(
+        Typematic::fromIndices(s_.keyboardState->keyboardDelay(), s_.keyboardState->keyboardSpeed()));
+  menuOn_ = true;
+  translateNumPad_ = true;
+  SetPosition(kpLowerRight);
+  moveMode_ = mmDrag;
+  s_.port->addTrayIcon();
+  s_.port->setShowHideItems(false, true);
+  hsScript_->AddDispatch(u"Clavo", scripting::ObjectToDispatch(this).get(), true);
+
+  const std::string file =
+      GetCmdLineKeyboardFile(args, s_.fileExists ? s_.fileExists : [](const std::string&) { return false; });
+  if (lowerCase(file) == "-o") {
+    std::optional<std::string> chosen = s_.port->askKeyboardFile();
+    if (!chosen) {
+      s_.port->closeWindow();
+      return false;
+    }
+    LoadKeyboardFile(*chosen);
+  } else if (!file.empty()) {
+    LoadKeyboardFile(file);
+  }
+
+  settingsLoaded_ = true;
+  if (s_.registry) runtime::LoadSettings(*s_.registry, *this);
+  const CmdLinePlacement place = ApplyCommandLine(ParseCommandLine(args), *this);
+  if (place.given) {
+    position_ = kpAnywhere;
+    MoveTo(place.left, place.top);
+  }
+  setTimer(TapdeckTimer::Poll, true);
+  if (comStart)
+    HideKeyboard();
+  else
+    ShowKeyboard();
+  return true;
+}
+
+void TfrmTapdeck::FormDestroy() {
+  // A start that failed before the settings were read has only defaults,
+  // which must not replace what the user stored.
+  if (settingsLoaded_ && s_.registry) runtime::SaveSettings(*s_.registry, *this);
+  s_.port->removeTrayIcon();
+}
+
+// --- settings ---
+
+void TfrmTapdeck::SetBlend(int value) {
+  alpha_ = value > 255 ? 255 : uint8_t(value & 0xFF);
+  s_.port->setOpacity(alpha_);
+  Repaint();
+}
+
+void TfrmTapdeck::SetAllowExecute(bool value, bool fromCommandLine) {
+  allowExecute_ = value;
+  if (!fromCommandLine) storedAllowExecute_ = value;
+}
+
+void TfrmTapdeck::SetWait(uint32_t value) { wait_ = std::min(value, kMaxWait); }
+
+void TfrmTapdeck::SetPosition(uint8_t value) {
+  const uint8_t old = position_;
+  position_ = value;
+  PlaceAtPosition();
+  if (position_ != kpAnywhere) return;
+  if (moveMode_ == mmClick) {
+    runOverlay();
+    if (old == kpMoveable) position_ = kpMoveable;
+  } else {
+    dragArmed_ = true;
+  }
+}
+
+void TfrmTapdeck::SetLeft(int value) {
+  Rect b = bounds();
+  s_.port->setBounds(b.offsetBy(value - b.Left, 0));
+}
+
+void TfrmTapdeck::SetTop(int value) {
+  Rect b = bounds();
+  s_.port->setBounds(b.offsetBy(0, value - b.Top));
+}
+
+int TfrmTapdeck::GetPageIndex() const { return keyboard_ ? keyboard_->GetActivePageIndex() : -1; }
+void TfrmTapdeck::SetPageIndex(int value) {
+  if (keyboard_) keyboard_->SetActivePageIndex(value);
+}
+std::string TfrmTapdeck::GetPageName() const { return keyboard_ ? keyboard_->GetActivePageName() : std::string(); }
+void TfrmTapdeck::SetPageName(const std::string& value) {
+  if (keyboard_) keyboard_->SetActivePageName(value);
+}
+
+// --- host services ---
+
+void TfrmTapdeck::Repaint() {
+  const Rect b = bounds();
+  s_.port->invalidate({0, 0, b.width(), b.height()});
+}
+
+void TfrmTapdeck::invalidate(const Rect& rootRect) { s_.port->invalidate(rootRect); }
+
+void TfrmTapdeck::UpdateWindowRegion() {
+  const Rect b = bounds();
+  std::optional<Rect> workArea;
+  if (s_.screens) workArea = s_.screens->workAreaNearest(GetVisibleRect().offsetBy(b.Left, b.Top));
+  Region holes;
+  if (keyboard_) addRegionHoles(*keyboard_, *keyboard_, holes);
+  if (holes.isEmpty()) {
+    shape_.reset();
+    s_.port->setShape(nullptr);
+  } else {
+    // Holes reaching outside the window add nothing: the shape keeps to the
+    // window, so the visible rectangle never grows past it.
+    shape_ = Region(Rect{0, 0, b.width(), b.height()}).subtracted(holes);
+    s_.port->setShape(&*shape_);
+  }
+  Repaint();
+  PlaceAtPosition(workArea);
+}
+
+void TfrmTapdeck::StartKeyRepeat() {
+  repeat_.start(s_.clock ? s_.clock->now() : std::chrono::milliseconds{0});
+  setTimer(TapdeckTimer::KeyRepeat, true);
+}
+
+void TfrmTapdeck::StopKeyRepeat() { setTimer(TapdeckTimer::KeyRepeat, false); }
+
+void TfrmTapdeck::KeyboardLoaded() {
+  if (!keyboard_) return;
+  scriptBindings_->clear();
+  const std::u16string code = ansiToUtf16(keyboard_->KeyboardScript()->Text());
+  std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(keyboard_->ScriptLanguage()));
+  // A missing engine does not keep the keyboard from showing; it is worth
+  // a word only when there is script to run.
+  if (problem && !code.empty()) ReportScriptProblem(*problem);
+  const Rect b = bounds();
+  keyboard_->SetBounds(0, 0, keyboard_->sWidth(), keyboard_->sHeight());
+  s_.port->setBounds({b.Left, b.Top, b.Left + keyboard_->sWidth(), b.Top + keyboard_->sHeight()});
+  UpdateWindowRegion();
+  BuildPageMenu();
+  UpdateKeyboardTimer();
+}
+
+void TfrmTapdeck::Close() { s_.port->closeWindow(); }
+
+// --- keyboards ---
+
+void TfrmTapdeck::SetKeyboardFile(const std::string& name) {
+  if (name == keyboardFile_ || !initialized_) return;
+  keyboardFile_ = name;
+  LoadKeyboardFile(keyboardFile_);
+}
+
+void TfrmTapdeck::LoadKeyboardFile(const std::string& fileName) {
+  if (s_.files && keyboard_) s_.files->LoadKeyboardFile(*keyboard_, fileName);
+}
+
+std::string TfrmTapdeck::GetKeyboardAsBinary() {
+  return s_.files && keyboard_ ? s_.files->SaveToBinaryString(*keyboard_) : std::string();
+}
+std::string TfrmTapdeck::GetKeyboardAsText() {
+  return s_.files && keyboard_ ? s_.files->SaveToTextString(*keyboard_) : std::string();
+}
+void TfrmTapdeck::SetKeyboardAsBinary(const std::string& bytes) {
+  if (initialized_ && s_.files && keyboard_) s_.files->LoadFromBinaryString(*keyboard_, bytes);
+}
+void TfrmTapdeck::SetKeyboardAsText(const std::string& text) {
+  if (initialized_ && s_.files && keyboard_) s_.files->LoadFromTextString(*keyboard_, text);
+}
+
+// --- window ---
+
+void TfrmTapdeck::ShowKeyboard() {
+  s_.port->showWithoutActivating();
+  s_.port->setShowHideItems(false, true);
+  Repaint();
+  if (keyboard_) keyboard_->OnShow(keyboard_);
+  UpdateKeyboardTimer();
+}
+
+void TfrmTapdeck::HideKeyboard() {
+  setTimer(TapdeckTimer::Keyboard, false);
+  if (keyboard_) keyboard_->OnHide(keyboard_);
+  s_.port->hide();
+  s_.port->setShowHideItems(true, false);
+}
+
+void TfrmTapdeck::SetToTop() { s_.port->raiseToTop(); }
+
+Rect TfrmTapdeck::bounds() const { return s_.port->bounds(); }
+
+Rect TfrmTapdeck::GetVisibleRect() const {
+  const Rect b = bounds();
+  return VisibleRect(shape_, b.width(), b.height());
+}
+
+void TfrmTapdeck::PlaceAtPosition(const std::optional<Rect>& workArea) {
+  if (!s_.screens) return;
+  const Rect b = bounds();
+  const Rect area = workArea ? *workArea : s_.screens->workAreaNearest(b);
+  s_.port->setBounds(runtime::PlaceAtPosition(position_, b, GetVisibleRect(), area, s_.screens->virtualDesktop()));
+}
+
+Rect TfrmTapdeck::ClampToDesktop(int x, int y) const {
+  const Rect b = bounds();
+  if (!s_.screens) return b.offsetBy(x - b.Left, y - b.Top);
+  return runtime::ClampToDesktop(x, y, b, GetVisibleRect(), s_.screens->virtualDesktop());
+}
+
+void TfrmTapdeck::MoveTo(int x, int y) { s_.port->setBounds(ClampToDesktop(x, y)); }
+
+void TfrmTapdeck::BuildPageMenu() {
+  std::vector<std::string> names;
+  if (keyboard_)
+    if (model::TqnKBPageControl* pc = keyboard_->GlobalPageControl())
+      for (model::TqnKBPage* page : pc->Pages()) names.push_back(page->Name());
+  s_.port->setPageMenu(names);
+}
+
+void TfrmTapdeck::setTimer(TapdeckTimer t, bool enabled) {
+  timerEnabled_[size_t(t)] = enabled;
+  s_.port->setTimer(t, enabled, timerInterval_[size_t(t)]);
+}
+
+void TfrmTapdeck::runOverlay() {
+  // Polling and repeating wait while the user picks a place.
+  const std::array<bool, 3> saved = timerEnabled_;
+  setTimer(TapdeckTimer::Poll, false);
+  setTimer(TapdeckTimer::KeyRepeat, false);
+  setTimer(TapdeckTimer::Keyboard, false);
+  const std::optional<Point> p = s_.port->runPlacementOverlay();
+  if (p) {
+    MoveTo(p->X, p->Y);
+    SetToTop();
+  }
+  setTimer(TapdeckTimer::Poll, true);
+  setTimer(TapdeckTimer::KeyRepeat, saved[size_t(TapdeckTimer::KeyRepeat)]);
+  setTimer(TapdeckTimer::Keyboard, saved[size_t(TapdeckTimer::Keyboard)]);
+  // The overlay took the activation; the window typed into gets it back.
+  if (lastTargetWindow_ != 0) s_.port->activateWindow(lastTargetWindow_);
+}
+
+// --- timers ---
+
+void TfrmTapdeck::TimerTimer() {
+  const uintptr_t active = s_.port->foregroundWindow();
+  if (active != 0 && active != s_.port->handle()) lastTargetWindow_ = active;
+  if (!keyboard_ || !s_.keyboardState) return;
+  const bool caps = s_.keyboardState->isToggled(LockKey::CapsLock);
+  const bool num = s_.keyboardState->isToggled(LockKey::NumLock);
+  const bool scroll = s_.keyboardState->isToggled(LockKey::ScrollLock);
+  model::TqnKBIndStateList* states = keyboard_->IndStates();
+  // A state's handler may change the list: walk a copy.
+  std::vector<WeakRef<model::TqnKBIndState>> list;
+  for (int i = 0; i < states->Count(); ++i) list.emplace_back(states->Items(i));
+  for (auto& ref : list) {
+    model::TqnKBIndState* st = ref.get();
+    if (!st) continue;
+    if (st->IndNo() == -1) st->SetState(caps);
+    else if (st->IndNo() == -2) st->SetState(num);
+    else if (st->IndNo() == -3) st->SetState(scroll);
+  }
+}
+
+void TfrmTapdeck::KeyTimerTimer() {
+  const int count = repeat_.tick(s_.clock ? s_.clock->now() : std::chrono::milliseconds{0});
+  if (count > 0 && keyboard_ && s_.sendRepeat) s_.sendRepeat(*keyboard_, count);
+}
+
+void TfrmTapdeck::KeyboardTimerTimer() {
+  if (keyboard_) keyboard_->OnTimer(keyboard_);
+}
+
+void TfrmTapdeck::UpdateKeyboardTimer() {
+  if (!keyboard_) return;
+  timerInterval_[size_t(TapdeckTimer::Keyboard)] = keyboard_->TimerInterval();
+  // An interval of 0 never fires.
+  setTimer(TapdeckTimer::Keyboard,
+           keyboard_->TimerEnabled() && keyboard_->TimerInterval() > 0 && s_.port->isVisible());
+}
+
+// --- pointer ---
+
+void TfrmTapdeck::FormMouseDown(TControl* sender, Point p) {
+  // The window's background, the keyboard, its pages, panels and static
+  // controls move the window; keys and regions never do.
+  const bool hooked = !sender || sender == keyboard_ || isClass(sender, "TqnKBStaticControl") ||
+                      isClass(sender, "TqnKBPanel") || isClass(sender, "TqnKBPage");
+  if (!hooked) return;
+  if ((dragArmed_ && moveMode_ == mmDrag) || position_ == kpMoveable) {
+    dragArmed_ = false;
+    dragging_ = true;
+    dragOrigin_ = p;
+  }
+}
+
+void TfrmTapdeck::FormMouseMove(TControl*, Point p) {
+  if (!dragging_) return;
+  MoveTo(Left() + p.X - dragOrigin_.X, Top() + p.Y - dragOrigin_.Y);
+}
+
+void TfrmTapdeck::FormMouseUp(TControl*, Point) { dragging_ = false; }
+
+// --- tray ---
+
+void TfrmTapdeck::WMTrayIcon(TrayClick click) {
+  switch (click) {
+    case TrayClick::Left: RunTrayFunc(sysTrayLClick_); break;
+    case TrayClick::Double: RunTrayFunc(sysTrayDblClick_); break;
+    case TrayClick::Right: RunTrayFunc(sysTrayRClick_); break;
+  }
+}
+
+void TfrmTapdeck::RunTrayFunc(uint8_t func) {
+  switch (func) {
+    case stfMenu:
+      if (menuOn_) s_.port->popupTrayMenu();
+      break;
+    case stfShow:
+      if (s_.port->isVisible())
+        HideKeyboard();
+      else
+        ShowKeyboard();
+      break;
+    case stfAnywhere: SetPosition(kpAnywhere); break;
+    case stfMoveable: SetPosition(kpMoveable); break;
+    case stfClose: Close(); break;
+    default: break;
+  }
+}
+
+void TfrmTapdeck::SelectPageClick(const std::string& pageName) {
+  if (keyboard_) keyboard_->SetActivePageName(pageName);
+}
+
+// --- page members ---
+
+void TfrmTapdeck::ClosePage() {
+  if (keyboard_)
+    if (model::TqnKBPageControl* pc = keyboard_->GlobalPageControl()) pc->GoBack();
+}
+
+TControl* TfrmTapdeck::GetControl(const std::string& name) const {
+  return keyboard_ ? keyboard_->FindControl(name) : nullptr;
+}
+
+namespace {
+model::TqnKBPageControl* asPageControl(TControl* c) { return dynamic_cast<model::TqnKBPageControl*>(c); }
+}  // namespace
+
+void TfrmTapdeck::PageControlClose(const std::string& name) {
+  if (auto* pc = asPageControl(GetControl(name))) pc->GoBack();
+}
+int TfrmTapdeck::PageControlPageCount(const std::string& name) const {
+  auto* pc = asPageControl(GetControl(name));
+  return pc ? pc->PageCount() : -1;
+}
+int TfrmTapdeck::GetPageControlPageIndex(const std::string& name) const {
+  auto* pc = asPageControl(GetControl(name));
+  return pc ? pc->GetActivePageIndex() : -1;
+}
+void TfrmTapdeck::SetPageControlPageIndex(const std::string& name, int index) {
+  if (auto* pc = asPageControl(GetControl(name))) pc->SetActivePageIndex(index);
+}
+std::string TfrmTapdeck::GetPageControlPageName(const std::string& name) const {
+  auto* pc = asPageControl(GetControl(name));
+  return pc ? pc->GetActivePageName() : std::string();
+}
+void TfrmTapdeck::SetPageControlPageName(const std::string& name, const std::string& pageName) {
+  if (auto* pc = asPageControl(GetControl(name))) pc->SetActivePageName(pageName);
+}
+
+void TfrmTapdeck::ShellExecute(const std::string& operation, const std::string& fileName,
+                               const std::string& parameters, const std::string& directory) {
+  if (!allowExecute_ || fileName.empty()) return;
+  s_.port->startProgram(operation, fileName, SplitParameters(parameters), directory);
+}
+
+// --- script errors ---
+
+void TfrmTapdeck::HsScriptError(TObject*) {
+  const scripting::THsScriptError* error = hsScript_->LastError();
+  if (!error) return;
+  ReportScriptProblem(ScriptErrorText(*error, hsScript_->GetCodeLine(error->Line)));
+}
+
+void TfrmTapdeck::HsScriptScriptFunctionNotFound(TObject*, const std::string& functionName) {
+  ReportScriptProblem("Script function not found: " + functionName);
+}
+
+void TfrmTapdeck::ReportScriptProblem(const std::string& text) {
+  // A script failing on every tick must not pile up boxes.
+  if (messageBoxOpen_) {
+    s_.port->appendToMessageBox(text);
+    return;
+  }
+  messageBoxOpen_ = true;
+  s_.port->openMessageBox(text);
+}
+
+std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine) {
+  return "Error " + std::to_string(error.Code) + ":" + utf16ToAnsi(error.Description) + "\r\n" +
+         formatMessage("(Line %d, Column %d)", {std::to_string(error.Line), std::to_string(error.Column)}) +
+         "\r\n(" + trimControls(sourceLine) + ")";
+}
+
+std::vector<std::string> SplitParameters(const std::string& parameters) { return SplitCommandLine(parameters); }
+
+}  // namespace clavo::runtime

@@ -1,0 +1,54 @@
+#pragma once
+// A runtime window over fakes: a recording window port on two monitors, a
+// fake lock-key state and clock, a registry in a private folder and the
+// stream keyboard files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "clavo/model/keyboard/Control.h"
+#include "clavo/platform/FakeKeyboardState.h"
+#include "clavo/runtime/KeyboardFiles.h"
+#include "clavo/runtime/RecordingWindowPort.h"
+#include "clavo/runtime/ScriptClasses.h"
+#include "clavo/runtime/TfrmTapdeck.h"
+
+namespace clavo::runtime::testing {
+
+// Stands in for the keyboard's region controls, recognised by class name.
+class TqnKBRegion : public model::TqnKBControl {
+  CLAVO_CLASS()
+ public:
+  explicit TqnKBRegion(model::TComponent* owner) : TqnKBControl(owner) {}
+};
+
+class TapdeckFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A new window over the same fakes and registry (the next program start).
+  TfrmTapdeck& makeWindow();
+  bool start(const std::vector<std::string>& args, bool comStart = false) {
+    return window().FormCreate(args, comStart);
+  }
+  TfrmTapdeck& window() { return windowPtr ? *windowPtr : makeWindow(); }
+  // Ends the current window the way the program does.
+  void finish();
+  RegKey settingsKey();
+
+  std::filesystem::path dir;
+  std::unique_ptr<Registry> registry;
+  RecordingWindowPort port;
+  FakeScreens screens{{{{0, 0, 1280, 1024}, {0, 0, 1280, 1000}}, {{1280, 0, 2560, 1024}, {1280, 24, 2560, 1024}}}};
+  FakeKeyboardState keys;
+  FakeClock clock;
+  StreamKeyboardFiles files;
+  std::set<std::string> existingFiles;
+  std::vector<int> repeatsSent;
+  std::unique_ptr<TfrmTapdeck> windowPtr;
+};
+
+}  // namespace clavo::runtime::testing

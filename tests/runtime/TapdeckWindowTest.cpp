@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TapdeckFixture.h"
+#include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/keyboard/PageControl.h"
+#include "clavo/platform/Stream.h"
+#include "clavo/runtime/UserSettings.h"
+
+namespace clavo::runtime::testing {
+namespace {
+
+bool called(const RecordingWindowPort& p, const std::string& what) {
+  return std::find(p.calls.begin(), p.calls.end(), what) != p.calls.end();
+}
+size_t indexOf(const RecordingWindowPort& p, const std::string& what) {
+  return size_t(std::find(p.calls.begin(), p.calls.end(), what) - p.calls.begin());
+}
+
+using TapdeckStart = TapdeckFixture;
+
+TEST_F(TapdeckStart, WithoutArgumentsShowsAnEmptyKeyboardAtTheLowerRight) {
+  ASSERT_TRUE(start({}));
+  EXPECT_TRUE(port.visible);
+  EXPECT_FALSE(called(port, "ask"));
+  EXPECT_EQ(port.rect, (Rect{1280 - 262, 1000 - 6, 1280, 1000}));
+  EXPECT_TRUE(port.trayIcon);
+  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Poll)]);
+  EXPECT_EQ(port.timerInterval[size_t(TapdeckTimer::Poll)], 50);
+  EXPECT_FALSE(port.showItem);
+  EXPECT_TRUE(port.hideItem);
+  EXPECT_EQ(window().SysTrayRClick(), stfMenu);
+  EXPECT_TRUE(window().MenuOn());
+  EXPECT_TRUE(window().TranslateNumPad());
+  EXPECT_EQ(window().Position(), kpLowerRight);
+}
+
+TEST_F(TapdeckStart, AnAutomationStartHidesTheKeyboard) {
+  ASSERT_TRUE(start({"-Embedding"}, true));
+  EXPECT_FALSE(port.visible);
+  EXPECT_TRUE(port.showItem);
+  EXPECT_FALSE(port.hideItem);
+}
+
+TEST_F(TapdeckStart, SettingsWrittenAtExitAreReadAtTheNextStart) {
+  ASSERT_TRUE(start({"-p1", "-bl200", "-nm", "-w9000", "-exec", "-stlc2", "-ns"}));
+  EXPECT_TRUE(window().AllowExecute());
+  EXPECT_EQ(window().Wait(), TfrmTapdeck::kMaxWait);
+  finish();
+
+  makeWindow();
+  ASSERT_TRUE(start({}));
+  EXPECT_EQ(window().Position(), kpUpperLeft);
+  EXPECT_EQ(port.rect.Left, 0);
+  EXPECT_EQ(port.rect.Top, 0);
+  EXPECT_EQ(window().GetBlend(), 200);
+  EXPECT_EQ(port.alpha, 200);
+  EXPECT_FALSE(window().MenuOn());
+  EXPECT_EQ(window().Wait(), 5000u);
+  EXPECT_EQ(window().SysTrayLClick(), 2);
+  // "-exec" held for its own run only.
+  EXPECT_FALSE(window().AllowExecute());
+}
+
+TEST_F(TapdeckStart, AStoredPositionOfSevenIsKeptAndNotDraggable) {
+  ASSERT_EQ(settingsKey().setDword("Position", 7), RegResult::Success);
+  ASSERT_TRUE(start({}));
+  EXPECT_EQ(window().Position(), 7);
+  window().FormMouseDown(window().Keyboard(), {1, 1});
+  EXPECT_FALSE(window().Dragging());
+  finish();
+  EXPECT_EQ(settingsKey().readDword("Position"), 7u);
+}
+
+TEST_F(TapdeckStart, AStartThatFailsBeforeTheSettingsWritesNothingBack) {
+  const std::string bad = (dir / "bad.kbt").string();
+  writeFileAtomic(bad, "this is no keyboard");
+  existingFiles.insert(bad);
+  ASSERT_EQ(settingsKey().setDword("Alpha", 17), RegResult::Success);
+  EXPECT_ANY_THROW(start({bad, "-bl5"}));
+  EXPECT_FALSE(window().SettingsLoaded());
+  EXPECT_TRUE(port.trayIcon);
+  finish();
+  EXPECT_EQ(settingsKey().readDword("Alpha"), 17u);
+  EXPECT_FALSE(settingsKey().readDword("Wait").has_value());
+}
+
+TEST_F(TapdeckStart, CancellingTheOpenDialogEndsTheProgram) {
+  EXPECT_FALSE(start({"-O"}));
+  EXPECT_TRUE(called(port, "ask"));
+  EXPECT_TRUE(called(port, "close"));
+  EXPECT_FALSE(port.visible);
+  EXPECT_FALSE(window().SettingsLoaded());
+}
+
+TEST_F(TapdeckStart, ClickToPlaceRunsOnlyWhenTheModeComesFirst) {
+  makeWindow();
+  port.overlayPoint = Point{300, 200};
+  ASSERT_TRUE(start({"-mc", "-p0"}));
+  EXPECT_LT(indexOf(port, "overlay"), indexOf(port, "show"));
+  // Polling, repeating and the keyboard timer wait while the overlay is up.
+  EXPECT_EQ(port.overlayTimersSeen, (std::array<bool, 3>{false, false, false}));
+  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Poll)]);
+  EXPECT_EQ(port.rect.Left, 300);
+  EXPECT_EQ(port.rect.Top, 200);
+  finish();
+
+  settingsKey();
+  ASSERT_EQ(registry->deleteKey(RootKey::CurrentUser, kSettingsKey), RegResult::Success);
+  makeWindow();
+  ASSERT_TRUE(start({"-p0", "-mc"}));
+  EXPECT_FALSE(called(port, "overlay"));
+  EXPECT_FALSE(window().DragArmed());
+  EXPECT_EQ(window().Position(), kpAnywhere);
+}
+
+TEST_F(TapdeckStart, LeftWithoutTopMovesToThatPlaceAsAnywhere) {
+  ASSERT_TRUE(start({"-l100"}));
+  EXPECT_EQ(window().Position(), kpAnywhere);
+  EXPECT_EQ(port.rect.Left, 100);
+  EXPECT_EQ(port.rect.Top, 0);
+  EXPECT_FALSE(window().DragArmed());
+}
+
+using TapdeckWindow = TapdeckFixture;
+
+TEST_F(TapdeckWindow, TheOverlayGivesTheActivationBackToTheTarget) {
+  ASSERT_TRUE(start({}));
+  port.foreground = 42;
+  window().TimerTimer();
+  port.foreground = port.ownHandle;  // never taken as the target
+  window().TimerTimer();
+  EXPECT_EQ(window().LastTargetWindow(), 42u);
+  port.foreground = 7;  // the overlay's own
+  window().SetMoveMode(mmClick);
+  window().SetPosition(uint8_t(kpAnywhere));
+  EXPECT_TRUE(called(port, "activate 42"));
+  EXPECT_EQ(port.foreground, 42u);
+}
+
+TEST_F(TapdeckWindow, AMoveableKeyboardAskedToMoveByClickStaysMoveable) {
+  ASSERT_TRUE(start({}));
+  window().SetMoveMode(mmClick);
+  window().SetPosition(uint8_t(kpMoveable));
+  window().SetPosition(uint8_t(kpAnywhere));
+  EXPECT_TRUE(called(port, "overlay"));
+  EXPECT_EQ(window().Position(), kpMoveable);
+}
+
+TEST_F(TapdeckWindow, DraggingStopsAtTheDesktopEdge) {
+  ASSERT_TRUE(start({}));
+  window().SetPosition(uint8_t(kpMoveable));
+  model::TqnKBKeyboard* kb = window().Keyboard();
+  window().FormMouseDown(kb, {10, 3});
+  ASSERT_TRUE(window().Dragging());
+  window().FormMouseMove(kb, {10 + 5000, 3 - 2000});
+  EXPECT_EQ(port.rect.Left, 2560 - 262);
+  EXPECT_EQ(port.rect.Top, 0);
+  window().FormMouseUp(kb, {0, 0});
+  window().FormMouseMove(kb, {-400, 3});
+  EXPECT_EQ(port.rect.Left, 2560 - 262);
+
+  // Regions never start a drag.
+  auto* region = new TqnKBRegion(kb);
+  region->SetParent(kb);
+  window().FormMouseDown(region, {1, 1});
+  EXPECT_FALSE(window().Dragging());
+}
+
+TEST_F(TapdeckWindow, AnywhereWithDragArmsOneDrag) {
+  ASSERT_TRUE(start({}));
+  window().SetPosition(uint8_t(kpAnywhere));
+  EXPECT_TRUE(window().DragArmed());
+  window().FormMouseDown(nullptr, {1, 1});
+  EXPECT_TRUE(window().Dragging());
+  window().FormMouseUp(nullptr, {1, 1});
+  window().FormMouseDown(nullptr, {1, 1});
+  EXPECT_FALSE(window().Dragging());
+}
+
+TEST_F(TapdeckWindow, ARegionCutWindowMeetsTheWorkAreaWithItsVisiblePart) {
+  ASSERT_TRUE(start({"-p1"}));
+  model::TqnKBKeyboard* kb = window().Keyboard();
+  kb->SetBounds(0, 0, 200, 100);
+  auto* region = new TqnKBRegion(kb);
+  region->SetParent(kb);
+  region->SetBounds(0, 0, 30, 100);
+  window().KeyboardLoaded();
+  ASSERT_TRUE(port.shape);
+  EXPECT_FALSE(port.shape->contains({10, 10}));
+  EXPECT_TRUE(port.shape->contains({30, 10}));
+  EXPECT_EQ(port.rect, (Rect{-30, 0, 170, 100}));
+  window().SetPosition(uint8_t(kpLowerRight));
+  EXPECT_EQ(port.rect, (Rect{1080, 900, 1280, 1000}));
+}
+
+TEST_F(TapdeckWindow, TrayClicksRunTheirFunctions) {
+  ASSERT_TRUE(start({}));
+  window().SetSysTrayLClick(stfShow);
+  window().SetSysTrayDblClick(stfShow);
+  // A double click comes after its button-down: hidden, then shown again.
+  window().WMTrayIcon(TfrmTapdeck::TrayClick::Left);
+  EXPECT_FALSE(port.visible);
+  window().WMTrayIcon(TfrmTapdeck::TrayClick::Double);
+  EXPECT_TRUE(port.visible);
+
+  window().SetMenuOn(false);
+  window().WMTrayIcon(TfrmTapdeck::TrayClick::Right);
+  EXPECT_FALSE(called(port, "popup"));
+  window().SetMenuOn(true);
+  window().WMTrayIcon(TfrmTapdeck::TrayClick::Right);
+  EXPECT_TRUE(called(port, "popup"));
+  window().RunTrayFunc(stfClose);
+  EXPECT_TRUE(called(port, "close"));
+}
+
+TEST_F(TapdeckWindow, BlendMapsValuesToAnOpacity) {
+  ASSERT_TRUE(start({}));
+  for (auto [in, out] : {std::pair{-1, 255}, {-56, 200}, {300, 255}, {0, 0}, {128, 128}}) {
+    window().SetBlend(in);
+    EXPECT_EQ(window().GetBlend(), out) << in;
+    EXPECT_EQ(port.alpha, out) << in;
+  }
+}
+
+TEST_F(TapdeckWindow, PollingCopiesTheLockKeysIntoTheirStates) {
+  ASSERT_TRUE(start({}));
+  model::TqnKBIndStateList* states = window().Keyboard()->IndStates();
+  for (int no : {-3, -2, -1, 0}) {
+    auto* s = new model::TqnKBIndState();
+    s->SetIndNo(no);
+    states->Add(s);
+  }
+  int capsChanges = 0;
+  model::TqnKBIndState* caps = window().Keyboard()->FindIndStateByNo(-1);
+  caps->OnStateChanged = model::TNotifyEvent(this, [&](model::TObject*) { ++capsChanges; });
+  window().Keyboard()->FindIndStateByNo(0)->SetState(true);
+  keys.capsLock = true;
+  keys.scrollLock = true;
+  window().TimerTimer();
+  window().TimerTimer();
+  EXPECT_TRUE(caps->State());
+  EXPECT_EQ(capsChanges, 1);
+  EXPECT_FALSE(window().Keyboard()->FindIndStateByNo(-2)->State());
+  EXPECT_TRUE(window().Keyboard()->FindIndStateByNo(-3)->State());
+  // The keyboard's own states are left alone.
+  EXPECT_TRUE(window().Keyboard()->FindIndStateByNo(0)->State());
+}
+
+TEST_F(TapdeckWindow, KeyRepeatUsesTheTypematicSettingsAndTheClock) {
+  keys.delay = 0;
+  keys.speed = 31;
+  ASSERT_TRUE(start({}));
+  window().StartKeyRepeat();
+  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
+  EXPECT_EQ(port.timerInterval[size_t(TapdeckTimer::KeyRepeat)], 10);
+  clock.advance(std::chrono::milliseconds(200));
+  window().KeyTimerTimer();
+  clock.advance(std::chrono::milliseconds(50));
+  window().KeyTimerTimer();
+  clock.advance(std::chrono::milliseconds(100));
+  window().KeyTimerTimer();
+  EXPECT_EQ(repeatsSent, (std::vector<int>{1, 3}));
+  window().StopKeyRepeat();
+  EXPECT_FALSE(port.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
+}
+
+TEST_F(TapdeckWindow, ScriptErrorsWhileABoxIsOpenGoIntoIt) {
+  ASSERT_TRUE(start({}));
+  window().ReportScriptProblem("first");
+  window().ReportScriptProblem("second");
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_NE(port.boxes[0].find("first"), std::string::npos);
+  EXPECT_NE(port.boxes[0].find("second"), std::string::npos);
+  window().MessageBoxClosed();
+  window().HsScriptScriptFunctionNotFound(nullptr, "Key1_Click");
+  ASSERT_EQ(port.boxes.size(), 2u);
+  EXPECT_EQ(port.boxes[1], "Script function not found: Key1_Click");
+}
+
+TEST(ScriptErrorText, ShowsCodeDescriptionPlaceAndTheTrimmedLine) {
+  scripting::THsScriptError e;
+  e.Code = 1002;
+  e.Description = u"Syntax error";
+  e.Line = 1;
+  e.Column = 4;
+  EXPECT_EQ(ScriptErrorText(e, "  \tfoo(  \r"), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n(foo()");
+  EXPECT_EQ(ScriptErrorText(e, ""), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n()");
+}
+
+TEST_F(TapdeckWindow, ProgramsStartOnlyWhenAllowedAndNeverThroughAShell) {
+  ASSERT_TRUE(start({}));
+  window().ShellExecute("open", "/bin/echo", "a", "");
+  EXPECT_TRUE(port.started.empty());
+  window().SetAllowExecute(true, false);
+  window().ShellExecute("open", "/bin/echo", R"(-n "two words" ;rm $(x) |cat)", "/tmp");
+  ASSERT_EQ(port.started.size(), 1u);
+  EXPECT_EQ(port.started[0].file, "/bin/echo");
+  EXPECT_EQ(port.started[0].arguments, (std::vector<std::string>{"-n", "two words", ";rm", "$(x)", "|cat"}));
+  EXPECT_EQ(port.started[0].directory, "/tmp");
+}
+
+TEST_F(TapdeckWindow, AnUnknownScriptLanguageIsReportedOnceAndTheKeyboardStillShows) {
+  ASSERT_TRUE(start({}));
+  model::TqnKBKeyboard source(nullptr);
+  source.SetBounds(0, 0, 300, 120);
+  source.SetScriptLanguage("NoSuchLanguage");
+  source.KeyboardScript()->Add("Sub Hello");
+  source.KeyboardScript()->Add("End Sub");
+  const std::string text = files.SaveToTextString(source);
+  window().SetKeyboardAsText(text);
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_NE(port.boxes[0].find("NoSuchLanguage"), std::string::npos);
+  EXPECT_EQ(port.rect.width(), 300);
+  EXPECT_EQ(port.rect.height(), 120);
+  EXPECT_EQ(port.rect.Right, 1280);
+  EXPECT_TRUE(port.visible);
+  EXPECT_EQ(window().Keyboard()->KeyboardScript()->Count(), 2);
+}
+
+TEST_F(TapdeckWindow, PageMenuListsTheGlobalPages) {
+  ASSERT_TRUE(start({}));
+  model::TqnKBKeyboard* kb = window().Keyboard();
+  auto* pc = new model::TqnKBPageControl(kb);
+  pc->SetName("Pages");
+  pc->SetParent(kb);
+  for (const char* name : {"Letters", "Digits"}) {
+    auto* page = new model::TqnKBPage(kb);
+    page->SetName(name);
+    pc->AddPage(page);
+  }
+  kb->SetGlobalPageControl(pc);
+  window().BuildPageMenu();
+  EXPECT_EQ(port.pageMenu, (std::vector<std::string>{"Letters", "Digits"}));
+  window().SelectPageClick("Letters");
+  EXPECT_EQ(window().GetPageIndex(), 0);
+  EXPECT_EQ(window().PageControlPageCount("pages"), 2);
+  EXPECT_EQ(window().PageControlPageCount("nothing"), -1);
+  window().SetPageControlPageIndex("Pages", 1);
+  EXPECT_EQ(window().GetPageName(), "Digits");
+}
+
+TEST_F(TapdeckWindow, KeyboardFileLoadsOncePerName) {
+  ASSERT_TRUE(start({}));
+  model::TqnKBKeyboard source(nullptr);
+  source.SetBounds(0, 0, 120, 40);
+  const std::string file = (dir / "k.kbt").string();
+  writeFileAtomic(file, files.SaveToTextString(source));
+  window().SetKeyboardFile(file);
+  EXPECT_EQ(window().KeyboardFile(), file);
+  EXPECT_EQ(port.rect.width(), 120);
+  port.rect = Rect{0, 0, 10, 10};
+  window().SetKeyboardFile(file);
+  EXPECT_EQ(port.rect.width(), 10);
+  window().SetKeyboardFile("");
+  EXPECT_EQ(window().KeyboardFile(), "");
+  EXPECT_EQ(port.rect.width(), 10);
+}
+
+}  // namespace
+}  // namespace clavo::runtime::testing

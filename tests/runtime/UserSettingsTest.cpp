@@ -1,0 +1,156 @@
+#include "clavo/runtime/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FakeSettingsTarget.h"
+
+namespace clavo::runtime {
+namespace {
+
+using testing::FakeSettingsTarget;
+
+class UserSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("clavo-settings-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    registry_ = std::make_unique<Registry>(RegistryPaths::inFolder(dir_.string()));
+  }
+  void TearDown() override {
+    registry_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  RegKey key() {
+    RegKey k;
+    EXPECT_EQ(registry_->createKey(RootKey::CurrentUser, kSettingsKey, KEY_ALL_ACCESS, k), RegResult::Success);
+    return k;
+  }
+  std::vector<std::string> valueNames() {
+    std::vector<std::string> names;
+    RegKey k = key();
+    std::string name;
+    for (uint32_t i = 0; k.enumValue(i, name) == RegResult::Success; ++i) names.push_back(name);
+    return names;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<Registry> registry_;
+};
+
+TEST_F(UserSettingsTest, MissingKeyReadsNothingAndCreatesNothing) {
+  FakeSettingsTarget t;
+  LoadSettings(*registry_, t);
+  EXPECT_TRUE(t.calls.empty());
+  RegKey k;
+  EXPECT_EQ(registry_->openKey(RootKey::CurrentUser, kSettingsKey, KEY_READ, k), RegResult::FileNotFound);
+}
+
+struct LoadCase {
+  const char* name;
+  std::vector<std::pair<std::string, RegValue>> values;
+  std::vector<std::string> expected;
+};
+
+class UserSettingsLoad : public UserSettingsTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(UserSettingsLoad, AppliesInOrderAndStopsAtTheFirstFailure) {
+  RegKey k = key();
+  for (const auto& [name, value] : GetParam().values) ASSERT_EQ(k.setValue(name, value), RegResult::Success);
+  FakeSettingsTarget t;
+  LoadSettings(*registry_, t);
+  EXPECT_EQ(t.calls, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserSettingsLoad,
+    ::testing::Values(
+        // Values are read in the fixed order, whatever order they were stored in.
+        LoadCase{"order",
+                 {{"SysTrayRClick", RegValue::dword(2)}, {"Wait", RegValue::dword(40)}, {"Alpha", RegValue::dword(200)},
+                  {"MenuOn", RegValue::dword(0)}, {"SoundOn", RegValue::dword(7)}},
+                 {"Blend 200", "MenuOn 0", "SoundOn 1", "Wait 40", "SysTrayRClick 2"}},
+        // A Position of 7 is applied as it is (and so written back as 7).
+        LoadCase{"position7", {{"Position", RegValue::dword(0x107)}}, {"Position 7"}},
+        LoadCase{"positionBinary", {{"Position", RegValue::binary("\x02\x09")}, {"MoveMode", RegValue::binary("\x01")}},
+                 {"Position 2", "MoveMode 1"}},
+        // Other types of Position are skipped; reading goes on.
+        LoadCase{"positionString", {{"Position", RegValue::string("3")}, {"Wait", RegValue::dword(5)}}, {"Wait 5"}},
+        // An integer of the wrong type ends the pass; earlier values stay.
+        LoadCase{"alphaString", {{"Alpha", RegValue::string("100")}, {"MenuOn", RegValue::dword(0)}}, {}},
+        LoadCase{"menuOnBinary",
+                 {{"Alpha", RegValue::dword(9)}, {"AllowExecute", RegValue::dword(1)},
+                  {"MenuOn", RegValue::binary(std::string_view("\x01\x00\x00\x00", 4))}, {"Wait", RegValue::dword(5)}},
+                 {"Blend 9", "AllowExecute 1"}},
+        // Left and Top apply only to a free position and disarm the drag.
+        LoadCase{"leftTopFree",
+                 {{"Position", RegValue::dword(0)}, {"Left", RegValue::dword(uint32_t(-20))}, {"Top", RegValue::dword(30)}},
+                 {"Position 0", "Left -20", "DragArmed 0", "Top 30", "DragArmed 0"}},
+        LoadCase{"leftTopFixed",
+                 {{"Position", RegValue::dword(5)}, {"Left", RegValue::dword(10)}, {"Top", RegValue::dword(30)}},
+                 {"Position 5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UserSettingsTest, WritesEveryValueInItsOrder) {
+  FakeSettingsTarget t;
+  t.blend = 200;
+  t.position = 7;
+  t.left = -5;
+  t.wait = 30;
+  SaveSettings(*registry_, t);
+  EXPECT_EQ(valueNames(), (std::vector<std::string>{"Alpha", "AllowExecute", "MenuOn", "MoveMode", "Position", "Left",
+                                                    "Top", "SoundOn", "TranslateNumPad", "Wait", "SysTrayLClick",
+                                                    "SysTrayDClick", "SysTrayRClick"}));
+  RegKey k = key();
+  EXPECT_EQ(k.readDword("Alpha"), 200u);
+  EXPECT_EQ(k.readDword("Position"), 7u);
+  EXPECT_EQ(k.readDword("Left"), uint32_t(-5));
+  EXPECT_EQ(k.readDword("TranslateNumPad"), 1u);
+  EXPECT_EQ(k.readDword("SysTrayRClick"), 1u);
+
+  // What was written reads back the same.
+  FakeSettingsTarget back;
+  back.position = 0;
+  LoadSettings(*registry_, back);
+  EXPECT_EQ(back.blend, 200);
+  EXPECT_EQ(back.position, 7);
+  EXPECT_EQ(back.wait, 30u);
+}
+
+TEST_F(UserSettingsTest, AllowExecuteFromTheCommandLineIsNotStored) {
+  FakeSettingsTarget t;
+  t.SetAllowExecute(true, true);
+  SaveSettings(*registry_, t);
+  EXPECT_EQ(key().readDword("AllowExecute"), 0u);
+}
+
+TEST_F(UserSettingsTest, StoreSettingsZeroKeepsTheStoredValues) {
+  struct Case {
+    RegValue store;
+    bool written;
+  };
+  for (const Case& c : {Case{RegValue::dword(0), false}, Case{RegValue::dword(2), true},
+                        Case{RegValue::string("1"), false}}) {
+    RegKey k = key();
+    ASSERT_EQ(k.setValue("StoreSettings", c.store), RegResult::Success);
+    ASSERT_EQ(k.setDword("Alpha", 17), RegResult::Success);
+    FakeSettingsTarget t;
+    t.blend = 99;
+    SaveSettings(*registry_, t);
+    EXPECT_EQ(k.readDword("Alpha"), c.written ? 99u : 17u) << c.store.type;
+    EXPECT_EQ(k.readDword("Wait").has_value(), c.written);
+    // StoreSettings itself is never written.
+    RegValue v;
+    ASSERT_EQ(k.queryValue("StoreSettings", v), RegResult::Success);
+    EXPECT_EQ(v, c.store);
+    ASSERT_EQ(registry_->deleteKey(RootKey::CurrentUser, kSettingsKey), RegResult::Success);
+  }
+}
+
+}  // namespace
+}  // namespace clavo::runtime

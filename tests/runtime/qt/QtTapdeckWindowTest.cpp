@@ -1,0 +1,189 @@
+// The runtime's Qt window on the offscreen platform: its never-activated
+// window settings, the keyboard painted and fed the pointer through the
+// window, and one script message box at a time.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "QtScriptDialogs.h"
+#include "QtTapdeckWindow.h"
+#include "clavo/platform/Color.h"
+#include "clavo/runtime/ScriptClasses.h"
+
+namespace clavo::runtime {
+namespace {
+
+class QtTapdeckWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "runtime_qt_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+    RegisterScriptClasses();
+  }
+  // Font caches go with the application.
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+  }
+
+  void SetUp() override {
+    TapdeckServices s;
+    s.port = &window;
+    s.screens = &screens;
+    logic = std::make_unique<TfrmTapdeck>(std::move(s));
+    window.attach(logic.get());
+    ASSERT_TRUE(logic->FormCreate({}, false));
+    window.attach(logic.get());
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w)) delete box;
+    logic.reset();
+  }
+
+  void press(QPoint local, QEvent::Type type, Qt::MouseButtons buttons) {
+    const QPointF global = window.geometry().topLeft() + local;
+    QMouseEvent e(type, QPointF(local), global, Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &e);
+  }
+
+  static inline QApplication* app_ = nullptr;
+  FakeScreens screens{{{{0, 0, 1280, 1024}, {0, 0, 1280, 1000}}}};
+  QtTapdeckWindow window;
+  std::unique_ptr<TfrmTapdeck> logic;
+};
+
+TEST_F(QtTapdeckWindowTest, NeverTakesTheFocus) {
+  const Qt::WindowFlags flags = window.windowFlags();
+  for (Qt::WindowType f : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus})
+    EXPECT_TRUE(flags.testFlag(f)) << f;
+  EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(window.testAttribute(Qt::WA_X11DoNotAcceptFocus));
+  EXPECT_EQ(window.focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.geometry(), QRect(1280 - 262, 1000 - 6, 262, 6));
+}
+
+TEST_F(QtTapdeckWindowTest, PaintsTheKeyboardAndFeedsItThePointer) {
+  model::TqnKBKeyboard* kb = logic->Keyboard();
+  kb->SetBounds(0, 0, 120, 50);
+  kb->SetColor(colors::clNavy);
+  logic->KeyboardLoaded();
+  EXPECT_EQ(window.geometry().size(), QSize(120, 50));
+  const QImage image = window.grab().toImage();
+  EXPECT_EQ(image.pixelColor(60, 25), QColor(0, 0, 0x80));
+
+  std::vector<std::pair<int, int>> downs;
+  kb->OnButtonDown = model::TPosEvent(this, [&](model::TObject*, int x, int y) { downs.emplace_back(x, y); });
+  press({30, 20}, QEvent::MouseButtonPress, Qt::LeftButton);
+  press({30, 20}, QEvent::MouseButtonRelease, Qt::NoButton);
+  EXPECT_EQ(downs, (std::vector<std::pair<int, int>>{{30, 20}}));
+
+  // A moveable keyboard follows a drag of its background.
+  logic->SetPosition(uint8_t(kpMoveable));
+  const QPoint start = window.geometry().topLeft();
+  press({30, 20}, QEvent::MouseButtonPress, Qt::LeftButton);
+  press({10, 5}, QEvent::MouseMove, Qt::LeftButton);
+  press({10, 5}, QEvent::MouseButtonRelease, Qt::NoButton);
+  EXPECT_EQ(window.geometry().topLeft(), start + QPoint(-20, -15));
+}
+
+TEST_F(QtTapdeckWindowTest, OneScriptMessageBoxAtATime) {
+  logic->ReportScriptProblem("Error 13:Type mismatch");
+  logic->ReportScriptProblem("Script function not found: Key1_Click");
+  std::vector<QMessageBox*> boxes;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w)) boxes.push_back(box);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0]->text().contains("Type mismatch"));
+  EXPECT_TRUE(boxes[0]->text().contains("Key1_Click"));
+  boxes[0]->done(QMessageBox::Ok);
+  QCoreApplication::processEvents();
+  logic->ReportScriptProblem("again");
+  int open = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) ++open;
+  EXPECT_EQ(open, 1);
+}
+
+TEST_F(QtTapdeckWindowTest, ShapeAndOpacity) {
+  const Region shape = Region(Rect{0, 0, 262, 6}).subtracted(Region(Rect{0, 0, 20, 6}));
+  window.setShape(&shape);
+  EXPECT_FALSE(window.mask().contains(QPoint(5, 3)));
+  EXPECT_TRUE(window.mask().contains(QPoint(25, 3)));
+  window.setShape(nullptr);
+  EXPECT_TRUE(window.mask().isEmpty());
+  logic->SetBlend(-56);
+  EXPECT_NEAR(window.windowOpacity(), 200 / 255.0, 0.01);
+}
+
+}  // namespace
+}  // namespace clavo::runtime
+
+namespace clavo::runtime {
+namespace {
+
+std::vector<std::string> visibleItems(const QMenu& menu) {
+  std::vector<std::string> items;
+  for (QAction* a : menu.actions())
+    if (a->isVisible()) items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  return items;
+}
+
+TEST_F(QtTapdeckWindowTest, TrayMenuFollowsVisibilityAndPages) {
+  QMenu& menu = window.trayMenu();
+  EXPECT_EQ(visibleItems(menu), (std::vector<std::string>{"&Move", "-", "&Hide", "-", "&Close"}));
+  EXPECT_EQ(visibleItems(*menu.actions()[0]->menu()),
+            (std::vector<std::string>{"&Upper left", "U&pper right", "&Center", "&Lower left", "L&ower right", "-",
+                                      "&Anywhere", "&Moveable"}));
+  logic->HideKeyboard();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(visibleItems(menu), (std::vector<std::string>{"&Move", "-", "&Show", "-", "&Close"}));
+
+  window.setPageMenu({"Letters", "A&B"});
+  const std::vector<std::string> items = visibleItems(menu);
+  ASSERT_EQ(items.at(1), "Select &page");
+  // Page names are shown as they are, without accelerators.
+  EXPECT_EQ(visibleItems(*menu.actions()[1]->menu()), (std::vector<std::string>{"Letters", "A&&B"}));
+  window.setPageMenu({});
+  EXPECT_EQ(visibleItems(menu).at(1), "-");
+
+  // The "Upper left" item places the window.
+  menu.actions()[0]->menu()->actions()[0]->trigger();
+  EXPECT_EQ(logic->Position(), kpUpperLeft);
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(0, 0));
+}
+
+}  // namespace
+}  // namespace clavo::runtime
+
+namespace clavo::runtime {
+namespace {
+
+TEST_F(QtTapdeckWindowTest, ScriptMessageBoxFollowsTheMsgBoxStyle) {
+  com::ComPtr<QtScriptDialogs> dialogs(new QtScriptDialogs);
+  QStringList seen;
+  // vbYesNo + vbQuestion + vbDefaultButton2: the default button answers.
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+        for (QAbstractButton* b : box->buttons()) seen << (box->standardButton(b) == QMessageBox::Yes ? "Yes" : "other");
+        seen << box->windowTitle();
+        box->defaultButton()->click();
+      }
+  });
+  std::int32_t answer = 0;
+  ASSERT_EQ(dialogs->MessageBox(u"Go on?", 4 + 32 + 256, u"", &answer), com::S_OK);
+  EXPECT_EQ(answer, 7);  // vbNo
+  EXPECT_TRUE(seen.contains("Yes"));
+  EXPECT_EQ(seen.size(), 3);
+}
+
+}  // namespace
+}  // namespace clavo::runtime
