@@ -11,6 +11,8 @@
 #include "QtScreens.h"
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
@@ -20,6 +22,8 @@
 #include "clavo/runtime/ScriptClasses.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/scripting/ApplicationExceptions.h"
+#include "clavo/vbscript/VBScriptEngine.h"
+#include "clavo/x11/X11InputSink.h"
 #include "clavo/x11/X11KeyboardState.h"
 
 using namespace clavo;
@@ -72,11 +76,16 @@ int main(int argc, char** argv) {
   // Failures that reach the event loop are dropped without a message; only
   // script errors are shown, by the window.
   scripting::SetApplicationExceptionHandler([](const Exception&) {});
+  model::RegisterKeyboardClasses();
   RegisterScriptClasses();
+  vbscript::registerEngine();
 
   pulse::PulseSoundPlayer sound;
   model::TqnKBSound::SetPlayer(&sound);
   std::unique_ptr<x11::X11KeyboardState> keyboardState = x11::X11KeyboardState::open();
+  // Declared before the window: the keyboard releases held keys through it
+  // when it goes.
+  std::unique_ptr<x11::X11InputSink> inputSink = x11::X11InputSink::open();
   std::unique_ptr<KeyboardFiles> files = MakeKeyboardFiles();
   QtScreens screens;
   SteadyClock clock;
@@ -86,6 +95,7 @@ int main(int argc, char** argv) {
   services.port = &window;
   services.screens = &screens;
   services.keyboardState = keyboardState.get();
+  services.inputSink = inputSink.get();
   services.registry = &Registry::instance();
   services.clock = &clock;
   services.files = files.get();
@@ -94,10 +104,11 @@ int main(int argc, char** argv) {
     return std::filesystem::is_regular_file(f, ec);
   };
   // The held repeating key is sent again by the keyboard's SendRepeat.
-  services.sendRepeat = [](model::TqnKBKeyboard&, int) {};
+  services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };
 
   TfrmTapdeck tapdeck(std::move(services));
   SetFrmTapdeck(&tapdeck);
+  model::SetRuntimeKeyboardTimer(&tapdeck);
   tapdeck.HsScript()->SetDialogs(new QtScriptDialogs);
   window.attach(&tapdeck);
   bool keepRunning = true;
@@ -115,6 +126,7 @@ int main(int argc, char** argv) {
     rc = app.exec();
   }
   tapdeck.FormDestroy();
+  model::SetRuntimeKeyboardTimer(nullptr);
   model::TqnKBSound::SetPlayer(nullptr);
   SetFrmTapdeck(nullptr);
   return rc;

@@ -7,6 +7,7 @@
 #include "clavo/model/core/Picture.h"
 #include "clavo/model/keyboard/Control.h"
 #include "clavo/model/keyboard/Indicator.h"
+#include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/StaticControl.h"
@@ -29,7 +30,15 @@ using Handler = scripting::ThsInvoke::Handler;
 
 namespace {
 
-KeyLatchAccess keyLatch;
+// The key class's own latch by default; tests may put another in.
+KeyLatchAccess keyLatch{
+    [](TObject* key) {
+      auto* k = dynamic_cast<model::TqnKBKey*>(key);
+      return k && k->Latched();
+    },
+    [](TObject* key, bool value) {
+      if (auto* k = dynamic_cast<model::TqnKBKey*>(key)) k->SetLatched(value);
+    }};
 
 Variant wrap(TObject* object) { return Variant(scripting::ObjectToDispatch(object)); }
 Variant notFound() { return Variant(int32_t(0)); }

@@ -8,6 +8,7 @@
 #include "clavo/platform/Error.h"
 #include "clavo/runtime/Placement.h"
 #include "clavo/runtime/ScriptEventBindings.h"
+#include "clavo/scripting/EventFakerList.h"
 #include "clavo/runtime/UserSettings.h"
 #include "clavo/scripting/DispatchWrapper.h"
 #include "clavo/scripting/VariantArgs.h"
@@ -113,7 +114,9 @@ TfrmTapdeck::TfrmTapdeck(TapdeckServices services) : model::TComponent(nullptr),
   hsScript_->OnError = model::TNotifyEvent(this, [this](TObject* sender) { HsScriptError(sender); });
   hsScript_->OnScriptFunctionNotFound = scripting::TOnScriptFunctionNotFound(
       this, [this](TObject* sender, const std::string& name) { HsScriptScriptFunctionNotFound(sender, name); });
-  scriptBindings_ = std::make_unique<ScriptEventBindings>(*hsScript_);
+  fakers_ = new scripting::TEventFakerList(this);
+  fakers_->SetScript(hsScript_);
+  scriptBindings_ = std::make_unique<ScriptEventBindings>(*fakers_);
 }
 
 TfrmTapdeck::~TfrmTapdeck() {
@@ -126,6 +129,8 @@ TfrmTapdeck::~TfrmTapdeck() {
   DestroyComponents();
 }
 
+model::EventBindingHost* TfrmTapdeck::EventBindings() { return fakers_; }
+
 EventNameBindings& TfrmTapdeck::Bindings() { return s_.bindings ? *s_.bindings : *scriptBindings_; }
 
 bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart) {
@@ -133,6 +138,8 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   keyboard_ = new model::TqnKBKeyboard(this);
   keyboard_->SetHost(static_cast<model::KeyboardHost*>(this));
   keyboard_->model::TWinControl::SetHost(static_cast<model::ControlHost*>(this));
+  keyboard_->SetInputSink(s_.inputSink);
+  keyboard_->SetKeyboardState(s_.keyboardState);
   keyboard_->SetBounds(0, 0, bounds().width(), bounds().height());
   sysTrayDblClick_ = stfNone;
   sysTrayLClick_ = stfNone;
@@ -267,7 +274,6 @@ void TfrmTapdeck::StopKeyRepeat() { setTimer(TapdeckTimer::KeyRepeat, false); }
 
 void TfrmTapdeck::KeyboardLoaded() {
   if (!keyboard_) return;
-  scriptBindings_->clear();
   const std::u16string code = ansiToUtf16(keyboard_->KeyboardScript()->Text());
   std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(keyboard_->ScriptLanguage()));
   // A missing engine does not keep the keyboard from showing; it is worth

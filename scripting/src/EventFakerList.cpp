@@ -187,6 +187,23 @@ void TEventFakerList::DefineEventProperties(TPersistent& object, model::TFiler& 
   }
 }
 
+void TEventFakerList::TransferBindings(TPersistent& from, TPersistent& to) {
+  if (&from == &to) return;
+  std::vector<std::string> oldEvents;
+  if (const std::vector<TEventFaker*>* at = fakersAt(&to))
+    for (const TEventFaker* faker : *at)
+      if (boundTo(*faker, &to)) oldEvents.push_back(faker->EventName);
+  for (const std::string& event : oldEvents) RemoveFaker(&to, event);
+  std::vector<std::pair<std::string, std::string>> moving;
+  if (const std::vector<TEventFaker*>* at = fakersAt(&from))
+    for (const TEventFaker* faker : *at)
+      if (boundTo(*faker, &from)) moving.emplace_back(faker->EventName, faker->ProcName);
+  for (const auto& [event, proc] : moving) {
+    RemoveFaker(&from, event);
+    FakeEvent(&to, event, proc);
+  }
+}
+
 void TEventFakerList::WriteScriptProc(model::TWriter& writer) const { writer.WriteIdent(writeProc_); }
 
 }  // namespace clavo::scripting

@@ -9,6 +9,7 @@
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/scripting/DispatchWrapper.h"
+#include "clavo/scripting/EventFakerList.h"
 #include "clavo/scripting/VariantArgs.h"
 
 namespace clavo::runtime::testing {
@@ -215,16 +216,22 @@ namespace clavo::runtime::testing {
 namespace {
 
 TEST_F(ScriptClasses, BindingsEndWithTheirObjectAndWithAReload) {
+  const std::string unbound = files.SaveToTextString(*kb);
   auto lbl = ObjectToDispatch(label);
   ASSERT_EQ(st::put(lbl.get(), u"ButtonDownEvent", Variant(u"Down")), com::S_OK);
   ASSERT_EQ(st::put(keyboard.get(), u"TimerEvent", Variant(u"Tick")), com::S_OK);
-  model::TObject* gone = label;
+  auto* list = dynamic_cast<scripting::TEventFakerList*>(window().EventBindings());
+  ASSERT_NE(list, nullptr);
+  const size_t before = list->Fakers().size();
   lbl = {};
   delete label;
   label = nullptr;
-  EXPECT_EQ(window().Bindings().GetScriptProc(gone, "OnButtonDown"), "");
-  // Reading the keyboard again ends the keyboard's own bindings too.
+  EXPECT_EQ(list->Fakers().size(), before - 1);
+  // Bindings travel with the keyboard: written back, read again.
   window().SetKeyboardAsText(files.SaveToTextString(*kb));
+  EXPECT_EQ(window().Bindings().GetScriptProc(kb, "OnTimer"), "Tick");
+  // Reading a keyboard without them ends the keyboard's own bindings too.
+  window().SetKeyboardAsText(unbound);
   EXPECT_FALSE(static_cast<bool>(kb->OnTimer));
   EXPECT_EQ(window().Bindings().GetScriptProc(kb, "OnTimer"), "");
 }

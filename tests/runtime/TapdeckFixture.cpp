@@ -9,12 +9,6 @@
 
 namespace clavo::runtime::testing {
 
-const model::ClassInfo& TqnKBRegion::staticClassInfo() {
-  static const model::ClassInfo info =
-      model::ClassBuilder<TqnKBRegion>("TqnKBRegion", &model::TqnKBControl::staticClassInfo()).creatable().build();
-  return info;
-}
-
 void TapdeckFixture::SetUp() {
   RegisterScriptClasses();
   // What the tests' keyboards hold, so they read back.

@@ -12,17 +12,13 @@
 #include "clavo/platform/FakeKeyboardState.h"
 #include "clavo/runtime/KeyboardFiles.h"
 #include "clavo/runtime/RecordingWindowPort.h"
+#include "clavo/model/keyboard/Region.h"
 #include "clavo/runtime/ScriptClasses.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 
 namespace clavo::runtime::testing {
 
-// Stands in for the keyboard's region controls, recognised by class name.
-class TqnKBRegion : public model::TqnKBControl {
-  CLAVO_CLASS()
- public:
-  explicit TqnKBRegion(model::TComponent* owner) : TqnKBControl(owner) {}
-};
+using model::TqnKBRegion;
 
 class TapdeckFixture : public ::testing::Test {
  protected:
@@ -45,7 +41,7 @@ class TapdeckFixture : public ::testing::Test {
   FakeScreens screens{{{{0, 0, 1280, 1024}, {0, 0, 1280, 1000}}, {{1280, 0, 2560, 1024}, {1280, 24, 2560, 1024}}}};
   FakeKeyboardState keys;
   FakeClock clock;
-  StreamKeyboardFiles files;
+  ModelKeyboardFiles files;
   std::set<std::string> existingFiles;
   std::vector<int> repeatsSent;
   std::unique_ptr<TfrmTapdeck> windowPtr;

@@ -6,7 +6,9 @@
 namespace clavo::model {
 
 EventBindingHost* EventBindingHostOf(const TqnKBKeyboard* keyboard) {
-  if (!keyboard || !keyboard->HasHost()) return nullptr;
+  if (!keyboard) return nullptr;
+  if (EventBindingHost* loading = keyboard->LoadingBindings()) return loading;
+  if (!keyboard->HasHost()) return nullptr;
   return keyboard->Host().EventBindings();
 }
 

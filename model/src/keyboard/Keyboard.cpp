@@ -176,6 +176,8 @@ std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::ReadBlock(std::string_view bytes) 
   ResetToDeclaredDefaults(*loaded);
   // Until it has loaded, the program's timer is none of its business.
   loaded->drivesTimer_ = false;
+  // Bound events in the stream bind in this keyboard's host.
+  loaded->loadingBindings_ = EventBindingHostOf(this);
   MemoryViewStream in(bytes);
   TReader reader(in);
   reader.ReadRootComponent(loaded.get());
@@ -206,6 +208,8 @@ void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
     copyProperty(p, loaded, *this);
   }
   indStates_->TakeAllFrom(*loaded.indStates_);
+  if (EventBindingHost* bindings = EventBindingHostOf(this)) bindings->TransferBindings(loaded, *this);
+  loaded.loadingBindings_ = nullptr;
   AdoptComponents(loaded);
   for (TControl* child : loaded.controls()) child->SetParent(this);
   Invalidate();

@@ -23,17 +23,11 @@ class KeyboardFiles {
   virtual std::string SaveToTextString(model::TqnKBKeyboard& keyboard) = 0;
 };
 
-// Reads and writes the keyboard's component stream directly: binary
-// keyboard files (header 286, defaults block skipped, keyboard block) and
-// ".kbt" text files. It stands in until the keyboard's own file support
-// (with its legacy imports) is wired in by MakeKeyboardFiles.
-class StreamKeyboardFiles : public KeyboardFiles {
+// The keyboard model's own file support: keyboard files of every form the
+// runtime reads and the keyboard block as binary or text stream.
+class ModelKeyboardFiles : public KeyboardFiles {
  public:
   void LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) override;
-  // The bytes of a keyboard file: text form when `text`, else the binary
-  // file with its header. Fails with "Invalid file format" or the stream
-  // reader's errors.
-  void LoadKeyboardImage(model::TqnKBKeyboard& keyboard, const std::string& bytes, bool text);
   void LoadFromBinaryString(model::TqnKBKeyboard& keyboard, const std::string& bytes) override;
   void LoadFromTextString(model::TqnKBKeyboard& keyboard, const std::string& text) override;
   std::string SaveToBinaryString(model::TqnKBKeyboard& keyboard) override;

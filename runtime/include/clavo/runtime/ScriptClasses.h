@@ -159,8 +159,8 @@ class TInvPicture : public TInvClavoObj {
 };
 #undef CLAVO_EVENT_NAME
 
-// How a key's latched state is read and set ("shiftstate"); the key class
-// provides them.
+// How a key's latched state is read and set ("shiftstate"); the key
+// class's own by default.
 struct KeyLatchAccess {
   bool (*latched)(model::TObject* key) = nullptr;
   void (*setLatched)(model::TObject* key, bool value) = nullptr;

@@ -15,6 +15,8 @@
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/core/Component.h"
 #include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/KeyboardTimer.h"
+#include "clavo/platform/InputSink.h"
 #include "clavo/platform/KeyboardState.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/runtime/CommandLine.h"
@@ -30,6 +32,11 @@
 namespace clavo::runtime {
 
 class ScriptEventBindings;
+}  // namespace clavo::runtime
+namespace clavo::scripting {
+class TEventFakerList;
+}
+namespace clavo::runtime {
 
 // What the window is built with; the program passes the real services,
 // tests fakes. None is owned.
@@ -37,6 +44,8 @@ struct TapdeckServices {
   WindowPort* port = nullptr;
   Screens* screens = nullptr;
   KeyboardState* keyboardState = nullptr;
+  // Where the keyboard's keystrokes go; none sends nothing.
+  InputSink* inputSink = nullptr;
   Registry* registry = nullptr;
   const MonotonicClock* clock = nullptr;
   KeyboardFiles* files = nullptr;
@@ -50,6 +59,7 @@ struct TapdeckServices {
 
 class TfrmTapdeck : public model::TComponent,
                     public model::KeyboardHost,
+                    public model::KeyboardTimer,
                     public model::ControlHost,
                     public SettingsTarget {
   CLAVO_CLASS()
@@ -128,6 +138,7 @@ class TfrmTapdeck : public model::TComponent,
   void StopKeyRepeat() override;
   void KeyboardLoaded() override;
   void Close() override;
+  model::EventBindingHost* EventBindings() override;
   void invalidate(const Rect& rootRect) override;
 
   // --- keyboards ---
@@ -157,6 +168,9 @@ class TfrmTapdeck : public model::TComponent,
   void KeyboardTimerTimer();
   // The keyboard's timer settings changed.
   void UpdateKeyboardTimer();
+  // model::KeyboardTimer: the keyboard has stored the new setting.
+  void SetEnabled(bool) override { UpdateKeyboardTimer(); }
+  void SetInterval(int) override { UpdateKeyboardTimer(); }
   const Typematic& GetTypematic() const { return repeat_.typematic(); }
   // The last active window that was not this one: where keys go.
   uintptr_t LastTargetWindow() const { return lastTargetWindow_; }
@@ -204,6 +218,7 @@ class TfrmTapdeck : public model::TComponent,
   bool settingsLoaded_ = false;
   model::TqnKBKeyboard* keyboard_ = nullptr;  // owned as a component
   scripting::THsScript* hsScript_ = nullptr;  // owned as a component
+  scripting::TEventFakerList* fakers_ = nullptr;  // owned as a component
   std::unique_ptr<ScriptEventBindings> scriptBindings_;
   uint8_t position_ = kpAnywhere;
   bool translateNumPad_ = false;

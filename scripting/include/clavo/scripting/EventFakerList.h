@@ -57,6 +57,7 @@ class TEventFakerList : public model::TComponent, public model::EventBindingHost
   model::TPersistent* CurrentComponent() const override { return currentComponent_.get(); }
   void SetCurrentComponent(model::TPersistent* object) override { currentComponent_ = object; }
   void DefineEventProperties(model::TPersistent& object, model::TFiler& filer) override;
+  void TransferBindings(model::TPersistent& from, model::TPersistent& to) override;
 
   void Notification(model::TComponent* component, model::TOperation operation) override;
 

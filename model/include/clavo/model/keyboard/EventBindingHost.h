@@ -31,6 +31,10 @@ class EventBindingHost {
   // While writing: declares one identifier property per bound event of
   // the object.
   virtual void DefineEventProperties(TPersistent& object, TFiler& filer) = 0;
+  // A keyboard is read into a spare root and its content then moved into
+  // the real one: the real root's bindings are dropped (their events
+  // cleared) and the spare's move over to it.
+  virtual void TransferBindings(TPersistent& from, TPersistent& to) = 0;
 };
 
 // The binding list of the keyboard's host window; nullptr when the keyboard

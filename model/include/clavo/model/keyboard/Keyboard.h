@@ -21,6 +21,8 @@
 
 namespace clavo::model {
 
+class EventBindingHost;
+
 class TqnKBKeystrokes;
 
 class TqnKBKeyboard : public TqnKBSizeableSurface {
@@ -33,6 +35,9 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   KeyboardHost& Host() const { return host_ ? *host_ : NullKeyboardHost::instance(); }
   bool HasHost() const { return host_ != nullptr; }
   void SetHost(KeyboardHost* host) { host_ = host; }
+  // The binding list a spare keyboard reads under while it is loaded for
+  // this one (it has no host of its own).
+  EventBindingHost* LoadingBindings() const { return loadingBindings_; }
 
   TqnKBIndStateList* IndStates() const { return indStates_.get(); }
   // Replaces the states by copies of the given list's (none for null).
@@ -116,6 +121,7 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   int timerInterval_ = 0;
   bool drivesTimer_ = true;  // false while a block is read into a spare keyboard
   KeyboardHost* host_ = nullptr;
+  EventBindingHost* loadingBindings_ = nullptr;
 
   // ==== Held keys, sending and key repeat (KeyboardSending.cpp) ====
  public:
