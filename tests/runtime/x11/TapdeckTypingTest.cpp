@@ -1,0 +1,251 @@
+// Tapdeck with the shipped standard keyboard on a real X display: pointer
+// clicks on its keys type into the focused client, a latched Shift gives
+// capitals, Caps Lock lights the keyboard's indicator, and the page and back
+// keys switch pages.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KeyProbeWindow.h"
+#include "X11TestSupport.h"
+#include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Key.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/platform/Stream.h"
+
+// Xlib's macros clash with GoogleTest's names: included last.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace {
+
+using clavo::x11::testing::eventually;
+using namespace clavo;
+
+class TapdeckTyping : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CLAVO_REQUIRE_DISPLAY();
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    dir_ = std::filesystem::temp_directory_path() / ("clavo-typing-x11-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    // The keyboard as the runtime reads it, for the keys' positions.
+    model::RegisterKeyboardClasses();
+    layout_ = std::make_unique<model::TqnKBKeyboard>(nullptr);
+    layout_->LoadFromTextString(readFile(EXAMPLE_KEYBOARD));
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      if (!eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
+    }
+    setCapsLock(false);
+    if (display_) XCloseDisplay(display_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  void launch(std::vector<std::string> args) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string v = *e;
+      if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("CLAVO_REGISTRY_DIR=", 0) != 0 &&
+          v.rfind("LSAN_OPTIONS=", 0) != 0)
+        env.push_back(v);
+    }
+    env.push_back("LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("CLAVO_REGISTRY_DIR=" + dir_.string());
+    args.insert(args.begin(), TAPDECK_PATH);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&pid_, TAPDECK_PATH, nullptr, nullptr, argv.data(), envp.data()), 0);
+  }
+
+  Window findTapdeck() {
+    Window found = None;
+    eventually(
+        [&] {
+          Window root, parent, *children = nullptr;
+          unsigned count = 0;
+          if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+          for (unsigned i = 0; i < count && found == None; ++i) found = named(children[i], "Tapdeck 3.0");
+          if (children) XFree(children);
+          return found != None;
+        },
+        std::chrono::seconds(20));
+    return found;
+  }
+
+  // The window named `name` at or below w (window managers reparent).
+  Window named(Window w, const char* name) {
+    char* n = nullptr;
+    if (XFetchName(display_, w, &n) && n) {
+      const bool match = std::string(n) == name;
+      XFree(n);
+      if (match) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (XQueryTree(display_, w, &root, &parent, &children, &count))
+      for (unsigned i = 0; i < count && found == None; ++i) found = named(children[i], name);
+    if (children) XFree(children);
+    return found;
+  }
+
+  Point windowOrigin(Window w) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  // The centre of a key of the layout, on the screen.
+  Point keyCentre(Window tapdeck, const std::string& name) {
+    auto* key = dynamic_cast<model::TControl*>(layout_->FindComponentDeep(name));
+    EXPECT_NE(key, nullptr) << name;
+    if (!key) return {};
+    const Point o = key->OriginInRoot();
+    const Point w = windowOrigin(tapdeck);
+    return {w.X + o.X + key->Width() / 2, w.Y + o.Y + key->Height() / 2};
+  }
+
+  void click(Point p) {
+    XTestFakeMotionEvent(display_, -1, p.X, p.Y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  unsigned long pixel(Point p) {
+    XImage* img = XGetImage(display_, DefaultRootWindow(display_), p.X, p.Y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    unsigned long v = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    return v;
+  }
+
+  bool capsLockOn() {
+    unsigned state = 0;
+    XkbGetIndicatorState(display_, XkbUseCoreKbd, &state);
+    return state & 1;
+  }
+
+  void setCapsLock(bool on) {
+    if (!display_ || capsLockOn() == on) return;
+    KeyCode caps = XKeysymToKeycode(display_, XStringToKeysym("Caps_Lock"));
+    XTestFakeKeyEvent(display_, caps, True, CurrentTime);
+    XTestFakeKeyEvent(display_, caps, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  static std::string typed(const x11::KeyProbeWindow& probe) {
+    std::string text;
+    for (const x11::ProbeKeyEvent& e : probe.events())
+      if (e.press) text += e.text;
+    return text;
+  }
+
+  Display* display_ = nullptr;
+  std::filesystem::path dir_;
+  pid_t pid_ = 0;
+  std::unique_ptr<model::TqnKBKeyboard> layout_;
+};
+
+TEST_F(TapdeckTyping, ClicksTypeIntoTheFocusedClientAndPagesSwitch) {
+  auto probe = x11::KeyProbeWindow::open();
+  ASSERT_TRUE(probe);
+  launch({EXAMPLE_KEYBOARD, "-p1"});
+  const Window tapdeck = findTapdeck();
+  ASSERT_NE(tapdeck, None);
+  ASSERT_TRUE(eventually([&] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, tapdeck, &a);
+    return a.map_state == IsViewable && a.width == layout_->sWidth() && windowOrigin(tapdeck) == Point{0, 0};
+  }));
+
+  // One key at a time, each waited for, so no click lands while the window
+  // is still busy starting.
+  const std::vector<std::pair<const char*, const char*>> strokes = {
+      {"KeyLeftShift", ""}, {"KeyH", "H"},   {"KeyE", "He"},          {"KeyL", "Hel"},          {"KeyL", "Hell"},
+      {"KeyO", "Hello"},    {"KeyComma", "Hello,"}, {"KeySpace", "Hello, "}, {"KeyLeftShift", "Hello, "},
+      {"KeyW", "Hello, W"}, {"KeyO", "Hello, Wo"}, {"KeyR", "Hello, Wor"}, {"KeyL", "Hello, Worl"},
+      {"KeyD", "Hello, World"}, {"KeyLeftShift", "Hello, World"}, {"Key1", "Hello, World!"}};
+  for (const auto& stroke : strokes) {
+    const std::string expected = stroke.second;
+    click(keyCentre(tapdeck, stroke.first));
+    EXPECT_TRUE(eventually([&] {
+      probe->drain(std::chrono::milliseconds(5));
+      return typed(*probe) == expected;
+    })) << stroke.first << ": " << typed(*probe);
+  }
+
+  // The page key shows the numbers and symbols page, the back key the main
+  // page again: each key types only while its page is shown.
+  probe->clear();
+  click(keyCentre(tapdeck, "NumbersKey"));
+  click(keyCentre(tapdeck, "SymKey1"));
+  EXPECT_TRUE(eventually([&] {
+    probe->drain(std::chrono::milliseconds(5));
+    return typed(*probe) == "!";
+  })) << typed(*probe);
+  click(keyCentre(tapdeck, "BackKey"));
+  click(keyCentre(tapdeck, "KeyA"));
+  EXPECT_TRUE(eventually([&] {
+    probe->drain(std::chrono::milliseconds(5));
+    return typed(*probe) == "!a";
+  })) << typed(*probe);
+}
+
+TEST_F(TapdeckTyping, CapsLockLightsTheIndicator) {
+  auto probe = x11::KeyProbeWindow::open();
+  ASSERT_TRUE(probe);
+  setCapsLock(false);
+  launch({EXAMPLE_KEYBOARD, "-p1"});
+  const Window tapdeck = findTapdeck();
+  ASSERT_NE(tapdeck, None);
+  auto* key = dynamic_cast<model::TControl*>(layout_->FindComponentDeep("KeyCapsLock"));
+  auto* lamp = dynamic_cast<model::TControl*>(layout_->FindComponentDeep("CapsIndicator"));
+  ASSERT_TRUE(key && lamp);
+  const Point w = windowOrigin(tapdeck);
+  const Point k = key->OriginInRoot();
+  const Point lampCentre{w.X + k.X + lamp->Left() + lamp->Width() / 2, w.Y + k.Y + lamp->Top() + lamp->Height() / 2};
+  // Painted with the lamp off first.
+  unsigned long off = 0;
+  ASSERT_TRUE(eventually([&] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display_, tapdeck, &a);
+    off = pixel(lampCentre);
+    return a.map_state == IsViewable;
+  }));
+  probe->drain(std::chrono::milliseconds(200));
+  off = pixel(lampCentre);
+
+  click(keyCentre(tapdeck, "KeyCapsLock"));
+  EXPECT_TRUE(eventually([&] { return capsLockOn(); }));
+  EXPECT_TRUE(eventually([&] { return pixel(lampCentre) != off; })) << std::hex << off;
+}
+
+}  // namespace
