@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (Release) and runs the main job: the keyboard runtime
-# Tapdeck with the standard example keyboard (an empty keyboard until the
-# example exists). Ctrl-C ends it and keeps its settings. Without an X
+# Tapdeck with the standard example keyboard. Ctrl-C ends it and keeps its
+# settings. Without an X
 # display it runs for a few seconds on a private one (scripts/with-x11.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
