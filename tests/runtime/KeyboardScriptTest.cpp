@@ -1,0 +1,126 @@
+// A keyboard's own VBScript, run by the real engine in the runtime window:
+// it reacts to key presses, page changes and the keyboard timer, reads and
+// sets key captions, uses the window's members bare and through "Clavo",
+// and vetoes page changes through Parm.Value.
+#include <gtest/gtest.h>
+
+#include "TapdeckFixture.h"
+#include "clavo/model/controls/ControlInput.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Key.h"
+#include "clavo/model/keyboard/Label.h"
+#include "clavo/model/keyboard/PageControl.h"
+#include "clavo/vbscript/VBScriptEngine.h"
+
+namespace clavo::runtime::testing {
+namespace {
+
+const char* const kKeyboard = R"(object Scripted: TqnKBKeyboard
+  sHeight = 100
+  sWidth = 200
+  TimerEnabled = True
+  TimerInterval = 100
+  OnTimer = KeyboardTick
+  ScriptLanguage = 'VBScript'
+  KeyboardScript.Strings = (
+    'Dim presses, locked, ticks'
+    'Sub Key1KeyPressed(Sender)'
+    '  presses = presses + 1'
+    '  Set cap = GetControl("Cap1")'
+    '  cap.Text = cap.Text & " " & presses'
+    '  Clavo.PageControlPageIndex("Pages") = 1'
+    'End Sub'
+    'Sub PagesChanging(Sender, Parm)'
+    '  If locked Then Parm.Value = False'
+    'End Sub'
+    'Sub KeyboardTick(Sender)'
+    '  ticks = ticks + 1'
+    '  If ticks = 2 Then'
+    '    locked = True'
+    '    Hide'
+    '  End If'
+    'End Sub')
+  object Pages: TqnKBPageControl
+    sHeight = 100
+    sWidth = 200
+    pLeft = 0
+    pTop = 0
+    DefaultPage = Page1
+    OnPageChanging = PagesChanging
+    object Page1: TqnKBPage
+      object Key1: TqnKBKey
+        pLeft = 10
+        pTop = 10
+        sHeight = 30
+        sWidth = 40
+        CaptionList = (
+          Cap1)
+        OnKeyPressed = Key1KeyPressed
+        object Cap1: TqnKBLabel
+          Lines.Strings = (
+            'Go')
+        end
+      end
+    end
+    object Page2: TqnKBPage
+    end
+  end
+end
+)";
+
+class KeyboardScript : public TapdeckFixture {
+ protected:
+  void SetUp() override {
+    TapdeckFixture::SetUp();
+    model::RegisterKeyboardClasses();
+    vbscript::registerEngine();
+    ASSERT_TRUE(start({}));
+    window().SetKeyboardAsText(kKeyboard);
+    kb = window().Keyboard();
+    pages = dynamic_cast<model::TqnKBPageControl*>(kb->FindComponentDeep("Pages"));
+    caption = dynamic_cast<model::TqnKBLabel*>(kb->FindComponentDeep("Cap1"));
+    ASSERT_TRUE(pages && caption);
+  }
+
+  void clickKey1() {
+    auto* key = dynamic_cast<model::TControl*>(kb->FindComponentDeep("Key1"));
+    const Point o = key->OriginInRoot();
+    model::ControlInput input(*kb);
+    input.mouseDown(model::TMouseButton::mbLeft, 0, {o.X + 5, o.Y + 5});
+    input.mouseUp(model::TMouseButton::mbLeft, 0, {o.X + 5, o.Y + 5});
+  }
+
+  model::TqnKBKeyboard* kb = nullptr;
+  model::TqnKBPageControl* pages = nullptr;
+  model::TqnKBLabel* caption = nullptr;
+};
+
+TEST_F(KeyboardScript, KeyPressesPageChangesAndTheTimerRunTheScript) {
+  ASSERT_EQ(pages->GetActivePageName(), "Page1");
+  clickKey1();
+  EXPECT_EQ(caption->GetText(), "Go 1");
+  EXPECT_EQ(pages->GetActivePageName(), "Page2");  // switched by the script
+
+  pages->SetActivePageName("Page1");
+  clickKey1();
+  EXPECT_EQ(caption->GetText(), "Go 1 2");
+  EXPECT_EQ(pages->GetActivePageName(), "Page2");
+
+  // The second tick locks the pages and hides the window (a bare member).
+  pages->SetActivePageName("Page1");
+  ASSERT_TRUE(port.isVisible());
+  window().KeyboardTimerTimer();
+  EXPECT_TRUE(port.isVisible());
+  window().KeyboardTimerTimer();
+  EXPECT_FALSE(port.isVisible());
+
+  // Now every page change is vetoed by the script.
+  pages->SetActivePageName("Page2");
+  EXPECT_EQ(pages->GetActivePageName(), "Page1");
+  clickKey1();
+  EXPECT_EQ(caption->GetText(), "Go 1 2 3");
+  EXPECT_EQ(pages->GetActivePageName(), "Page1");
+}
+
+}  // namespace
+}  // namespace clavo::runtime::testing
