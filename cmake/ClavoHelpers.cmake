@@ -22,10 +22,10 @@ function(clavo_add_test name)
     PROPERTIES ${props})
 endfunction()
 
-# clavo_add_fuzzer(NAME SOURCE LIBS ... [CORPUS dir])
+# clavo_add_fuzzer(NAME SOURCES ... LIBS ... [CORPUS dir ...])
 # Built only with CLAVO_FUZZ; ctest runs each briefly (label "fuzz").
 function(clavo_add_fuzzer name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "CORPUS;SOURCES;LIBS" ${ARGN})
   if(NOT CLAVO_FUZZ)
     return()
   endif()

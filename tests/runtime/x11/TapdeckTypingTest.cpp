@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KeyProbeWindow.h"
+#include "TapdeckLauncher.h"
 #include "X11TestSupport.h"
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
@@ -27,7 +28,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
 
 namespace {
 
@@ -64,23 +64,8 @@ class TapdeckTyping : public ::testing::Test {
   }
 
   void launch(std::vector<std::string> args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string v = *e;
-      if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("CLAVO_REGISTRY_DIR=", 0) != 0 &&
-          v.rfind("LSAN_OPTIONS=", 0) != 0)
-        env.push_back(v);
-    }
-    env.push_back("LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back("CLAVO_REGISTRY_DIR=" + dir_.string());
-    args.insert(args.begin(), TAPDECK_PATH);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&pid_, TAPDECK_PATH, nullptr, nullptr, argv.data(), envp.data()), 0);
+    pid_ = clavo::runtime::testing::launchTapdeck(std::move(args), dir_.string());
+    ASSERT_NE(pid_, 0);
   }
 
   Window findTapdeck() {
@@ -122,7 +107,7 @@ class TapdeckTyping : public ::testing::Test {
     return {x, y};
   }
 
-  // The centre of a key of the layout, on the screen.
+  // The centre of a control of the layout, on the screen.
   Point keyCentre(Window tapdeck, const std::string& name) {
     auto* key = dynamic_cast<model::TControl*>(layout_->FindComponentDeep(name));
     EXPECT_NE(key, nullptr) << name;
@@ -137,6 +122,23 @@ class TapdeckTyping : public ::testing::Test {
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
+  }
+
+  // The toolkit takes clicks that queue up before it handles the first at
+  // the last pointer position, so a click that types nothing is followed
+  // only once the window shows its effect at `watch`.
+  void clickAndWaitForChange(Point at, Point watch) {
+    const unsigned long before = pixel(watch);
+    click(at);
+    EXPECT_TRUE(eventually([&] { return pixel(watch) != before; })) << at.X << "," << at.Y;
+  }
+
+  // A point on a key's frame, where its pressed and released looks differ.
+  Point keyFrame(Window tapdeck, const std::string& name) {
+    auto* key = dynamic_cast<model::TControl*>(layout_->FindComponentDeep(name));
+    const Point o = key->OriginInRoot();
+    const Point w = windowOrigin(tapdeck);
+    return {w.X + o.X + 1, w.Y + o.Y + 1};
   }
 
   unsigned long pixel(Point p) {
@@ -195,6 +197,11 @@ TEST_F(TapdeckTyping, ClicksTypeIntoTheFocusedClientAndPagesSwitch) {
       {"KeyD", "Hello, World"}, {"KeyLeftShift", "Hello, World"}, {"Key1", "Hello, World!"}};
   for (const auto& stroke : strokes) {
     const std::string expected = stroke.second;
+    if (expected == typed(*probe)) {
+      // Shift types nothing: wait for its latch to show.
+      clickAndWaitForChange(keyCentre(tapdeck, stroke.first), keyFrame(tapdeck, stroke.first));
+      continue;
+    }
     click(keyCentre(tapdeck, stroke.first));
     EXPECT_TRUE(eventually([&] {
       probe->drain(std::chrono::milliseconds(5));
@@ -205,13 +212,14 @@ TEST_F(TapdeckTyping, ClicksTypeIntoTheFocusedClientAndPagesSwitch) {
   // The page key shows the numbers and symbols page, the back key the main
   // page again: each key types only while its page is shown.
   probe->clear();
-  click(keyCentre(tapdeck, "NumbersKey"));
+  // The main page's logo gives way to plain page background.
+  clickAndWaitForChange(keyCentre(tapdeck, "NumbersKey"), keyCentre(tapdeck, "Logo"));
   click(keyCentre(tapdeck, "SymKey1"));
   EXPECT_TRUE(eventually([&] {
     probe->drain(std::chrono::milliseconds(5));
     return typed(*probe) == "!";
   })) << typed(*probe);
-  click(keyCentre(tapdeck, "BackKey"));
+  clickAndWaitForChange(keyCentre(tapdeck, "BackKey"), keyCentre(tapdeck, "Logo"));
   click(keyCentre(tapdeck, "KeyA"));
   EXPECT_TRUE(eventually([&] {
     probe->drain(std::chrono::milliseconds(5));

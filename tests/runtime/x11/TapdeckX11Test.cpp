@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "KeyProbeWindow.h"
+#include "TapdeckLauncher.h"
 #include "X11TestSupport.h"
 
 // Xlib's macros clash with GoogleTest's names: included last.
@@ -23,7 +24,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
 
 namespace {
 
@@ -81,23 +81,8 @@ class Tapdeck : public ::testing::Test {
   }
 
   void launch(std::vector<std::string> args) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string v = *e;
-      if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("CLAVO_REGISTRY_DIR=", 0) != 0 &&
-          v.rfind("LSAN_OPTIONS=", 0) != 0)
-        env.push_back(v);
-    }
-    env.push_back("LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back("CLAVO_REGISTRY_DIR=" + dir_.string());
-    args.insert(args.begin(), TAPDECK_PATH);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&pid_, TAPDECK_PATH, nullptr, nullptr, argv.data(), envp.data()), 0);
+    pid_ = clavo::runtime::testing::launchTapdeck(std::move(args), dir_.string());
+    ASSERT_NE(pid_, 0);
   }
 
   // The runtime's window once the window manager lists it.
