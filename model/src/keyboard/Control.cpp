@@ -30,7 +30,7 @@ const ClassInfo& TqnKBControl::staticClassInfo() {
   return info;
 }
 
-TqnKBControl::TqnKBControl(TComponent* owner) : TGraphicControl(owner) {
+TqnKBControl::TqnKBControl(TComponent* owner) : PointerEvents<TGraphicControl>(owner) {
   parentColor_ = false;
   SetColor(colors::clWindow);
   SetBounds(0, 0, 40, 40);
@@ -105,30 +105,6 @@ void TqnKBControl::ReadState(TReader& reader) {
   TGraphicControl::ReadState(reader);
 }
 
-void TqnKBControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  TGraphicControl::MouseDown(button, shift, x, y);
-  if (button == TMouseButton::mbLeft) OnButtonDown(this, x, y);
-}
-
-void TqnKBControl::MouseMove(TShiftState shift, int x, int y) {
-  TGraphicControl::MouseMove(shift, x, y);
-  OnPointerMove(this, x, y);
-}
-
-void TqnKBControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  TGraphicControl::MouseUp(button, shift, x, y);
-  if (button == TMouseButton::mbLeft) OnButtonUp(this, x, y);
-}
-
-void TqnKBControl::MouseEnter() {
-  TGraphicControl::MouseEnter();
-  OnMouseEnter(this);
-}
-
-void TqnKBControl::MouseLeave() {
-  TGraphicControl::MouseLeave();
-  OnMouseLeave(this);
-}
 
 Point ClientToParent(const TControl* control, Point point, const TWinControl* ancestor) {
   if (!control) return {0, 0};

@@ -49,7 +49,7 @@ const ClassInfo& TqnKBCaption::staticClassInfo() {
   return info;
 }
 
-TqnKBSurface::TqnKBSurface(TComponent* owner) : TCustomControl(owner), bevel_(std::make_unique<TqnKBBevel>()) {
+TqnKBSurface::TqnKBSurface(TComponent* owner) : PointerEvents<TCustomControl>(owner), bevel_(std::make_unique<TqnKBBevel>()) {
   parentColor_ = false;
   SetColor(colors::clWindow);
   bevel_->SetControl(this);
@@ -174,29 +174,5 @@ void TqnKBSurface::ReadState(TReader& reader) {
   TCustomControl::ReadState(reader);
 }
 
-void TqnKBSurface::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  TCustomControl::MouseDown(button, shift, x, y);
-  if (button == TMouseButton::mbLeft) OnButtonDown(this, x, y);
-}
-
-void TqnKBSurface::MouseMove(TShiftState shift, int x, int y) {
-  TCustomControl::MouseMove(shift, x, y);
-  OnPointerMove(this, x, y);
-}
-
-void TqnKBSurface::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  TCustomControl::MouseUp(button, shift, x, y);
-  if (button == TMouseButton::mbLeft) OnButtonUp(this, x, y);
-}
-
-void TqnKBSurface::MouseEnter() {
-  TCustomControl::MouseEnter();
-  OnMouseEnter(this);
-}
-
-void TqnKBSurface::MouseLeave() {
-  TCustomControl::MouseLeave();
-  OnMouseLeave(this);
-}
 
 }  // namespace clavo::model

@@ -7,12 +7,13 @@
 
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/core/Method.h"
+#include "clavo/model/keyboard/PointerEvents.h"
 
 namespace clavo::model {
 
 class TqnKBKeyboard;
 
-class TqnKBControl : public TGraphicControl {
+class TqnKBControl : public PointerEvents<TGraphicControl> {
   CLAVO_CLASS()
  public:
   explicit TqnKBControl(TComponent* owner);
@@ -47,17 +48,7 @@ class TqnKBControl : public TGraphicControl {
   void DefineProperties(TFiler& filer) override;
   void ReadState(TReader& reader) override;
 
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseEnter() override;
-  void MouseLeave() override;
 
-  TNotifyEvent OnMouseLeave;
-  TNotifyEvent OnMouseEnter;
-  TPosEvent OnPointerMove;
-  TPosEvent OnButtonDown;
-  TPosEvent OnButtonUp;
 
  private:
   int scale_ = 1;

@@ -7,6 +7,7 @@
 
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/core/Method.h"
+#include "clavo/model/keyboard/PointerEvents.h"
 #include "clavo/model/keyboard/Bevel.h"
 #include "clavo/model/keyboard/UniqueNames.h"
 
@@ -14,7 +15,7 @@ namespace clavo::model {
 
 class TqnKBKeyboard;
 
-class TqnKBSurface : public TCustomControl, public UniqueNamer {
+class TqnKBSurface : public PointerEvents<TCustomControl>, public UniqueNamer {
   CLAVO_CLASS()
  public:
   explicit TqnKBSurface(TComponent* owner);
@@ -58,17 +59,7 @@ class TqnKBSurface : public TCustomControl, public UniqueNamer {
   void DefineProperties(TFiler& filer) override;
   void ReadState(TReader& reader) override;
 
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseEnter() override;
-  void MouseLeave() override;
 
-  TNotifyEvent OnMouseLeave;
-  TNotifyEvent OnMouseEnter;
-  TPosEvent OnPointerMove;
-  TPosEvent OnButtonDown;
-  TPosEvent OnButtonUp;
 
  private:
   const TqnKBSurface& rootSurface() const;

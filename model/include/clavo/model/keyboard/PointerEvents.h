@@ -1,0 +1,43 @@
+#pragma once
+// The five pointer events that scripts bind to, shared by the windowed
+// surfaces and the windowless controls: each fires after the control's own
+// handling, the button events for the left button only.
+#include "clavo/model/controls/Control.h"
+#include "clavo/model/core/Method.h"
+
+namespace clavo::model {
+
+template <class Base>
+class PointerEvents : public Base {
+ public:
+  using Base::Base;
+
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+    Base::MouseDown(button, shift, x, y);
+    if (button == TMouseButton::mbLeft) OnButtonDown(this, x, y);
+  }
+  void MouseMove(TShiftState shift, int x, int y) override {
+    Base::MouseMove(shift, x, y);
+    OnPointerMove(this, x, y);
+  }
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
+    Base::MouseUp(button, shift, x, y);
+    if (button == TMouseButton::mbLeft) OnButtonUp(this, x, y);
+  }
+  void MouseEnter() override {
+    Base::MouseEnter();
+    OnMouseEnter(this);
+  }
+  void MouseLeave() override {
+    Base::MouseLeave();
+    OnMouseLeave(this);
+  }
+
+  TNotifyEvent OnMouseLeave;
+  TNotifyEvent OnMouseEnter;
+  TPosEvent OnPointerMove;
+  TPosEvent OnButtonDown;
+  TPosEvent OnButtonUp;
+};
+
+}  // namespace clavo::model
