@@ -38,6 +38,9 @@ class TapdeckTyping : public ::testing::Test {
  protected:
   void SetUp() override {
     CLAVO_REQUIRE_DISPLAY();
+    // Windows of other programs come and go while the tests look at them:
+    // an error about a window that just went away is no reason to exit.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
     dir_ = std::filesystem::temp_directory_path() / ("clavo-typing-x11-" + std::to_string(getpid()));
