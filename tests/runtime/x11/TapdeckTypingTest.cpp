@@ -3,9 +3,6 @@
 // capitals, Caps Lock lights the keyboard's indicator, and the page and back
 // keys switch pages.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,15 +11,14 @@
 #include <vector>
 
 #include "KeyProbeWindow.h"
-#include "TapdeckLauncher.h"
-#include "X11TestSupport.h"
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/Stream.h"
 
-// Xlib's macros clash with GoogleTest's names: included last.
+// Xlib's macros clash with the model's and GoogleTest's names: included last.
+#include "TapdeckProcessFixture.h"
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -34,18 +30,11 @@ namespace {
 using clavo::x11::testing::eventually;
 using namespace clavo;
 
-class TapdeckTyping : public ::testing::Test {
+class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
  protected:
   void SetUp() override {
-    CLAVO_REQUIRE_DISPLAY();
-    // Windows of other programs come and go while the tests look at them:
-    // an error about a window that just went away is no reason to exit.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    display_ = XOpenDisplay(nullptr);
-    ASSERT_NE(display_, nullptr);
-    dir_ = std::filesystem::temp_directory_path() / ("clavo-typing-x11-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    TapdeckProcessTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // The keyboard as the runtime reads it, for the keys' positions.
     model::RegisterKeyboardClasses();
     layout_ = std::make_unique<model::TqnKBKeyboard>(nullptr);
@@ -53,54 +42,8 @@ class TapdeckTyping : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      if (!eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-      }
-    }
     setCapsLock(false);
-    if (display_) XCloseDisplay(display_);
-    std::filesystem::remove_all(dir_);
-  }
-
-  void launch(std::vector<std::string> args) {
-    pid_ = clavo::runtime::testing::launchTapdeck(std::move(args), dir_.string());
-    ASSERT_NE(pid_, 0);
-  }
-
-  Window findTapdeck() {
-    Window found = None;
-    eventually(
-        [&] {
-          Window root, parent, *children = nullptr;
-          unsigned count = 0;
-          if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
-          for (unsigned i = 0; i < count && found == None; ++i) found = named(children[i], "Tapdeck 3.0");
-          if (children) XFree(children);
-          return found != None;
-        },
-        std::chrono::seconds(20));
-    return found;
-  }
-
-  // The window named `name` at or below w (window managers reparent).
-  Window named(Window w, const char* name) {
-    char* n = nullptr;
-    if (XFetchName(display_, w, &n) && n) {
-      const bool match = std::string(n) == name;
-      XFree(n);
-      if (match) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = None;
-    if (XQueryTree(display_, w, &root, &parent, &children, &count))
-      for (unsigned i = 0; i < count && found == None; ++i) found = named(children[i], name);
-    if (children) XFree(children);
-    return found;
+    TapdeckProcessTest::TearDown();
   }
 
   Point windowOrigin(Window w) {
@@ -173,9 +116,6 @@ class TapdeckTyping : public ::testing::Test {
     return text;
   }
 
-  Display* display_ = nullptr;
-  std::filesystem::path dir_;
-  pid_t pid_ = 0;
   std::unique_ptr<model::TqnKBKeyboard> layout_;
 };
 
