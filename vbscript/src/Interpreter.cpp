@@ -86,13 +86,7 @@ void Interpreter::run(std::unique_ptr<Program> program) {
   Frame top;
   top.explicitVars = prog.optionExplicit;
   for (auto& proc : prog.procedures) proc->optionExplicit = prog.optionExplicit;
-  Frame* saved = frame_;
-  frame_ = &top;
-  struct Restore {
-    Interpreter& in;
-    Frame* saved;
-    ~Restore() { in.frame_ = saved; }
-  } restore{*this, saved};
+  FrameScope scope(*this, top);
   execBlock(prog.topLevel);
 }
 
@@ -104,13 +98,7 @@ Variant Interpreter::evaluate(std::unique_ptr<Expr> expression) {
   holder->value = std::move(expression);
   prog->topLevel.push_back(std::move(holder));
   Frame top;
-  Frame* saved = frame_;
-  frame_ = &top;
-  struct Restore {
-    Interpreter& in;
-    Frame* saved;
-    ~Restore() { in.frame_ = saved; }
-  } restore{*this, saved};
+  FrameScope scope(*this, top);
   return eval(e);
 }
 
@@ -545,13 +533,7 @@ Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, 
     if (proc.params[i].byVal) slot = args[i].deref();
     else slot = std::move(args[i]);
   }
-  Frame* saved = frame_;
-  frame_ = &frame;
-  struct Restore {
-    Interpreter& in;
-    Frame* saved;
-    ~Restore() { in.frame_ = saved; }
-  } restore{*this, saved};
+  FrameScope scope(*this, frame);
   execBlock(proc.body);
   if (proc.isFunction) return std::move(frame.slots[0].deref());
   return Variant();

@@ -150,6 +150,15 @@ class Interpreter {
   // broken when the interpreter goes.
   std::unordered_set<ScriptObject*> objects_;
   std::unordered_map<std::u16string, GlobalEntry*> globalIndex_;
+  // Makes a frame the current one until the scope ends, also on errors.
+  struct FrameScope {
+    FrameScope(Interpreter& in, Frame& frame) : in_(in), saved_(in.frame_) { in.frame_ = &frame; }
+    ~FrameScope() { in_.frame_ = saved_; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+    Interpreter& in_;
+    Frame* saved_;
+  };
   Frame* frame_ = nullptr;
   int depth_ = 0;
   ComPtr<ErrObject> err_;
