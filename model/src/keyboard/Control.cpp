@@ -30,16 +30,11 @@ const ClassInfo& TqnKBControl::staticClassInfo() {
   return info;
 }
 
-TqnKBControl::TqnKBControl(TComponent* owner) : PointerEvents<TGraphicControl>(owner) {
+TqnKBControl::TqnKBControl(TComponent* owner) : PointerEvents<ScaledGeometry<TGraphicControl>>(owner) {
   parentColor_ = false;
   SetColor(colors::clWindow);
   SetBounds(0, 0, 40, 40);
 }
-
-void TqnKBControl::SetpLeft(int v) { SetLeft(scaledBy(v, scale_)); }
-void TqnKBControl::SetpTop(int v) { SetTop(scaledBy(v, scale_)); }
-void TqnKBControl::SetsWidth(int v) { SetWidth(scaledBy(v, scale_)); }
-void TqnKBControl::SetsHeight(int v) { SetHeight(scaledBy(v, scale_)); }
 
 void TqnKBControl::SetScale(int scale) {
   if (scale == scale_ || scale < kMinScale || scale > kMaxScale) return;

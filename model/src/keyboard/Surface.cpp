@@ -49,7 +49,7 @@ const ClassInfo& TqnKBCaption::staticClassInfo() {
   return info;
 }
 
-TqnKBSurface::TqnKBSurface(TComponent* owner) : PointerEvents<TCustomControl>(owner), bevel_(std::make_unique<TqnKBBevel>()) {
+TqnKBSurface::TqnKBSurface(TComponent* owner) : PointerEvents<ScaledGeometry<TCustomControl>>(owner), bevel_(std::make_unique<TqnKBBevel>()) {
   parentColor_ = false;
   SetColor(colors::clWindow);
   bevel_->SetControl(this);
@@ -108,11 +108,6 @@ void TqnKBSurface::SetGridHeight(int value) {
     if (auto* s = dynamic_cast<TqnKBSurface*>(c)) s->SetGridHeight(gridHeight_);
   Invalidate();
 }
-
-void TqnKBSurface::SetpLeft(int v) { SetLeft(scaledBy(v, scale_)); }
-void TqnKBSurface::SetpTop(int v) { SetTop(scaledBy(v, scale_)); }
-void TqnKBSurface::SetsWidth(int v) { SetWidth(scaledBy(v, scale_)); }
-void TqnKBSurface::SetsHeight(int v) { SetHeight(scaledBy(v, scale_)); }
 
 TqnKBKeyboard* TqnKBSurface::GetKeyboard() const {
   for (const TControl* c = this; c; c = c->Parent())

@@ -8,31 +8,22 @@
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/core/Method.h"
 #include "clavo/model/keyboard/PointerEvents.h"
+#include "clavo/model/keyboard/ScaledGeometry.h"
 
 namespace clavo::model {
 
 class TqnKBKeyboard;
 
-class TqnKBControl : public PointerEvents<TGraphicControl> {
+class TqnKBControl : public PointerEvents<ScaledGeometry<TGraphicControl>> {
   CLAVO_CLASS()
  public:
   explicit TqnKBControl(TComponent* owner);
 
-  int Scale() const { return scale_; }
   // Rescales the bounds; values outside 1..8 and the current one do nothing.
   virtual void SetScale(int scale);
   bool Transparent() const { return transparent_; }
   virtual void SetTransparent(bool value);
 
-  // Unscaled geometry: the bounds divided by the scale.
-  int pLeft() const { return Left() / scale_; }
-  void SetpLeft(int v);
-  int pTop() const { return Top() / scale_; }
-  void SetpTop(int v);
-  int sWidth() const { return Width() / scale_; }
-  void SetsWidth(int v);
-  int sHeight() const { return Height() / scale_; }
-  void SetsHeight(int v);
 
   // The keyboard found along the owner chain (captions have no parent, but
   // their key or indicator is owned by the keyboard), or nullptr.
@@ -51,7 +42,6 @@ class TqnKBControl : public PointerEvents<TGraphicControl> {
 
 
  private:
-  int scale_ = 1;
   bool transparent_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/core/Method.h"
 #include "clavo/model/keyboard/PointerEvents.h"
+#include "clavo/model/keyboard/ScaledGeometry.h"
 #include "clavo/model/keyboard/Bevel.h"
 #include "clavo/model/keyboard/UniqueNames.h"
 
@@ -15,7 +16,7 @@ namespace clavo::model {
 
 class TqnKBKeyboard;
 
-class TqnKBSurface : public PointerEvents<TCustomControl>, public UniqueNamer {
+class TqnKBSurface : public PointerEvents<ScaledGeometry<TCustomControl>>, public UniqueNamer {
   CLAVO_CLASS()
  public:
   explicit TqnKBSurface(TComponent* owner);
@@ -36,17 +37,7 @@ class TqnKBSurface : public PointerEvents<TCustomControl>, public UniqueNamer {
   void SetGridWidth(int value);
   int GridHeight() const { return gridHeight_; }
   void SetGridHeight(int value);
-  int Scale() const { return scale_; }
 
-  // Unscaled geometry: the bounds divided by the scale.
-  int pLeft() const { return Left() / scale_; }
-  void SetpLeft(int v);
-  int pTop() const { return Top() / scale_; }
-  void SetpTop(int v);
-  int sWidth() const { return Width() / scale_; }
-  void SetsWidth(int v);
-  int sHeight() const { return Height() / scale_; }
-  void SetsHeight(int v);
 
   // The first keyboard on the parent chain, this surface included.
   TqnKBKeyboard* GetKeyboard() const;
@@ -67,7 +58,6 @@ class TqnKBSurface : public PointerEvents<TCustomControl>, public UniqueNamer {
   std::unique_ptr<TqnKBBevel> bevel_;
   bool showGrid_ = false;
   bool snapToGrid_ = false;
-  int scale_ = 1;
   int gridWidth_ = 10;
   int gridHeight_ = 10;
 };
