@@ -351,17 +351,24 @@ RegResult RegKey::deleteKey(std::string_view subKey) const {
   return registry_->deleteKey(root_, joinPath(path_, subKey));
 }
 
-RegResult RegKey::queryValue(std::string_view name, RegValue& out) const {
+template <class Read>
+RegResult RegKey::readNode(Read&& read) const {
   if (!registry_) return RegResult::InvalidHandle;
   std::lock_guard lock(registry_->mutex_);
   auto& s = registry_->scope(root_);
   registry_->refresh(s);
   const RegNode* node = s.tree.find(path_);
   if (!node) return RegResult::KeyDeleted;
-  const RegValue* v = node->findValue(name);
-  if (!v) return RegResult::FileNotFound;
-  out = *v;
-  return RegResult::Success;
+  return read(*node);
+}
+
+RegResult RegKey::queryValue(std::string_view name, RegValue& out) const {
+  return readNode([&](const RegNode& node) {
+    const RegValue* v = node.findValue(name);
+    if (!v) return RegResult::FileNotFound;
+    out = *v;
+    return RegResult::Success;
+  });
 }
 
 RegResult RegKey::setValue(std::string_view name, const RegValue& value) const {
@@ -392,41 +399,29 @@ RegResult RegKey::deleteValue(std::string_view name) const {
 }
 
 RegResult RegKey::enumValue(uint32_t index, std::string& name, RegValue* value) const {
-  if (!registry_) return RegResult::InvalidHandle;
-  std::lock_guard lock(registry_->mutex_);
-  auto& s = registry_->scope(root_);
-  registry_->refresh(s);
-  const RegNode* node = s.tree.find(path_);
-  if (!node) return RegResult::KeyDeleted;
-  if (index >= node->values().size()) return RegResult::NoMoreItems;
-  name = node->values()[index].first;
-  if (value) *value = node->values()[index].second;
-  return RegResult::Success;
+  return readNode([&](const RegNode& node) {
+    if (index >= node.values().size()) return RegResult::NoMoreItems;
+    name = node.values()[index].first;
+    if (value) *value = node.values()[index].second;
+    return RegResult::Success;
+  });
 }
 
 RegResult RegKey::enumKey(uint32_t index, std::string& name) const {
-  if (!registry_) return RegResult::InvalidHandle;
-  std::lock_guard lock(registry_->mutex_);
-  auto& s = registry_->scope(root_);
-  registry_->refresh(s);
-  const RegNode* node = s.tree.find(path_);
-  if (!node) return RegResult::KeyDeleted;
-  auto children = node->children();
-  if (index >= children.size()) return RegResult::NoMoreItems;
-  name = children[index]->name();
-  return RegResult::Success;
+  return readNode([&](const RegNode& node) {
+    auto children = node.children();
+    if (index >= children.size()) return RegResult::NoMoreItems;
+    name = children[index]->name();
+    return RegResult::Success;
+  });
 }
 
 RegResult RegKey::queryInfo(uint32_t* subKeys, uint32_t* values) const {
-  if (!registry_) return RegResult::InvalidHandle;
-  std::lock_guard lock(registry_->mutex_);
-  auto& s = registry_->scope(root_);
-  registry_->refresh(s);
-  const RegNode* node = s.tree.find(path_);
-  if (!node) return RegResult::KeyDeleted;
-  if (subKeys) *subKeys = uint32_t(node->childCount());
-  if (values) *values = uint32_t(node->values().size());
-  return RegResult::Success;
+  return readNode([&](const RegNode& node) {
+    if (subKeys) *subKeys = uint32_t(node.childCount());
+    if (values) *values = uint32_t(node.values().size());
+    return RegResult::Success;
+  });
 }
 
 std::optional<uint32_t> RegKey::readDword(std::string_view name) const {

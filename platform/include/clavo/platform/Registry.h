@@ -103,6 +103,10 @@ class RegKey {
   std::optional<std::string> readString(std::string_view name) const;
 
  private:
+  // Runs `read` on this key's node under the lock, after taking in what
+  // other processes wrote; answers InvalidHandle or KeyDeleted without it.
+  template <class Read>
+  RegResult readNode(Read&& read) const;
   friend class Registry;
   Registry* registry_ = nullptr;
   RootKey root_ = RootKey::CurrentUser;
