@@ -258,16 +258,18 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       if (s.appendsToTarget) {
         Variant* slot = variableSlot(*s.target, false);
         if (slot && slot->deref().isString()) {
-          if (v.b->kind == ExprKind::Literal && v.b->value.isString()) {
-            charge(v.b->value.str().size() * sizeof(char16_t));
-            appendChecked(slot->deref().str(), v.b->value.str());
-            return Flow::Normal;
-          }
-          Variant rhs = eval(*v.b);
+          // A literal or a variable is appended where it is, without a
+          // copy (s = s & s included).
+          const Variant* more = nullptr;
+          Variant rhs;
+          if (v.b->kind == ExprKind::Literal) more = &v.b->value;
+          else if (v.b->kind == ExprKind::Name) more = variableSlot(*v.b, false);
+          if (more) more = &more->deref();
+          else more = &(rhs = eval(*v.b));
+          if (more->isString()) charge(more->str().size() * sizeof(char16_t));
           Variant& current = slot->deref();
-          if (rhs.isString()) charge(rhs.str().size() * sizeof(char16_t));
-          if (current.isString()) appendText(current.str(), rhs);
-          else assign(*s.target, binaryOp(Op::Concat, current, rhs), false);
+          if (current.isString()) appendText(current.str(), *more);
+          else assign(*s.target, binaryOp(Op::Concat, current, *more), false);
           return Flow::Normal;
         }
       }
