@@ -42,10 +42,12 @@ class ImportReader {
 };
 
 // Depth of nested object lists (caption groups inside controls inside
-// caption groups); a file that nests deeper fails as malformed.
+// caption groups); a file that nests deeper fails as malformed. The limit
+// keeps the converted keyboard within what component streams of either form
+// nest, so that it saves and loads again.
 class ImportNesting {
  public:
-  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxDepth = 250;
   explicit ImportNesting(int& depth);
   ~ImportNesting() { --depth_; }
   ImportNesting(const ImportNesting&) = delete;

@@ -17,13 +17,9 @@ namespace clavo::model {
 namespace {
 
 using namespace legacy;
-using testing::CompiledStrokes;
-using testing::ErrorOf;
-using testing::Find;
-using testing::Strokes;
-using testing::TreeText;
+using namespace testing;
 
-using ImportV1Test = testing::ImportTest;
+using ImportV1Test = ImportTest;
 
 V1File onePage(std::vector<V1Key> keys, int32_t gridWidth = 20, int32_t gridHeight = 20) {
   V1File f;
@@ -247,7 +243,7 @@ TEST_F(ImportV1Test, BadFilesFailAndLeaveTheKeyboardAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::ExpectFailureKeepsKeyboard("old.kb1", c.bytes, c.error);
+    ExpectFailureKeepsKeyboard("old.kb1", c.bytes, c.error);
   }
 }
 

@@ -18,13 +18,9 @@ namespace clavo::model {
 namespace {
 
 using namespace legacy;
-using testing::CompiledStrokes;
-using testing::ErrorOf;
-using testing::Find;
-using testing::Strokes;
-using testing::TreeText;
+using namespace testing;
 
-class ImportV2Test : public testing::ImportTest {
+class ImportV2Test : public ImportTest {
  protected:
   void load(const V2File& file) { ReadKeyboardFileRuntime(kb_, "old.kb2", Write(file)); }
 
@@ -48,6 +44,21 @@ V2Label label(std::string text) {
   l.control = at(1, 2, 30, 14);
   return l;
 }
+
+// A page holding a label inside `levels` indicators, each the on caption of
+// the next.
+V2File nestedCaptions(int levels) {
+  V2Object nested = label("deep");
+  for (int i = 0; i < levels; ++i) {
+    V2Indicator holder;
+    holder.control.groups = {{3, {nested}}};
+    nested = std::move(holder);
+  }
+  return V2File{0, 200, 100, 0, {}, {page("P", {nested})}};
+}
+
+// The keyboard and its page are the first two levels of object lists.
+constexpr int kDeepestCaptions = 250 - 2;
 
 TEST_F(ImportV2Test, FilesBecomeObjectsFieldByField) {
   const std::string bitmap = BitmapFile(6, 4);
@@ -273,13 +284,6 @@ TEST_F(ImportV2Test, BadFilesFailAndLeaveTheKeyboardAsItWas) {
   keyGroup.control.groups = {{2, {}}};
   V2Key pageInGroup;
   pageInGroup.control.groups = {{2, {page("Inner")}}};
-  // Captions nested in captions, deeper than any keyboard needs.
-  V2Object nested = label("deep");
-  for (int i = 0; i < 80; ++i) {
-    V2Indicator holder;
-    holder.control.groups = {{3, {nested}}};
-    nested = holder;
-  }
   std::string cut = Write(V2File{0, 200, 100, 0, {}, {page("P", {label("x")})}});
   cut.resize(cut.size() - 3);
   std::string hugeCount = Write(V2File{});
@@ -306,11 +310,11 @@ TEST_F(ImportV2Test, BadFilesFailAndLeaveTheKeyboardAsItWas) {
        "A component named a_B already exists"},
       {"a file cut short", cut, "Stream read error"},
       {"a count beyond the file", hugeCount, "Stream read error"},
-      {"captions nested too deep", Write(V2File{0, 200, 100, 0, {}, {page("P", {nested})}}), "Invalid file format"},
+      {"captions nested too deep", Write(nestedCaptions(kDeepestCaptions + 1)), "Invalid file format"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::ExpectFailureKeepsKeyboard("old.kb2", c.bytes, c.error);
+    ExpectFailureKeepsKeyboard("old.kb2", c.bytes, c.error);
   }
 }
 
@@ -355,6 +359,16 @@ TEST_F(ImportV2Test, TheDesignerAsksFirstAndNoCancelsSilently) {
   EXPECT_EQ(asked[0],
             "This is a version 2.x keyboard file.\r\rSaving this file will make it a version 3.0 file\rwhich can "
             "NOT be opened by any version 2.x program.\r\rDo you want to continue?");
+}
+
+// The deepest nesting an import takes gives a keyboard that still saves and
+// loads again in both forms.
+TEST_F(ImportV2Test, TheDeepestNestingAllowedStillSavesAndLoads) {
+  load(nestedCaptions(kDeepestCaptions));
+  TqnKBKeyboard again(nullptr);
+  again.LoadFromBinaryString(kb_.SaveToBinaryString());
+  again.LoadFromTextString(kb_.SaveToTextString());
+  EXPECT_EQ(again.SaveToBinaryString(), kb_.SaveToBinaryString());
 }
 
 }  // namespace
