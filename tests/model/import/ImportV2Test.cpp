@@ -232,7 +232,7 @@ TEST_F(ImportV2Test, FilesBecomeObjectsFieldByField) {
          EXPECT_EQ(dynamic_cast<TqnKBLabel*>(i3->OffCaption()->Items(0))->GetText(), "Off");
        }},
       {"a key's caption group keeps its static controls only",
-       V2File{0, 200, 100, 0, {}, {page("P", {captioned})}},
+       V2File{0, 200, 100, 0, {}, {page("P", {captioned, V2Key{}})}},
        [](TqnKBKeyboard& kb) {
          auto* k = Find<TqnKBKey>(kb, "Key1");
          ASSERT_TRUE(k);
@@ -240,8 +240,12 @@ TEST_F(ImportV2Test, FilesBecomeObjectsFieldByField) {
          EXPECT_EQ(k->Caption()->Items(0)->Name(), "Label1");
          EXPECT_EQ(k->Caption()->Items(0)->pLeft(), 1);
          EXPECT_EQ(k->ComponentCount(), 1);
-         EXPECT_EQ(kb.FindComponentDeep("Key2"), nullptr);
          EXPECT_EQ(kb.FindComponentDeep("Region1"), nullptr);
+         // The dropped key's name is free again for the next key.
+         auto* next = Find<TqnKBKey>(kb, "Key2");
+         ASSERT_TRUE(next);
+         EXPECT_EQ(next->Parent(), Find<TqnKBPage>(kb, "P"));
+         EXPECT_EQ(kb.FindComponentDeep("Key3"), nullptr);
        }},
       {"a region covering the left half becomes a hole over the right half",
        V2File{0, 200, 100, 0, {}, {page("P", {V2Region{at(0, 0, 100, 100)}})}},
