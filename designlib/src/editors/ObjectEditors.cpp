@@ -20,6 +20,13 @@ const ClassInfo* propertyClass(const PropInfo* p) {
   return p && p->kind() == PropKind::Class ? p->type->classInfo() : nullptr;
 }
 
+// A child row's objects: what the property holds in each selected object.
+void fillHeldObjects(const TqnEditor& parent, TInstanceList& list) {
+  list.Clear();
+  for (int i = 0; i < (parent.Instances() ? parent.Instances()->Count() : 0); ++i)
+    if (TObject* held = parent.GetObjValueAt(i)) list.Add(held);
+}
+
 }  // namespace
 
 // ---- objects ----
@@ -48,8 +55,7 @@ void TqnClassEditor::GetProperties(const TqnGetEditorProc& proc) {
     child->SetPropInfo(q);
     child->SetLevel(Level() + 1);
     child->SetParent(this);
-    for (int i = 0; i < instanceCount(); ++i)
-      if (TObject* held = GetObjValueAt(i)) child->Instances()->Add(held);
+    fillHeldObjects(*this, *child->Instances());
     proc(std::move(child));
   }
 }
@@ -77,11 +83,7 @@ void TqnClassEditor::UpdateSubRows() {
       ClearSubRows();
       return;
     }
-    if (child->Instances()) {
-      child->Instances()->Clear();
-      for (int i = 0; i < instanceCount(); ++i)
-        if (TObject* held = GetObjValueAt(i)) child->Instances()->Add(held);
-    }
+    if (child->Instances()) fillHeldObjects(*this, *child->Instances());
     if (auto* cls = dynamic_cast<TqnClassEditor*>(child)) cls->UpdateSubRows();
   }
 }
