@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "clavo/designlib/qt/FontConvert.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Graphic.h"
 #include "clavo/qt/QtConvert.h"
@@ -48,24 +49,10 @@ QHBoxLayout* bottomPanel(QDialog* dialog, QVBoxLayout* main, int minWidth) {
 void QtDialogs::ShowMessage(const std::string& text) { QMessageBox::information(parent_, QString(), toQ(text)); }
 
 bool QtDialogs::ExecuteFont(model::TFont& font) {
-  QFont start(toQ(font.Name()));
-  start.setPointSize(std::max(1, font.Size()));
-  start.setBold(font.Style() & (1 << model::fsBold));
-  start.setItalic(font.Style() & (1 << model::fsItalic));
-  start.setUnderline(font.Style() & (1 << model::fsUnderline));
-  start.setStrikeOut(font.Style() & (1 << model::fsStrikeOut));
   bool ok = false;
-  QFont chosen = QFontDialog::getFont(&ok, start, parent_, QString(), QFontDialog::DontUseNativeDialog);
-  if (!ok) return false;
-  font.SetName(fromQ(chosen.family()));
-  if (chosen.pointSize() > 0) font.SetSize(chosen.pointSize());
-  model::TFontStyles style = 0;
-  if (chosen.bold()) style |= 1 << model::fsBold;
-  if (chosen.italic()) style |= 1 << model::fsItalic;
-  if (chosen.underline()) style |= 1 << model::fsUnderline;
-  if (chosen.strikeOut()) style |= 1 << model::fsStrikeOut;
-  font.SetStyle(style);
-  return true;
+  QFont chosen = QFontDialog::getFont(&ok, toQFont(font), parent_, QString(), QFontDialog::DontUseNativeDialog);
+  if (ok) copyQFont(chosen, font);
+  return ok;
 }
 
 bool QtDialogs::EditStrings(model::TStrings& lines) {

@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "QtTestApp.h"
+
 #include "../DesignFixtures.h"
 #include "clavo/designlib/editors/LibraryEditors.h"
 #include "clavo/designlib/qt/QtDialogs.h"
@@ -27,15 +29,6 @@ namespace clavo::designlib::qt {
 namespace {
 
 using namespace model;
-
-// One application for the whole run, left to the process's end (Qt's own
-// teardown at exit would run after its platform is gone).
-void app() {
-  static int argc = 1;
-  static char name[] = "designlib_qt_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-}
 
 class QtPropertyEditorTest : public ::testing::Test {
  protected:
