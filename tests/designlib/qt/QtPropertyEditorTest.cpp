@@ -21,10 +21,6 @@
 #include "clavo/designlib/qt/QtDialogs.h"
 #include "clavo/designlib/qt/QtPropertyEditor.h"
 
-// fontconfig keeps its configuration for the life of the process once Qt's
-// font database has loaded it; not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace clavo::designlib::qt {
 namespace {
 
