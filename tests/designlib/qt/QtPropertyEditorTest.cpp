@@ -3,12 +3,14 @@
 // colour from the drop-down, the dialog button, the hint window, an object
 // destroyed while shown; and the strings editor dialog.
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -180,6 +182,41 @@ TEST(StringsEditDialogTest, ShowsACopyWrapsAndCopiesBackOnOk) {
   EXPECT_EQ(lines.Count(), 2);  // nothing until OK
   dialog.accept();
   EXPECT_EQ(lines.Text(), "three\r\n");
+}
+
+// A 1 x 1 BMP file of 24-bit colour.
+std::string tinyBmp() {
+  auto le = [](uint32_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += char((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  std::string info = le(40, 4) + le(1, 4) + le(1, 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(4, 4) + std::string(16, '\0');
+  return "BM" + le(58, 4) + le(0, 4) + le(54, 4) + info + std::string("\x10\x20\x30\x00", 4);
+}
+
+TEST(PictureEditDialogTest, LoadsPicturesRefusesOtherFilesAndCopiesBackOnOk) {
+  app();
+  QTemporaryDir dir;
+  const QString bmp = dir.filePath("dot.bmp"), junk = dir.filePath("junk.bmp");
+  for (auto [path, bytes] : {std::pair{bmp, tinyBmp()}, std::pair{junk, std::string("not a picture")}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+  }
+  TPicture picture;
+  PictureEditDialog dialog;
+  EXPECT_EQ(dialog.windowTitle(), "Picture editor");
+  dialog.setPicture(&picture);
+  EXPECT_FALSE(dialog.loadFile(junk));
+  EXPECT_TRUE(dialog.image().Empty());
+  EXPECT_TRUE(dialog.loadFile(bmp));
+  EXPECT_EQ(dialog.image().GraphicClass(), "TBitmap");
+  EXPECT_TRUE(picture.Empty());  // nothing until OK
+  dialog.accept();
+  EXPECT_EQ(picture.GraphicData(), tinyBmp());
+  dialog.clear();
+  EXPECT_TRUE(dialog.image().Empty());
 }
 
 }  // namespace
