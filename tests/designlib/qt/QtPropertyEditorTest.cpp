@@ -90,6 +90,18 @@ TEST_F(QtPropertyEditorTest, TypingAWidthForTwoKeysChangesBoth) {
   EXPECT_EQ(cell("Width", 1).data().toString(), "70");
 }
 
+TEST_F(QtPropertyEditorTest, LeavingAnEditedCellCommitsIt) {
+  grid().SetInstance(s.key3);
+  view()->setCurrentIndex(cell("pTop", 1));
+  QTest::keyClick(view(), '9');
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, view());
+  QTest::keyClick(editor, '1');
+  QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(cell("pLeft", 0)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(s.key3->pTop(), 91);
+}
+
 TEST_F(QtPropertyEditorTest, UnfoldingTheBevelShowsChildRowsThatWriteIt) {
   grid().SetInstance(s.key3);
   int rows = view()->model()->rowCount();
