@@ -348,6 +348,8 @@ void QtTapdeckWindow::activateWindow(uintptr_t window) {
 }
 
 void QtTapdeckWindow::closeWindow() {
+  if (closeGuard_ && !closeGuard_()) return;
+  closeConfirmed_ = true;
   close();
   QCoreApplication::quit();
 }
@@ -430,6 +432,11 @@ void QtTapdeckWindow::leaveEvent(QEvent*) {
 }
 
 void QtTapdeckWindow::closeEvent(QCloseEvent* e) {
+  if (!closeConfirmed_ && closeGuard_ && !closeGuard_()) {
+    e->ignore();
+    return;
+  }
+  closeConfirmed_ = true;
   e->accept();
   QCoreApplication::quit();
 }
