@@ -1,6 +1,7 @@
 #include "clavo/automation/SoftkeysProxy.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <climits>
@@ -28,6 +29,18 @@ HRESULT creationFailure(const QDBusMessage& reply) {
   return kResultNoServer;
 }
 
+// The bus library holds back a connection's reading once the messages it
+// holds reach 63 MiB, so a message near that size would never arrive.
+constexpr qsizetype kMaxBytes = qsizetype(32) << 20;
+
+HRESULT tooLarge() {
+  com::SetErrorInfo(0, com::createErrorInfo(std::u16string(kErrorSource),
+                                            u"The keyboard is larger than the bus can carry (32 MiB)",
+                                            IID_IqnSoftkeys)
+                           .get());
+  return com::E_INVALIDARG;
+}
+
 }  // namespace
 
 struct SoftkeysProxy::Impl {
@@ -40,10 +53,18 @@ struct SoftkeysProxy::Impl {
   template <class Out>
   HRESULT call(std::string_view method, QVariantList args, Out out) {
     if (released) return kResultDisconnected;
+    for (const QVariant& a : args)
+      if (a.metaType().id() == QMetaType::QByteArray && a.toByteArray().size() > kMaxBytes) return tooLarge();
     QDBusMessage m = QDBusMessage::createMethodCall(server, path, qs(kInterfaceName), qs(method));
     m.setArguments(args);
     const QDBusMessage reply = connection.call(m, QDBus::Block, kNoTimeout);
-    if (reply.type() != QDBusMessage::ReplyMessage) return resultOfError(reply);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+      const HRESULT hr = resultOfError(reply);
+      // The bus says "no reply" also when the runtime went away meanwhile.
+      if (hr == kResultNoReply && !connection.interface()->isServiceRegistered(server).value())
+        return kResultDisconnected;
+      return hr;
+    }
     com::SetErrorInfo(0, nullptr);
     if constexpr (!std::is_same_v<Out, std::nullptr_t>) {
       if (!out) return com::E_POINTER;

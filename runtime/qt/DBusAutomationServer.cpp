@@ -82,9 +82,11 @@ class DBusAutomationServer::Instance final : public QDBusVirtualObject {
       server_.endInstance();
       return true;
     }
-    if (!m.interface().isEmpty() && m.interface() != qs(kInterfaceName)) return false;
     const SoftkeysEntry* entry = findSoftkeysMethod(m.member().toStdString());
-    if (!entry) return false;
+    if (!entry || (!m.interface().isEmpty() && m.interface() != qs(kInterfaceName))) {
+      connection.send(m.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such member")));
+      return true;
+    }
     if (m.signature() != qs(shapeInfo(entry->shape).inSignature)) {
       connection.send(m.createErrorReply(
           QDBusError::InvalidArgs,

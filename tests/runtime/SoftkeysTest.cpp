@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "TapdeckFixture.h"
-#include "clavo/com/ErrorInfo.h"
+#include "TakeErrorInfo.h"
 #include "clavo/model/keyboard/IndState.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/platform/Stream.h"
@@ -20,22 +20,7 @@ namespace {
 using com::E_UNEXPECTED;
 using com::S_OK;
 
-struct ErrorSeen {
-  std::u16string source, description;
-  com::Guid guid;
-};
-
-ErrorSeen takeError() {
-  ErrorSeen e;
-  com::IErrorInfo* info = nullptr;
-  if (com::GetErrorInfo(0, &info) == S_OK && info) {
-    info->GetSource(&e.source);
-    info->GetDescription(&e.description);
-    info->GetGUID(&e.guid);
-    info->Release();
-  }
-  return e;
-}
+using com::testing::takeError;
 
 class Softkeys : public TapdeckFixture {
  protected:
@@ -272,7 +257,7 @@ TEST_F(Softkeys, AFailedLoadAnswersUnexpectedWithTheLoadersMessageAndKeepsTheKey
     }
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(c.call(), E_UNEXPECTED);
-    const ErrorSeen e = takeError();
+    const auto e = takeError();
     EXPECT_EQ(e.source, u"Clavo.qnSoftkeys");
     EXPECT_EQ(e.guid, automation::IID_IqnSoftkeys);
     EXPECT_EQ(e.description, wide(expected));

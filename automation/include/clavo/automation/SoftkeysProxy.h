@@ -18,6 +18,8 @@
 //   CO_E_SERVER_EXEC_FAILURE  Create: no bus, or no runtime could be started
 //   RPC_E_TIMEOUT             the runtime did not answer
 //   RPC_E_DISCONNECTED        the object was released, or its runtime ended
+// A binary keyboard over 32 MiB (what one bus message carries safely) is
+// refused with E_INVALIDARG before it is sent.
 // A member call waits for the runtime as long as it takes (a Position put
 // may wait for the user to place the window). Calls run on the calling
 // thread; the program needs a QCoreApplication. Uses Qt DBus; no windows.
