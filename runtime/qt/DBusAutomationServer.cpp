@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "clavo/automation/dbus/SoftkeysWire.h"
 #include "clavo/platform/Error.h"
@@ -27,6 +28,8 @@ QDBusMessage dispatchEntry(IqnSoftkeys& object, const SoftkeysEntry& entry, cons
   }
   return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such member"));
 }
+
+constexpr int kBusWatchMs = 500;
 
 bool isIntrospection(const QDBusMessage& m) {
   return m.interface() == QStringLiteral("org.freedesktop.DBus.Introspectable");
@@ -141,6 +144,15 @@ void DBusAutomationServer::connectToBus() {
   }
   bus.interface()->registerService(qs(kBusName), QDBusConnectionInterface::QueueService,
                                    QDBusConnectionInterface::DontAllowReplacement);
+  if (comStart_) {
+    // Started for a client on this bus: when the bus itself goes, the
+    // client went with it.
+    auto* busWatch = new QTimer(this);
+    connect(busWatch, &QTimer::timeout, this, [] {
+      if (!QDBusConnection::sessionBus().isConnected()) QCoreApplication::quit();
+    });
+    busWatch->start(kBusWatchMs);
+  }
 }
 
 bool DBusAutomationServer::createInstance(const QString& client) {
