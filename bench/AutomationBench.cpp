@@ -1,6 +1,7 @@
 // The automation client against Tapdeck on the session bus: the round trip
-// of one get (Width), and the time from a creation request with no runtime
-// running to its first answered member. Run by bench/automation_bench.sh
+// of one get (Width), the time from a creation request with no runtime
+// running to its first answered member, and from Release to the end of
+// that runtime. Run by bench/automation_bench.sh
 // (a private bus on a private Xvfb display).
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -72,6 +73,27 @@ BENCHMARK(BM_ActivationToFirstAnswer)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// From Release to the end of the runtime's process, which the bus started
+// for the object.
+void BM_ReleaseToExit(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<SoftkeysProxy> proxy;
+    if (SoftkeysProxy::Create(&proxy) != com::S_OK) {
+      state.SkipWithError("no runtime");
+      return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    releaseAndWait(proxy);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_ReleaseToExit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

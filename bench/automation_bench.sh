@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The automation benchmarks (get round trip, activation to first answer)
-# with Tapdeck on a private Xvfb display and a private session bus.
+# The automation benchmarks (get round trip, activation to first answer,
+# release to the end of the runtime) with Tapdeck on a private Xvfb display
+# and a private session bus.
 # Usage: bench/automation_bench.sh [RELEASE_BUILD] [benchmark options]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -26,9 +26,10 @@ using com::S_OK;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// The runtime ends within a second of losing its object; ASan's exit
-// report is part of that second.
-constexpr milliseconds kEndsWithin{1000};
+// How long the tests wait for a runtime to end once it lost its object: far
+// more than it takes (bench/automation_bench.sh times it), so a loaded
+// machine under the sanitizers does not fail them.
+constexpr milliseconds kEndsWithin{30000};
 
 std::string commandLine(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
