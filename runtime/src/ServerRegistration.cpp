@@ -112,7 +112,17 @@ void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, 
   std::error_code ec;
   fs::create_directories(serviceDir, ec);
   if (ec) throw Exception("Cannot register the automation server: " + serviceDir + ": " + ec.message());
-  writeFileAtomic(ServiceFilePath(serviceDir), ServiceFileText(programPath));
+  // The bus reloads its configuration whenever a service file changes:
+  // one that already says the same is left alone.
+  const std::string path = ServiceFilePath(serviceDir);
+  const std::string text = ServiceFileText(programPath);
+  std::string current;
+  try {
+    if (fs::exists(path, ec)) current = readFile(path);
+  } catch (const Exception&) {
+    current.clear();  // unreadable: written anew
+  }
+  if (current != text) writeFileAtomic(path, text);
 }
 
 void UnregisterSoftkeysServer(Registry& registry, const std::string& serviceDir) {

@@ -212,5 +212,26 @@ TEST_F(QtTapdeckWindowTest, ScriptMessageBoxFollowsTheMsgBoxStyle) {
   EXPECT_EQ(seen.size(), 3);
 }
 
+TEST_F(QtTapdeckWindowTest, ClosingAsksTheGuardOnceAndANoKeepsTheWindow) {
+  ASSERT_TRUE(window.isVisible());
+  int asked = 0;
+  bool answer = false;
+  window.setCloseGuard([&] {
+    ++asked;
+    return answer;
+  });
+  // Closed by the window manager, then by the tray menu or a close key.
+  window.close();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(window.isVisible());
+  logic->Close();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(window.isVisible());
+  answer = true;
+  logic->Close();
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(window.isVisible());
+}
+
 }  // namespace
 }  // namespace clavo::runtime
