@@ -76,8 +76,7 @@ struct DimItem {
 };
 
 struct CaseItem {
-  Op compare = Op::Eq;  // Case Is < x uses the operator
-  ExprPtr value, to;    // a To b when `to` is set
+  ExprPtr value;  // matches when equal to the Select value
 };
 
 struct CaseClause {

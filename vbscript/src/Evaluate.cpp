@@ -151,6 +151,15 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
   std::vector<Variant> values;
   values.reserve(args.size());
+  // Array elements passed ByRef: the procedure works on a copy that is
+  // written back when it returns (also when it fails), so that the array
+  // may change shape meanwhile without leaving a dangling reference.
+  struct ElementRef {
+    Variant* array;
+    std::vector<std::int32_t> indices;
+    Variant value;
+  };
+  std::vector<ElementRef> elements;
   for (std::size_t i = 0; i < args.size(); ++i) {
     Expr* a = args[i].get();
     if (!a) raise(kWrongArgCount, proc.name);
@@ -160,9 +169,38 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
         continue;
       }
     }
+    if (!proc.params[i].byVal && a->kind == ExprKind::Call && a->a->kind == ExprKind::Name && !a->args.empty()) {
+      Variant* slot = variableSlot(*a->a, false);
+      if (slot && slot->deref().isArray()) {
+        std::vector<Variant> idx = evalArgs(a->args);
+        Variant& element = arrayElement(slot->deref(), idx, *a->a);
+        if (elements.empty()) elements.reserve(args.size());
+        ElementRef ref{&slot->deref(), {}, element};
+        for (const Variant& v : idx) ref.indices.push_back(toLong(v));
+        elements.push_back(std::move(ref));
+        values.push_back(Variant::byRef(&elements.back().value));
+        continue;
+      }
+    }
     values.push_back(eval(*a).deref());
   }
-  return callProcedure(proc, values, me);
+  if (elements.empty()) return callProcedure(proc, values, me);
+  auto writeBack = [&elements] {
+    for (ElementRef& ref : elements) {
+      if (!ref.array->isArray()) continue;
+      if (Variant* target = ref.array->array().at(ref.indices.data(), ref.indices.size()))
+        *target = std::move(ref.value);
+    }
+  };
+  Variant result;
+  try {
+    result = callProcedure(proc, values, me);
+  } catch (...) {
+    writeBack();
+    throw;
+  }
+  writeBack();
+  return result;
 }
 
 Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {

@@ -308,7 +308,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       return Flow::Normal;
     case StmtKind::If:
       for (std::size_t i = 0; i < s.conditions.size(); ++i)
-        if (isTrue(eval(*s.conditions[i]))) return execBlock(s.blocks[i]);
+        if (conditionHolds(*s.conditions[i])) return execBlock(s.blocks[i]);
       if (s.blocks.size() > s.conditions.size()) return execBlock(s.blocks.back());
       return Flow::Normal;
     case StmtKind::Select:
@@ -355,6 +355,19 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       return Flow::Normal;
   }
   return Flow::Normal;
+}
+
+bool Interpreter::conditionHolds(Expr& condition) {
+  if (!frame_->resumeNext) return isTrue(eval(condition));
+  // Under On Error Resume Next the statement after a failed condition is
+  // the first one of its block: the block runs.
+  try {
+    return isTrue(eval(condition));
+  } catch (ScriptException& ex) {
+    if (ex.failure.interrupted) throw;
+    err_->set(ex.failure);
+    return true;
+  }
 }
 
 Interpreter::Flow Interpreter::execFor(Stmt& s) {
@@ -452,15 +465,8 @@ Interpreter::Flow Interpreter::execSelect(Stmt& s) {
     bool match = clause.items.empty();
     for (CaseItem& item : clause.items) {
       Variant a = eval(*item.value);
-      if (item.to) {
-        Variant b = eval(*item.to);
-        int lo = compareValues(value, a, valueLiteral, item.value->isLiteral());
-        int hi = compareValues(value, b, valueLiteral, item.to->isLiteral());
-        match = lo != 2 && hi != 2 && lo >= 0 && hi <= 0;
-      } else {
-        Variant r = compare(item.compare, value, a, valueLiteral, item.value->isLiteral());
-        match = !r.isNull() && r.boolVal() != 0;
-      }
+      Variant r = compare(Op::Eq, value, a, valueLiteral, item.value->isLiteral());
+      match = !r.isNull() && r.boolVal() != 0;
       if (match) break;
     }
     if (match) return execBlock(clause.body);

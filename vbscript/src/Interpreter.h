@@ -122,6 +122,7 @@ class Interpreter {
   // Statements (Interpreter.cpp).
   Flow execBlock(Block& block);
   Flow exec(Stmt& s);
+  bool conditionHolds(Expr& condition);
   Flow execFor(Stmt& s);
   Flow execForEach(Stmt& s);
   Flow execDo(Stmt& s);
