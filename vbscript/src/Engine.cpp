@@ -4,6 +4,7 @@
 #include "Builtins.h"
 #include "ErrObject.h"
 #include "Interpreter.h"
+#include "LargeStack.h"
 #include "Parser.h"
 #include "ScriptDispatch.h"
 #include "clavo/script/ScriptErrorInfo.h"
@@ -195,9 +196,11 @@ HRESULT VBScriptEngine::run(const std::function<void()>& body, ExcepInfo* excepI
         if (outermost) in.endCall();
       }
     } limits{in, outermost};
-    if (outermost) in.startCall(budget_, memoryCeiling_);
     try {
-      body();
+      runOnLargeStack([&] {
+        if (outermost) in.startCall(budget_, memoryCeiling_);
+        body();
+      });
     } catch (const ScriptException& ex) {
       hr = report(ex.failure, false, excepInfo);
     } catch (const std::bad_alloc&) {

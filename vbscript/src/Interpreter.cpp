@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
 #include "ErrObject.h"
 #include "Frame.h"
+#include "LargeStack.h"
 #include "Parser.h"
 #include "ScriptObject.h"
 #include "Values.h"
@@ -138,8 +140,11 @@ Interpreter::FrameScope::FrameScope(Interpreter& in, Frame& frame) : in_(in), sa
 }
 
 void Interpreter::startCall(std::chrono::milliseconds budget, std::size_t memoryCeiling) {
-  char base;
-  stackBase_ = &base;
+  stackLimit_ = vbscript::stackLimit();
+  if (!stackLimit_) {
+    auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    stackLimit_ = reinterpret_cast<const char*>(here > kStackBudget ? here - kStackBudget : 0);
+  }
   memoryCeiling_ = memoryCeiling;
   memoryEstimate_ = 0;  // the first charge past the ceiling takes a census
   // Disarmed before the flag is cleared, so that the watchdog of an earlier

@@ -197,14 +197,13 @@ class Interpreter {
   std::size_t memoryCeiling_ = 0;
   std::size_t memoryEstimate_ = 0;
   std::size_t statementBytes_ = 0;
-  // Address near the bottom of the stack when the host called in; deep
-  // recursion of calls and expressions stops with error 28 well before
-  // the thread's stack runs out.
-  const char* stackBase_ = nullptr;
+  // The lowest stack address script code may use: deep recursion of calls
+  // and expressions stops with error 28 well before the stack runs out.
+  const char* stackLimit_ = nullptr;
   void checkStack() const {
-    char here;
-    if (stackBase_ && stackBase_ - &here > kStackBudget) raise(kOutOfStack);
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]] raise(kOutOfStack);
   }
+  // Room for script code when it does not run on its own large stack.
   static constexpr std::ptrdiff_t kStackBudget = 2 << 20;
   std::uint32_t rndSeed_ = 0x50000;
   float lastRandom_ = 0;
@@ -214,6 +213,6 @@ class Interpreter {
 };
 
 // Maximum depth of nested procedure calls before error 28.
-inline constexpr int kMaxCallDepth = 400;
+inline constexpr int kMaxCallDepth = 10000;
 
 }  // namespace clavo::vbscript
