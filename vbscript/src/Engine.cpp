@@ -79,8 +79,15 @@ HRESULT VBScriptEngine::SetScriptState(ScriptState state) {
   return S_OK;
 }
 
+void VBScriptEngine::terminateObjects() {
+  // Class_Terminate of the objects still alive, while the script and its
+  // site are still there.
+  if (site_) interpreter_->terminateObjects();
+}
+
 void VBScriptEngine::reset() {
   // Forget the script and the objects; keep item names and the site.
+  terminateObjects();
   interpreter_ = std::make_unique<Interpreter>(*this);
   for (NamedItem& item : items_) item.object = nullptr, item.asked = false;
 }
@@ -98,6 +105,7 @@ HRESULT VBScriptEngine::Close() {
     interpreter_->requestInterrupt();
     return S_OK;
   }
+  terminateObjects();
   changeState(ScriptState::Closed);
   items_.clear();
   interpreter_ = std::make_unique<Interpreter>(*this);
@@ -200,6 +208,7 @@ HRESULT VBScriptEngine::run(const std::function<void()>& body, ExcepInfo* excepI
       runOnLargeStack([&] {
         if (outermost) in.startCall(budget_, memoryCeiling_);
         body();
+        if (outermost) in.runPendingTerminators();
       });
     } catch (const ScriptException& ex) {
       hr = report(ex.failure, false, excepInfo);

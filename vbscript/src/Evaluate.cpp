@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "HostCalls.h"
 #include "Interpreter.h"
+#include "ProcedureRef.h"
 #include "ScriptObject.h"
 #include "Values.h"
 
@@ -225,6 +226,10 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
       return indexArray(v, idx, e);
     }
     if (v.isObject()) {
+      if (ProcedureRef* ref = asProcedureRef(v, *this)) {
+        ComPtr<IDispatch> keep(static_cast<IDispatch*>(ref));
+        return callUser(ref->procedure(), args);
+      }
       Variant object = v;
       std::vector<Variant> values = evalArgs(args);
       return invokeById(object.dispatch(), DISPID_VALUE,

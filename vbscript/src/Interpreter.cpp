@@ -10,6 +10,7 @@
 #include "Frame.h"
 #include "LargeStack.h"
 #include "Parser.h"
+#include "ProcedureRef.h"
 #include "ScriptObject.h"
 #include "Values.h"
 
@@ -167,6 +168,7 @@ Interpreter::Flow Interpreter::execBlock(Block& block) {
   for (auto& sp : block) {
     Stmt& s = *sp;
     statementBytes_ = 0;
+    if (!terminating_.empty()) [[unlikely]] runTerminators();
     Flow flow;
     try {
       try {
@@ -188,6 +190,50 @@ Interpreter::Flow Interpreter::execBlock(Block& block) {
     if (flow != Flow::Normal) return flow;
   }
   return Flow::Normal;
+}
+
+// ---- Class_Terminate ----
+
+void Interpreter::terminate(ScriptObject* object) {
+  ComPtr<IDispatch> hold(static_cast<IDispatch*>(object));
+  if (frame_) {
+    terminating_.push_back(std::move(hold));
+    return;
+  }
+  runTerminator(object);
+}
+
+void Interpreter::runTerminators() {
+  while (!terminating_.empty()) {
+    ComPtr<IDispatch> object = std::move(terminating_.back());
+    terminating_.pop_back();
+    runTerminator(static_cast<ScriptObject*>(object.get()));
+  }
+}
+
+void Interpreter::runTerminator(ScriptObject* object) {
+  Procedure* m = object->def().findMethod(u"class_terminate", {ProcKind::Sub});
+  if (!m) return;
+  ComPtr<IDispatch> hold(static_cast<IDispatch*>(object));
+  std::vector<Variant> none;
+  host_.runScript([&] { callProcedure(*m, none, object); }, nullptr);
+}
+
+void Interpreter::terminateObjects() {
+  std::vector<ComPtr<IDispatch>> live;
+  for (ScriptObject* o : objects_)
+    if (o->markTerminated()) live.emplace_back(static_cast<IDispatch*>(o));
+  for (auto& o : live) runTerminator(static_cast<ScriptObject*>(o.get()));
+  runTerminators();
+}
+
+Variant Interpreter::procedureRef(const std::u16string& name) {
+  std::u16string lower = name;
+  for (char16_t& c : lower)
+    if (c >= u'A' && c <= u'Z') c += 32;
+  GlobalEntry* g = findGlobal(lower);
+  if (!g || !g->proc) raise(kInvalidCall);
+  return Variant(static_cast<IDispatch*>(makeCom<ProcedureRef>(*this, alive_, *g->proc).get()));
 }
 
 // ---- memory of script values ----

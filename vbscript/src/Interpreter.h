@@ -106,6 +106,17 @@ class Interpreter {
   static std::size_t valueBytes(const Variant& v);
 
   InterpreterHost& host() { return host_; }
+  // GetRef: the global procedure of that name as an object (error 5 when
+  // there is none).
+  Variant procedureRef(const std::u16string& name);
+  // Class_Terminate of an object whose last reference is going: run at
+  // once when no script runs, else queued (with that reference) and run at
+  // the next statement, where no statement holds parts of the script's
+  // values. Errors go to the site.
+  void terminate(ScriptObject* object);
+  void runPendingTerminators() { runTerminators(); }
+  // Runs Class_Terminate of every object still alive (engine close or reset).
+  void terminateObjects();
   void rememberObject(ScriptObject* object) { objects_.insert(object); }
   void forgetObject(ScriptObject* object);
   ErrObject& err() { return *err_; }
@@ -132,6 +143,8 @@ class Interpreter {
   void execErase(Stmt& s);
   void execCallStatement(Stmt& s);
   [[noreturn]] void stopScript();
+  void runTerminators();
+  void runTerminator(ScriptObject* object);
   std::size_t census() const;
 
   // Expressions and names (Evaluate.cpp).
@@ -174,6 +187,7 @@ class Interpreter {
   // broken when the interpreter goes.
   std::unordered_set<ScriptObject*> objects_;
   std::unordered_map<std::u16string, GlobalEntry*> globalIndex_;
+  std::vector<ComPtr<IDispatch>> terminating_;  // objects whose Class_Terminate is due
   // Makes a frame the current one until the scope ends, also on errors;
   // the frame keeps a link to its caller's.
   struct FrameScope {
