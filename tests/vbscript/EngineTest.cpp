@@ -290,8 +290,8 @@ TEST(VBScriptEngine, RunBudgetStopsARunawayCallEvenUnderOnErrorResumeNext) {
   EXPECT_EQ(h.call(u"Spin", {}), DISP_E_EXCEPTION);
   ASSERT_EQ(h.site->errors.size(), 1u);
   EXPECT_EQ(h.site->errors[0].info.scode, E_ABORT);
-  // Stopped at the loop or at the statement inside it.
-  EXPECT_TRUE(h.site->errors[0].line == 2u || h.site->errors[0].line == 3u) << h.site->errors[0].line;
+  // Stopped at the statement that was running.
+  EXPECT_EQ(h.site->errors[0].line, 3u);
   // The budget is per call: the next call runs normally.
   EXPECT_EQ(h.call(u"Quick", {}), S_OK);
 }

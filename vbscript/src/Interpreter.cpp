@@ -372,7 +372,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       return execDo(s);
     case StmtKind::While:
       while (isTrue(eval(*s.value))) {
-        poll();
+        pollLoop(s);
         Flow f = execBlock(s.body);
         if (f == Flow::ExitProc) return f;
         if (f != Flow::Normal) return f;  // Exit Do/For of an enclosing loop
@@ -406,6 +406,12 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       return Flow::Normal;
   }
   return Flow::Normal;
+}
+
+// A loop turn polls only when its body has no statement to do it, so that
+// a stop is reported at the statement that was running.
+void Interpreter::pollLoop(const Stmt& loop) {
+  if (loop.body.empty()) poll();
 }
 
 bool Interpreter::conditionHolds(Expr& condition) {
@@ -446,7 +452,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
     store(i);
     for (;;) {
       if (inc >= 0 ? i > last : i < last) break;
-      poll();
+      pollLoop(s);
       Flow f = execBlock(s.body);
       if (f == Flow::ExitFor) break;
       if (f != Flow::Normal) return f;
@@ -462,7 +468,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
   var->deref() = Variant(d);
   for (;;) {
     if (inc >= 0 ? d > last : d < last) break;
-    poll();
+    pollLoop(s);
     Flow f = execBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
@@ -486,7 +492,7 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
   if (&c == &collection) items = std::move(collection.array().elements());
   else items = c.array().elements();
   for (Variant& item : items) {
-    poll();
+    pollLoop(s);
     Variant* var = variableSlot(*s.target, true);
     if (!var) raise(kInvalidForVariable);
     var->deref() = std::move(item);
@@ -499,7 +505,7 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
 
 Interpreter::Flow Interpreter::execDo(Stmt& s) {
   for (;;) {
-    poll();
+    pollLoop(s);
     if (s.preTest && s.value && isTrue(eval(*s.value)) == s.until) break;
     Flow f = execBlock(s.body);
     if (f == Flow::ExitDo) break;
@@ -647,7 +653,6 @@ Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, 
     }
   } depth{depth_, statementBytes_, statementBytes_};
   checkStack();
-  poll();
   Frame frame;
   frame.proc = &proc;
   frame.explicitVars = proc.optionExplicit;

@@ -89,7 +89,8 @@ class Interpreter {
   void requestInterrupt() { interrupt_.store(true); }
   void clearInterrupt() { interrupt_.store(false); }
   // Stops the script with the budget error when the flag is up: called at
-  // every statement, loop turn and call, and in the loops of long built-ins.
+  // every statement, every turn of a loop without statements, and in the
+  // loops of long built-ins.
   void poll() {
     if (interrupt_.load(std::memory_order_relaxed)) [[unlikely]] stopScript();
   }
@@ -134,6 +135,7 @@ class Interpreter {
   Flow execBlock(Block& block);
   Flow exec(Stmt& s);
   bool conditionHolds(Expr& condition);
+  void pollLoop(const Stmt& loop);
   Flow execFor(Stmt& s);
   Flow execForEach(Stmt& s);
   Flow execDo(Stmt& s);
