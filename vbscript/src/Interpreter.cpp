@@ -482,6 +482,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
 Interpreter::Flow Interpreter::execForEach(Stmt& s) {
   Variant collection = eval(*s.value);
   const Variant& c = collection.deref();
+  if (c.isObject() && c.unknownPtr()) return execForEachObject(s, c);
   if (!c.isArray()) {
     if (c.isObject()) raise(kNotACollection);
     raise(kTypeMismatch);
@@ -495,6 +496,37 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
     pollLoop(s);
     Variant* var = variableSlot(*s.target, true);
     if (!var) raise(kInvalidForVariable);
+    var->deref() = std::move(item);
+    Flow f = execBlock(s.body);
+    if (f == Flow::ExitFor) break;
+    if (f != Flow::Normal) return f;
+  }
+  return Flow::Normal;
+}
+
+// A host collection: its enumerator (DISPID_NEWENUM) gives the items.
+Interpreter::Flow Interpreter::execForEachObject(Stmt& s, const Variant& collection) {
+  if (asScriptObject(collection, *this)) raise(kNotACollection);
+  ComPtr<IDispatch> object = collection.vt() == VT_DISPATCH
+                                 ? ComPtr<IDispatch>(collection.dispatch())
+                                 : ComPtr<IUnknown>(collection.unknownPtr()).as<IDispatch>();
+  if (!object) raise(kNotACollection);
+  DispParams none;
+  Variant result;
+  if (failed(object->Invoke(DISPID_NEWENUM, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                            &none, &result, nullptr, nullptr)) ||
+      !result.isObject() || !result.unknownPtr())
+    raise(kNotACollection);
+  ComPtr<IEnumVARIANT> items = ComPtr<IUnknown>(result.unknownPtr()).as<IEnumVARIANT>();
+  if (!items) raise(kNotACollection);
+  for (;;) {
+    Variant item;
+    std::uint32_t fetched = 0;
+    if (items->Next(1, &item, &fetched) != S_OK || fetched != 1) break;
+    pollLoop(s);
+    Variant* var = variableSlot(*s.target, true);
+    if (!var) raise(kInvalidForVariable);
+    chargeValue(item);
     var->deref() = std::move(item);
     Flow f = execBlock(s.body);
     if (f == Flow::ExitFor) break;

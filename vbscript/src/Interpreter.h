@@ -138,6 +138,7 @@ class Interpreter {
   void pollLoop(const Stmt& loop);
   Flow execFor(Stmt& s);
   Flow execForEach(Stmt& s);
+  Flow execForEachObject(Stmt& s, const Variant& collection);
   Flow execDo(Stmt& s);
   Flow execSelect(Stmt& s);
   void execDim(Stmt& s);
