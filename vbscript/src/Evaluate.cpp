@@ -88,6 +88,7 @@ Variant Interpreter::evalNode(Expr& e) {
 Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
 
 Variant* Interpreter::resolveSlot(Expr& e, bool create) {
+  if (e.cached == NameKind::Builtin) return nullptr;
   if (e.cached == NameKind::Field) return &frame_->me->fields()[static_cast<std::size_t>(e.slot)];
   if (e.cached == NameKind::Global) return e.global->proc ? nullptr : &e.global->value;
   if (e.kind != ExprKind::Name) return nullptr;
@@ -204,7 +205,26 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
   return result;
 }
 
+Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args) {
+  if (static_cast<int>(args.size()) < b.minArgs || static_cast<int>(args.size()) > b.maxArgs)
+    raise(kWrongArgCount, e.name);
+  std::vector<Variant> values;
+  values.reserve(args.size());
+  for (auto& a : args) {
+    if (!a) {
+      values.emplace_back(ErrorCode{DISP_E_PARAMNOTFOUND});
+    } else if (a->kind == ExprKind::Name) {
+      Variant* slot = variableSlot(*a, false);
+      values.push_back(slot ? Variant::byRef(&slot->deref()) : eval(*a));
+    } else {
+      values.push_back(eval(*a));
+    }
+  }
+  return b.fn(*this, BuiltinArgs(values));
+}
+
 Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
+  if (e.cached == NameKind::Builtin) return callBuiltin(*e.builtin, e, args);
   // Inside a function its name is the result variable, except when called
   // with parentheses: then it is a recursive call.
   if (e.cached == NameKind::Global && e.global->proc) return callUser(*e.global->proc, args);
@@ -249,21 +269,10 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
     return invokeById(errDispatch().get(), DISPID_VALUE, DISPATCH_PROPERTYGET, values, e.name);
   }
   if (const Builtin* b = findBuiltin(e.lower)) {
-    if (static_cast<int>(args.size()) < b->minArgs || static_cast<int>(args.size()) > b->maxArgs)
-      raise(kWrongArgCount, e.name);
-    std::vector<Variant> values;
-    values.reserve(args.size());
-    for (auto& a : args) {
-      if (!a) {
-        values.emplace_back(ErrorCode{DISP_E_PARAMNOTFOUND});
-      } else if (a->kind == ExprKind::Name) {
-        Variant* slot = variableSlot(*a, false);
-        values.push_back(slot ? Variant::byRef(&slot->deref()) : eval(*a));
-      } else {
-        values.push_back(eval(*a));
-      }
-    }
-    return b->fn(*this, BuiltinArgs(values));
+    // This node always calls the built-in: later calls go straight to it.
+    e.cached = NameKind::Builtin;
+    e.builtin = b;
+    return callBuiltin(*b, e, args);
   }
   if (const Variant* c = findConstant(e.lower)) {
     if (!args.empty()) raise(kTypeMismatch, e.name);

@@ -159,6 +159,7 @@ class Interpreter {
   Variant evalMember(Expr& e);
   Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
   Variant callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me = nullptr);
+  Variant callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args);
   Variant newObject(Expr& e);
   Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
                    std::vector<Variant>& args, const std::u16string& detail);
