@@ -47,7 +47,8 @@ Variant Interpreter::eval(Expr& e) {
   return r;
 }
 
-Variant Interpreter::evalNode(Expr& e) {
+// Inlined into eval: one call per node.
+[[gnu::always_inline]] inline Variant Interpreter::evalNode(Expr& e) {
   checkStack();
   switch (e.kind) {
     case ExprKind::Literal:
