@@ -152,7 +152,8 @@ std::vector<Variant> Interpreter::evalArgs(std::vector<ExprPtr>& args) {
 
 Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
-  std::vector<Variant> values;
+  PooledValues pooled(*this);
+  std::vector<Variant>& values = pooled.values;
   values.reserve(args.size());
   // Array elements passed ByRef: the procedure works on a copy that is
   // written back when it returns (also when it fails), so that the array

@@ -685,7 +685,14 @@ Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, 
     }
   } depth{depth_, statementBytes_, statementBytes_};
   checkStack();
+  PooledValues slots(*this);  // outlives the frame, which only borrows it
   Frame frame;
+  frame.slots.swap(slots.values);
+  struct GiveBack {
+    std::vector<Variant>& from;
+    std::vector<Variant>& to;
+    ~GiveBack() { from.swap(to); }
+  } giveBack{frame.slots, slots.values};
   frame.proc = &proc;
   frame.explicitVars = proc.optionExplicit;
   if (me) {

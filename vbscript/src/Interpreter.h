@@ -180,6 +180,29 @@ class Interpreter {
   std::u16string describe(const Expr& e) const;
   bool isFixedArray(const Expr& nameExpr) const;
 
+  // Vectors of values (arguments, a call's slots) are reused from call to
+  // call, so that a call allocates nothing once the pool is warm.
+  class PooledValues {
+   public:
+    explicit PooledValues(Interpreter& in) : in_(in) {
+      if (!in.spareValues_.empty()) {
+        values.swap(in.spareValues_.back());
+        in.spareValues_.pop_back();
+      }
+    }
+    ~PooledValues() {
+      values.clear();
+      if (in_.spareValues_.size() < 64) in_.spareValues_.push_back(std::move(values));
+    }
+    PooledValues(const PooledValues&) = delete;
+    PooledValues& operator=(const PooledValues&) = delete;
+    std::vector<Variant> values;
+
+   private:
+    Interpreter& in_;
+  };
+  std::vector<std::vector<Variant>> spareValues_;
+
   InterpreterHost& host_;
   std::vector<std::unique_ptr<Program>> programs_;
   std::deque<GlobalEntry> globals_;
