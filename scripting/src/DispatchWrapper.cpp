@@ -138,18 +138,27 @@ void ThsVCL2Dispatch::SetPropValue(model::TObject* instance, std::string_view na
   invoker->Invoke(ikPut, name, args, ignored);
 }
 
+// An object with a dispatch of its own describes itself; any other object
+// is described by its class name (what a script's TypeName shows).
 HRESULT ThsVCL2Dispatch::GetTypeInfoCount(std::uint32_t* count) {
   if (count) *count = 0;
   if (com::IDispatch* own = objectDispatch())
     return com::failed(own->GetTypeInfoCount(count)) ? com::E_NOTIMPL : com::S_OK;
-  return com::E_NOTIMPL;
+  if (!Object()) return com::E_NOTIMPL;
+  if (count) *count = 1;
+  return com::S_OK;
 }
 
 HRESULT ThsVCL2Dispatch::GetTypeInfo(std::uint32_t index, com::LCID lcid, com::ITypeInfo** info) {
   if (info) *info = nullptr;
   if (com::IDispatch* own = objectDispatch())
     return com::failed(own->GetTypeInfo(index, lcid, info)) ? com::E_NOTIMPL : com::S_OK;
-  return com::E_NOTIMPL;
+  model::TObject* object = Object();
+  if (!object) return com::E_NOTIMPL;
+  if (!info) return com::E_POINTER;
+  if (index != 0) return com::DISP_E_BADINDEX;
+  *info = com::makeNamedTypeInfo(utf8ToUtf16(object->ClassName())).detach();
+  return com::S_OK;
 }
 
 HRESULT ThsVCL2Dispatch::GetIDsOfNames(const com::Guid& riid, const char16_t* const* names, std::uint32_t count,

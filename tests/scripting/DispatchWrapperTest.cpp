@@ -32,6 +32,19 @@ TEST_F(DispatchWrapperTest, NumbersNamesInFirstUseOrderWithoutRegardToCase) {
   EXPECT_EQ(idOf(o.get(), u"Twice"), DispIdBase);
 }
 
+TEST_F(DispatchWrapperTest, DescribesItsObjectByClassName) {
+  ComPtr<IDispatch> d = ObjectToDispatch(root.get());
+  std::uint32_t count = 0;
+  EXPECT_EQ(d->GetTypeInfoCount(&count), com::S_OK);
+  EXPECT_EQ(count, 1u);
+  com::ITypeInfo* raw = nullptr;
+  ASSERT_EQ(d->GetTypeInfo(0, com::LOCALE_USER_DEFAULT, &raw), com::S_OK);
+  ComPtr<com::ITypeInfo> info = ComPtr<com::ITypeInfo>::adopt(raw);
+  std::u16string name;
+  EXPECT_EQ(info->GetDocumentation(com::MEMBERID_NIL, &name), com::S_OK);
+  EXPECT_EQ(name, utf8ToUtf16(root->ClassName()));
+}
+
 TEST_F(DispatchWrapperTest, RejectsUnknownNamesAndForeignNumbers) {
   ComPtr<IDispatch> d = ObjectToDispatch(root.get());
   EXPECT_EQ(idOf(d.get(), u"Nothing"), com::DISPID_UNKNOWN);

@@ -134,6 +134,16 @@ TEST(VBScriptCompileErrors, ReportNumberTextAndPosition) {
       {u"Class C\n  Echo 1\nEnd Class", 1024, u"Expected statement", 1, 2},
       {u"Class C\n  Property Get X\n  End Sub\nEnd Class", 1050, u"Expected 'Property'", 2, 6},
       {u"Class C\n  Public Sub A : End Sub\n  Sub A : End Sub\nEnd Class", 1041, u"Name redefined", 2, 0},
+      // Option Explicit only first; one declaration per name and level; no
+      // ranges or comparisons in Case.
+      {u"x = 1\nOption Explicit", 1024, u"Expected statement", 1, 0},
+      {u"Dim a\nDim b, a", 1041, u"Name redefined", 1, 7},
+      {u"Const c = 1\nDim c", 1041, u"Name redefined", 1, 4},
+      {u"Dim s\nSub S\nEnd Sub", 1041, u"Name redefined", 1, 0},
+      {u"Sub S(p)\n  Dim p\nEnd Sub", 1041, u"Name redefined", 1, 6},
+      {u"Function F\n  Dim x\n  If x Then Dim x\nEnd Function", 1041, u"Name redefined", 2, 16},
+      {u"Select Case x\n  Case 1 To 9\nEnd Select", 1025, u"Expected end of statement", 1, 9},
+      {u"Select Case x\n  Case Is > 2\nEnd Select", 1023, u"Expected expression", 1, 7},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -280,8 +290,8 @@ TEST(VBScriptEngine, RunBudgetStopsARunawayCallEvenUnderOnErrorResumeNext) {
   EXPECT_EQ(h.call(u"Spin", {}), DISP_E_EXCEPTION);
   ASSERT_EQ(h.site->errors.size(), 1u);
   EXPECT_EQ(h.site->errors[0].info.scode, E_ABORT);
-  // Stopped at the loop or at the statement inside it.
-  EXPECT_TRUE(h.site->errors[0].line == 2u || h.site->errors[0].line == 3u) << h.site->errors[0].line;
+  // Stopped at the statement that was running.
+  EXPECT_EQ(h.site->errors[0].line, 3u);
   // The budget is per call: the next call runs normally.
   EXPECT_EQ(h.call(u"Quick", {}), S_OK);
 }

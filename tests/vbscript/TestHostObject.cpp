@@ -14,11 +14,15 @@ const std::pair<std::u16string_view, DISPID> kMembers[] = {
 }  // namespace
 
 HRESULT HostObject::GetTypeInfoCount(std::uint32_t* count) {
-  *count = 0;
+  *count = 1;
   return S_OK;
 }
 
-HRESULT HostObject::GetTypeInfo(std::uint32_t, LCID, ITypeInfo**) { return E_NOTIMPL; }
+HRESULT HostObject::GetTypeInfo(std::uint32_t index, LCID, ITypeInfo** info) {
+  if (index != 0) return DISP_E_BADINDEX;
+  *info = makeNamedTypeInfo(u"HostObject").detach();
+  return S_OK;
+}
 
 HRESULT HostObject::GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t count, LCID,
                                   DISPID* ids) {
@@ -42,6 +46,13 @@ HRESULT HostObject::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags, Di
   bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
   Variant r;
   switch (id) {
+    case DISPID_NEWENUM: {
+      // For Each walks the values of Item, in key order.
+      std::vector<Variant> values;
+      for (const auto& entry : items) values.push_back(entry.second);
+      r = Variant::unknown(makeEnumVariant(std::move(values)).get());
+      break;
+    }
     case kValue:
       if (put) {
         if (args.size() != 1) return DISP_E_BADPARAMCOUNT;

@@ -1,7 +1,8 @@
 #pragma once
 // The named item "Host" of the test host program and the engine tests:
 // Echo prints its arguments; Value, Item(key), Child, IsSelf, Fail and a
-// default member let scripts exercise late binding.
+// default member let scripts exercise late binding. For Each walks the
+// values of Item; TypeName says "HostObject".
 #include <functional>
 #include <map>
 #include <string>

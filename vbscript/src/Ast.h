@@ -14,6 +14,7 @@ namespace clavo::vbscript {
 
 struct Procedure;
 struct GlobalEntry;
+struct Builtin;
 
 enum class Op : std::uint8_t {
   Imp, Eqv, Xor, Or, And, Not,
@@ -34,7 +35,7 @@ enum class ExprKind : std::uint8_t {
 };
 
 // What a name stood for when first evaluated.
-enum class NameKind : std::uint8_t { Unresolved, Local, Global, Field };
+enum class NameKind : std::uint8_t { Unresolved, Local, Global, Field, Builtin };
 
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
@@ -53,6 +54,7 @@ struct Expr {
   NameKind cached = NameKind::Unresolved;
   std::int32_t slot = 0;
   GlobalEntry* global = nullptr;
+  const Builtin* builtin = nullptr;
 
   bool isLiteral() const { return kind == ExprKind::Literal; }
 };
@@ -76,8 +78,7 @@ struct DimItem {
 };
 
 struct CaseItem {
-  Op compare = Op::Eq;  // Case Is < x uses the operator
-  ExprPtr value, to;    // a To b when `to` is set
+  ExprPtr value;  // matches when equal to the Select value
 };
 
 struct CaseClause {

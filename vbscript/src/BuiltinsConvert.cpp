@@ -55,6 +55,18 @@ Variant IsDate(Interpreter&, BuiltinArgs a) {
   return Variant(false);
 }
 
+// A host object's class name, from its type description; "Object" when it
+// has none.
+std::u16string hostTypeName(IDispatch* object) {
+  ITypeInfo* raw = nullptr;
+  std::u16string name;
+  if (succeeded(object->GetTypeInfo(0, LOCALE_USER_DEFAULT, &raw)) && raw) {
+    ComPtr<ITypeInfo> info = ComPtr<ITypeInfo>::adopt(raw);
+    if (failed(info->GetDocumentation(MEMBERID_NIL, &name))) name.clear();
+  }
+  return name.empty() ? std::u16string(u"Object") : name;
+}
+
 Variant TypeName(Interpreter& in, BuiltinArgs a) {
   const Variant& v = a[0];
   if (v.isArray()) return Variant(u"Variant()");
@@ -73,7 +85,8 @@ Variant TypeName(Interpreter& in, BuiltinArgs a) {
     case VT_ERROR: return Variant(u"Error");
     case VT_DISPATCH:
       if (ScriptObject* so = asScriptObject(v, in)) return Variant(so->def().name);
-      return Variant(v.unknownPtr() ? u"Object" : u"Nothing");
+      if (!v.unknownPtr()) return Variant(u"Nothing");
+      return Variant(hostTypeName(v.dispatch()));
     case VT_UNKNOWN: return Variant(v.unknownPtr() ? u"Unknown" : u"Nothing");
     default: return Variant(u"Unknown");
   }

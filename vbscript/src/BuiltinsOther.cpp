@@ -53,6 +53,88 @@ Variant RGB(Interpreter&, BuiltinArgs a) {
   return Variant(part(0) + part(1) * 256 + part(2) * 65536);
 }
 
+Variant GetRef(Interpreter& in, BuiltinArgs a) { return in.procedureRef(toText(a[0])); }
+
+// Escape: letters, digits and @*_+-./ stay; other units below 256 become
+// %XX, the rest %uXXXX.
+Variant Escape(Interpreter& in, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  std::u16string scratch;
+  const std::u16string& s = textOf(a[0], scratch);
+  static const char16_t hex[] = u"0123456789ABCDEF";
+  std::u16string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((i & 0xFFFF) == 0) in.poll();
+    char16_t c = s[i];
+    bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                 std::u16string_view(u"@*_+-./").find(c) != std::u16string_view::npos;
+    if (plain) {
+      out += c;
+    } else if (c < 256) {
+      out += {u'%', hex[c >> 4], hex[c & 15]};
+    } else {
+      out += {u'%', u'u', hex[c >> 12], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15]};
+    }
+  }
+  return Variant(std::move(out));
+}
+
+// Unescape: %XX and %uXXXX back to their units; anything else stays.
+Variant Unescape(Interpreter& in, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  std::u16string scratch;
+  const std::u16string& s = textOf(a[0], scratch);
+  auto digits = [&s](std::size_t at, std::size_t n, char16_t& value) {
+    if (at + n > s.size()) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      char16_t c = s[i];
+      int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10
+            : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+      if (d < 0) return false;
+      value = static_cast<char16_t>(value * 16 + d);
+    }
+    return true;
+  };
+  std::u16string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((i & 0xFFFF) == 0) in.poll();
+    char16_t value;
+    if (s[i] == u'%' && i + 1 < s.size() && s[i + 1] == u'u' && digits(i + 2, 4, value)) {
+      out += value;
+      i += 5;
+    } else if (s[i] == u'%' && digits(i + 1, 2, value)) {
+      out += value;
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return Variant(std::move(out));
+}
+
+// Only English (United States) is offered: GetLocale answers its LCID and
+// SetLocale accepts it by number or name (0: the default, the same).
+constexpr std::int32_t kEnglishUS = 1033;
+Variant GetLocale(Interpreter&, BuiltinArgs) { return Variant(kEnglishUS); }
+Variant SetLocale(Interpreter&, BuiltinArgs a) {
+  if (a.has(0)) {
+    const Variant& v = a[0];
+    bool ok;
+    if (v.isString()) {
+      std::u16string name = v.str();
+      for (char16_t& c : name)
+        if (c >= u'A' && c <= u'Z') c += 32;
+      ok = name == u"en-us" || name.empty();
+    } else {
+      std::int32_t id = toLong(v);
+      ok = id == kEnglishUS || id == 0;
+    }
+    if (!ok) raise(kInvalidCall);
+  }
+  return Variant(kEnglishUS);
+}
+
 Variant ScriptEngine(Interpreter&, BuiltinArgs) { return Variant(u"VBScript"); }
 Variant ScriptEngineMajorVersion(Interpreter&, BuiltinArgs) { return Variant(std::int32_t(5)); }
 Variant ScriptEngineMinorVersion(Interpreter&, BuiltinArgs) { return Variant(std::int32_t(8)); }
@@ -69,6 +151,11 @@ void addOtherBuiltins(BuiltinTable& t) {
   t[u"eval"] = {1, 1, Eval};
   t[u"execute"] = {1, 1, Execute};
   t[u"executeglobal"] = {1, 1, Execute};
+  t[u"getref"] = {1, 1, GetRef};
+  t[u"escape"] = {1, 1, Escape};
+  t[u"unescape"] = {1, 1, Unescape};
+  t[u"getlocale"] = {0, 0, GetLocale};
+  t[u"setlocale"] = {0, 1, SetLocale};
   t[u"scriptengine"] = {0, 0, ScriptEngine};
   t[u"scriptenginemajorversion"] = {0, 0, ScriptEngineMajorVersion};
   t[u"scriptengineminorversion"] = {0, 0, ScriptEngineMinorVersion};

@@ -4,6 +4,7 @@
 #include "Builtins.h"
 #include "ErrObject.h"
 #include "Interpreter.h"
+#include "LargeStack.h"
 #include "Parser.h"
 #include "ScriptDispatch.h"
 #include "clavo/script/ScriptErrorInfo.h"
@@ -78,8 +79,15 @@ HRESULT VBScriptEngine::SetScriptState(ScriptState state) {
   return S_OK;
 }
 
+void VBScriptEngine::terminateObjects() {
+  // Class_Terminate of the objects still alive, while the script and its
+  // site are still there.
+  if (site_) interpreter_->terminateObjects();
+}
+
 void VBScriptEngine::reset() {
   // Forget the script and the objects; keep item names and the site.
+  terminateObjects();
   interpreter_ = std::make_unique<Interpreter>(*this);
   for (NamedItem& item : items_) item.object = nullptr, item.asked = false;
 }
@@ -97,6 +105,7 @@ HRESULT VBScriptEngine::Close() {
     interpreter_->requestInterrupt();
     return S_OK;
   }
+  terminateObjects();
   changeState(ScriptState::Closed);
   items_.clear();
   interpreter_ = std::make_unique<Interpreter>(*this);
@@ -195,9 +204,12 @@ HRESULT VBScriptEngine::run(const std::function<void()>& body, ExcepInfo* excepI
         if (outermost) in.endCall();
       }
     } limits{in, outermost};
-    if (outermost) in.startCall(budget_, memoryCeiling_);
     try {
-      body();
+      runOnLargeStack([&] {
+        if (outermost) in.startCall(budget_, memoryCeiling_);
+        body();
+        if (outermost) in.runPendingTerminators();
+      });
     } catch (const ScriptException& ex) {
       hr = report(ex.failure, false, excepInfo);
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "HostCalls.h"
 #include "Interpreter.h"
+#include "ProcedureRef.h"
 #include "ScriptObject.h"
 #include "Values.h"
 
@@ -46,7 +47,8 @@ Variant Interpreter::eval(Expr& e) {
   return r;
 }
 
-Variant Interpreter::evalNode(Expr& e) {
+// Inlined into eval: one call per node.
+[[gnu::always_inline]] inline Variant Interpreter::evalNode(Expr& e) {
   checkStack();
   switch (e.kind) {
     case ExprKind::Literal:
@@ -87,6 +89,7 @@ Variant Interpreter::evalNode(Expr& e) {
 Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
 
 Variant* Interpreter::resolveSlot(Expr& e, bool create) {
+  if (e.cached == NameKind::Builtin) return nullptr;
   if (e.cached == NameKind::Field) return &frame_->me->fields()[static_cast<std::size_t>(e.slot)];
   if (e.cached == NameKind::Global) return e.global->proc ? nullptr : &e.global->value;
   if (e.kind != ExprKind::Name) return nullptr;
@@ -149,8 +152,18 @@ std::vector<Variant> Interpreter::evalArgs(std::vector<ExprPtr>& args) {
 
 Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
-  std::vector<Variant> values;
+  PooledValues pooled(*this);
+  std::vector<Variant>& values = pooled.values;
   values.reserve(args.size());
+  // Array elements passed ByRef: the procedure works on a copy that is
+  // written back when it returns (also when it fails), so that the array
+  // may change shape meanwhile without leaving a dangling reference.
+  struct ElementRef {
+    Variant* array;
+    std::vector<std::int32_t> indices;
+    Variant value;
+  };
+  std::vector<ElementRef> elements;
   for (std::size_t i = 0; i < args.size(); ++i) {
     Expr* a = args[i].get();
     if (!a) raise(kWrongArgCount, proc.name);
@@ -160,12 +173,60 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
         continue;
       }
     }
+    if (!proc.params[i].byVal && a->kind == ExprKind::Call && a->a->kind == ExprKind::Name && !a->args.empty()) {
+      Variant* slot = variableSlot(*a->a, false);
+      if (slot && slot->deref().isArray()) {
+        std::vector<Variant> idx = evalArgs(a->args);
+        Variant& element = arrayElement(slot->deref(), idx, *a->a);
+        if (elements.empty()) elements.reserve(args.size());
+        ElementRef ref{&slot->deref(), {}, element};
+        for (const Variant& v : idx) ref.indices.push_back(toLong(v));
+        elements.push_back(std::move(ref));
+        values.push_back(Variant::byRef(&elements.back().value));
+        continue;
+      }
+    }
     values.push_back(eval(*a).deref());
   }
-  return callProcedure(proc, values, me);
+  if (elements.empty()) return callProcedure(proc, values, me);
+  auto writeBack = [&elements] {
+    for (ElementRef& ref : elements) {
+      if (!ref.array->isArray()) continue;
+      if (Variant* target = ref.array->array().at(ref.indices.data(), ref.indices.size()))
+        *target = std::move(ref.value);
+    }
+  };
+  Variant result;
+  try {
+    result = callProcedure(proc, values, me);
+  } catch (...) {
+    writeBack();
+    throw;
+  }
+  writeBack();
+  return result;
+}
+
+Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args) {
+  if (static_cast<int>(args.size()) < b.minArgs || static_cast<int>(args.size()) > b.maxArgs)
+    raise(kWrongArgCount, e.name);
+  std::vector<Variant> values;
+  values.reserve(args.size());
+  for (auto& a : args) {
+    if (!a) {
+      values.emplace_back(ErrorCode{DISP_E_PARAMNOTFOUND});
+    } else if (a->kind == ExprKind::Name) {
+      Variant* slot = variableSlot(*a, false);
+      values.push_back(slot ? Variant::byRef(&slot->deref()) : eval(*a));
+    } else {
+      values.push_back(eval(*a));
+    }
+  }
+  return b.fn(*this, BuiltinArgs(values));
 }
 
 Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
+  if (e.cached == NameKind::Builtin) return callBuiltin(*e.builtin, e, args);
   // Inside a function its name is the result variable, except when called
   // with parentheses: then it is a recursive call.
   if (e.cached == NameKind::Global && e.global->proc) return callUser(*e.global->proc, args);
@@ -187,6 +248,10 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
       return indexArray(v, idx, e);
     }
     if (v.isObject()) {
+      if (ProcedureRef* ref = asProcedureRef(v, *this)) {
+        ComPtr<IDispatch> keep(static_cast<IDispatch*>(ref));
+        return callUser(ref->procedure(), args);
+      }
       Variant object = v;
       std::vector<Variant> values = evalArgs(args);
       return invokeById(object.dispatch(), DISPID_VALUE,
@@ -206,21 +271,10 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
     return invokeById(errDispatch().get(), DISPID_VALUE, DISPATCH_PROPERTYGET, values, e.name);
   }
   if (const Builtin* b = findBuiltin(e.lower)) {
-    if (static_cast<int>(args.size()) < b->minArgs || static_cast<int>(args.size()) > b->maxArgs)
-      raise(kWrongArgCount, e.name);
-    std::vector<Variant> values;
-    values.reserve(args.size());
-    for (auto& a : args) {
-      if (!a) {
-        values.emplace_back(ErrorCode{DISP_E_PARAMNOTFOUND});
-      } else if (a->kind == ExprKind::Name) {
-        Variant* slot = variableSlot(*a, false);
-        values.push_back(slot ? Variant::byRef(&slot->deref()) : eval(*a));
-      } else {
-        values.push_back(eval(*a));
-      }
-    }
-    return b->fn(*this, BuiltinArgs(values));
+    // This node always calls the built-in: later calls go straight to it.
+    e.cached = NameKind::Builtin;
+    e.builtin = b;
+    return callBuiltin(*b, e, args);
   }
   if (const Variant* c = findConstant(e.lower)) {
     if (!args.empty()) raise(kTypeMismatch, e.name);

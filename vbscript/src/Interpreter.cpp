@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
 #include "ErrObject.h"
 #include "Frame.h"
+#include "LargeStack.h"
 #include "Parser.h"
+#include "ProcedureRef.h"
 #include "ScriptObject.h"
 #include "Values.h"
 
@@ -138,8 +141,11 @@ Interpreter::FrameScope::FrameScope(Interpreter& in, Frame& frame) : in_(in), sa
 }
 
 void Interpreter::startCall(std::chrono::milliseconds budget, std::size_t memoryCeiling) {
-  char base;
-  stackBase_ = &base;
+  stackLimit_ = vbscript::stackLimit();
+  if (!stackLimit_) {
+    auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    stackLimit_ = reinterpret_cast<const char*>(here > kStackBudget ? here - kStackBudget : 0);
+  }
   memoryCeiling_ = memoryCeiling;
   memoryEstimate_ = 0;  // the first charge past the ceiling takes a census
   // Disarmed before the flag is cleared, so that the watchdog of an earlier
@@ -162,6 +168,7 @@ Interpreter::Flow Interpreter::execBlock(Block& block) {
   for (auto& sp : block) {
     Stmt& s = *sp;
     statementBytes_ = 0;
+    if (!terminating_.empty()) [[unlikely]] runTerminators();
     Flow flow;
     try {
       try {
@@ -183,6 +190,50 @@ Interpreter::Flow Interpreter::execBlock(Block& block) {
     if (flow != Flow::Normal) return flow;
   }
   return Flow::Normal;
+}
+
+// ---- Class_Terminate ----
+
+void Interpreter::terminate(ScriptObject* object) {
+  ComPtr<IDispatch> hold(static_cast<IDispatch*>(object));
+  if (frame_) {
+    terminating_.push_back(std::move(hold));
+    return;
+  }
+  runTerminator(object);
+}
+
+void Interpreter::runTerminators() {
+  while (!terminating_.empty()) {
+    ComPtr<IDispatch> object = std::move(terminating_.back());
+    terminating_.pop_back();
+    runTerminator(static_cast<ScriptObject*>(object.get()));
+  }
+}
+
+void Interpreter::runTerminator(ScriptObject* object) {
+  Procedure* m = object->def().findMethod(u"class_terminate", {ProcKind::Sub});
+  if (!m) return;
+  ComPtr<IDispatch> hold(static_cast<IDispatch*>(object));
+  std::vector<Variant> none;
+  host_.runScript([&] { callProcedure(*m, none, object); }, nullptr);
+}
+
+void Interpreter::terminateObjects() {
+  std::vector<ComPtr<IDispatch>> live;
+  for (ScriptObject* o : objects_)
+    if (o->markTerminated()) live.emplace_back(static_cast<IDispatch*>(o));
+  for (auto& o : live) runTerminator(static_cast<ScriptObject*>(o.get()));
+  runTerminators();
+}
+
+Variant Interpreter::procedureRef(const std::u16string& name) {
+  std::u16string lower = name;
+  for (char16_t& c : lower)
+    if (c >= u'A' && c <= u'Z') c += 32;
+  GlobalEntry* g = findGlobal(lower);
+  if (!g || !g->proc) raise(kInvalidCall);
+  return Variant(static_cast<IDispatch*>(makeCom<ProcedureRef>(*this, alive_, *g->proc).get()));
 }
 
 // ---- memory of script values ----
@@ -308,7 +359,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       return Flow::Normal;
     case StmtKind::If:
       for (std::size_t i = 0; i < s.conditions.size(); ++i)
-        if (isTrue(eval(*s.conditions[i]))) return execBlock(s.blocks[i]);
+        if (conditionHolds(*s.conditions[i])) return execBlock(s.blocks[i]);
       if (s.blocks.size() > s.conditions.size()) return execBlock(s.blocks.back());
       return Flow::Normal;
     case StmtKind::Select:
@@ -321,7 +372,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       return execDo(s);
     case StmtKind::While:
       while (isTrue(eval(*s.value))) {
-        poll();
+        pollLoop(s);
         Flow f = execBlock(s.body);
         if (f == Flow::ExitProc) return f;
         if (f != Flow::Normal) return f;  // Exit Do/For of an enclosing loop
@@ -357,6 +408,25 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
   return Flow::Normal;
 }
 
+// A loop turn polls only when its body has no statement to do it, so that
+// a stop is reported at the statement that was running.
+void Interpreter::pollLoop(const Stmt& loop) {
+  if (loop.body.empty()) poll();
+}
+
+bool Interpreter::conditionHolds(Expr& condition) {
+  if (!frame_->resumeNext) return isTrue(eval(condition));
+  // Under On Error Resume Next the statement after a failed condition is
+  // the first one of its block: the block runs.
+  try {
+    return isTrue(eval(condition));
+  } catch (ScriptException& ex) {
+    if (ex.failure.interrupted) throw;
+    err_->set(ex.failure);
+    return true;
+  }
+}
+
 Interpreter::Flow Interpreter::execFor(Stmt& s) {
   Variant start = eval(*s.value);
   Variant end = eval(*s.to);
@@ -382,7 +452,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
     store(i);
     for (;;) {
       if (inc >= 0 ? i > last : i < last) break;
-      poll();
+      pollLoop(s);
       Flow f = execBlock(s.body);
       if (f == Flow::ExitFor) break;
       if (f != Flow::Normal) return f;
@@ -398,7 +468,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
   var->deref() = Variant(d);
   for (;;) {
     if (inc >= 0 ? d > last : d < last) break;
-    poll();
+    pollLoop(s);
     Flow f = execBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
@@ -412,6 +482,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
 Interpreter::Flow Interpreter::execForEach(Stmt& s) {
   Variant collection = eval(*s.value);
   const Variant& c = collection.deref();
+  if (c.isObject() && c.unknownPtr()) return execForEachObject(s, c);
   if (!c.isArray()) {
     if (c.isObject()) raise(kNotACollection);
     raise(kTypeMismatch);
@@ -422,7 +493,7 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
   if (&c == &collection) items = std::move(collection.array().elements());
   else items = c.array().elements();
   for (Variant& item : items) {
-    poll();
+    pollLoop(s);
     Variant* var = variableSlot(*s.target, true);
     if (!var) raise(kInvalidForVariable);
     var->deref() = std::move(item);
@@ -433,9 +504,40 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
   return Flow::Normal;
 }
 
+// A host collection: its enumerator (DISPID_NEWENUM) gives the items.
+Interpreter::Flow Interpreter::execForEachObject(Stmt& s, const Variant& collection) {
+  if (asScriptObject(collection, *this)) raise(kNotACollection);
+  ComPtr<IDispatch> object = collection.vt() == VT_DISPATCH
+                                 ? ComPtr<IDispatch>(collection.dispatch())
+                                 : ComPtr<IUnknown>(collection.unknownPtr()).as<IDispatch>();
+  if (!object) raise(kNotACollection);
+  DispParams none;
+  Variant result;
+  if (failed(object->Invoke(DISPID_NEWENUM, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                            &none, &result, nullptr, nullptr)) ||
+      !result.isObject() || !result.unknownPtr())
+    raise(kNotACollection);
+  ComPtr<IEnumVARIANT> items = ComPtr<IUnknown>(result.unknownPtr()).as<IEnumVARIANT>();
+  if (!items) raise(kNotACollection);
+  for (;;) {
+    Variant item;
+    std::uint32_t fetched = 0;
+    if (items->Next(1, &item, &fetched) != S_OK || fetched != 1) break;
+    pollLoop(s);
+    Variant* var = variableSlot(*s.target, true);
+    if (!var) raise(kInvalidForVariable);
+    chargeValue(item);
+    var->deref() = std::move(item);
+    Flow f = execBlock(s.body);
+    if (f == Flow::ExitFor) break;
+    if (f != Flow::Normal) return f;
+  }
+  return Flow::Normal;
+}
+
 Interpreter::Flow Interpreter::execDo(Stmt& s) {
   for (;;) {
-    poll();
+    pollLoop(s);
     if (s.preTest && s.value && isTrue(eval(*s.value)) == s.until) break;
     Flow f = execBlock(s.body);
     if (f == Flow::ExitDo) break;
@@ -452,15 +554,8 @@ Interpreter::Flow Interpreter::execSelect(Stmt& s) {
     bool match = clause.items.empty();
     for (CaseItem& item : clause.items) {
       Variant a = eval(*item.value);
-      if (item.to) {
-        Variant b = eval(*item.to);
-        int lo = compareValues(value, a, valueLiteral, item.value->isLiteral());
-        int hi = compareValues(value, b, valueLiteral, item.to->isLiteral());
-        match = lo != 2 && hi != 2 && lo >= 0 && hi <= 0;
-      } else {
-        Variant r = compare(item.compare, value, a, valueLiteral, item.value->isLiteral());
-        match = !r.isNull() && r.boolVal() != 0;
-      }
+      Variant r = compare(Op::Eq, value, a, valueLiteral, item.value->isLiteral());
+      match = !r.isNull() && r.boolVal() != 0;
       if (match) break;
     }
     if (match) return execBlock(clause.body);
@@ -590,8 +685,14 @@ Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, 
     }
   } depth{depth_, statementBytes_, statementBytes_};
   checkStack();
-  poll();
+  PooledValues slots(*this);  // outlives the frame, which only borrows it
   Frame frame;
+  frame.slots.swap(slots.values);
+  struct GiveBack {
+    std::vector<Variant>& from;
+    std::vector<Variant>& to;
+    ~GiveBack() { from.swap(to); }
+  } giveBack{frame.slots, slots.values};
   frame.proc = &proc;
   frame.explicitVars = proc.optionExplicit;
   if (me) {

@@ -89,7 +89,8 @@ class Interpreter {
   void requestInterrupt() { interrupt_.store(true); }
   void clearInterrupt() { interrupt_.store(false); }
   // Stops the script with the budget error when the flag is up: called at
-  // every statement, loop turn and call, and in the loops of long built-ins.
+  // every statement, every turn of a loop without statements, and in the
+  // loops of long built-ins.
   void poll() {
     if (interrupt_.load(std::memory_order_relaxed)) [[unlikely]] stopScript();
   }
@@ -106,6 +107,17 @@ class Interpreter {
   static std::size_t valueBytes(const Variant& v);
 
   InterpreterHost& host() { return host_; }
+  // GetRef: the global procedure of that name as an object (error 5 when
+  // there is none).
+  Variant procedureRef(const std::u16string& name);
+  // Class_Terminate of an object whose last reference is going: run at
+  // once when no script runs, else queued (with that reference) and run at
+  // the next statement, where no statement holds parts of the script's
+  // values. Errors go to the site.
+  void terminate(ScriptObject* object);
+  void runPendingTerminators() { runTerminators(); }
+  // Runs Class_Terminate of every object still alive (engine close or reset).
+  void terminateObjects();
   void rememberObject(ScriptObject* object) { objects_.insert(object); }
   void forgetObject(ScriptObject* object);
   ErrObject& err() { return *err_; }
@@ -122,8 +134,11 @@ class Interpreter {
   // Statements (Interpreter.cpp).
   Flow execBlock(Block& block);
   Flow exec(Stmt& s);
+  bool conditionHolds(Expr& condition);
+  void pollLoop(const Stmt& loop);
   Flow execFor(Stmt& s);
   Flow execForEach(Stmt& s);
+  Flow execForEachObject(Stmt& s, const Variant& collection);
   Flow execDo(Stmt& s);
   Flow execSelect(Stmt& s);
   void execDim(Stmt& s);
@@ -131,6 +146,8 @@ class Interpreter {
   void execErase(Stmt& s);
   void execCallStatement(Stmt& s);
   [[noreturn]] void stopScript();
+  void runTerminators();
+  void runTerminator(ScriptObject* object);
   std::size_t census() const;
 
   // Expressions and names (Evaluate.cpp).
@@ -142,6 +159,7 @@ class Interpreter {
   Variant evalMember(Expr& e);
   Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
   Variant callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me = nullptr);
+  Variant callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args);
   Variant newObject(Expr& e);
   Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
                    std::vector<Variant>& args, const std::u16string& detail);
@@ -162,6 +180,29 @@ class Interpreter {
   std::u16string describe(const Expr& e) const;
   bool isFixedArray(const Expr& nameExpr) const;
 
+  // Vectors of values (arguments, a call's slots) are reused from call to
+  // call, so that a call allocates nothing once the pool is warm.
+  class PooledValues {
+   public:
+    explicit PooledValues(Interpreter& in) : in_(in) {
+      if (!in.spareValues_.empty()) {
+        values.swap(in.spareValues_.back());
+        in.spareValues_.pop_back();
+      }
+    }
+    ~PooledValues() {
+      values.clear();
+      if (in_.spareValues_.size() < 64) in_.spareValues_.push_back(std::move(values));
+    }
+    PooledValues(const PooledValues&) = delete;
+    PooledValues& operator=(const PooledValues&) = delete;
+    std::vector<Variant> values;
+
+   private:
+    Interpreter& in_;
+  };
+  std::vector<std::vector<Variant>> spareValues_;
+
   InterpreterHost& host_;
   std::vector<std::unique_ptr<Program>> programs_;
   std::deque<GlobalEntry> globals_;
@@ -173,6 +214,7 @@ class Interpreter {
   // broken when the interpreter goes.
   std::unordered_set<ScriptObject*> objects_;
   std::unordered_map<std::u16string, GlobalEntry*> globalIndex_;
+  std::vector<ComPtr<IDispatch>> terminating_;  // objects whose Class_Terminate is due
   // Makes a frame the current one until the scope ends, also on errors;
   // the frame keeps a link to its caller's.
   struct FrameScope {
@@ -196,14 +238,13 @@ class Interpreter {
   std::size_t memoryCeiling_ = 0;
   std::size_t memoryEstimate_ = 0;
   std::size_t statementBytes_ = 0;
-  // Address near the bottom of the stack when the host called in; deep
-  // recursion of calls and expressions stops with error 28 well before
-  // the thread's stack runs out.
-  const char* stackBase_ = nullptr;
+  // The lowest stack address script code may use: deep recursion of calls
+  // and expressions stops with error 28 well before the stack runs out.
+  const char* stackLimit_ = nullptr;
   void checkStack() const {
-    char here;
-    if (stackBase_ && stackBase_ - &here > kStackBudget) raise(kOutOfStack);
+    if (static_cast<const char*>(__builtin_frame_address(0)) < stackLimit_) [[unlikely]] raise(kOutOfStack);
   }
+  // Room for script code when it does not run on its own large stack.
   static constexpr std::ptrdiff_t kStackBudget = 2 << 20;
   std::uint32_t rndSeed_ = 0x50000;
   float lastRandom_ = 0;
@@ -213,6 +254,6 @@ class Interpreter {
 };
 
 // Maximum depth of nested procedure calls before error 28.
-inline constexpr int kMaxCallDepth = 400;
+inline constexpr int kMaxCallDepth = 10000;
 
 }  // namespace clavo::vbscript

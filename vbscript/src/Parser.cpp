@@ -19,8 +19,11 @@ Program Parser::program() {
   Program prog;
   prog_ = &prog;
   skipSeparators();
+  bool first = true;
   while (!at(Tok::End)) {
     if (isWord(u"option")) {
+      // Option Explicit comes before anything else.
+      if (!first) fail(kExpectedStatement);
       next();
       expectWord(u"explicit", kSyntaxError);
       prog.optionExplicit = true;
@@ -33,6 +36,7 @@ Program Parser::program() {
       if (const Token& k = cur(); k.kind == Tok::Name && isTerminator(k.lower)) unexpectedTerminator();
       parseStatementInto(prog.topLevel);
     }
+    first = false;
     skipSeparators();
   }
   return prog;
@@ -79,6 +83,8 @@ void Parser::parseProcedure(ClassDef* owner) {
   } else {
     for (const auto& other : prog_->procedures)
       if (other->lower == proc->lower) raiseCompile(kNameRedefined, proc->line, 0);
+    for (const auto& global : prog_->globals)
+      if (global == proc->lower) raiseCompile(kNameRedefined, proc->line, 0);
   }
   if (proc->isFunction) proc->locals.push_back(proc->lower);
   if (at(Tok::LParen)) {
@@ -165,9 +171,15 @@ void Parser::parseClass() {
   prog_->classes.push_back(std::move(cls));
 }
 
-void Parser::declare(const std::u16string& lower) {
+void Parser::declare(const std::u16string& lower, const Token& at) {
+  // A name is declared once per procedure (its parameters and result
+  // included) or once among a text's globals and procedures.
   std::vector<std::u16string>& names = proc_ ? proc_->locals : prog_->globals;
-  if (std::find(names.begin(), names.end(), lower) == names.end()) names.push_back(lower);
+  bool taken = std::find(names.begin(), names.end(), lower) != names.end();
+  if (!proc_)
+    for (const auto& p : prog_->procedures) taken = taken || p->lower == lower;
+  if (taken) raiseCompile(kNameRedefined, at.line, at.column);
+  names.push_back(lower);
 }
 
 Block Parser::block() {
@@ -255,8 +267,9 @@ void Parser::dimList(Stmt& s, bool redim) {
       item.name = item.target->name;
       item.lower = item.target->lower;
     } else {
+      Token nameToken = cur();
       item.name = std::u16string(identifier(&item.lower));
-      declare(item.lower);
+      declare(item.lower, nameToken);
     }
     if (at(Tok::LParen) && !redim && peek().kind != Tok::RParen)
       (proc_ ? proc_->fixedArrays : prog_->fixedArrays).push_back(item.lower);
@@ -284,8 +297,9 @@ std::unique_ptr<Stmt> Parser::constStatement(const Token& start) {
   auto s = make(StmtKind::Const, start);
   for (;;) {
     DimItem item;
+    Token nameToken = cur();
     item.name = std::u16string(identifier(&item.lower));
-    declare(item.lower);
+    declare(item.lower, nameToken);
     expect(Tok::Eq, kExpectedEquals);
     item.value = expression();
     s->items.push_back(std::move(item));
@@ -379,19 +393,16 @@ std::unique_ptr<Stmt> Parser::selectStatement(const Token& start) {
     if (isWord(u"else")) {
       next();
     } else {
+      // A list of values: the language has no ranges (To) or
+      // comparisons (Is) in Case.
       for (;;) {
         CaseItem item;
-        if (isWord(u"is")) {
-          next();
-          item.compare = comparisonOp();
-          next();
-        }
         item.value = expression();
-        if (isWord(u"to")) { next(); item.to = expression(); }
         clause.items.push_back(std::move(item));
         if (!at(Tok::Comma)) break;
         next();
       }
+      if (!atStatementEnd()) fail(kExpectedEndOfStatement);
     }
     clause.body = block();
     bool isElse = clause.items.empty();

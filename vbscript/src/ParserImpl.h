@@ -74,7 +74,7 @@ class Parser {
   void parseClass();
   int exitPropertyDepth_ = 0;
 
-  void declare(const std::u16string& lower);
+  void declare(const std::u16string& lower, const Token& at);
 
   // ---- blocks ----
   // Statements up to a line that starts with a block terminator or the end.

@@ -53,6 +53,7 @@ class VBScriptEngine : public com::ComObject<script::ScriptEngine>, public Inter
   enum class Pending { None, Reset, Close };
   void changeState(script::ScriptState state);
   void reset();
+  void terminateObjects();
   com::HRESULT report(const ScriptFailure& f, bool compile, com::ExcepInfo* excepInfo);
   ComPtr<IDispatch> itemObject(NamedItem& item);
 

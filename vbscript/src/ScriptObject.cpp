@@ -15,7 +15,7 @@ constexpr DISPID kMethodBase = 100000;
 }  // namespace
 
 ScriptObject::ScriptObject(Interpreter& in, std::weak_ptr<int> alive, const ClassDef& def)
-    : in_(in), alive_(std::move(alive)), def_(def), fields_(def.fields.size()) {
+    : EngineDispatch(in, std::move(alive)), def_(def), fields_(def.fields.size()) {
   in_.rememberObject(this);
 }
 
@@ -23,23 +23,13 @@ ScriptObject::~ScriptObject() {
   if (alive()) in_.forgetObject(this);
 }
 
-HRESULT ScriptObject::queryExtra(const Guid& riid, void** out) {
-  if (riid == kIid) {
-    AddRef();
-    *out = this;
-    return S_OK;
+ULONG ScriptObject::Release() {
+  if (refCount() == 1 && !terminated_ && alive() && def_.findMethod(u"class_terminate", {ProcKind::Sub})) {
+    terminated_ = true;
+    in_.terminate(this);  // holds its own reference while Class_Terminate is due
   }
-  *out = nullptr;
-  return E_NOINTERFACE;
+  return EngineDispatch::Release();
 }
-
-HRESULT ScriptObject::GetTypeInfoCount(std::uint32_t* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT ScriptObject::GetTypeInfo(std::uint32_t, LCID, ITypeInfo**) { return E_NOTIMPL; }
 
 HRESULT ScriptObject::GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t count, LCID,
                                     DISPID* ids) {
@@ -88,14 +78,9 @@ HRESULT ScriptObject::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags, 
   return S_OK;
 }
 
-ScriptObject* asScriptObject(const Variant& vIn, const Interpreter& in) {
-  const Variant& v = vIn.deref();
-  if (!v.isObject() || !v.unknownPtr()) return nullptr;
-  void* out = nullptr;
-  if (failed(v.unknownPtr()->QueryInterface(ScriptObject::kIid, &out)) || !out) return nullptr;
-  auto* object = static_cast<ScriptObject*>(out);
-  object->Release();  // the value holds a reference
-  return object->alive() && object->owner() == &in ? object : nullptr;
+ScriptObject* asScriptObject(const Variant& v, const Interpreter& in) {
+  ScriptObject* object = engineObjectIn<ScriptObject>(v);
+  return object && object->alive() && object->owner() == &in ? object : nullptr;
 }
 
 }  // namespace clavo::vbscript

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Ast.h"
-#include "clavo/com/Dispatch.h"
+#include "EngineDispatch.h"
 
 namespace clavo::vbscript {
 
 class Interpreter;
 
-class ScriptObject : public com::ComObject<com::IDispatch> {
+class ScriptObject : public EngineDispatch<ScriptObject> {
  public:
   // Identifies objects of this engine's classes through QueryInterface.
   static constexpr com::Guid kIid = com::guid("6E4C2B7A-1D3F-4A59-8B0E-2F7C9D1A5E36");
@@ -21,27 +21,26 @@ class ScriptObject : public com::ComObject<com::IDispatch> {
   ~ScriptObject() override;
 
   const ClassDef& def() const { return def_; }
-  // The class and the methods live in the interpreter: nothing may be used
-  // once it is gone.
-  bool alive() const { return !alive_.expired(); }
-  const Interpreter* owner() const { return &in_; }
   std::vector<com::Variant>& fields() { return fields_; }
+  // True the first time: Class_Terminate runs once.
+  bool markTerminated() {
+    bool first = !terminated_;
+    terminated_ = true;
+    return first;
+  }
 
-  com::HRESULT GetTypeInfoCount(std::uint32_t* count) override;
-  com::HRESULT GetTypeInfo(std::uint32_t, com::LCID, com::ITypeInfo**) override;
+  // The last reference going runs Class_Terminate first.
+  com::ULONG Release() override;
+
   com::HRESULT GetIDsOfNames(const com::Guid&, const char16_t* const* names, std::uint32_t count, com::LCID,
                              com::DISPID* ids) override;
   com::HRESULT Invoke(com::DISPID id, const com::Guid&, com::LCID, std::uint16_t flags, com::DispParams* params,
                       com::Variant* result, com::ExcepInfo* excepInfo, std::uint32_t*) override;
 
- protected:
-  com::HRESULT queryExtra(const com::Guid& riid, void** out) override;
-
  private:
-  Interpreter& in_;
-  std::weak_ptr<int> alive_;  // expires with the interpreter
   const ClassDef& def_;
   std::vector<com::Variant> fields_;
+  bool terminated_ = false;
 };
 
 // The script object of `in` in a value, or nullptr (also for objects of

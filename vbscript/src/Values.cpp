@@ -165,15 +165,21 @@ Variant logical(Op op, const Variant& x, const Variant& y) {
     const Variant& other = a.isNull() ? b : a;
     bool otherNull = other.isNull();
     std::int32_t o = otherNull ? 0 : toLong(other);
+    // The known result has the other operand's type (Integer for a literal).
+    auto like = [&other](std::int32_t n) {
+      if (other.vt() == VT_BOOL) return Variant(n != 0);
+      if (rankOf(other) <= kInt16 && !other.isString()) return Variant(static_cast<std::int16_t>(n));
+      return Variant(n);
+    };
     switch (op) {
       case Op::And:
-        if (!otherNull && o == 0) return other.vt() == VT_BOOL ? Variant(false) : Variant(std::int32_t(0));
+        if (!otherNull && o == 0) return like(0);
         return Variant::null();
       case Op::Or:
-        if (!otherNull && o == -1) return other.vt() == VT_BOOL ? Variant(true) : Variant(std::int32_t(-1));
+        if (!otherNull && o == -1) return like(-1);
         return Variant::null();
       case Op::Imp:
-        if (a.isNull() && !otherNull && o == -1) return other.vt() == VT_BOOL ? Variant(true) : Variant(std::int32_t(-1));
+        if (a.isNull() && !otherNull && o == -1) return like(-1);
         if (b.isNull() && !otherNull && o == 0) return Variant(true);
         return Variant::null();
       default:

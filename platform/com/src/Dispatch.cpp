@@ -1,8 +1,65 @@
 #include "clavo/com/Dispatch.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace clavo::com {
+
+namespace {
+
+class NamedTypeInfo : public ComObject<ITypeInfo> {
+ public:
+  explicit NamedTypeInfo(std::u16string name) : name_(std::move(name)) {}
+  HRESULT GetDocumentation(MEMBERID memberId, std::u16string* name) override {
+    if (memberId != MEMBERID_NIL) return TYPE_E_ELEMENTNOTFOUND;
+    if (name) *name = name_;
+    return S_OK;
+  }
+
+ private:
+  std::u16string name_;
+};
+
+class VectorEnum : public ComObject<IEnumVARIANT> {
+ public:
+  VectorEnum(std::shared_ptr<const std::vector<Variant>> items, std::size_t at) : items_(std::move(items)), at_(at) {}
+  HRESULT Next(std::uint32_t count, Variant* out, std::uint32_t* fetched) override {
+    if (count && !out) return E_POINTER;
+    std::uint32_t n = 0;
+    for (; n < count && at_ < items_->size(); ++n) out[n] = (*items_)[at_++];
+    if (fetched) *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+  }
+  HRESULT Skip(std::uint32_t count) override {
+    std::size_t left = items_->size() - at_;
+    at_ += std::min<std::size_t>(count, left);
+    return count <= left ? S_OK : S_FALSE;
+  }
+  HRESULT Reset() override {
+    at_ = 0;
+    return S_OK;
+  }
+  HRESULT Clone(IEnumVARIANT** out) override {
+    if (!out) return E_POINTER;
+    *out = makeCom<VectorEnum>(items_, at_).detach();
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<const std::vector<Variant>> items_;
+  std::size_t at_;
+};
+
+}  // namespace
+
+ComPtr<ITypeInfo> makeNamedTypeInfo(std::u16string name) {
+  return ComPtr<ITypeInfo>(makeCom<NamedTypeInfo>(std::move(name)).get());
+}
+
+ComPtr<IEnumVARIANT> makeEnumVariant(std::vector<Variant> items) {
+  auto shared = std::make_shared<const std::vector<Variant>>(std::move(items));
+  return ComPtr<IEnumVARIANT>(makeCom<VectorEnum>(std::move(shared), 0).get());
+}
 
 HRESULT getIdOfName(IDispatch* object, std::u16string_view name, DISPID* id) {
   if (!object || !id) return E_POINTER;

@@ -84,6 +84,33 @@ TEST(Dispatch, InvokeMemberReversesArgumentsAndNamesThePutValue) {
   EXPECT_EQ(result.i4(), 7);
 }
 
+TEST(Dispatch, EnumeratorsWalkASnapshotAndCloneTheirPosition) {
+  ComPtr<IEnumVARIANT> e = makeEnumVariant({Variant(std::int32_t(1)), Variant(u"two"), Variant(3.0)});
+  Variant items[2];
+  std::uint32_t fetched = 0;
+  EXPECT_EQ(e->Next(1, items, &fetched), S_OK);
+  EXPECT_EQ(items[0].i4(), 1);
+  IEnumVARIANT* raw = nullptr;
+  ASSERT_EQ(e->Clone(&raw), S_OK);
+  ComPtr<IEnumVARIANT> clone = ComPtr<IEnumVARIANT>::adopt(raw);
+  EXPECT_EQ(e->Next(2, items, &fetched), S_OK);
+  EXPECT_EQ(fetched, 2u);
+  EXPECT_EQ(items[1].r8(), 3.0);
+  EXPECT_EQ(e->Next(1, items, &fetched), S_FALSE);  // past the end
+  EXPECT_EQ(fetched, 0u);
+  // The clone goes on from where it was made.
+  EXPECT_EQ(clone->Next(1, items, &fetched), S_OK);
+  EXPECT_EQ(items[0].str(), u"two");
+  EXPECT_EQ(clone->Skip(5), S_FALSE);
+  EXPECT_EQ(clone->Reset(), S_OK);
+  EXPECT_EQ(clone->Next(1, items, &fetched), S_OK);
+  EXPECT_EQ(items[0].i4(), 1);
+
+  std::u16string name;
+  EXPECT_EQ(makeNamedTypeInfo(u"TThing")->GetDocumentation(MEMBERID_NIL, &name), S_OK);
+  EXPECT_EQ(name, u"TThing");
+}
+
 TEST(ResultCodes, HaveTheirWindowsValues) {
   EXPECT_EQ(static_cast<std::uint32_t>(E_NOTIMPL), 0x80004001u);
   EXPECT_EQ(static_cast<std::uint32_t>(E_FAIL), 0x80004005u);

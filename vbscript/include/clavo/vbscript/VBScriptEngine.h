@@ -2,8 +2,9 @@
 // The "VBScript" language engine: our own interpreter behind the
 // ScriptEngine interface.
 //
-// What it runs: the VBScript language, classes included (Class_Terminate is
-// not run), without GetRef and regular expressions; Execute runs its text
+// What it runs: the VBScript language, classes included, without regular
+// expressions (RegExp); GetRef gives procedures as objects the host may call;
+// the locale is English (United States) only; Execute runs its text
 // at global scope like ExecuteGlobal; CreateObject and GetObject fail with
 // error 429. Script objects are IDispatch objects the host may keep; they
 // answer E_UNEXPECTED once their engine is closed.

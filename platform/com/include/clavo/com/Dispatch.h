@@ -4,6 +4,7 @@
 // get, put or put-by-reference with a DispParams argument block.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "clavo/com/Unknown.h"
 #include "clavo/com/Variant.h"
@@ -49,12 +50,36 @@ struct ExcepInfo {
   HRESULT scode = 0;
 };
 
-// Type descriptions are not modelled; the interface exists so that the
-// calls that pass them keep their shape. Nothing implements it yet.
+// Type descriptions are modelled only as far as the name of the type (what
+// a script's TypeName shows for an object): GetDocumentation with
+// MEMBERID_NIL gives it.
+using MEMBERID = std::int32_t;
+inline constexpr MEMBERID MEMBERID_NIL = -1;
+
 class ITypeInfo : public IUnknown {
  public:
   static constexpr Guid iid = guid("00020401-0000-0000-C000-000000000046");
+  // The name of the type (memberId MEMBERID_NIL) or of one of its members.
+  virtual HRESULT GetDocumentation(MEMBERID memberId, std::u16string* name) = 0;
 };
+
+// A type description that knows only its name.
+ComPtr<ITypeInfo> makeNamedTypeInfo(std::u16string name);
+
+// Walks a collection: what a collection's DISPID_NEWENUM member gives (as
+// VT_UNKNOWN), for a script's For Each.
+class IEnumVARIANT : public IUnknown {
+ public:
+  static constexpr Guid iid = guid("00020404-0000-0000-C000-000000000046");
+  // Up to `count` next items into items[0..]; S_FALSE when fewer were left.
+  virtual HRESULT Next(std::uint32_t count, Variant* items, std::uint32_t* fetched) = 0;
+  virtual HRESULT Skip(std::uint32_t count) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumVARIANT** out) = 0;
+};
+
+// An enumerator over a snapshot of items.
+ComPtr<IEnumVARIANT> makeEnumVariant(std::vector<Variant> items);
 
 class IDispatch : public IUnknown {
  public:

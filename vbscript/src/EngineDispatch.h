@@ -1,0 +1,56 @@
+#pragma once
+// The base of the engine's own IDispatch objects (script objects, procedure
+// references): no type information, and QueryInterface answers the class's
+// identifying GUID (kIid) so that the engine recognises its objects in any
+// value and takes a direct path to them. They belong to an interpreter and
+// refuse calls once it is gone.
+#include <memory>
+
+#include "clavo/com/Dispatch.h"
+
+namespace clavo::vbscript {
+
+class Interpreter;
+
+template <class Derived>
+class EngineDispatch : public com::ComObject<com::IDispatch> {
+ public:
+  EngineDispatch(Interpreter& in, std::weak_ptr<int> alive) : in_(in), alive_(std::move(alive)) {}
+  bool alive() const { return !alive_.expired(); }
+  const Interpreter* owner() const { return &in_; }
+
+  com::HRESULT GetTypeInfoCount(std::uint32_t* count) override {
+    if (!count) return com::E_POINTER;
+    *count = 0;
+    return com::S_OK;
+  }
+  com::HRESULT GetTypeInfo(std::uint32_t, com::LCID, com::ITypeInfo**) override { return com::E_NOTIMPL; }
+
+ protected:
+  com::HRESULT queryExtra(const com::Guid& riid, void** out) override {
+    if (riid == Derived::kIid) {
+      AddRef();
+      *out = static_cast<Derived*>(this);
+      return com::S_OK;
+    }
+    *out = nullptr;
+    return com::E_NOINTERFACE;
+  }
+
+  Interpreter& in_;
+  std::weak_ptr<int> alive_;  // expires with the interpreter
+};
+
+// The engine object of class T in a value, or nullptr; the value keeps it.
+template <class T>
+T* engineObjectIn(const com::Variant& vIn) {
+  const com::Variant& v = vIn.deref();
+  if (!v.isObject() || !v.unknownPtr()) return nullptr;
+  void* out = nullptr;
+  if (com::failed(v.unknownPtr()->QueryInterface(T::kIid, &out)) || !out) return nullptr;
+  auto* object = static_cast<T*>(out);
+  object->Release();  // the value holds a reference
+  return object;
+}
+
+}  // namespace clavo::vbscript
