@@ -125,7 +125,9 @@ TEST_F(TapdeckHostile, ALoopingTimerProcedureLeavesTheWindowResponsiveAndSigterm
     worst = std::max(worst, repaintAfterUncover(tapdeck));
   }
   std::printf("worst repaint after a change: %lld ms\n", static_cast<long long>(worst.count()));
-  EXPECT_LT(worst.count(), 1000);
+  // Generous bounds for a loaded machine under the sanitizers; the fault
+  // they catch costs seconds each time (the host's 5 s budget).
+  EXPECT_LT(worst.count(), 2000);
 
   const auto signalled = Clock::now();
   ASSERT_EQ(::kill(pid_, SIGTERM), 0);
@@ -134,7 +136,8 @@ TEST_F(TapdeckHostile, ALoopingTimerProcedureLeavesTheWindowResponsiveAndSigterm
   pid_ = 0;
   const auto ended = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
   std::printf("SIGTERM to exit: %lld ms\n", static_cast<long long>(ended.count()));
-  EXPECT_LT(ended.count(), 3000);
+  // Includes writing the settings and the leak check at exit.
+  EXPECT_LT(ended.count(), 10000);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 

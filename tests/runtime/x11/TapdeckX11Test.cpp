@@ -51,8 +51,14 @@ class Tapdeck : public clavo::runtime::testing::TapdeckProcessTest {};
 TEST_F(Tapdeck, ShowsAboveTheFocusedClientWithoutTakingTheFocus) {
   auto probe = clavo::x11::KeyProbeWindow::open();
   ASSERT_TRUE(probe);
+  // The active window of a program that ended before may still be named
+  // there: wait for a live client.
   Window focused = None;
-  ASSERT_TRUE(eventually([&] { return (focused = activeWindow(display_)) != None; }));
+  ASSERT_TRUE(eventually([&] {
+    focused = activeWindow(display_);
+    const auto clients = windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST");
+    return focused != None && std::find(clients.begin(), clients.end(), focused) != clients.end();
+  }));
 
   launch({"-p1"});
   const Window tapdeck = findTapdeck();
