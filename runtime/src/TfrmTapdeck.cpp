@@ -420,9 +420,9 @@ void TfrmTapdeck::KeyboardTimerTimer() {
 void TfrmTapdeck::UpdateKeyboardTimer() {
   if (!keyboard_) return;
   timerInterval_[size_t(TapdeckTimer::Keyboard)] = keyboard_->TimerInterval();
-  // An interval of 0 never fires.
-  setTimer(TapdeckTimer::Keyboard,
-           keyboard_->TimerEnabled() && keyboard_->TimerInterval() > 0 && s_.port->isVisible());
+  // An interval of 0 never fires. The timer runs whether the window shows
+  // or not: a script may use it to show the keyboard again.
+  setTimer(TapdeckTimer::Keyboard, keyboard_->TimerEnabled() && keyboard_->TimerInterval() > 0);
 }
 
 // --- pointer ---
