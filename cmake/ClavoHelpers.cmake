@@ -6,6 +6,8 @@ function(clavo_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  # Fixtures are found through this path, never through the working folder.
+  target_compile_definitions(${name} PRIVATE CLAVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set(props "")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
@@ -18,7 +20,7 @@ function(clavo_add_test name)
     list(APPEND props ENVIRONMENT "${T_ENV}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props})
 endfunction()
 
