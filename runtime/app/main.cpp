@@ -2,7 +2,10 @@
 // shows the keyboard given on the command line.
 #include <QApplication>
 #include <QSocketNotifier>
+#include <xcb/xcb.h>
+
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sys/socket.h>
@@ -32,8 +35,11 @@ using namespace clavo::runtime;
 namespace {
 
 // SIGINT and SIGTERM end the program through its event loop, so the
-// settings are written as when the window is closed.
+// settings are written as when the window is closed. They end every event
+// loop at once, a modal dialog's included, also one that runs before the
+// program's own loop started (the "-o" dialog).
 int signalPipe[2] = {-1, -1};
+bool endRequested = false;
 
 void onSignal(int) {
   const char c = 1;
@@ -46,7 +52,8 @@ void quitOnSignals(QObject* parent) {
   QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
     char c;
     (void)!::read(signalPipe[0], &c, 1);
-    QCoreApplication::quit();
+    endRequested = true;
+    QCoreApplication::exit(0);
   });
   struct sigaction sa {};
   sa.sa_handler = onSignal;
@@ -56,17 +63,44 @@ void quitOnSignals(QObject* parent) {
   sigaction(SIGTERM, &sa, nullptr);
 }
 
+bool fileExists(const std::string& f) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(f, ec);
+}
+
+// Qt aborts when it cannot reach the X server; say what is missing instead.
+bool haveDisplay() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
+  const QByteArray display = qgetenv("DISPLAY");
+  if (display.isEmpty()) {
+    std::fputs("Tapdeck: needs an X display, and DISPLAY is not set\n", stderr);
+    return false;
+  }
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const bool ok = !xcb_connection_has_error(c);
+  xcb_disconnect(c);
+  if (!ok) std::fprintf(stderr, "Tapdeck: needs an X display, and %s cannot be opened\n", display.constData());
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  if (WantsHelp(args)) {
+    std::fputs(kUsageText, stdout);
+    return 0;
+  }
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!haveDisplay()) return 1;
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   quitOnSignals(&app);
-
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  for (const std::string& name : MissingKeyboardFiles(args, fileExists))
+    std::fprintf(stderr, "Tapdeck: keyboard file not found: %s\n", name.c_str());
 
   NoAutomationServer automation;
   const AutomationSwitches switches = ParseAutomationSwitches(args);
@@ -99,10 +133,7 @@ int main(int argc, char** argv) {
   services.registry = &Registry::instance();
   services.clock = &clock;
   services.files = files.get();
-  services.fileExists = [](const std::string& f) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(f, ec);
-  };
+  services.fileExists = fileExists;
   // The held repeating key is sent again by the keyboard's SendRepeat.
   services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };
 
@@ -119,7 +150,7 @@ int main(int argc, char** argv) {
   }
   window.attach(&tapdeck);
   int rc = 0;
-  if (keepRunning) {
+  if (keepRunning && !endRequested) {
     // The event loop starts with the window visible, also under an
     // automation start.
     if (!window.isVisible()) window.showWithoutActivating();
