@@ -46,6 +46,19 @@ class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
     TapdeckProcessTest::TearDown();
   }
 
+  // Starts Tapdeck with the standard keyboard in the upper left corner and
+  // waits until it shows there; None when it does not.
+  Window launchInUpperLeft() {
+    launch({EXAMPLE_KEYBOARD, "-p1"});
+    const Window tapdeck = findTapdeck();
+    const bool shown = tapdeck != None && eventually([&] {
+      XWindowAttributes a{};
+      XGetWindowAttributes(display_, tapdeck, &a);
+      return a.map_state == IsViewable && a.width == layout_->sWidth() && windowOrigin(tapdeck) == Point{0, 0};
+    });
+    return shown ? tapdeck : None;
+  }
+
   Point windowOrigin(Window w) {
     int x = 0, y = 0;
     Window child;
@@ -122,14 +135,8 @@ class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
 TEST_F(TapdeckTyping, ClicksTypeIntoTheFocusedClientAndPagesSwitch) {
   auto probe = x11::KeyProbeWindow::open();
   ASSERT_TRUE(probe);
-  launch({EXAMPLE_KEYBOARD, "-p1"});
-  const Window tapdeck = findTapdeck();
+  const Window tapdeck = launchInUpperLeft();
   ASSERT_NE(tapdeck, None);
-  ASSERT_TRUE(eventually([&] {
-    XWindowAttributes a{};
-    XGetWindowAttributes(display_, tapdeck, &a);
-    return a.map_state == IsViewable && a.width == layout_->sWidth() && windowOrigin(tapdeck) == Point{0, 0};
-  }));
 
   // One key at a time, each waited for, so no click lands while the window
   // is still busy starting.
@@ -197,6 +204,38 @@ TEST_F(TapdeckTyping, CapsLockLightsTheIndicator) {
   click(keyCentre(tapdeck, "KeyCapsLock"));
   EXPECT_TRUE(eventually([&] { return capsLockOn(); }));
   EXPECT_TRUE(eventually([&] { return pixel(lampCentre) != off; })) << std::hex << off;
+}
+
+}  // namespace
+
+namespace {
+
+// Automation tools click faster than a hand: five clicks on five keys with
+// no pause in between each type their own key.
+TEST_F(TapdeckTyping, ClicksInQuickSuccessionTypeTheirOwnKeys) {
+  auto probe = x11::KeyProbeWindow::open();
+  ASSERT_TRUE(probe);
+  const Window tapdeck = launchInUpperLeft();
+  ASSERT_NE(tapdeck, None);
+  // One click waited for: the window is up and handles clicks.
+  click(keyCentre(tapdeck, "KeyA"));
+  ASSERT_TRUE(eventually([&] {
+    probe->drain(std::chrono::milliseconds(5));
+    return typed(*probe) == "a";
+  })) << typed(*probe);
+
+  for (const char* key : {"KeyQ", "KeyW", "KeyE", "KeyR", "KeyT"}) {
+    const Point p = keyCentre(tapdeck, key);
+    XTestFakeMotionEvent(display_, -1, p.X, p.Y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  }
+  XSync(display_, False);
+  EXPECT_TRUE(eventually([&] {
+    probe->drain(std::chrono::milliseconds(5));
+    return typed(*probe).size() >= 6;
+  }));
+  EXPECT_EQ(typed(*probe), "aqwert");
 }
 
 }  // namespace
