@@ -6,7 +6,7 @@
 
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/core/Picture.h"
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"

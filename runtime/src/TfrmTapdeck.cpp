@@ -1,7 +1,7 @@
 #include "clavo/runtime/TfrmTapdeck.h"
 
 
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/platform/CodePage.h"

@@ -1,4 +1,4 @@
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 
 #include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/Keyboard.h"
