@@ -10,6 +10,8 @@ function(clavo_add_test name)
   if(T_EXECUTOR)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${T_EXECUTOR}")
   endif()
+  # Fixtures are found through this path, never through the working folder.
+  target_compile_definitions(${name} PRIVATE CLAVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set(props "")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
@@ -22,7 +24,7 @@ function(clavo_add_test name)
     list(APPEND props ENVIRONMENT "${T_ENV}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props})
 endfunction()
 

@@ -66,7 +66,8 @@ void RecordingCanvas::stretchDraw(const Rect& r, const Graphic& g) {
     case GraphicKind::Metafile: kind = "metafile"; break;
   }
   calls_.push_back("stretchDraw" + describe(r) + " " + kind + " " + std::to_string(g.width()) + "x" +
-                   std::to_string(g.height()) + (copyMode() == CopyMode::SrcAnd ? " SRCAND" : " SRCCOPY"));
+                   std::to_string(g.height()) + (copyMode() == CopyMode::SrcAnd ? " SRCAND" : " SRCCOPY") +
+                   (g.transparent() ? " transparent" : ""));
 }
 
 void RecordingCanvas::frame3D(Rect& r, Color topLeft, Color bottomRight, int width) {

@@ -2,6 +2,8 @@
 // shows the keyboard given on the command line.
 #include <QApplication>
 #include <QSocketNotifier>
+#include <xcb/xcb.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -35,8 +37,11 @@ using namespace clavo::runtime;
 namespace {
 
 // SIGINT and SIGTERM end the program through its event loop, so the
-// settings are written as when the window is closed.
+// settings are written as when the window is closed. They end every event
+// loop at once, a modal dialog's included, also one that runs before the
+// program's own loop started (the "-o" dialog).
 int signalPipe[2] = {-1, -1};
+bool endRequested = false;
 
 void onSignal(int) {
   const char c = 1;
@@ -49,7 +54,8 @@ void quitOnSignals(QObject* parent) {
   QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
     char c;
     (void)!::read(signalPipe[0], &c, 1);
-    QCoreApplication::quit();
+    endRequested = true;
+    QCoreApplication::exit(0);
   });
   struct sigaction sa {};
   sa.sa_handler = onSignal;
@@ -61,11 +67,37 @@ void quitOnSignals(QObject* parent) {
 
 void printError(const std::string& message) { std::fprintf(stderr, "Tapdeck: %s\n", message.c_str()); }
 
+bool fileExists(const std::string& f) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(f, ec);
+}
+
+// Qt aborts when it cannot reach the X server; say what is missing instead.
+bool haveDisplay() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
+  const QByteArray display = qgetenv("DISPLAY");
+  if (display.isEmpty()) {
+    std::fputs("Tapdeck: needs an X display, and DISPLAY is not set\n", stderr);
+    return false;
+  }
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const bool ok = !xcb_connection_has_error(c);
+  xcb_disconnect(c);
+  if (!ok) std::fprintf(stderr, "Tapdeck: needs an X display, and %s cannot be opened\n", display.constData());
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  if (WantsHelp(args)) {
+    std::fputs(kUsageText, stdout);
+    return 0;
+  }
 
   // Registering and unregistering need no display: they end the program
   // before the application starts.
@@ -83,9 +115,12 @@ int main(int argc, char** argv) {
 
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!haveDisplay()) return 1;
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   quitOnSignals(&app);
+  for (const std::string& name : MissingKeyboardFiles(args, fileExists))
+    std::fprintf(stderr, "Tapdeck: keyboard file not found: %s\n", name.c_str());
 
   scripting::SetApplicationTitle(ansiToUtf16(TfrmTapdeck::kApplicationTitle));
   // Failures that reach the event loop are dropped without a message; only
@@ -114,10 +149,7 @@ int main(int argc, char** argv) {
   services.registry = &Registry::instance();
   services.clock = &clock;
   services.files = files.get();
-  services.fileExists = [](const std::string& f) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(f, ec);
-  };
+  services.fileExists = fileExists;
   // The held repeating key is sent again by the keyboard's SendRepeat.
   services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };
   services.printError = printError;
@@ -138,7 +170,7 @@ int main(int argc, char** argv) {
   }
   window.attach(&tapdeck);
   int rc = 0;
-  if (keepRunning) {
+  if (keepRunning && !endRequested) {
     // The event loop starts with the window visible, also under an
     // automation start.
     if (!window.isVisible()) window.showWithoutActivating();

@@ -133,6 +133,17 @@ QtTapdeckWindow::QtTapdeckWindow()
   trayMenu_.addSeparator();
   trayMenu_.addAction(QStringLiteral("&Close"), this, [this] { guarded([&] { logic_->Close(); }); });
 
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+    xcb_connection_t* conn = x11->connection();
+    static const char kXInput[] = "XInputExtension";
+    if (xcb_query_extension_reply_t* r =
+            xcb_query_extension_reply(conn, xcb_query_extension(conn, sizeof kXInput - 1, kXInput), nullptr)) {
+      if (r->present) xinputOpcode_ = r->major_opcode;
+      free(r);
+    }
+    qApp->installNativeEventFilter(this);
+  }
+
   tray_.setIcon(trayIconImage());
   tray_.setToolTip(QString::fromLatin1(TfrmTapdeck::kTrayTip));
   connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -148,6 +159,7 @@ QtTapdeckWindow::QtTapdeckWindow()
 }
 
 QtTapdeckWindow::~QtTapdeckWindow() {
+  if (qApp) qApp->removeNativeEventFilter(this);
   for (QTimer& t : timers_) t.stop();
   if (messageBox_) delete messageBox_;
 }
@@ -418,31 +430,127 @@ model::TShiftState shiftOf(const QMouseEvent* e) {
 }
 }  // namespace
 
-void QtTapdeckWindow::mousePressEvent(QMouseEvent* e) {
-  const Point p = windowPoint(e->globalPosition());
+void QtTapdeckWindow::buttonPressed(model::TMouseButton button, model::TShiftState shift, Point p) {
   guarded([&] {
     model::TControl* sender = input_ ? input_->controlAt(p) : nullptr;
-    if (input_) input_->mouseDown(buttonOf(e->button()), shiftOf(e), p);
+    if (input_) input_->mouseDown(button, shift, p);
     logic_->FormMouseDown(sender, p);
   });
+}
+
+void QtTapdeckWindow::buttonReleased(model::TMouseButton button, model::TShiftState shift, Point p) {
+  guarded([&] {
+    model::TControl* sender = senderAt(p);
+    if (input_) input_->mouseUp(button, shift, p);
+    logic_->FormMouseUp(sender, p);
+  });
+}
+
+void QtTapdeckWindow::mousePressEvent(QMouseEvent* e) {
+  buttonPressed(buttonOf(e->button()), shiftOf(e), windowPoint(e->globalPosition()));
 }
 
 void QtTapdeckWindow::mouseMoveEvent(QMouseEvent* e) {
   const Point p = windowPoint(e->globalPosition());
   guarded([&] {
     model::TControl* sender = senderAt(p);
-    if (input_) input_->mouseMove(shiftOf(e), p);
+    // Buttons taken from the X events never reach the toolkit's state.
+    if (input_) input_->mouseMove(shiftOf(e) | nativeButtons_, p);
     logic_->FormMouseMove(sender, windowPoint(e->globalPosition()));
   });
 }
 
 void QtTapdeckWindow::mouseReleaseEvent(QMouseEvent* e) {
-  const Point p = windowPoint(e->globalPosition());
-  guarded([&] {
-    model::TControl* sender = senderAt(p);
-    if (input_) input_->mouseUp(buttonOf(e->button()), shiftOf(e), p);
-    logic_->FormMouseUp(sender, p);
-  });
+  buttonReleased(buttonOf(e->button()), shiftOf(e), windowPoint(e->globalPosition()));
+}
+
+namespace {
+
+// A button event of the X input extension (version 2) as xcb hands it over,
+// with xcb's full sequence number after the first 32 bytes.
+struct XIButtonEvent {
+  uint8_t responseType;
+  uint8_t extension;
+  uint16_t sequence;
+  uint32_t length;
+  uint16_t eventType;
+  uint16_t deviceId;
+  uint32_t time;
+  uint32_t detail;
+  uint32_t root, event, child;
+  uint32_t fullSequence;
+  int32_t rootX, rootY, eventX, eventY;  // 16.16 fixed point
+  uint16_t buttonsLen, valuatorsLen, sourceId, pad;
+  uint32_t flags;
+  uint32_t modsBase, modsLatched, modsLocked, modsEffective;
+};
+constexpr uint16_t kXIButtonPress = 4, kXIButtonRelease = 5;
+constexpr uint8_t kGenericEvent = 35;
+
+// X modifier bits to the model's shift state.
+model::TShiftState shiftOfModifiers(uint32_t mods) {
+  model::TShiftState s = 0;
+  if (mods & XCB_MOD_MASK_SHIFT) s |= model::ssShift;
+  if (mods & XCB_MOD_MASK_CONTROL) s |= model::ssCtrl;
+  if (mods & XCB_MOD_MASK_1) s |= model::ssAlt;
+  return s;
+}
+
+}  // namespace
+
+bool QtTapdeckWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t" || !message || !testAttribute(Qt::WA_WState_Created)) return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  const uint8_t type = event->response_type & 0x7F;
+  bool press = false;
+  uint32_t window = 0, button = 0, modifiers = 0;
+  Point p;
+  if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
+    const auto* b = static_cast<const xcb_button_press_event_t*>(message);
+    press = type == XCB_BUTTON_PRESS;
+    window = b->event;
+    button = b->detail;
+    modifiers = b->state;
+    p = {b->event_x, b->event_y};
+  } else if (type == kGenericEvent && xinputOpcode_ != 0) {
+    const auto* b = static_cast<const XIButtonEvent*>(message);
+    if (b->extension != xinputOpcode_ || (b->eventType != kXIButtonPress && b->eventType != kXIButtonRelease))
+      return false;
+    press = b->eventType == kXIButtonPress;
+    window = b->event;
+    button = b->detail;
+    modifiers = b->modsEffective;
+    p = {b->eventX >> 16, b->eventY >> 16};
+    if (uint32_t(b->event) != uint32_t(winId()) || b->detail < 1 || b->detail > 3) return false;
+    // Each button arrives twice: from the physical (slave) device and from
+    // the master pointer it moves, and under fast input the master's copy
+    // can carry a later position. The first copy counts; its twin from the
+    // other device is dropped, so that neither reaches the toolkit.
+    const ButtonEventKey key{b->eventType, b->detail, b->time, b->sourceId};
+    const bool fromMaster = b->deviceId != b->sourceId;
+    for (auto it = pendingTwins_.begin(); it != pendingTwins_.end(); ++it)
+      if (it->key == key && it->fromMaster != fromMaster) {
+        pendingTwins_.erase(it);
+        return true;
+      }
+    pendingTwins_.push_back({key, fromMaster});
+    if (pendingTwins_.size() > 64) pendingTwins_.pop_front();
+  } else {
+    return false;
+  }
+  // Wheel and other buttons go the toolkit's way.
+  if (window != uint32_t(winId()) || button < 1 || button > 3) return false;
+  const model::TMouseButton mb =
+      button == 1 ? model::TMouseButton::mbLeft : button == 2 ? model::TMouseButton::mbMiddle : model::TMouseButton::mbRight;
+  const model::TShiftState held = button == 1 ? model::ssLeft : button == 2 ? model::ssMiddle : model::ssRight;
+  if (press) {
+    nativeButtons_ |= held;
+    buttonPressed(mb, shiftOfModifiers(modifiers) | nativeButtons_, p);
+  } else {
+    nativeButtons_ &= model::TShiftState(~held);
+    buttonReleased(mb, shiftOfModifiers(modifiers) | nativeButtons_, p);
+  }
+  return true;
 }
 
 void QtTapdeckWindow::leaveEvent(QEvent*) {

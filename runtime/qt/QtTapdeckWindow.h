@@ -5,12 +5,14 @@
 // runs the three timers, the tray icon with its menu, the script message
 // box and the click-to-place overlay, and hands every event to the window's
 // logic (TfrmTapdeck). Exceptions from the logic end at this boundary.
+#include <QAbstractNativeEventFilter>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -22,7 +24,7 @@ class QMessageBox;
 
 namespace clavo::runtime {
 
-class QtTapdeckWindow final : public QWidget, public WindowPort {
+class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstractNativeEventFilter {
   Q_OBJECT
  public:
   QtTapdeckWindow();
@@ -70,6 +72,10 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Button presses and releases on this window are taken from the X events
+  // themselves: the toolkit hands clicks that arrive within a few
+  // milliseconds of each other the position of the last one.
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   // Runs a step of the logic; whatever it throws is dropped, as the
@@ -82,6 +88,9 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   void keepMessageBoxOnScreen();
   Point windowPoint(const QPointF& globalPos) const;
   model::TControl* senderAt(Point p) const;
+  // A button went down or up at p (window coordinates).
+  void buttonPressed(model::TMouseButton button, model::TShiftState shift, Point p);
+  void buttonReleased(model::TMouseButton button, model::TShiftState shift, Point p);
 
   TfrmTapdeck* logic_ = nullptr;
   std::unique_ptr<model::ControlInput> input_;
@@ -94,6 +103,21 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   QPointer<QMessageBox> messageBox_;
   std::function<bool()> closeGuard_;
   bool closeConfirmed_ = false;
+  uint8_t xinputOpcode_ = 0;  // of the X input extension's events, 0: none
+  // Button events of the X input extension handled whose copy from the
+  // other device (master or physical) is still to come.
+  struct ButtonEventKey {
+    uint16_t type;
+    uint32_t button, time;
+    uint16_t source;
+    friend bool operator==(const ButtonEventKey&, const ButtonEventKey&) = default;
+  };
+  struct PendingTwin {
+    ButtonEventKey key;
+    bool fromMaster;
+  };
+  std::deque<PendingTwin> pendingTwins_;
+  model::TShiftState nativeButtons_ = 0;  // buttons held, as the X events tell
 };
 
 }  // namespace clavo::runtime

@@ -32,6 +32,50 @@ int64_t trayFunc(char c) { return (c >= '0' && c <= '5') ? c - '0' : int64_t(stf
 
 }  // namespace
 
+const char* const kUsageText =
+    "Usage: Tapdeck [KEYBOARD-FILE | -o] [OPTION]...\n"
+    "Shows an on-screen keyboard that types into the focused window.\n"
+    "\n"
+    "  KEYBOARD-FILE  the keyboard to show (.clavo or .kbt); the last existing one wins\n"
+    "  -o             choose the keyboard file in a dialog\n"
+    "  -bl<n>         opacity 0 (invisible) to 255 (opaque)\n"
+    "  -p<n>          position: 0 anywhere, 1 upper left, 2 upper right, 3 centre,\n"
+    "                 4 lower left, 5 lower right, 6 moveable\n"
+    "  -l<n>, -t<n>   put the window's upper left corner at this left / top\n"
+    "  -md, -mc       move by dragging / by clicking on a picture of the desktop\n"
+    "  -i<n>          show the page of this index\n"
+    "  -a<name>       show the page of this name\n"
+    "  -menu, -nm     the tray menu may / may not pop up\n"
+    "  -stlc<n>, -stdc<n>, -strc<n>\n"
+    "                 tray click, double click, right click: 0 nothing, 1 menu,\n"
+    "                 2 show or hide, 3 place anywhere, 4 moveable, 5 close\n"
+    "  -exec, -ne     the keyboard's script may / may not start programs\n"
+    "  -sound, -ns    key sound setting on / off\n"
+    "  -num, -nt      translate / do not translate the numeric pad\n"
+    "  -w<ms>         wait this long before each keystroke is sent\n"
+    "  --help         show this text and exit\n"
+    "\n"
+    "Options override the stored settings; a later option wins over an earlier one.\n";
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help") return true;
+  return false;
+}
+
+std::vector<std::string> MissingKeyboardFiles(const std::vector<std::string>& args,
+                                              const std::function<bool(const std::string&)>& fileExists) {
+  std::vector<std::string> missing;
+  for (const std::string& arg : args) {
+    if (arg.empty() || arg[0] == '-' || fileExists(arg)) continue;
+    // "/AUTOMATION" and its kind are switches, not files.
+    const AutomationSwitches s = ParseAutomationSwitches({arg});
+    if (s.comStart || s.registerServer || s.unregisterServer) continue;
+    missing.push_back(arg);
+  }
+  return missing;
+}
+
 std::vector<std::string> SplitCommandLine(const std::string& line) {
   std::vector<std::string> args;
   std::string current;

@@ -1,11 +1,12 @@
 #include "clavo/runtime/ScriptClasses.h"
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/core/Picture.h"
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
@@ -48,6 +49,19 @@ bool fileExists(const std::string& name) {
   return !name.empty() && std::filesystem::is_regular_file(name, ec);
 }
 
+// A lookup that fails (a name the model refuses, an object that went away)
+// answers as one that finds nothing: scripts test the answer for "not
+// found" and carry on, and a message box would stop them for a question
+// they may well ask.
+template <class Find>
+auto lookUp(Find&& find) -> decltype(find()) {
+  try {
+    return find();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 model::TqnKBKeyboard* keyboardOf(const TObject* o) {
   if (auto* c = dynamic_cast<const model::TqnKBControl*>(o)) return c->GetKeyboard();
   if (auto* s = dynamic_cast<const model::TqnKBSurface*>(o)) return s->GetKeyboard();
@@ -55,6 +69,24 @@ model::TqnKBKeyboard* keyboardOf(const TObject* o) {
 }
 
 }  // namespace
+
+// The count, index and name members of something with pages (the keyboard's
+// global page control, a page control, or one named by the runtime window's
+// members). `find` takes the object's own leading arguments, if any, with
+// the syntax text of the call; values put come after them.
+template <class Pages>
+struct PageMembers {
+  std::function<Pages*(const Variant& args, const std::string& member, const char* syntax)> find;
+  int valueArg = 0;
+  // What the members answer when `find` gives nothing; nothing at all when
+  // false.
+  bool answerWhenMissing = false;
+  const char* countSyntax = "";
+  const char* indexGetSyntax = "";
+  const char* indexPutSyntax = "";
+  const char* nameGetSyntax = "";
+  const char* namePutSyntax = "";
+};
 
 void SetKeyLatchAccess(KeyLatchAccess access) { keyLatch = access; }
 
@@ -230,6 +262,41 @@ void TInvClavoObj::DoParent(ThsInvokeKind kind, const std::string& name, const V
   control->SetParent(surface);
 }
 
+template <class Pages>
+void TInvClavoObj::AddPageMembers(const std::string& prefix, const PageMembers<Pages>& m) {
+  AddProperty(prefix + "count", Handler([m](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
+                if (k == ikPut) return;
+                if (Pages* p = m.find(a, n, m.countSyntax))
+                  r = Variant(int32_t(p->PageCount()));
+                else if (m.answerWhenMissing)
+                  r = Variant(int32_t(-1));
+              }));
+  AddProperty(prefix + "index", Handler([m](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
+                if (k == ikGet) {
+                  if (Pages* p = m.find(a, n, m.indexGetSyntax))
+                    r = Variant(int32_t(p->GetActivePageIndex()));
+                  else if (m.answerWhenMissing)
+                    r = Variant(int32_t(-1));
+                } else if (k == ikPut) {
+                  Pages* p = m.find(a, n, m.indexPutSyntax);
+                  const int32_t index = GetIntArg(a, m.valueArg, n, m.indexPutSyntax);
+                  if (p) p->SetActivePageIndex(index);
+                }
+              }));
+  AddProperty(prefix + "name", Handler([m](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
+                if (k == ikGet) {
+                  if (Pages* p = m.find(a, n, m.nameGetSyntax))
+                    r = Variant(ansiToUtf16(p->GetActivePageName()));
+                  else if (m.answerWhenMissing)
+                    r = Variant(std::u16string());
+                } else if (k == ikPut) {
+                  Pages* p = m.find(a, n, m.namePutSyntax);
+                  const std::string name = GetStrArg(a, m.valueArg, n, m.namePutSyntax);
+                  if (p) p->SetActivePageName(name);
+                }
+              }));
+}
+
 // --- TInvClavo: the runtime window ---
 
 void TInvClavo::RegisterMembers() {
@@ -240,11 +307,8 @@ void TInvClavo::RegisterMembers() {
             }));
   AddMethod("getcontrol", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant& r) {
               const std::string name = GetStrArg(a, 0, n, "Syntax: Set ObjVar = Clavo.GetControl( ControlName )");
-              TObject* found = nullptr;
-              try {
-                if (auto* w = window()) found = w->GetControl(name);
-              } catch (const std::exception&) {
-              }
+              auto* w = window();
+              TObject* found = w ? lookUp([&] { return w->GetControl(name); }) : nullptr;
               r = found ? wrap(found) : notFound();
             }));
   AddMethod("hide", Handler([window](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
@@ -252,10 +316,10 @@ void TInvClavo::RegisterMembers() {
             }));
   AddMethod("pagecontrolclose", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               const std::string name = GetStrArg(a, 0, n, "Syntax: Clavo.PageControlClose( PageControlName )");
-              try {
-                if (auto* w = window()) w->PageControlClose(name);
-              } catch (const std::exception&) {
-              }
+              if (auto* w = window()) lookUp([&] {
+                  w->PageControlClose(name);
+                  return true;
+                });
             }));
   AddMethod("settotop", Handler([window](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
               if (auto* w = window()) w->SetToTop();
@@ -272,42 +336,22 @@ void TInvClavo::RegisterMembers() {
   AddMethod("show", Handler([window](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
               if (auto* w = window()) w->ShowKeyboard();
             }));
-  AddProperty("pagecontrolpagecount",
-              Handler([window](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
-                if (k == ikPut) return;
-                const std::string name =
-                    GetStrArg(a, 0, n, "Syntax: Var = Clavo.PageControlPageCount( PageControlName )");
-                if (auto* w = window()) r = Variant(int32_t(w->PageControlPageCount(name)));
-              }));
-  AddProperty("pagecontrolpageindex",
-              Handler([window](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
-                auto* w = window();
-                if (k == ikGet) {
-                  const std::string name =
-                      GetStrArg(a, 0, n, "Syntax: Var = Clavo.PageControlPageIndex( PageControlName )");
-                  if (w) r = Variant(int32_t(w->GetPageControlPageIndex(name)));
-                } else if (k == ikPut) {
-                  static constexpr const char* kSyntax = "Syntax: Clavo.PageControlPageIndex( PageControlName ) = Index";
-                  const std::string name = GetStrArg(a, 0, n, kSyntax);
-                  const int32_t index = GetIntArg(a, 1, n, kSyntax);
-                  if (w) w->SetPageControlPageIndex(name, index);
-                }
-              }));
-  AddProperty("pagecontrolpagename",
-              Handler([window](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
-                auto* w = window();
-                if (k == ikGet) {
-                  const std::string name =
-                      GetStrArg(a, 0, n, "Syntax: Var = Clavo.PageControlPageName( PageControlName )");
-                  if (w) r = Variant(ansiToUtf16(w->GetPageControlPageName(name)));
-                } else if (k == ikPut) {
-                  static constexpr const char* kSyntax =
-                      "Syntax: Clavo.PageControlPageName( PageControlName ) = \"PageName\"";
-                  const std::string name = GetStrArg(a, 0, n, kSyntax);
-                  const std::string page = GetStrArg(a, 1, n, kSyntax);
-                  if (w) w->SetPageControlPageName(name, page);
-                }
-              }));
+  PageMembers<model::TqnKBPageControl> pages;
+  // The page control named by the first argument; its name is read even
+  // when there is no window.
+  pages.find = [window](const Variant& a, const std::string& n, const char* syntax) -> model::TqnKBPageControl* {
+    const std::string name = GetStrArg(a, 0, n, syntax);
+    auto* w = window();
+    return w ? dynamic_cast<model::TqnKBPageControl*>(w->GetControl(name)) : nullptr;
+  };
+  pages.valueArg = 1;
+  pages.answerWhenMissing = true;
+  pages.countSyntax = "Syntax: Var = Clavo.PageControlPageCount( PageControlName )";
+  pages.indexGetSyntax = "Syntax: Var = Clavo.PageControlPageIndex( PageControlName )";
+  pages.indexPutSyntax = "Syntax: Clavo.PageControlPageIndex( PageControlName ) = Index";
+  pages.nameGetSyntax = "Syntax: Var = Clavo.PageControlPageName( PageControlName )";
+  pages.namePutSyntax = "Syntax: Clavo.PageControlPageName( PageControlName ) = \"PageName\"";
+  AddPageMembers("pagecontrolpage", pages);
 }
 
 // --- TInvKeyboard ---
@@ -321,48 +365,22 @@ void TInvKeyboard::RegisterMembers() {
               model::TqnKBIndState* state = nullptr;
               if (k) {
                 const Variant& v = scripting::ArgElement(a, 0);
-                try {
-                  state = k->FindIndStateByNo(scripting::VarToInt(v));
-                } catch (const std::exception&) {
-                }
-                if (!state) try {
-                    state = k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v)));
-                  } catch (const std::exception&) {
-                  }
+                state = lookUp([&] { return k->FindIndStateByNo(scripting::VarToInt(v)); });
+                if (!state) state = lookUp([&] { return k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v))); });
               }
               r = state ? wrap(state) : notFound();
             }));
   AddMethod("getcontrol", Handler([kb](ThsInvokeKind, const std::string& n, const Variant& a, Variant& r) {
               const std::string name = GetStrArg(a, 0, n, "Syntax: Set ObjVar = Keyboard.GetControl( ControlName )");
-              TObject* found = nullptr;
-              try {
-                if (auto* k = kb()) found = k->FindControl(name);
-              } catch (const std::exception&) {
-              }
+              auto* k = kb();
+              TObject* found = k ? lookUp([&] { return k->FindControl(name); }) : nullptr;
               r = found ? wrap(found) : notFound();
             }));
-  AddProperty("globalpagecount", Handler([kb](ThsInvokeKind k, const std::string&, const Variant&, Variant& r) {
-                if (k != ikPut)
-                  if (auto* b = kb()) r = Variant(int32_t(b->PageCount()));
-              }));
-  AddProperty("globalpageindex", Handler([kb](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
-                auto* b = kb();
-                if (k == ikGet) {
-                  if (b) r = Variant(int32_t(b->GetActivePageIndex()));
-                } else if (k == ikPut) {
-                  const int32_t index = GetIntArg(a, 0, n, "Syntax: Keyboard.GlobalPageIndex = Index");
-                  if (b) b->SetActivePageIndex(index);
-                }
-              }));
-  AddProperty("globalpagename", Handler([kb](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
-                auto* b = kb();
-                if (k == ikGet) {
-                  if (b) r = Variant(ansiToUtf16(b->GetActivePageName()));
-                } else if (k == ikPut) {
-                  const std::string name = GetStrArg(a, 0, n, "Syntax: Keyboard.GlobalPageName = \"PageName\"");
-                  if (b) b->SetActivePageName(name);
-                }
-              }));
+  PageMembers<model::TqnKBKeyboard> pages;
+  pages.find = [kb](const Variant&, const std::string&, const char*) { return kb(); };
+  pages.indexPutSyntax = "Syntax: Keyboard.GlobalPageIndex = Index";
+  pages.namePutSyntax = "Syntax: Keyboard.GlobalPageName = \"PageName\"";
+  AddPageMembers("globalpage", pages);
 }
 
 // --- TInvPage ---
@@ -404,28 +422,11 @@ void TInvPageControl::RegisterMembers() {
                   }
                 }
               }));
-  AddProperty("pagecount", Handler([pc](ThsInvokeKind k, const std::string&, const Variant&, Variant& r) {
-                if (k != ikPut)
-                  if (auto* p = pc()) r = Variant(int32_t(p->PageCount()));
-              }));
-  AddProperty("pageindex", Handler([pc](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
-                auto* p = pc();
-                if (k == ikGet) {
-                  if (p) r = Variant(int32_t(p->GetActivePageIndex()));
-                } else if (k == ikPut) {
-                  const int32_t index = GetIntArg(a, 0, n, "Syntax: PageControl.PageIndex = Index");
-                  if (p) p->SetActivePageIndex(index);
-                }
-              }));
-  AddProperty("pagename", Handler([pc](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
-                auto* p = pc();
-                if (k == ikGet) {
-                  if (p) r = Variant(ansiToUtf16(p->GetActivePageName()));
-                } else if (k == ikPut) {
-                  const std::string name = GetStrArg(a, 0, n, "Syntax: PageControl.PageName = \"PageName\"");
-                  if (p) p->SetActivePageName(name);
-                }
-              }));
+  PageMembers<model::TqnKBPageControl> pages;
+  pages.find = [pc](const Variant&, const std::string&, const char*) { return pc(); };
+  pages.indexPutSyntax = "Syntax: PageControl.PageIndex = Index";
+  pages.namePutSyntax = "Syntax: PageControl.PageName = \"PageName\"";
+  AddPageMembers("page", pages);
 }
 
 // --- TInvKey ---
@@ -492,7 +493,7 @@ void RegisterScriptClasses() {
     RegisterInvoker<TInvKeyboard>(model::TqnKBKeyboard::staticClassInfo());
     RegisterInvoker<TInvPageControl>(model::TqnKBPageControl::staticClassInfo());
     RegisterInvoker<TInvControl>(model::TqnKBControl::staticClassInfo());
-    if (const model::ClassInfo* key = model::GetClass("TqnKBKey")) RegisterInvoker<TInvKey>(*key);
+    RegisterInvoker<TInvKey>(model::TqnKBKey::staticClassInfo());
     RegisterInvoker<TInvStaticControl>(model::TqnKBStaticControl::staticClassInfo());
     RegisterInvoker<TInvIndicator>(model::TqnKBIndicator::staticClassInfo());
     RegisterInvoker<TInvSound>(model::TqnKBSound::staticClassInfo());

@@ -1,7 +1,7 @@
 #include "clavo/runtime/TfrmTapdeck.h"
 
 
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/platform/CodePage.h"
@@ -448,9 +448,11 @@ void TfrmTapdeck::KeyboardTimerTimer() {
 void TfrmTapdeck::UpdateKeyboardTimer() {
   if (!keyboard_) return;
   timerInterval_[size_t(TapdeckTimer::Keyboard)] = keyboard_->TimerInterval();
-  // An interval of 0 never fires.
-  setTimer(TapdeckTimer::Keyboard, keyboard_->TimerEnabled() && keyboard_->TimerInterval() > 0 &&
-                                        s_.port->isVisible() && !timerProcedureHeld_);
+  // An interval of 0 never fires. The timer runs whether the window shows
+  // or not: a script may use it to show the keyboard again. A procedure
+  // held after a failure waits for its error box to close.
+  setTimer(TapdeckTimer::Keyboard,
+           keyboard_->TimerEnabled() && keyboard_->TimerInterval() > 0 && !timerProcedureHeld_);
 }
 
 // --- pointer ---

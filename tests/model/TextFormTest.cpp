@@ -444,11 +444,14 @@ TEST(TextForm, NestingIsLimitedTo256LevelsBothWays) {
 }
 
 TEST(TextForm, FloatsKeepTheirKindAndUseAPoint) {
+  // 2.5E-7 has no exact binary value: its text reads as the nearest
+  // extended value, which is not the widened double but writes the same.
   struct Case {
     double value;
     std::string text;
+    bool exact = true;
   } cases[] = {
-      {5.0, "5.0"}, {-0.5, "-0.5"}, {1e20, "1E20"}, {2.5e-7, "2.5E-7"}, {123456789012345.0, "123456789012345.0"},
+      {5.0, "5.0"}, {-0.5, "-0.5"}, {1e20, "1E20"}, {2.5e-7, "2.5E-7", false}, {123456789012345.0, "123456789012345.0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -461,7 +464,8 @@ TEST(TextForm, FloatsKeepTheirKindAndUseAPoint) {
       w.WriteListEnd();
     });
     EXPECT_EQ(toText(stream), propertyText(c.text));
-    EXPECT_EQ(toBinary(propertyText(c.text)), stream);
+    if (c.exact) EXPECT_EQ(toBinary(propertyText(c.text)), stream);
+    EXPECT_EQ(toText(toBinary(propertyText(c.text))), propertyText(c.text));
   }
   // Infinities are written beyond the range and read back as such; NaN has
   // no number and becomes an identifier.
@@ -479,4 +483,51 @@ TEST(TextForm, FloatsKeepTheirKindAndUseAPoint) {
   std::string big = propertyStream(bytes({16, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}));
   EXPECT_EQ(toText(big), propertyText("9223372036854775807c"));
   EXPECT_EQ(toBinary(toText(big)), big);
+}
+
+// Numbers in the text become the nearest 80-bit extended value, not the
+// nearest double widened: "0.01" must not read back as 1.00000000000000002082E-2.
+TEST(TextForm, DecimalNumbersConvertStraightToTheNearestExtended) {
+  struct Case {
+    std::string text;
+    uint64_t mantissa;
+    uint16_t signAndExponent;
+  } cases[] = {
+      {"0.01", 0xA3D70A3D70A3D70Aull, 0x3FF8},
+      {"0.1", 0xCCCCCCCCCCCCCCCDull, 0x3FFB},
+      {"1.0", 0x8000000000000000ull, 0x3FFF},
+      {"-2.5", 0xA000000000000000ull, 0xC000},
+      {"0.0", 0, 0},
+      {"-0.0", 0, 0x8000},
+      {"1e5000", 0x8000000000000000ull, 0x7FFF},  // past the format: infinite
+      {"1e-5000", 0, 0},                          // below it: zero
+      // Exactly halfway between two extended values: ties go to the even one.
+      {"18446744073709551617.0", 0x8000000000000000ull, 0x403F},  // 2^64 + 1
+      {"18446744073709551619.0", 0x8000000000000002ull, 0x403F},  // 2^64 + 3
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint8_t ext[10];
+    std::memcpy(ext, &c.mantissa, 8);
+    ext[8] = uint8_t(c.signAndExponent & 0xFF);
+    ext[9] = uint8_t(c.signAndExponent >> 8);
+    EXPECT_EQ(toBinary(propertyText(c.text)), propertyStream(bytes({5}) + std::string(reinterpret_cast<char*>(ext), 10)));
+  }
+  EXPECT_EQ(toText(toBinary(propertyText("0.01"))), propertyText("0.01"));
+
+#if defined(__x86_64__) || defined(__i386__)
+  // The host's 80-bit long double, read by the C library, is the reference
+  // for numbers with many digits, tiny and huge ones.
+  for (const char* text : {"3.14159265358979323846264338327950288", "1.0000000000000000000542101086242752217",
+                           "123456789012345678901234567890e-30", "2.2250738585072014e-308", "1.18973149535723176502e4932",
+                           "3.64519953188247460253e-4951", "6.0e-4951", "9.999999999999999999999999e-4000", "0.3",
+                           "7.2057594037927933e16", "1e-4940"}) {
+    SCOPED_TRACE(text);
+    const long double reference = std::strtold(text, nullptr);
+    uint8_t expected[10];
+    std::memcpy(expected, &reference, 10);
+    EXPECT_EQ(toBinary(propertyText(text)),
+              propertyStream(bytes({5}) + std::string(reinterpret_cast<char*>(expected), 10)));
+  }
+#endif
 }

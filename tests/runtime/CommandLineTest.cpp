@@ -57,6 +57,14 @@ TEST(CommandLine, KeyboardFileIsTheLastExistingFileOrDashO) {
   EXPECT_EQ(GetCmdLineKeyboardFile({"missing.kbt", "-w5"}, exists), "");
 }
 
+TEST(CommandLine, NamesOfMissingKeyboardFilesAreFound) {
+  const auto exists = [](const std::string& f) { return f == "there.kbt"; };
+  EXPECT_EQ(MissingKeyboardFiles({"there.kbt", "-p3", "gone.kbt", "/AUTOMATION", "/tmp/x.clavo", "-o"}, exists),
+            (std::vector<std::string>{"gone.kbt", "/tmp/x.clavo"}));
+  EXPECT_TRUE(WantsHelp({"-p3", "--help"}));
+  EXPECT_FALSE(WantsHelp({"-help"}));
+}
+
 TEST(CommandLine, SplitsLikeTheProgramsArguments) {
   EXPECT_EQ(SplitCommandLine(R"(one "two three"  fo"u"r "")"),
             (std::vector<std::string>{"one", "two three", "four", ""}));

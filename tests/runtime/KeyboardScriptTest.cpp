@@ -40,7 +40,21 @@ const char* const kKeyboard = R"(object Scripted: TqnKBKeyboard
     '  If ticks = 2 Then'
     '    locked = True'
     '    Hide'
+    '    Keyboard.TimerEnabled = True'
     '  End If'
+    '  If ticks = 3 Then Show'
+    'End Sub'
+    'Function KeyInfo()'
+    '  Set k = GetControl("Key1")'
+    '  KeyInfo = k.KeyPressedEvent & "|" & k.ShiftState'
+    'End Function'
+    'Sub Rebind()'
+    '  Set k = GetControl("Key1")'
+    '  k.KeyPressedEvent = "OtherPressed"'
+    '  k.ShiftState = 1'
+    'End Sub'
+    'Sub OtherPressed(Sender)'
+    '  GetControl("Cap1").Text = "other " & Sender.Name'
     'End Sub')
   object Pages: TqnKBPageControl
     sHeight = 100
@@ -115,6 +129,11 @@ TEST_F(KeyboardScript, KeyPressesPageChangesAndTheTimerRunTheScript) {
   EXPECT_TRUE(port.isVisible());
   window().KeyboardTimerTimer();
   EXPECT_FALSE(port.isVisible());
+  // The script turned the timer on while hidden: it runs and shows the
+  // keyboard again.
+  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
+  window().KeyboardTimerTimer();
+  EXPECT_TRUE(port.isVisible());
 
   // Now every page change is vetoed by the script.
   pages->SetActivePageName("Page2");
@@ -197,6 +216,24 @@ TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
   }
 }
 
+
+// The script classes are registered before the keyboard classes, as the
+// program does; the key's own members must be there all the same.
+TEST_F(KeyboardScript, KeyMembersReadAndBindThroughTheScript) {
+  com::Variant result;
+  window().HsScript()->Run("KeyInfo", result);
+  EXPECT_EQ(result.str(), u"Key1KeyPressed|0");
+
+  window().HsScript()->Execute("Rebind");
+  auto* key = dynamic_cast<model::TqnKBKey*>(kb->FindComponentDeep("Key1"));
+  EXPECT_TRUE(key->Latched());
+  window().HsScript()->Run("KeyInfo", result);
+  EXPECT_EQ(result.str(), u"OtherPressed|1");
+
+  key->SetLatched(false);
+  clickKey1();
+  EXPECT_EQ(caption->GetText(), "other Key1");
+}
 
 }  // namespace
 }  // namespace clavo::runtime::testing

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/model/keyboard/StaticControl.h"
@@ -26,6 +27,7 @@ void TapdeckFixture::SetUp() {
 }
 
 void TapdeckFixture::TearDown() {
+  model::SetRuntimeKeyboardTimer(nullptr);
   windowPtr.reset();
   registry.reset();
   std::filesystem::remove_all(dir);
@@ -46,11 +48,13 @@ TfrmTapdeck& TapdeckFixture::makeWindow() {
   s.printError = [this](const std::string& message) { printed.push_back(message); };
   windowPtr = std::make_unique<TfrmTapdeck>(std::move(s));
   SetFrmTapdeck(windowPtr.get());
+  model::SetRuntimeKeyboardTimer(windowPtr.get());
   return *windowPtr;
 }
 
 void TapdeckFixture::finish() {
   window().FormDestroy();
+  model::SetRuntimeKeyboardTimer(nullptr);
   windowPtr.reset();
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/platform/FakeKeyboardState.h"
 #include "clavo/runtime/KeyboardFiles.h"
 #include "clavo/runtime/RecordingWindowPort.h"

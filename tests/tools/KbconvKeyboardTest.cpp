@@ -40,8 +40,9 @@ class KbconvKeyboard : public ::testing::Test {
 };
 
 TEST_F(KbconvKeyboard, TextToBinaryAndBackKeepsTheKeyboard) {
-  const std::string text = readFile("examples/standard.kbt");
-  ASSERT_EQ(run({"keyboard", "examples/standard.kbt", path("s.clavo")}), 0) << err_.str();
+  const std::string example = CLAVO_SOURCE_DIR "/examples/standard.kbt";
+  const std::string text = readFile(example);
+  ASSERT_EQ(run({"keyboard", example, path("s.clavo")}), 0) << err_.str();
   const std::string binary = readFile(path("s.clavo"));
   EXPECT_EQ(model::DetectKeyboardFileForm("s.clavo", binary), model::KeyboardFileForm::V3);
   EXPECT_NE(binary.find("DefaultRegion"), std::string::npos);  // a defaults block with all nine

@@ -56,8 +56,7 @@ TEST_F(Kbconv, DashMeansStandardInputAndOutput) {
 }
 
 TEST_F(Kbconv, ShippedExampleConverts) {
-  // Tests run in the source folder.
-  ASSERT_EQ(run({"totext", "examples/region.bin", "-"}), 0) << err_.str();
+  ASSERT_EQ(run({"totext", CLAVO_SOURCE_DIR "/examples/region.bin", "-"}), 0) << err_.str();
   EXPECT_EQ(out_.str().substr(0, 29), "object Region1: TqnKBRegion\r\n");
 }
 

@@ -7,10 +7,12 @@
 
 namespace clavo::kbgen {
 
-// A US 104-key layout on a main page (latching Shift, Ctrl, Alt and Win, a
-// Caps Lock key with an indicator bound to the Caps Lock state, a page key,
-// a move key, a close key, a label and an image) and a second page with a
-// numeric pad and symbols that a back key leaves.
+// A US 104-key layout on a main page (latching Shift, Ctrl, Alt and Win,
+// Caps Lock and Num Lock keys with lamps bound to their states, shifted
+// symbols on the number and punctuation keys, repeating letters, Backspace,
+// Delete, Space and arrows, a page key, a move key, a close key and an
+// image) and a second page with a numeric pad and symbols that a back key
+// leaves. Light keys on a dark keyboard, captions in DejaVu Sans.
 std::unique_ptr<model::TqnKBKeyboard> BuildStandardKeyboard();
 
 // pages pages of keys keys in all, each key with a caption and a one-node

@@ -370,7 +370,10 @@ void TqnKBKey::PaintTo(Canvas& canvas, const Rect& r) {
   inner.Left = clampToInt(int64_t(inner.Left) + dx);
   inner.Top = clampToInt(int64_t(inner.Top) + dy);
   canvas.setCopyMode(Transparent() ? CopyMode::SrcAnd : CopyMode::SrcCopy);
-  const Graphic& graphic = backgroundGraphic();
+  // The key's Transparent is the graphic's own transparency flag: the
+  // picture's transparent colour is cut out.
+  Graphic graphic = backgroundGraphic();
+  graphic.setTransparent(Transparent());
   if (graphic.kind() != GraphicKind::None) canvas.stretchDraw(inner, graphic);
   // Captions are placed in client coordinates; r may lie elsewhere.
   const Rect client = ClientRect();

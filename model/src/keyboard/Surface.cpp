@@ -159,15 +159,5 @@ void TqnKBSurface::Assign(const TPersistent& source) {
 
 // Under a host that keeps script bindings, bound events are written as
 // identifiers and read back through the host's binding list.
-void TqnKBSurface::DefineProperties(TFiler& filer) {
-  TCustomControl::DefineProperties(filer);
-  DefineBoundEvents(GetKeyboard(), *this, filer);
-}
-
-void TqnKBSurface::ReadState(TReader& reader) {
-  EventReadScope events(reader, EventBindingHostOf(GetKeyboard()), this);
-  TCustomControl::ReadState(reader);
-}
-
 
 }  // namespace clavo::model

@@ -160,9 +160,12 @@ class TextToBinaryConverter {
       case 's':
         writer_.WriteSingle(float(parser_.TokenFloat()));
         break;
-      default:
-        writer_.WriteFloat(parser_.TokenFloat());
+      default: {
+        uint8_t extended[10];
+        parser_.TokenExtended(extended);
+        writer_.WriteExtended(extended);
         break;
+      }
     }
     parser_.NextToken();
   }

@@ -1,5 +1,7 @@
 #include "clavo/model/stream/Parser.h"
 
+#include "clavo/model/stream/ValueType.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -236,6 +238,13 @@ double TParser::TokenFloat() const {
   double v;
   if (text.empty() || !parseDouble(text, v)) invalidFloat(text);
   return v;
+}
+
+void TParser::TokenExtended(uint8_t bytes[10]) const {
+  std::string_view text = FloatText();
+  double v;
+  // The same text is refused as by TokenFloat, with the same message.
+  if (text.empty() || !parseDouble(text, v) || !decimalToExtended(text, bytes)) invalidFloat(text);
 }
 
 std::string_view TParser::TokenComponentIdent() {

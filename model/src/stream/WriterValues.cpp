@@ -150,10 +150,14 @@ void TWriter::WriteWideString(const std::u16string& w) {
 }
 
 void TWriter::WriteFloat(double value) {
-  WriteValue(ValueType::Extended);
   uint8_t b[10];
   doubleToExtended(value, b);
-  Write(b, 10);
+  WriteExtended(b);
+}
+
+void TWriter::WriteExtended(const uint8_t bytes[10]) {
+  WriteValue(ValueType::Extended);
+  Write(bytes, 10);
 }
 
 void TWriter::WriteSingle(float value) {

@@ -1,51 +1,93 @@
 #include "clavo/pulse/PulseSoundPlayer.h"
 
+#include <dlfcn.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
 #include <string>
+#include <type_traits>
 
 namespace clavo::pulse {
 
 namespace {
 
+// The entry points of the PulseAudio client library, looked up once when
+// the first sound is opened; all null when the library is not installed.
+struct PulseLibrary {
+  decltype(&::pa_simple_new) simpleNew = nullptr;
+  decltype(&::pa_simple_free) simpleFree = nullptr;
+  decltype(&::pa_simple_write) simpleWrite = nullptr;
+  decltype(&::pa_simple_get_latency) simpleGetLatency = nullptr;
+  decltype(&::pa_simple_flush) simpleFlush = nullptr;
+  decltype(&::pa_usec_to_bytes) usecToBytes = nullptr;
+  decltype(&::pa_sample_spec_valid) sampleSpecValid = nullptr;
+
+  bool loaded() const {
+    return simpleNew && simpleFree && simpleWrite && simpleGetLatency && simpleFlush && usecToBytes && sampleSpecValid;
+  }
+
+  static const PulseLibrary& get() {
+    static const PulseLibrary library = [] {
+      PulseLibrary l;
+      // Kept loaded for the rest of the program.
+      void* handle = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+      if (!handle) return l;
+      const auto find = [handle](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+      };
+      find(l.simpleNew, "pa_simple_new");
+      find(l.simpleFree, "pa_simple_free");
+      find(l.simpleWrite, "pa_simple_write");
+      find(l.simpleGetLatency, "pa_simple_get_latency");
+      find(l.simpleFlush, "pa_simple_flush");
+      find(l.usecToBytes, "pa_usec_to_bytes");
+      find(l.sampleSpecValid, "pa_sample_spec_valid");
+      return l;
+    }();
+    return library;
+  }
+};
+
 class PulseOutput final : public PcmOutput {
  public:
   explicit PulseOutput(pa_simple* stream) : stream_(stream) {}
-  ~PulseOutput() override { pa_simple_free(stream_); }
+  ~PulseOutput() override { lib().simpleFree(stream_); }
 
   bool write(const uint8_t* samples, size_t size) override {
     int error = 0;
-    return pa_simple_write(stream_, samples, size, &error) >= 0;
+    return lib().simpleWrite(stream_, samples, size, &error) >= 0;
   }
 
   std::chrono::microseconds queuedTime() override {
     int error = 0;
-    pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+    pa_usec_t latency = lib().simpleGetLatency(stream_, &error);
     if (latency == static_cast<pa_usec_t>(-1)) return std::chrono::microseconds(0);
     return std::chrono::microseconds(latency);
   }
 
   void discard() override {
     int error = 0;
-    pa_simple_flush(stream_, &error);
+    lib().simpleFlush(stream_, &error);
   }
 
  private:
+  static const PulseLibrary& lib() { return PulseLibrary::get(); }
   pa_simple* stream_;
 };
 
 }  // namespace
 
 std::unique_ptr<PcmOutput> openPulseOutput(const PcmSound& sound, const char* server) {
+  const PulseLibrary& lib = PulseLibrary::get();
+  if (!lib.loaded()) return nullptr;  // no PulseAudio client: silence
   pa_sample_spec spec{};
   spec.format = sound.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
   spec.rate = sound.sampleRate;
   spec.channels = static_cast<uint8_t>(sound.channels);
-  if (!pa_sample_spec_valid(&spec)) return nullptr;  // a rate the server cannot take
+  if (!lib.sampleSpecValid(&spec)) return nullptr;  // a rate the server cannot take
   // A short server buffer (a few write slices) keeps a cut sound from
   // lingering.
-  size_t slice = pa_usec_to_bytes(std::chrono::microseconds(ThreadedSoundPlayer::kSlice).count(), &spec);
+  size_t slice = lib.usecToBytes(std::chrono::microseconds(ThreadedSoundPlayer::kSlice).count(), &spec);
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = static_cast<uint32_t>(4 * slice);
@@ -54,7 +96,7 @@ std::unique_ptr<PcmOutput> openPulseOutput(const PcmSound& sound, const char* se
   attr.fragsize = static_cast<uint32_t>(-1);
   int error = 0;
   pa_simple* stream =
-      pa_simple_new(server, "Clavo", PA_STREAM_PLAYBACK, nullptr, "key sound", &spec, nullptr, &attr, &error);
+      lib.simpleNew(server, "Clavo", PA_STREAM_PLAYBACK, nullptr, "key sound", &spec, nullptr, &attr, &error);
   if (!stream) return nullptr;
   return std::make_unique<PulseOutput>(stream);
 }

@@ -117,12 +117,31 @@ void QtCanvas::setPixel(Point p, Color c) {
   fillWith({p.X, p.Y, p.X + 1, p.Y + 1}, Brush::solid(c), QPainter::CompositionMode_SourceOver);
 }
 
+namespace {
+// The image with every pixel of its bottom-left pixel's colour made fully
+// transparent.
+QImage colourKeyed(const QImage& source) {
+  QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = image.pixel(0, image.height() - 1) | 0xFF000000u;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] | 0xFF000000u) == key) line[x] = 0;
+  }
+  return image;
+}
+}  // namespace
+
 void QtCanvas::stretchDraw(const Rect& rect, const Graphic& g) {
   if (rect.isEmpty() || g.isEmpty() || g.kind() == GraphicKind::Metafile) return;
   QImage image = decodeGraphic(g);
   if (image.isNull()) return;
-  // Icons draw through their own mask whatever the copy mode.
-  if (g.kind() == GraphicKind::Icon)
+  // Icons draw through their own mask whatever the copy mode, transparent
+  // bitmaps through the mask of their transparent colour.
+  if (g.kind() == GraphicKind::Bitmap && g.transparent()) {
+    image = colourKeyed(image);
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  } else if (g.kind() == GraphicKind::Icon)
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
   else if (copyMode() == CopyMode::SrcAnd)
     painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);

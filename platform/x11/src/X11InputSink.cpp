@@ -139,6 +139,17 @@ struct X11InputSink::Impl {
     return true;
   }
 
+  // A virtual key types what it stands for under the current layout. When
+  // its character sits on the base level of a key, the key is pressed as it
+  // is and the modifiers of the click choose the level (Shift+2 gives what
+  // Shift+2 gives in the layout). When the layout has it only on a higher
+  // level (";" is Shift+comma under "de", "1" is Shift+& under "fr"), that
+  // level is reached exactly. Keypad virtual keys name the digit or the
+  // navigation meaning of their key whatever Num Lock says.
+  static bool typedExactly(KeySym sym, const KeyboardMap::KeyLevel& key) {
+    return isKeypadKeysym(sym) || key.level > 0;
+  }
+
   void sendVirtualKey(uint8_t virtualKey, bool extended, bool down, bool byPosition) {
     uint32_t source = 0x10000 | virtualKey | (extended ? 0x100 : 0);
     if (!down && release(source)) return;
@@ -149,9 +160,7 @@ struct X11InputSink::Impl {
       if (!key) continue;
       if (!down) {
         fake(key->keycode, false);  // a release without a press: harmless
-      } else if (isKeypadKeysym(sym) && !byPosition) {
-        // A keypad virtual key names the digit or the navigation meaning of
-        // its key, whatever Num Lock says.
+      } else if (typedExactly(sym, *key) && !byPosition) {
         pressExactly(source, sym, key);
       } else {
         // Other keys leave the level to the modifiers of the click.
@@ -232,7 +241,8 @@ struct X11InputSink::Impl {
     if ((record.dwFlags & KEYEVENTF_SCANCODE) || record.wVk == 0 || record.wVk > 255) return 0;
     VirtualKeySyms syms = keysymsOfVirtualKey(static_cast<uint8_t>(record.wVk), record.isExtended());
     for (KeySym sym : {syms.keysym, syms.fallback}) {
-      if (sym && keymap->find(sym, group)) return isKeypadKeysym(sym) && needsSpare(sym) ? sym : 0;
+      if (!sym) continue;
+      if (auto key = keymap->find(sym, group)) return typedExactly(sym, *key) && needsSpare(sym) ? sym : 0;
     }
     if (syms.keyName && keymap->keycodeByName(syms.keyName)) return 0;
     return syms.keysym;

@@ -267,10 +267,10 @@ TEST_F(KeyboardFilesTest, FilesOnDiskMissingSavedAndSavedAgainAtomically) {
 }
 
 TEST_F(KeyboardFilesTest, StandardExampleReadsAndWritesBackUnchanged) {
-  // Tests run in the source folder.
-  const std::string text = readFile("examples/standard.kbt");
+  const std::string file = CLAVO_SOURCE_DIR "/examples/standard.kbt";
+  const std::string text = readFile(file);
   TqnKBKeyboard kb(nullptr);
-  ReadKeyboardFileRuntime(kb, "examples/standard.kbt", text);
+  ReadKeyboardFileRuntime(kb, file, text);
   EXPECT_TRUE(kb.SaveToTextString() == text);
   EXPECT_EQ(kb.PageCount(), 2);
   EXPECT_EQ(kb.GetActivePageName(), "MainPage");

@@ -1,7 +1,7 @@
 // Pacing of key repeats on a monotonic clock.
 #include <gtest/gtest.h>
 
-#include "clavo/model/keyboard/KeyRepeat.h"
+#include "clavo/model/sending/KeyRepeat.h"
 #include "clavo/platform/FakeClock.h"
 
 namespace clavo::model {

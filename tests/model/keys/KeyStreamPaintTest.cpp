@@ -204,7 +204,7 @@ TEST_F(KeyStream, PaintsBothStates) {
   EXPECT_EQ(canvas.calls(), (std::vector<std::string>{
                                 "frame3D(0,0,30,20) $80000014/$80000010 x2",
                                 "fillRect(2,2,28,18) solid $00FF0000",
-                                "stretchDraw(2,2,28,18) bitmap 2x2 SRCAND",
+                                "stretchDraw(2,2,28,18) bitmap 2x2 SRCAND transparent",
                             }));
   EXPECT_EQ(paints, (std::vector<std::string>{"Label1 (2,3,12,11)", "Label2 (2,3,12,11)"}));
 

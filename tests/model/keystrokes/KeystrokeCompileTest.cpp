@@ -4,8 +4,8 @@
 #include <string>
 
 #include "KeystrokeHolder.h"
-#include "clavo/model/keyboard/KeystrokeCompiler.h"
-#include "clavo/model/keyboard/Keystrokes.h"
+#include "clavo/model/sending/KeystrokeCompiler.h"
+#include "clavo/model/sending/Keystrokes.h"
 #include "clavo/platform/InputRecord.h"
 #include "clavo/platform/VirtualKeys.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "clavo/model/core/Component.h"
-#include "clavo/model/keyboard/Keystrokes.h"
+#include "clavo/model/sending/Keystrokes.h"
 
 namespace clavo::model::testing {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "KeystrokeHolder.h"
-#include "clavo/model/keyboard/KeystrokeCompiler.h"
-#include "clavo/model/keyboard/KeystrokeStream.h"
+#include "clavo/model/sending/KeystrokeCompiler.h"
+#include "clavo/model/sending/KeystrokeStream.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Stream.h"

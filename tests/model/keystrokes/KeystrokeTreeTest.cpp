@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "KeystrokeHolder.h"
-#include "clavo/model/keyboard/KeystrokeCompiler.h"
-#include "clavo/model/keyboard/Keystrokes.h"
+#include "clavo/model/sending/KeystrokeCompiler.h"
+#include "clavo/model/sending/Keystrokes.h"
 #include "clavo/platform/Error.h"
 
 using namespace clavo;

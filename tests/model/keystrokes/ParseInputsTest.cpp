@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "KeystrokeHolder.h"
-#include "clavo/model/keyboard/KeystrokeCompiler.h"
-#include "clavo/model/keyboard/Keystrokes.h"
-#include "clavo/model/keyboard/ParseInputs.h"
+#include "clavo/model/sending/KeystrokeCompiler.h"
+#include "clavo/model/sending/Keystrokes.h"
+#include "clavo/model/sending/ParseInputs.h"
 
 using namespace clavo;
 using namespace clavo::model;

@@ -115,17 +115,23 @@ TEST(QtCanvas, DiagCrossHatchLeavesTheGroundBetweenItsLines) {
   EXPECT_EQ(at(img, 1, 3), QColor(Qt::white));
 }
 
+// The graphic stretched over a 12 x 4 image of the ground colour.
+QImage stretched(const Graphic& g, CopyMode mode, QColor ground) {
+  QImage img = blank(12, 4, ground);
+  QPainter p(&img);
+  QtCanvas c(p);
+  c.setCopyMode(mode);
+  c.stretchDraw({0, 0, 12, 4}, g);
+  p.end();
+  return img;
+}
+
 TEST(QtCanvas, StretchDrawCopiesOrAndsTheBitmap) {
   Graphic g = Graphic::fromFileBytes(GraphicKind::Bitmap, bmpRow({Qt::black, Qt::white, QColor(0, 255, 255)}));
   ASSERT_EQ(g.width(), 3);
   const QColor ground(200, 100, 50);
   for (CopyMode mode : {CopyMode::SrcAnd, CopyMode::SrcCopy}) {
-    QImage img = blank(12, 4, ground);
-    QPainter p(&img);
-    QtCanvas c(p);
-    c.setCopyMode(mode);
-    c.stretchDraw({0, 0, 12, 4}, g);
-    p.end();
+    const QImage img = stretched(g, mode, ground);
     EXPECT_EQ(at(img, 1, 2), QColor(Qt::black));
     if (mode == CopyMode::SrcAnd) {
       EXPECT_EQ(at(img, 5, 1), ground);                // white leaves it as it was
@@ -134,6 +140,20 @@ TEST(QtCanvas, StretchDrawCopiesOrAndsTheBitmap) {
       EXPECT_EQ(at(img, 5, 1), QColor(Qt::white));
       EXPECT_EQ(at(img, 10, 3), QColor(0, 255, 255));
     }
+  }
+}
+
+// A transparent bitmap cuts out the colour of its bottom-left pixel (here
+// the first of the row, red) whatever the copy mode; the rest is copied.
+TEST(QtCanvas, TransparentBitmapsCutOutTheirTransparentColour) {
+  Graphic g = Graphic::fromFileBytes(GraphicKind::Bitmap, bmpRow({Qt::red, QColor(40, 40, 200), Qt::red}));
+  g.setTransparent(true);
+  const QColor ground(200, 210, 50);
+  for (CopyMode mode : {CopyMode::SrcAnd, CopyMode::SrcCopy}) {
+    const QImage img = stretched(g, mode, ground);
+    EXPECT_EQ(at(img, 1, 2), ground);
+    EXPECT_EQ(at(img, 5, 1), QColor(40, 40, 200));
+    EXPECT_EQ(at(img, 10, 3), ground);
   }
 }
 

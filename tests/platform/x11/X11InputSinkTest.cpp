@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "KeyProbeWindow.h"
@@ -325,3 +327,76 @@ TEST_F(X11InputSinkTest, ScrollLockReadsTheIndicatorOfThatName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The display's layout as setxkbmap names it, put back when the object
+// goes: the keyboard map then reads exactly as before.
+class SavedLayout {
+ public:
+  SavedLayout() {
+    FILE* query = popen("setxkbmap -query 2>/dev/null", "r");
+    if (!query) return;
+    char line[256];
+    while (fgets(line, sizeof line, query)) {
+      std::string l = line;
+      const size_t colon = l.find(':');
+      if (colon == std::string::npos) continue;
+      std::string value = l.substr(colon + 1);
+      value.erase(0, value.find_first_not_of(" \t"));
+      value.erase(value.find_last_not_of(" \t\n") + 1);
+      const std::string key = l.substr(0, colon);
+      if (key == "rules" || key == "model" || key == "layout" || key == "variant" || key == "options")
+        restore_ += " -" + (key == "options" ? std::string("option") : key) + " '" + value + "'";
+    }
+    saved_ = pclose(query) == 0 && restore_.find("-layout") != std::string::npos;
+  }
+  ~SavedLayout() {
+    // An empty -option first clears options the test's layouts added.
+    if (saved_) run("setxkbmap -option ''" + restore_);
+  }
+  bool saved() const { return saved_; }
+  static bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+ private:
+  std::string restore_;
+  bool saved_ = false;
+};
+
+}  // namespace
+
+// A virtual key types what it stands for under the layout in use, reaching
+// the level the layout needs; a latched Shift still applies as on the
+// physical keyboard. The fixture checks that the keyboard map is as before.
+TEST_F(X11InputSinkTest, VirtualKeysTypeTheirCharacterUnderOtherLayouts) {
+  struct Case {
+    const char* layout;
+    std::vector<InputRecords> clicks;
+    std::string typed;
+  } cases[] = {
+      // ";" is Shift+comma, "[" is AltGr+8, Shift+2 gives a double quote,
+      // Z and Y swap places.
+      {"de", {tap(VK_OEM_1), shifted('2'), tap('Z'), tap(VK_OEM_4), tap(VK_OEM_PERIOD)}, ";\"z[."},
+      // Digits need Shift; Shift+2 still gives 2; ";" and "a" are on the base level.
+      {"fr", {tap('1'), shifted('2'), tap('A'), tap(VK_OEM_1), tap(VK_OEM_COMMA)}, "12a;,"},
+  };
+  {
+    SavedLayout layout;
+    ASSERT_TRUE(layout.saved()) << "setxkbmap cannot read the layout";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.layout);
+      ASSERT_TRUE(SavedLayout::run(std::string("setxkbmap -layout ") + c.layout));
+      probe->drain(50ms);
+      probe->clear();
+      for (const auto& click : c.clicks) sink->send(click);
+      EXPECT_TRUE(eventually([&] {
+        probe->drain(5ms);
+        return typedText().size() >= c.typed.size();
+      }));
+      EXPECT_EQ(typedText(), c.typed);
+    }
+  }
+  // The sink sees the layout change back before the fixture compares maps.
+  sink->send(tap(VK_SHIFT));
+  probe->drain(50ms);
+}

@@ -1,45 +1,55 @@
 #pragma once
 // Starts the Tapdeck program for the tests: with this process's environment
 // and chosen variables replaced, or for the X11 tests on the xcb platform
-// with its registry and data in a test folder and the tests' leak suppressions.
-#include <spawn.h>
+// unless told otherwise, with its registry and data in a test folder and the
+// leak suppressions of the tests.
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
 
+#include "Spawn.h"
+
 extern char** environ;
 
 namespace clavo::runtime::testing {
+
+// This process's environment with envChanges applied: "NAME=value" sets,
+// "NAME" removes.
+inline std::vector<std::string> changedEnvironment(const std::vector<std::string>& envChanges) {
+  const auto named = [](const std::string& v, const std::string& change) {
+    return v.rfind(change.substr(0, change.find('=')) + "=", 0) == 0;
+  };
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    bool changed = false;
+    for (const std::string& c : envChanges) changed |= named(v, c);
+    if (!changed) env.push_back(v);
+  }
+  for (const std::string& c : envChanges)
+    if (c.find('=') != std::string::npos) env.push_back(c);
+  return env;
+}
 
 // Starts Tapdeck with the arguments and this process's environment, the
 // given variables ("NAME=value") replacing those of the same name. The
 // process id, or 0 when it could not be started.
 inline pid_t spawnTapdeck(std::vector<std::string> args, const std::vector<std::string>& overrides) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    const std::string name = v.substr(0, v.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& o : overrides) replaced = replaced || o.rfind(name, 0) == 0;
-    if (!replaced) env.push_back(v);
-  }
-  env.insert(env.end(), overrides.begin(), overrides.end());
   args.insert(args.begin(), TAPDECK_PATH);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, TAPDECK_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
-  return pid;
+  return clavo::testing::spawnProgram(TAPDECK_PATH, std::move(args), changedEnvironment(overrides));
 }
 
-// On the xcb platform, with its registry and data in a test folder.
-inline pid_t launchTapdeck(std::vector<std::string> args, const std::string& registryDir) {
-  return spawnTapdeck(std::move(args), {"LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS, "QT_QPA_PLATFORM=xcb",
-                                        "CLAVO_REGISTRY_DIR=" + registryDir, "XDG_DATA_HOME=" + registryDir});
+// The process id, or 0 when it could not be started. envChanges as above;
+// outFile and errFile receive the program's output.
+inline pid_t launchTapdeck(std::vector<std::string> args, const std::string& registryDir,
+                           const std::vector<std::string>& envChanges = {"QT_QPA_PLATFORM=xcb"},
+                           const std::string& outFile = {}, const std::string& errFile = {}) {
+  std::vector<std::string> changes = {"QT_QPA_PLATFORM", "LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS,
+                                      "CLAVO_REGISTRY_DIR=" + registryDir, "XDG_DATA_HOME=" + registryDir};
+  changes.insert(changes.end(), envChanges.begin(), envChanges.end());
+  args.insert(args.begin(), TAPDECK_PATH);
+  return clavo::testing::spawnProgram(TAPDECK_PATH, std::move(args), changedEnvironment(changes), outFile, errFile);
 }
 
 }  // namespace clavo::runtime::testing

@@ -48,6 +48,14 @@ class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
     TapdeckProcessTest::TearDown();
   }
 
+  // Starts Tapdeck with the standard keyboard in the upper left corner and
+  // waits until it shows there; None when it does not.
+  Window launchInUpperLeft() {
+    launch({EXAMPLE_KEYBOARD, "-p1"});
+    const Window tapdeck = findTapdeck();
+    return tapdeck != None && shownAtTopLeft(tapdeck) ? tapdeck : None;
+  }
+
   Point windowOrigin(Window w) {
     int x = 0, y = 0;
     Window child;
@@ -134,10 +142,8 @@ class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
 TEST_F(TapdeckTyping, ClicksTypeIntoTheFocusedClientAndPagesSwitch) {
   auto probe = x11::KeyProbeWindow::open();
   ASSERT_TRUE(probe);
-  launch({EXAMPLE_KEYBOARD, "-p1"});
-  const Window tapdeck = findTapdeck();
+  const Window tapdeck = launchInUpperLeft();
   ASSERT_NE(tapdeck, None);
-  ASSERT_TRUE(shownAtTopLeft(tapdeck));
 
   // One key at a time, each waited for, so no click lands while the window
   // is still busy starting.
@@ -274,3 +280,35 @@ TEST_F(TapdeckTyping, OldKeyboardFilesShowAndType) {
     stop();
   }
 }
+
+namespace {
+
+// Automation tools click faster than a hand: five clicks on five keys with
+// no pause in between each type their own key.
+TEST_F(TapdeckTyping, ClicksInQuickSuccessionTypeTheirOwnKeys) {
+  auto probe = x11::KeyProbeWindow::open();
+  ASSERT_TRUE(probe);
+  const Window tapdeck = launchInUpperLeft();
+  ASSERT_NE(tapdeck, None);
+  // One click waited for: the window is up and handles clicks.
+  click(keyCentre(tapdeck, "KeyA"));
+  ASSERT_TRUE(eventually([&] {
+    probe->drain(std::chrono::milliseconds(5));
+    return typed(*probe) == "a";
+  })) << typed(*probe);
+
+  for (const char* key : {"KeyQ", "KeyW", "KeyE", "KeyR", "KeyT"}) {
+    const Point p = keyCentre(tapdeck, key);
+    XTestFakeMotionEvent(display_, -1, p.X, p.Y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  }
+  XSync(display_, False);
+  EXPECT_TRUE(eventually([&] {
+    probe->drain(std::chrono::milliseconds(5));
+    return typed(*probe).size() >= 6;
+  }));
+  EXPECT_EQ(typed(*probe), "aqwert");
+}
+
+}  // namespace

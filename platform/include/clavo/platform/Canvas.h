@@ -87,7 +87,9 @@ class Canvas {
   virtual void line(Point from, Point to) = 0;
   virtual void setPixel(Point p, Color c) = 0;
   // Stretches the graphic into the rectangle with the copy mode. Empty
-  // graphics and metafiles draw nothing.
+  // graphics and metafiles draw nothing. A transparent bitmap is drawn
+  // colour-keyed whatever the copy mode: its transparent colour leaves what
+  // lies beneath, every other pixel replaces it.
   virtual void stretchDraw(const Rect& r, const Graphic& g) = 0;
 
   // The platform's three-dimensional frame: `width` nested one-pixel frames,

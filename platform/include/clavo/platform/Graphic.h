@@ -38,6 +38,11 @@ class Graphic {
   // read).
   bool isEmpty() const { return width_ <= 0 || height_ <= 0; }
 
+  // The graphic's own transparency: a transparent bitmap leaves out every
+  // pixel of its transparent colour, the colour of its bottom-left pixel.
+  bool transparent() const { return transparent_; }
+  void setTransparent(bool value) { transparent_ = value; }
+
   // A backend may keep its decoded form here; copies of a Graphic share the
   // same bytes and so may share the decoded form.
   std::shared_ptr<void>& decodedCache() const { return *cache_; }
@@ -47,6 +52,7 @@ class Graphic {
   std::shared_ptr<const std::string> bytes_;
   int width_ = 0;
   int height_ = 0;
+  bool transparent_ = false;
   std::shared_ptr<std::shared_ptr<void>> cache_ = std::make_shared<std::shared_ptr<void>>();
 };
 

@@ -13,6 +13,16 @@
 
 namespace clavo::runtime {
 
+// The text "--help" prints: how to start the program and every option.
+extern const char* const kUsageText;
+// "--help" is among the arguments.
+bool WantsHelp(const std::vector<std::string>& args);
+
+// Arguments that stand for a keyboard file (no option, no automation
+// switch) but name no existing file; they load nothing and are reported.
+std::vector<std::string> MissingKeyboardFiles(const std::vector<std::string>& args,
+                                              const std::function<bool(const std::string&)>& fileExists);
+
 // Splits a command line the way the program's arguments are split: blanks
 // separate, double quotes group and are removed.
 std::vector<std::string> SplitCommandLine(const std::string& line);

@@ -11,6 +11,9 @@
 
 namespace clavo::runtime {
 
+template <class Pages>
+struct PageMembers;
+
 // The common base: "parent" and child controls by name.
 class TInvClavoObj : public scripting::ThsInvoke {
   CLAVO_CLASS()
@@ -28,6 +31,10 @@ class TInvClavoObj : public scripting::ThsInvoke {
   // in the runtime window's binding list, and binding a new one.
   std::string GetEventProc(const char* eventName) const;
   void SetEventProc(const char* eventName, const std::string& proc);
+  // "<prefix>count", "<prefix>index" and "<prefix>name" of an object with
+  // pages (the definition says how it is found).
+  template <class Pages>
+  void AddPageMembers(const std::string& prefix, const PageMembers<Pages>& members);
 
  private:
   void DoParent(scripting::ThsInvokeKind kind, const std::string& name, const com::Variant& args,

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "clavo/model/core/Strings.h"
-#include "clavo/model/keyboard/HeldKeys.h"
+#include "clavo/model/sending/HeldKeys.h"
 #include "clavo/model/keyboard/IndStateList.h"
 #include "clavo/model/keyboard/KeyboardHost.h"
 #include "clavo/model/keyboard/PageControl.h"

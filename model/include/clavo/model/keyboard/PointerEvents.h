@@ -1,9 +1,12 @@
 #pragma once
 // The five pointer events that scripts bind to, shared by the windowed
 // surfaces and the windowless controls: each fires after the control's own
-// handling, the button events for the left button only.
+// handling, the button events for the left button only. Under a keyboard
+// whose host keeps script bindings, the bound events travel in streams as
+// identifier properties, read back into the host.
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/core/Method.h"
+#include "clavo/model/keyboard/EventBindingHost.h"
 
 namespace clavo::model {
 
@@ -31,6 +34,17 @@ class PointerEvents : public Base {
   void MouseLeave() override {
     Base::MouseLeave();
     OnMouseLeave(this);
+  }
+
+  // The keyboard whose host keeps the bindings, or nullptr.
+  virtual TqnKBKeyboard* GetKeyboard() const = 0;
+  void DefineProperties(TFiler& filer) override {
+    Base::DefineProperties(filer);
+    DefineBoundEvents(GetKeyboard(), *this, filer);
+  }
+  void ReadState(TReader& reader) override {
+    EventReadScope events(reader, EventBindingHostOf(GetKeyboard()), this);
+    Base::ReadState(reader);
   }
 
   TNotifyEvent OnMouseLeave;

@@ -3,7 +3,7 @@
 // window shape so the desktop shows through.
 #include <vector>
 
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 
 namespace clavo::model {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "clavo/model/keyboard/Bevel.h"
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 
 namespace clavo::model {
 

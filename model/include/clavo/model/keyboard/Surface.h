@@ -40,17 +40,13 @@ class TqnKBSurface : public PointerEvents<ScaledGeometry<TCustomControl>>, publi
 
 
   // The first keyboard on the parent chain, this surface included.
-  TqnKBKeyboard* GetKeyboard() const;
+  TqnKBKeyboard* GetKeyboard() const override;
   virtual TComponent* FindComponentDeep(std::string_view name) const;
   std::string MakeUniqueName(const ClassInfo& cls, const TComponent* component,
                              const std::string& baseName) const override;
 
   void Paint(Canvas& canvas) override;
   void Assign(const TPersistent& source) override;
-  void DefineProperties(TFiler& filer) override;
-  void ReadState(TReader& reader) override;
-
-
 
  private:
   const TqnKBSurface& rootSurface() const;

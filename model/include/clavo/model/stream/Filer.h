@@ -219,6 +219,8 @@ class TWriter : public TFiler {
   void WriteWideString(const std::u16string& text);  // wide-string rule
   void WriteUTF8Str(const std::string& utf8);
   void WriteFloat(double value);
+  // An extended value given as its ten bytes.
+  void WriteExtended(const uint8_t bytes[10]);
   void WriteSingle(float value);
   void WriteCurrency(int64_t scaled);
   void WriteDate(double value);

@@ -40,6 +40,8 @@ class TParser {
   // Float tokens: the number without its suffix; FloatType() is the suffix
   // (c, d, s in lower case) or 0.
   double TokenFloat() const;
+  // The number as the nearest 80-bit extended value (not through double).
+  void TokenExtended(uint8_t bytes[10]) const;
   char FloatType() const { return floatType_; }
   // The number text of a float token without its suffix.
   std::string_view FloatText() const;

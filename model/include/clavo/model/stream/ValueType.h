@@ -1,6 +1,7 @@
 #pragma once
 // Type bytes of the binary component stream.
 #include <cstdint>
+#include <string_view>
 
 namespace clavo::model {
 
@@ -36,5 +37,9 @@ constexpr int kMaxNesting = 256;
 // 80-bit extended <-> double, independent of the host's long double.
 double extendedToDouble(const uint8_t bytes[10]);
 void doubleToExtended(double value, uint8_t bytes[10]);
+// Decimal text (optional sign, digits with an optional point, optional
+// exponent) to the nearest extended value, ties to even; magnitudes past
+// the format become infinite or zero. False when the text is no number.
+bool decimalToExtended(std::string_view text, uint8_t bytes[10]);
 
 }  // namespace clavo::model

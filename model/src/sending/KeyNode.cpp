@@ -1,8 +1,8 @@
-#include "clavo/model/keyboard/KeyNode.h"
+#include "clavo/model/sending/KeyNode.h"
 
 #include <vector>
 
-#include "clavo/model/keyboard/KeystrokeStream.h"
+#include "clavo/model/sending/KeystrokeStream.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
 

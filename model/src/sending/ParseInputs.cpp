@@ -1,8 +1,8 @@
-#include "clavo/model/keyboard/ParseInputs.h"
+#include "clavo/model/sending/ParseInputs.h"
 
 #include <vector>
 
-#include "clavo/model/keyboard/KeystrokeCompiler.h"
+#include "clavo/model/sending/KeystrokeCompiler.h"
 
 namespace clavo::model {
 

@@ -1,4 +1,4 @@
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 
 #include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/Keyboard.h"
@@ -90,16 +90,6 @@ void TqnKBControl::Assign(const TPersistent& source) {
 
 // Under a host that keeps script bindings, bound events are written as
 // identifiers and read back through the host's binding list.
-void TqnKBControl::DefineProperties(TFiler& filer) {
-  TGraphicControl::DefineProperties(filer);
-  DefineBoundEvents(GetKeyboard(), *this, filer);
-}
-
-void TqnKBControl::ReadState(TReader& reader) {
-  EventReadScope events(reader, EventBindingHostOf(GetKeyboard()), this);
-  TGraphicControl::ReadState(reader);
-}
-
 
 Point ClientToParent(const TControl* control, Point point, const TWinControl* ancestor) {
   if (!control) return {0, 0};

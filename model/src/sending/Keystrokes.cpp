@@ -1,11 +1,11 @@
-#include "clavo/model/keyboard/Keystrokes.h"
+#include "clavo/model/sending/Keystrokes.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "clavo/model/keyboard/KeystrokeCompiler.h"
-#include "clavo/model/keyboard/KeystrokeStream.h"
-#include "clavo/model/keyboard/ParseInputs.h"
+#include "clavo/model/sending/KeystrokeCompiler.h"
+#include "clavo/model/sending/KeystrokeStream.h"
+#include "clavo/model/sending/ParseInputs.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/WeakRef.h"
 

@@ -1,4 +1,4 @@
-#include "clavo/model/keyboard/HeldKeys.h"
+#include "clavo/model/sending/HeldKeys.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The "KeystrokeList" value: a chain of key nodes as a collection, each item
 // holding a node's VirtualKey, Extended and its own "KeystrokeList".
-#include "clavo/model/keyboard/KeyNode.h"
+#include "clavo/model/sending/KeyNode.h"
 
 namespace clavo::model {
 

@@ -1,4 +1,4 @@
-#include "clavo/model/keyboard/KeystrokeStream.h"
+#include "clavo/model/sending/KeystrokeStream.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "clavo/model/keyboard/KeyRepeat.h"
+#include "clavo/model/sending/KeyRepeat.h"
 
 #include <algorithm>
 #include <cmath>

@@ -27,7 +27,7 @@ class TqnKBControl : public PointerEvents<ScaledGeometry<TGraphicControl>> {
 
   // The keyboard found along the owner chain (captions have no parent, but
   // their key or indicator is owned by the keyboard), or nullptr.
-  virtual TqnKBKeyboard* GetKeyboard() const;
+  TqnKBKeyboard* GetKeyboard() const override;
   virtual TComponent* FindComponentDeep(std::string_view name) const;
   // Draws the control into r (client coordinates of the canvas's owner).
   virtual void PaintTo(Canvas& canvas, const Rect& r);
@@ -36,10 +36,6 @@ class TqnKBControl : public PointerEvents<ScaledGeometry<TGraphicControl>> {
 
   void Paint(Canvas& canvas) override;
   void Assign(const TPersistent& source) override;
-  void DefineProperties(TFiler& filer) override;
-  void ReadState(TReader& reader) override;
-
-
 
  private:
   bool transparent_ = false;

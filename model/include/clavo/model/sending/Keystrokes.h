@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "clavo/model/keyboard/KeyNode.h"
+#include "clavo/model/sending/KeyNode.h"
 #include "clavo/platform/InputRecord.h"
 
 namespace clavo::model {

@@ -1,7 +1,7 @@
 #pragma once
 // Rebuilding keystroke nodes from input records (imported keyboards store
 // records, not trees).
-#include "clavo/model/keyboard/KeyNode.h"
+#include "clavo/model/sending/KeyNode.h"
 #include "clavo/platform/InputRecord.h"
 
 namespace clavo::model {

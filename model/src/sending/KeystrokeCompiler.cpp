@@ -1,4 +1,4 @@
-#include "clavo/model/keyboard/KeystrokeCompiler.h"
+#include "clavo/model/sending/KeystrokeCompiler.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // children, its release, then its next sibling.
 #include <cstdint>
 
-#include "clavo/model/keyboard/KeyNode.h"
+#include "clavo/model/sending/KeyNode.h"
 #include "clavo/platform/InputRecord.h"
 
 namespace clavo::model {
