@@ -1,69 +1,32 @@
 // Tapdeck: the on-screen keyboard runtime. One never-activated window that
 // shows the keyboard given on the command line.
 #include <QApplication>
-#include <QSocketNotifier>
-#include <csignal>
-#include <filesystem>
-#include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include "QtScreens.h"
+#include "DesktopServices.h"
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
-#include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
-#include "clavo/pulse/PulseSoundPlayer.h"
+#include "clavo/qt/QuitOnSignals.h"
 #include "clavo/runtime/AutomationServer.h"
-#include "clavo/runtime/KeyboardFiles.h"
 #include "clavo/runtime/ScriptClasses.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/scripting/ApplicationExceptions.h"
 #include "clavo/vbscript/VBScriptEngine.h"
-#include "clavo/x11/X11InputSink.h"
-#include "clavo/x11/X11KeyboardState.h"
 
 using namespace clavo;
 using namespace clavo::runtime;
-
-namespace {
-
-// SIGINT and SIGTERM end the program through its event loop, so the
-// settings are written as when the window is closed.
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-  const char c = 1;
-  (void)!::write(signalPipe[1], &c, 1);
-}
-
-void quitOnSignals(QObject* parent) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
-  QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
-    char c;
-    (void)!::read(signalPipe[0], &c, 1);
-    QCoreApplication::quit();
-  });
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
-  quitOnSignals(&app);
+  // SIGINT and SIGTERM end the program through its event loop, so the
+  // settings are written as when the window is closed.
+  qt::quitOnSignals(&app);
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -80,31 +43,12 @@ int main(int argc, char** argv) {
   RegisterScriptClasses();
   vbscript::registerEngine();
 
-  pulse::PulseSoundPlayer sound;
-  model::TqnKBSound::SetPlayer(&sound);
-  std::unique_ptr<x11::X11KeyboardState> keyboardState = x11::X11KeyboardState::open();
-  // Declared before the window: the keyboard releases held keys through it
-  // when it goes.
-  std::unique_ptr<x11::X11InputSink> inputSink = x11::X11InputSink::open();
-  std::unique_ptr<KeyboardFiles> files = MakeKeyboardFiles();
-  QtScreens screens;
-  SteadyClock clock;
+  // Before the window: the keyboard releases held keys through it when it
+  // goes.
+  DesktopServices desktop;
   QtTapdeckWindow window;
-
-  TapdeckServices services;
-  services.port = &window;
-  services.screens = &screens;
-  services.keyboardState = keyboardState.get();
-  services.inputSink = inputSink.get();
+  TapdeckServices services = desktop.servicesFor(window, TapdeckVariant::Program);
   services.registry = &Registry::instance();
-  services.clock = &clock;
-  services.files = files.get();
-  services.fileExists = [](const std::string& f) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(f, ec);
-  };
-  // The held repeating key is sent again by the keyboard's SendRepeat.
-  services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };
 
   TfrmTapdeck tapdeck(std::move(services));
   SetFrmTapdeck(&tapdeck);
@@ -127,7 +71,6 @@ int main(int argc, char** argv) {
   }
   tapdeck.FormDestroy();
   model::SetRuntimeKeyboardTimer(nullptr);
-  model::TqnKBSound::SetPlayer(nullptr);
   SetFrmTapdeck(nullptr);
   return rc;
 }
