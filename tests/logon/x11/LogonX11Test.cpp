@@ -17,7 +17,9 @@
 
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
 #include "TapdeckProcessFixture.h"
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -83,6 +85,14 @@ class LogonHost : public runtime::testing::TapdeckProcessTest {
   // of the test's own, mapped after them, is listed.
   bool windowManagerCaughtUp() {
     const Window mark = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+    // It must not take the focus, which would stay with it once it is gone.
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints(display_, mark, &hints);
+    const long userTime = 0;
+    XChangeProperty(display_, mark, XInternAtom(display_, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&userTime), 1);
     XMapWindow(display_, mark);
     XFlush(display_);
     const bool listed = eventually([&] {
