@@ -35,8 +35,13 @@ size_t MemoryStream::read(void* buffer, size_t n) {
 }
 
 size_t MemoryStream::write(const void* buffer, size_t n) {
-  if (pos_ + n > data_.size()) data_.resize(pos_ + n);
-  std::memcpy(data_.data() + pos_, buffer, n);
+  if (pos_ == data_.size()) {
+    // Writing at the end, the usual case: no zero fill before the copy.
+    data_.append(static_cast<const char*>(buffer), n);
+  } else {
+    if (pos_ + n > data_.size()) data_.resize(pos_ + n);
+    std::memcpy(data_.data() + pos_, buffer, n);
+  }
   pos_ += n;
   return n;
 }
@@ -69,6 +74,10 @@ std::string readFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {path, std::strerror(errno)}));
   std::string out;
+  // A regular file's size is known: one allocation instead of a copy at
+  // each doubling.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(size_t(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -83,34 +92,6 @@ std::string readFile(const std::string& path) {
   }
   ::close(fd);
   return out;
-}
-
-void writeFileAtomic(const std::string& path, std::string_view bytes) {
-  std::string tmp = path + ".tmpXXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  auto fail = [&](int err) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
-    throw EStreamError(formatMessage("Cannot create file \"%s\". %s", {path, std::strerror(err)}));
-  };
-  if (fd < 0) throw EStreamError(formatMessage("Cannot create file \"%s\". %s", {path, std::strerror(errno)}));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += size_t(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  ::fchmod(fd, 0644);
-  if (::close(fd) != 0) {
-    fd = -1;
-    fail(errno);
-  }
-  fd = -1;
-  if (::rename(tmp.c_str(), path.c_str()) != 0) fail(errno);
 }
 
 }  // namespace clavo

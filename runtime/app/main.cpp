@@ -1,7 +1,10 @@
 // Tapdeck: the on-screen keyboard runtime. One never-activated window that
 // shows the keyboard given on the command line.
 #include <QApplication>
+#include <cstdio>
+#include <filesystem>
 
+#include "DBusAutomationServer.h"
 #include "DesktopServices.h"
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
@@ -12,6 +15,7 @@
 #include "clavo/qt/QuitOnSignals.h"
 #include "clavo/runtime/AutomationServer.h"
 #include "clavo/runtime/ScriptClasses.h"
+#include "clavo/runtime/ServerRegistration.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/scripting/ApplicationExceptions.h"
 #include "clavo/vbscript/VBScriptEngine.h"
@@ -19,7 +23,30 @@
 using namespace clavo;
 using namespace clavo::runtime;
 
+namespace {
+
+void printError(const std::string& message) { std::fprintf(stderr, "Tapdeck: %s\n", message.c_str()); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  // Registering and unregistering need no display: they end the program
+  // before the application starts.
+  const AutomationSwitches switches = ParseAutomationSwitches(args);
+  std::error_code ec;
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  DBusAutomationServer automation(Registry::instance(), ec ? std::string(argv[0]) : program, DefaultServiceDir(),
+                                  switches.comStart);
+  try {
+    if (!StartAutomation(automation, switches)) return 0;
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "Tapdeck: %s\n", e.message().c_str());
+    return 1;
+  }
+
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
@@ -27,13 +54,6 @@ int main(int argc, char** argv) {
   // SIGINT and SIGTERM end the program through its event loop, so the
   // settings are written as when the window is closed.
   qt::quitOnSignals(&app);
-
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-
-  NoAutomationServer automation;
-  const AutomationSwitches switches = ParseAutomationSwitches(args);
-  if (!StartAutomation(automation, switches)) return 0;
 
   scripting::SetApplicationTitle(ansiToUtf16(TfrmTapdeck::kApplicationTitle));
   // Failures that reach the event loop are dropped without a message; only
@@ -49,17 +69,21 @@ int main(int argc, char** argv) {
   QtTapdeckWindow window;
   TapdeckServices services = desktop.servicesFor(window, TapdeckVariant::Program);
   services.registry = &Registry::instance();
+  services.printError = printError;
 
   TfrmTapdeck tapdeck(std::move(services));
   SetFrmTapdeck(&tapdeck);
   model::SetRuntimeKeyboardTimer(&tapdeck);
   tapdeck.HsScript()->SetDialogs(new QtScriptDialogs);
   window.attach(&tapdeck);
+  window.setCloseGuard([&automation] { return automation.confirmClose(); });
+  automation.connectToBus();
   bool keepRunning = true;
   try {
     keepRunning = tapdeck.FormCreate(args, switches.comStart);
-  } catch (...) {
-    // A keyboard that cannot be read ends the creation step quietly.
+  } catch (const std::exception& e) {
+    // The window still shows what was built; the reason goes to the user.
+    printError(e.what());
   }
   window.attach(&tapdeck);
   int rc = 0;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "clavo/model/controls/ControlInput.h"
@@ -48,17 +49,19 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   void setPageMenu(const std::vector<std::string>& pageNames) override;
   void popupTrayMenu() override;
   void openMessageBox(const std::string& text) override;
-  void appendToMessageBox(const std::string& text) override;
+  void setMessageBoxText(const std::string& text) override;
   std::optional<Point> runPlacementOverlay() override;
   std::optional<std::string> askKeyboardFile() override;
-  void startProgram(const std::string& operation, const std::string& file, const std::vector<std::string>& arguments,
-                    const std::string& directory) override;
+  StartResult startProgram(const std::string& operation, const std::string& file,
+                           const std::vector<std::string>& arguments, const std::string& directory) override;
   void closeWindow() override;
   uintptr_t foregroundWindow() const override;
   void activateWindow(uintptr_t window) override;
   uintptr_t handle() const override { return uintptr_t(const_cast<QtTapdeckWindow*>(this)->winId()); }
 
   QMenu& trayMenu() { return trayMenu_; }
+  // Asked before the window closes; false keeps it (and the program) running.
+  void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -75,6 +78,8 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   void guarded(F&& f);
   // Marks the X window: no task-bar or pager entry, above other windows.
   void applyWindowState();
+  // Keeps the script message box inside its screen's available area.
+  void keepMessageBoxOnScreen();
   Point windowPoint(const QPointF& globalPos) const;
   model::TControl* senderAt(Point p) const;
 
@@ -87,6 +92,8 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   QAction* showAction_ = nullptr;
   QAction* hideAction_ = nullptr;
   QPointer<QMessageBox> messageBox_;
+  std::function<bool()> closeGuard_;
+  bool closeConfirmed_ = false;
 };
 
 }  // namespace clavo::runtime
