@@ -1,8 +1,8 @@
 // The control library in the small container program, as a page or form
 // hosts it: loaded with dlopen, registered and unregistered, placed on sites
 // in user mode, design mode or without ambient properties, persisted to a
-// file and loaded back, and its members called by name. No runtime is
-// reachable here.
+// file and loaded back, and its members called by name. No session bus is
+// reachable here, so no runtime can be created.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,7 +29,8 @@ class Container : public ::testing::Test {
 
   // The container's output lines for these arguments.
   std::vector<std::string> run(const std::vector<std::string>& args, bool withLibrary = true) {
-    std::string command = "CLAVO_REGISTRY_DIR='" + dir.string() + "' '" CONTAINER_PATH "'";
+    std::string command = "CLAVO_REGISTRY_DIR='" + dir.string() + "' DBUS_SESSION_BUS_ADDRESS=unix:path='" +
+                          (dir / "no-bus").string() + "' '" CONTAINER_PATH "'";
     if (withLibrary) command += " --library '" CONTROL_LIBRARY "'";
     for (const std::string& a : args) command += " '" + a + "'";
     FILE* out = popen(command.c_str(), "r");
@@ -55,15 +56,15 @@ class Container : public ::testing::Test {
   int status = -1;
 };
 
-TEST_F(Container, DesignModeRefusesPropertiesAndAMissingRuntimeIsUnknownError) {
+TEST_F(Container, DesignModeRefusesPropertiesAndAMissingBusIsUnknownError) {
   EXPECT_EQ(run({"--ambient", "design", "Position", "Left=10", "Show"}),
             (std::vector<std::string>{"Position 0x800A018A", "Left=10 0x800A018A",
-                                      "Show 0x80040154 Clavo.qnSoftkeysCtrl.1: Unknown Error"}));
+                                      "Show 0x80080005 Clavo.qnSoftkeysCtrl.1: Unknown Error"}));
   EXPECT_EQ(status, 0);
   // User mode and no ambient properties both ask the runtime.
   for (const char* ambient : {"user", "none"})
     EXPECT_EQ(run({"--ambient", ambient, "Position"}),
-              (std::vector<std::string>{"Position 0x80040154 Clavo.qnSoftkeysCtrl.1: Unknown Error"}))
+              (std::vector<std::string>{"Position 0x80080005 Clavo.qnSoftkeysCtrl.1: Unknown Error"}))
         << ambient;
 }
 

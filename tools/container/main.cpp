@@ -17,6 +17,7 @@
 //   [N:]extent[:CX,CY]       get, or set, the extent (HIMETRIC)
 //   [N:]safety:MASK,ENABLED  set the IObjectSafety options, then print them
 //   [N:]release              destroy the control
+//   pause                    wait for a line on standard input
 // N counts the controls from 1 (default 1). Members are called through
 // IDispatch, as a script on a page calls them.
 #include <dlfcn.h>
@@ -164,6 +165,13 @@ class Container {
     if (command == "register") return lib_.registerServer();
     if (command == "unregister") return lib_.unregisterServer();
     if (command == "canunload") return lib_.canUnloadNow();
+    if (command == "pause") {
+      // Lets a test look at the world between two commands.
+      std::printf("pause\n");
+      std::fflush(stdout);
+      char line[64];
+      return std::fgets(line, sizeof line, stdin) ? S_OK : S_FALSE;
+    }
     if (index >= controls_.size() || !controls_[index]) return E_INVALIDARG;
     ComPtr<IDispatch>& ctrl = controls_[index];
     if (command == "release") {
