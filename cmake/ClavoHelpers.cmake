@@ -59,3 +59,12 @@ function(clavo_add_fuzzer name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}-corpus)
   endif()
 endfunction()
+
+# clavo_export_only(TARGET MAPFILE)
+# A shared library whose dynamic symbols are exactly the globals of the
+# linker version script MAPFILE: everything from the static libraries it
+# contains stays inside.
+function(clavo_export_only target map)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,--exclude-libs,ALL)
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map})
+endfunction()

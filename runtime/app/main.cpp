@@ -1,69 +1,31 @@
 // Tapdeck: the on-screen keyboard runtime. One never-activated window that
 // shows the keyboard given on the command line.
 #include <QApplication>
-#include <QSocketNotifier>
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "DBusAutomationServer.h"
-#include "QtScreens.h"
+#include "DesktopServices.h"
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
-#include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
-#include "clavo/pulse/PulseSoundPlayer.h"
+#include "clavo/qt/QuitOnSignals.h"
 #include "clavo/runtime/AutomationServer.h"
-#include "clavo/runtime/KeyboardFiles.h"
 #include "clavo/runtime/ScriptClasses.h"
 #include "clavo/runtime/ServerRegistration.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/scripting/ApplicationExceptions.h"
 #include "clavo/vbscript/VBScriptEngine.h"
-#include "clavo/x11/X11InputSink.h"
-#include "clavo/x11/X11KeyboardState.h"
 
 using namespace clavo;
 using namespace clavo::runtime;
 
 namespace {
-
-// SIGINT and SIGTERM end the program through its event loop, so the
-// settings are written as when the window is closed. They end every event
-// loop at once, a modal dialog's included, also one that runs before the
-// program's own loop started (the "-o" dialog).
-int signalPipe[2] = {-1, -1};
-bool endRequested = false;
-
-void onSignal(int) {
-  const char c = 1;
-  (void)!::write(signalPipe[1], &c, 1);
-}
-
-void quitOnSignals(QObject* parent) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
-  QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
-    char c;
-    (void)!::read(signalPipe[0], &c, 1);
-    endRequested = true;
-    QCoreApplication::exit(0);
-  });
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-}
 
 void printError(const std::string& message) { std::fprintf(stderr, "Tapdeck: %s\n", message.c_str()); }
 
@@ -118,7 +80,9 @@ int main(int argc, char** argv) {
   if (!haveDisplay()) return 1;
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
-  quitOnSignals(&app);
+  // SIGINT and SIGTERM end the program through its event loop, so the
+  // settings are written as when the window is closed.
+  qt::quitOnSignals(&app);
   for (const std::string& name : MissingKeyboardFiles(args, fileExists))
     std::fprintf(stderr, "Tapdeck: keyboard file not found: %s\n", name.c_str());
 
@@ -130,28 +94,12 @@ int main(int argc, char** argv) {
   RegisterScriptClasses();
   vbscript::registerEngine();
 
-  pulse::PulseSoundPlayer sound;
-  model::TqnKBSound::SetPlayer(&sound);
-  std::unique_ptr<x11::X11KeyboardState> keyboardState = x11::X11KeyboardState::open();
-  // Declared before the window: the keyboard releases held keys through it
-  // when it goes.
-  std::unique_ptr<x11::X11InputSink> inputSink = x11::X11InputSink::open();
-  std::unique_ptr<KeyboardFiles> files = MakeKeyboardFiles();
-  QtScreens screens;
-  SteadyClock clock;
+  // Before the window: the keyboard releases held keys through it when it
+  // goes.
+  DesktopServices desktop;
   QtTapdeckWindow window;
-
-  TapdeckServices services;
-  services.port = &window;
-  services.screens = &screens;
-  services.keyboardState = keyboardState.get();
-  services.inputSink = inputSink.get();
+  TapdeckServices services = desktop.servicesFor(window, TapdeckVariant::Program);
   services.registry = &Registry::instance();
-  services.clock = &clock;
-  services.files = files.get();
-  services.fileExists = fileExists;
-  // The held repeating key is sent again by the keyboard's SendRepeat.
-  services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };
   services.printError = printError;
 
   TfrmTapdeck tapdeck(std::move(services));
@@ -170,7 +118,7 @@ int main(int argc, char** argv) {
   }
   window.attach(&tapdeck);
   int rc = 0;
-  if (keepRunning && !endRequested) {
+  if (keepRunning && !qt::endRequested()) {
     // The event loop starts with the window visible, also under an
     // automation start.
     if (!window.isVisible()) window.showWithoutActivating();
@@ -178,7 +126,6 @@ int main(int argc, char** argv) {
   }
   tapdeck.FormDestroy();
   model::SetRuntimeKeyboardTimer(nullptr);
-  model::TqnKBSound::SetPlayer(nullptr);
   SetFrmTapdeck(nullptr);
   return rc;
 }

@@ -134,9 +134,10 @@ model::EventBindingHost* TfrmTapdeck::EventBindings() { return fakers_; }
 EventNameBindings& TfrmTapdeck::Bindings() { return s_.bindings ? *s_.bindings : *scriptBindings_; }
 
 bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart) {
+  const bool program = s_.variant == TapdeckVariant::Program;
   initialized_ = true;
   keyboard_ = new model::TqnKBKeyboard(this);
-  keyboard_->SetHost(static_cast<model::KeyboardHost*>(this));
+  if (program) keyboard_->SetHost(static_cast<model::KeyboardHost*>(this));
   keyboard_->model::TWinControl::SetHost(static_cast<model::ControlHost*>(this));
   keyboard_->SetInputSink(s_.inputSink);
   keyboard_->SetKeyboardState(s_.keyboardState);
@@ -151,8 +152,10 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   translateNumPad_ = true;
   SetPosition(kpLowerRight);
   moveMode_ = mmDrag;
-  s_.port->addTrayIcon();
-  s_.port->setShowHideItems(false, true);
+  if (program) {
+    s_.port->addTrayIcon();
+    s_.port->setShowHideItems(false, true);
+  }
   hsScript_->AddDispatch(u"Clavo", scripting::ObjectToDispatch(this).get(), true);
 
   const std::string file =
@@ -168,8 +171,8 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
     LoadStartKeyboard(file);
   }
 
-  settingsLoaded_ = true;
-  if (s_.registry) runtime::LoadSettings(*s_.registry, *this);
+  settingsLoaded_ = program;
+  if (settingsLoaded_ && s_.registry) runtime::LoadSettings(*s_.registry, *this);
   const CmdLinePlacement place = ApplyCommandLine(ParseCommandLine(args), *this);
   if (place.given) {
     position_ = kpAnywhere;
@@ -195,6 +198,7 @@ void TfrmTapdeck::LoadStartKeyboard(const std::string& fileName) {
 }
 
 void TfrmTapdeck::FormDestroy() {
+  if (s_.variant == TapdeckVariant::Logon) return;
   // A start that failed before the settings were read has only defaults,
   // which must not replace what the user stored.
   if (settingsLoaded_ && s_.registry) runtime::SaveSettings(*s_.registry, *this);

@@ -4,23 +4,14 @@
 #include <string_view>
 
 #include "clavo/runtime/RuntimeTypes.h"
+#include "clavo/runtime/SettingValues.h"
 
 namespace clavo::runtime {
 
 namespace {
 
-// Ends the pass: the reading or writing stops here, keeping what was done.
-struct SettingsFailure {};
-
-// The value's number when it exists as a REG_DWORD; nullopt when absent.
 std::optional<int32_t> readInteger(const RegKey& key, std::string_view name) {
-  RegValue v;
-  RegResult r = key.queryValue(name, v);
-  if (r == RegResult::FileNotFound) return std::nullopt;
-  if (r != RegResult::Success) throw SettingsFailure{};
-  std::optional<uint32_t> d = v.asDword();
-  if (!d) throw SettingsFailure{};
-  return int32_t(*d);
+  return ReadIntegerSetting(key, name);
 }
 
 // A byte-sized enumeration: the low byte of a REG_DWORD or the first byte

@@ -37,6 +37,7 @@ TfrmTapdeck& TapdeckFixture::makeWindow() {
   windowPtr.reset();
   port = RecordingWindowPort();
   TapdeckServices s;
+  s.variant = variant;
   s.port = &port;
   s.screens = &screens;
   s.keyboardState = &keys;

@@ -35,6 +35,8 @@ class TapdeckFixture : public ::testing::Test {
   void finish();
   RegKey settingsKey();
 
+  // The build of the window that makeWindow makes.
+  TapdeckVariant variant = TapdeckVariant::Program;
   std::filesystem::path dir;
   std::unique_ptr<Registry> registry;
   RecordingWindowPort port;

@@ -39,9 +39,16 @@ class TEventFakerList;
 }
 namespace clavo::runtime {
 
+// Which build of the window: the runtime program's, or the logon library's,
+// which attaches its keyboard by window handle only (the keyboard reaches no
+// host: no key repeat, numeric-pad translation, pause, close or move action,
+// event bindings or reload notice) and has no tray icon and no user settings.
+enum class TapdeckVariant { Program, Logon };
+
 // What the window is built with; the program passes the real services,
 // tests fakes. None is owned.
 struct TapdeckServices {
+  TapdeckVariant variant = TapdeckVariant::Program;
   WindowPort* port = nullptr;
   Screens* screens = nullptr;
   KeyboardState* keyboardState = nullptr;

@@ -1,0 +1,36 @@
+#pragma once
+// The logon keyboard's machine settings under
+// HKEY_LOCAL_MACHINE\Software\Quillon\Keyboard\Logon, read only: whether the
+// logon keyboard is installed, its keyboard file, placement, opacity and
+// the path of the logon library it replaced.
+#include <cstdint>
+#include <string>
+
+#include "clavo/platform/Registry.h"
+
+namespace clavo::runtime {
+class TfrmTapdeck;
+}
+
+namespace clavo::logon {
+
+inline constexpr const char* kLogonKey = "\\Software\\Quillon\\Keyboard\\Logon";
+// Room the copy of "OldGINA" may take, its terminating NUL included: the
+// caller's buffer carries no length, and this is the platform's path limit
+// it was sized for.
+inline constexpr size_t kMaxGinaPath = 260;
+
+// Reads the settings into the window: the keyboard file is loaded, then the
+// placement and the other values. False, with nothing reported, when the key
+// is missing, "Installed" is absent or 0, "Filename" is absent, the keyboard
+// file cannot be read or a value has the wrong type; a missing keyboard file
+// loads nothing and is no failure. `oldGinaPath` receives "OldGINA".
+bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::string& oldGinaPath);
+
+// Copies "OldGINA" with its NUL into `buffer` and answers -1 when the key
+// exists, "Installed" is true and the value is not empty; answers 0 without
+// writing otherwise, also for a null buffer and a value that needs more
+// than kMaxGinaPath bytes.
+int32_t CopyOriginalGinaPath(Registry& registry, char* buffer);
+
+}  // namespace clavo::logon

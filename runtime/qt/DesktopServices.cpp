@@ -1,0 +1,37 @@
+#include "DesktopServices.h"
+
+#include <filesystem>
+
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/Sound.h"
+
+namespace clavo::runtime {
+
+DesktopServices::DesktopServices()
+    : keyboardState_(x11::X11KeyboardState::open()), inputSink_(x11::X11InputSink::open()), files_(MakeKeyboardFiles()) {
+  model::TqnKBSound::SetPlayer(&sound_);
+}
+
+DesktopServices::~DesktopServices() {
+  if (model::TqnKBSound::Player() == &sound_) model::TqnKBSound::SetPlayer(nullptr);
+}
+
+TapdeckServices DesktopServices::servicesFor(WindowPort& port, TapdeckVariant variant) {
+  TapdeckServices services;
+  services.variant = variant;
+  services.port = &port;
+  services.screens = &screens_;
+  services.keyboardState = keyboardState_.get();
+  services.inputSink = inputSink_.get();
+  services.clock = &clock_;
+  services.files = files_.get();
+  services.fileExists = [](const std::string& f) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(f, ec);
+  };
+  // The held repeating key is sent again by the keyboard's SendRepeat.
+  services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };
+  return services;
+}
+
+}  // namespace clavo::runtime

@@ -1,0 +1,96 @@
+// The control library in the small container program, as a page or form
+// hosts it: loaded with dlopen, registered and unregistered, placed on sites
+// in user mode, design mode or without ambient properties, persisted to a
+// file and loaded back, and its members called by name. No session bus is
+// reachable here, so no runtime can be created.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Container : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("clavo-container-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // The container's output lines for these arguments.
+  std::vector<std::string> run(const std::vector<std::string>& args, bool withLibrary = true) {
+    std::string command = "CLAVO_REGISTRY_DIR='" + dir.string() + "' DBUS_SESSION_BUS_ADDRESS=unix:path='" +
+                          (dir / "no-bus").string() + "' '" CONTAINER_PATH "'";
+    if (withLibrary) command += " --library '" CONTROL_LIBRARY "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    FILE* out = popen(command.c_str(), "r");
+    std::vector<std::string> lines;
+    if (!out) return lines;
+    char buffer[1024];
+    while (fgets(buffer, sizeof buffer, out)) {
+      std::string line = buffer;
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      lines.push_back(line);
+    }
+    status = pclose(out);
+    return lines;
+  }
+  std::string classes() {
+    std::ifstream in(dir / "classes.reg");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::filesystem::path dir;
+  int status = -1;
+};
+
+TEST_F(Container, DesignModeRefusesPropertiesAndAMissingBusIsUnknownError) {
+  EXPECT_EQ(run({"--ambient", "design", "Position", "Left=10", "Show"}),
+            (std::vector<std::string>{"Position 0x800A018A", "Left=10 0x800A018A",
+                                      "Show 0x80080005 Clavo.qnSoftkeysCtrl.1: Unknown Error"}));
+  EXPECT_EQ(status, 0);
+  // User mode and no ambient properties both ask the runtime.
+  for (const char* ambient : {"user", "none"})
+    EXPECT_EQ(run({"--ambient", ambient, "Position"}),
+              (std::vector<std::string>{"Position 0x80080005 Clavo.qnSoftkeysCtrl.1: Unknown Error"}))
+        << ambient;
+}
+
+TEST_F(Container, ExtentPersistenceAndSafety) {
+  const std::string saved = (dir / "ctl.bin").string(), later = (dir / "later.bin").string();
+  std::ofstream(dir / "stored.bin", std::ios::binary) << std::string("\x00\x07\x00\x00\xe8\x03\x00\x00\xf4\x01\x00\x00", 12);
+  std::ofstream(later, std::ios::binary) << std::string("\x01\x07\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00", 12);
+  EXPECT_EQ(run({"extent", "extent:1694,1694", "extent:847,847", "load:" + (dir / "stored.bin").string(), "extent",
+                 "save:" + saved, "load:" + later, "extent", "safety:4,4", "safety:3,1"}),
+            (std::vector<std::string>{"extent 0x00000000 847,847", "extent:1694,1694 0x80004005",
+                                      "extent:847,847 0x00000000", "load:" + (dir / "stored.bin").string() + " 0x00000000",
+                                      "extent 0x00000000 1000,500", "save:" + saved + " 0x00000000",
+                                      "load:" + later + " 0x80004005", "extent 0x00000000 1000,500",
+                                      "safety:4,4 0x80004005 3,0", "safety:3,1 0x00000000 3,1"}));
+  std::ifstream in(saved, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            std::string("\x00\x07\x00\x00\xe8\x03\x00\x00\xf4\x01\x00\x00", 12));
+}
+
+TEST_F(Container, RegistrationIsUndoneAndFindsTheLibrary) {
+  EXPECT_EQ(run({"register"}), (std::vector<std::string>{"register 0x00000000"}));
+  EXPECT_NE(classes().find("InprocServer32"), std::string::npos);
+  // Registered, the container finds the library itself.
+  EXPECT_EQ(run({"canunload", "unregister"}, false),
+            (std::vector<std::string>{"canunload 0x00000001", "unregister 0x00000000"}));
+  EXPECT_EQ(classes(), "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\CLSID]\n\n");
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The logon host program clavo-logon with its library on a real X display,
+// configured through the machine settings file: the keyboard shows where the
+// settings say, clicks type into the focused client, a close key types and
+// closes nothing, the keyboard never takes the focus, settings that refuse
+// show nothing, and SIGTERM shuts the library down and ends the host.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "KeyProbeWindow.h"
+#include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Keyboard.h"
+
+// Xlib's macros clash with the model's and GoogleTest's names: included last.
+#include "TapdeckProcessFixture.h"
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using clavo::x11::testing::eventually;
+using namespace clavo;
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The shipped keyboard with a close key that types "z".
+std::string keyboardWithTypingCloseKey() {
+  std::string text = readText(EXAMPLE_KEYBOARD);
+  const size_t key = text.find("object CloseKey: TqnKBKey");
+  const size_t strokes = text.find("KeystrokeList = <>", key);
+  text.replace(strokes, std::string("KeystrokeList = <>").size(),
+               "KeystrokeList = <\n          item\n            VirtualKey = 90\n            Extended = False\n"
+               "            KeystrokeList = <>\n          end>");
+  return text;
+}
+
+class LogonHost : public runtime::testing::TapdeckProcessTest {
+ protected:
+  void SetUp() override {
+    TapdeckProcessTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    model::RegisterKeyboardClasses();
+    keyboardFile_ = (dir_ / "logon.kbt").string();
+  }
+
+  // The machine settings: the logon key with these value lines, or none.
+  void machineSettings(const std::string& values, bool withKey = true) {
+    std::ofstream out(dir_ / "machine.reg", std::ios::binary);
+    out << "Windows Registry Editor Version 5.00\r\n\r\n";
+    if (withKey) out << "[HKEY_LOCAL_MACHINE\\Software\\Quillon\\Keyboard\\Logon]\r\n" << values << "\r\n";
+  }
+  std::string installed(const std::string& more = "") {
+    return "\"Installed\"=dword:00000001\r\n\"Filename\"=\"" + keyboardFile_ + "\"\r\n" + more;
+  }
+  void writeKeyboard(const std::string& text) { std::ofstream(keyboardFile_, std::ios::binary) << text; }
+
+  // Execute has returned and the host's event loop has gone idle: it waits
+  // for SIGTERM and blocks in poll, so whatever it showed is sent.
+  bool executedAndIdle() {
+    return eventually(
+        [&] {
+          const std::string status = readText("/proc/" + std::to_string(pid_) + "/status");
+          const size_t at = status.find("SigCgt:");
+          if (at == std::string::npos) return false;
+          const unsigned long long caught = std::stoull(status.substr(at + 7), nullptr, 16);
+          if (((caught >> (SIGTERM - 1)) & 1) == 0) return false;
+          const std::string call = readText("/proc/" + std::to_string(pid_) + "/syscall");
+          return call.rfind("7 ", 0) == 0 || call.rfind("271 ", 0) == 0;  // poll, ppoll
+        },
+        std::chrono::seconds(20));
+  }
+
+  // The window manager has handled every window mapped before now: a window
+  // of the test's own, mapped after them, is listed.
+  bool windowManagerCaughtUp() {
+    const Window mark = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+    // It must not take the focus, which would stay with it once it is gone.
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints(display_, mark, &hints);
+    const long userTime = 0;
+    XChangeProperty(display_, mark, XInternAtom(display_, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&userTime), 1);
+    XMapWindow(display_, mark);
+    XFlush(display_);
+    const bool listed = eventually([&] {
+      for (Window w : runtime::testing::windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST"))
+        if (w == mark) return true;
+      return false;
+    });
+    XDestroyWindow(display_, mark);
+    XFlush(display_);
+    return listed;
+  }
+
+  bool tapdeckListed() {
+    for (Window w : runtime::testing::windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST")) {
+      char* name = nullptr;
+      if (XFetchName(display_, w, &name) && name) {
+        const bool match = std::string(name) == "Tapdeck 3.0";
+        XFree(name);
+        if (match) return true;
+      }
+    }
+    return false;
+  }
+
+  // SIGTERM: the host shuts the library down, unloads it and ends cleanly.
+  bool terminateCleanly() {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    const bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(20));
+    if (ended) pid_ = 0;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  void click(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  Window activeWindow() {
+    std::vector<Window> active = runtime::testing::windowList(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? None : active[0];
+  }
+
+  static std::string typed(const x11::KeyProbeWindow& probe) {
+    std::string text;
+    for (const x11::ProbeKeyEvent& e : probe.events())
+      if (e.press) text += e.text;
+    return text;
+  }
+
+  std::string keyboardFile_;
+};
+
+TEST_F(LogonHost, ShowsAtTheLowerRightTypesWithoutTheFocusAndCloseKeysCloseNothing) {
+  auto probe = x11::KeyProbeWindow::open();
+  ASSERT_TRUE(probe);
+  const std::string text = keyboardWithTypingCloseKey();
+  writeKeyboard(text);
+  model::TqnKBKeyboard layout(nullptr);
+  layout.LoadFromTextString(text);
+  machineSettings(installed());
+  launch({});
+  const Window tapdeck = findTapdeck();
+  ASSERT_NE(tapdeck, None);
+  ASSERT_TRUE(eventually([&] {
+    const Rect g = geometry(tapdeck);
+    return g.w == layout.sWidth() && g.x == 1280 - g.w && g.y == 1024 - g.h;
+  })) << geometry(tapdeck).x << "," << geometry(tapdeck).y;
+
+  auto centre = [&](const char* name) {
+    auto* key = dynamic_cast<model::TControl*>(layout.FindComponentDeep(name));
+    EXPECT_NE(key, nullptr) << name;
+    const Point o = key ? key->OriginInRoot() : Point{};
+    const Rect g = geometry(tapdeck);
+    return Point{g.x + o.X + (key ? key->Width() / 2 : 0), g.y + o.Y + (key ? key->Height() / 2 : 0)};
+  };
+  for (const auto& [key, text] : {std::pair{"KeyH", "h"}, std::pair{"KeyI", "hi"}, std::pair{"CloseKey", "hiz"}}) {
+    const std::string expected = text;
+    const Point p = centre(key);
+    click(p.X, p.Y);
+    EXPECT_TRUE(eventually([&] {
+      probe->drain(std::chrono::milliseconds(5));
+      return typed(*probe) == expected;
+    })) << key << ": " << typed(*probe);
+  }
+  // The close key closed nothing, and the focus never moved.
+  XWindowAttributes a{};
+  XGetWindowAttributes(display_, tapdeck, &a);
+  EXPECT_EQ(a.map_state, IsViewable);
+  EXPECT_TRUE(tapdeckListed());
+  EXPECT_NE(activeWindow(), tapdeck);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  EXPECT_NE(focus, tapdeck);
+  EXPECT_TRUE(terminateCleanly());
+}
+
+TEST_F(LogonHost, AMissingKeyboardFileShowsAnEmptyKeyboardAtTheStoredPlace) {
+  machineSettings(installed("\"Position\"=dword:00000006\r\n\"Left\"=dword:00000064\r\n\"Top\"=dword:00000032\r\n"));
+  launch({});
+  const Window tapdeck = findTapdeck();
+  ASSERT_NE(tapdeck, None);
+  EXPECT_TRUE(eventually([&] {
+    const Rect g = geometry(tapdeck);
+    return g.x == 100 && g.y == 50;
+  })) << geometry(tapdeck).x << "," << geometry(tapdeck).y;
+  EXPECT_TRUE(terminateCleanly());
+}
+
+TEST_F(LogonHost, SettingsThatRefuseShowNothing) {
+  std::string bound = readText(EXAMPLE_KEYBOARD);
+  bound.insert(bound.find("        CloseKeyboard = True"), "        OnKeyPressed = CloseKeyPressed\n");
+  struct Case {
+    const char* name;
+    std::string values;
+    bool withKey;
+    std::string keyboard;
+  };
+  const Case cases[] = {
+      {"not installed", "\"Installed\"=dword:00000000\r\n\"Filename\"=\"" + keyboardFile_ + "\"\r\n", true,
+       readText(EXAMPLE_KEYBOARD)},
+      {"no key", "", false, readText(EXAMPLE_KEYBOARD)},
+      {"keys call script procedures", installed(), true, bound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeKeyboard(c.keyboard);
+    machineSettings(c.values, c.withKey);
+    launch({});
+    ASSERT_TRUE(executedAndIdle());
+    ASSERT_TRUE(windowManagerCaughtUp());
+    EXPECT_FALSE(tapdeckListed());
+    EXPECT_TRUE(terminateCleanly());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// clavo-container: a small container for the keyboard control. It loads
+// libClavo.so (given, or found through the registration), places controls on
+// sites that answer the ambient UserMode as user or design mode or answer
+// no ambient properties at all, and runs the commands of its command line
+// against them in order, printing one line for each:
+//   <command> 0x<result as 8 hex digits>[ <value>][ <error source>: <description>]
+// (a member's failure shows its own result and error information).
+//
+// Usage: clavo-container [--library PATH] [--ambient user|design|none]
+//                        [--controls N] COMMAND...
+//   register, unregister, canunload   the library's exports
+//   [N:]Name                 property get, or method call without arguments
+//   [N:]Name=VALUE           property put (an integer, else text)
+//   [N:]Name(A,B)            method call with arguments
+//   [N:]save:FILE            persist the control's stream into FILE
+//   [N:]load:FILE            load the control's stream from FILE
+//   [N:]extent[:CX,CY]       get, or set, the extent (HIMETRIC)
+//   [N:]safety:MASK,ENABLED  set the IObjectSafety options, then print them
+//   [N:]release              destroy the control
+//   pause                    wait for a line on standard input
+// N counts the controls from 1 (default 1). Members are called through
+// IDispatch, as a script on a page calls them.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "clavo/com/ClassFactory.h"
+#include "clavo/com/MemoryStream.h"
+#include "clavo/com/OleControl.h"
+#include "clavo/com/Persist.h"
+#include "clavo/control/CtrlTable.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Registry.h"
+
+using namespace clavo;
+using namespace clavo::com;
+
+namespace {
+
+enum class Ambient { User, Design, None };
+
+// The container's side of one control: answers UserMode.
+class Site final : public ComObject<IOleClientSite, IDispatch> {
+ public:
+  explicit Site(bool userMode) : userMode_(userMode) {}
+  HRESULT GetTypeInfoCount(std::uint32_t* count) override { return count ? (*count = 0, S_OK) : E_POINTER; }
+  HRESULT GetTypeInfo(std::uint32_t, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(const Guid&, const char16_t* const*, std::uint32_t, LCID, DISPID*) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT Invoke(DISPID member, const Guid&, LCID, std::uint16_t flags, DispParams*, Variant* result, ExcepInfo*,
+                 std::uint32_t*) override {
+    if (member != DISPID_AMBIENT_USERMODE || !(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+    if (result) *result = Variant(userMode_);
+    return S_OK;
+  }
+
+ private:
+  bool userMode_;
+};
+
+// A site without ambient properties.
+class PlainSite final : public ComObject<IOleClientSite> {};
+
+struct Library {
+  void* handle = nullptr;
+  HRESULT (*canUnloadNow)() = nullptr;
+  HRESULT (*getClassObject)(const Guid*, const Guid*, void**) = nullptr;
+  HRESULT (*registerServer)() = nullptr;
+  HRESULT (*unregisterServer)() = nullptr;
+};
+
+// The library's path from the class's registration.
+std::string registeredLibrary() {
+  RegKey key;
+  const std::string path = "CLSID\\" + control::CLSID_qnSoftkeysControl.toString() + "\\InprocServer32";
+  if (Registry::instance().openKey(RootKey::ClassesRoot, path, KEY_READ, key) != RegResult::Success) return {};
+  return key.readString("").value_or(std::string());
+}
+
+std::string hex(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", unsigned(hr));
+  return text;
+}
+
+std::string valueText(const Variant& v) {
+  if (v.vt() == VT_I4) return std::to_string(v.i4());
+  if (v.vt() == VT_BSTR) return utf16ToUtf8(v.str());
+  return {};
+}
+
+Variant argument(const std::string& text) {
+  try {
+    size_t used = 0;
+    const long long n = std::stoll(text, &used);
+    if (used == text.size() && n >= INT32_MIN && n <= INT32_MAX) return Variant(std::int32_t(n));
+  } catch (const std::exception&) {
+    // Not a number: passed as text.
+  }
+  return Variant(utf8ToUtf16(text));
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+class Container {
+ public:
+  Container(Library lib, Ambient ambient) : lib_(lib), ambient_(ambient) {}
+
+  bool place(int count) {
+    ComPtr<IClassFactory> factory;
+    HRESULT hr = lib_.getClassObject(&control::CLSID_qnSoftkeysControl, &IClassFactory::iid,
+                                     reinterpret_cast<void**>(factory.put()));
+    if (failed(hr)) {
+      std::printf("DllGetClassObject %s\n", hex(hr).c_str());
+      return false;
+    }
+    for (int i = 0; i < count; ++i) {
+      ComPtr<IDispatch> ctrl;
+      hr = factory->CreateInstance(nullptr, IDispatch::iid, reinterpret_cast<void**>(ctrl.put()));
+      if (failed(hr)) {
+        std::printf("CreateInstance %s\n", hex(hr).c_str());
+        return false;
+      }
+      ComPtr<IOleClientSite> site;
+      if (ambient_ == Ambient::None)
+        site = makeCom<PlainSite>();
+      else
+        site = makeCom<Site>(ambient_ == Ambient::User);
+      if (ComPtr<IOleObject> ole = ctrl.as<IOleObject>()) ole->SetClientSite(site.get());
+      controls_.push_back(ctrl);
+    }
+    return true;
+  }
+
+  void run(const std::string& command) {
+    std::string rest = command;
+    size_t index = 0;
+    if (size_t colon = rest.find(':'); colon != std::string::npos && colon > 0 &&
+                                       rest.find_first_not_of("0123456789") == colon) {
+      index = std::stoul(rest.substr(0, colon)) - 1;
+      rest = rest.substr(colon + 1);
+    }
+    std::string out;
+    const HRESULT hr = dispatchCommand(index, rest, out);
+    std::printf("%s %s%s%s\n", command.c_str(), hex(hr).c_str(), out.empty() ? "" : " ", out.c_str());
+    std::fflush(stdout);
+  }
+
+  ~Container() { controls_.clear(); }
+
+ private:
+  HRESULT dispatchCommand(size_t index, const std::string& command, std::string& out) {
+    if (command == "register") return lib_.registerServer();
+    if (command == "unregister") return lib_.unregisterServer();
+    if (command == "canunload") return lib_.canUnloadNow();
+    if (command == "pause") {
+      // Lets a test look at the world between two commands.
+      std::printf("pause\n");
+      std::fflush(stdout);
+      char line[64];
+      return std::fgets(line, sizeof line, stdin) ? S_OK : S_FALSE;
+    }
+    if (index >= controls_.size() || !controls_[index]) return E_INVALIDARG;
+    ComPtr<IDispatch>& ctrl = controls_[index];
+    if (command == "release") {
+      ctrl.reset();
+      return S_OK;
+    }
+    if (command.rfind("save:", 0) == 0) return save(ctrl, command.substr(5));
+    if (command.rfind("load:", 0) == 0) return load(ctrl, command.substr(5));
+    if (command.rfind("extent", 0) == 0) return extent(ctrl, command.substr(6), out);
+    if (command.rfind("safety:", 0) == 0) return safety(ctrl, command.substr(7), out);
+    return call(ctrl, command, out);
+  }
+
+  static HRESULT save(const ComPtr<IDispatch>& ctrl, const std::string& file) {
+    ComPtr<IPersistStreamInit> persist = ctrl.as<IPersistStreamInit>();
+    if (!persist) return E_NOINTERFACE;
+    ComPtr<MemoryStream> stream = makeCom<MemoryStream>();
+    const HRESULT hr = persist->Save(stream.get(), true);
+    if (succeeded(hr)) std::ofstream(file, std::ios::binary) << stream->bytes();
+    return hr;
+  }
+
+  static HRESULT load(const ComPtr<IDispatch>& ctrl, const std::string& file) {
+    ComPtr<IPersistStreamInit> persist = ctrl.as<IPersistStreamInit>();
+    if (!persist) return E_NOINTERFACE;
+    std::ifstream in(file, std::ios::binary);
+    ComPtr<MemoryStream> stream = makeCom<MemoryStream>(std::string(std::istreambuf_iterator<char>(in), {}));
+    return persist->Load(stream.get());
+  }
+
+  static HRESULT extent(const ComPtr<IDispatch>& ctrl, const std::string& args, std::string& out) {
+    ComPtr<IOleObject> ole = ctrl.as<IOleObject>();
+    if (!ole) return E_NOINTERFACE;
+    if (!args.empty()) {
+      const std::vector<std::string> v = split(args.substr(1), ',');
+      if (args[0] != ':' || v.size() != 2) return E_INVALIDARG;
+      const SizeL size{std::stoi(v[0]), std::stoi(v[1])};
+      return ole->SetExtent(DVASPECT_CONTENT, &size);
+    }
+    SizeL size;
+    const HRESULT hr = ole->GetExtent(DVASPECT_CONTENT, &size);
+    out = std::to_string(size.cx) + "," + std::to_string(size.cy);
+    return hr;
+  }
+
+  static HRESULT safety(const ComPtr<IDispatch>& ctrl, const std::string& args, std::string& out) {
+    ComPtr<IObjectSafety> safety = ctrl.as<IObjectSafety>();
+    if (!safety) return E_NOINTERFACE;
+    const std::vector<std::string> v = split(args, ',');
+    if (v.size() != 2) return E_INVALIDARG;
+    const HRESULT hr = safety->SetInterfaceSafetyOptions(IDispatch::iid, std::stoul(v[0]), std::stoul(v[1]));
+    std::uint32_t supported = 0, enabled = 0;
+    safety->GetInterfaceSafetyOptions(IDispatch::iid, &supported, &enabled);
+    out = std::to_string(supported) + "," + std::to_string(enabled);
+    return hr;
+  }
+
+  // Name, Name=VALUE or Name(A,B) through IDispatch.
+  static HRESULT call(const ComPtr<IDispatch>& ctrl, const std::string& command, std::string& out) {
+    std::string name = command;
+    std::vector<Variant> args;
+    std::uint16_t flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    if (size_t eq = command.find('='); eq != std::string::npos) {
+      name = command.substr(0, eq);
+      args.push_back(argument(command.substr(eq + 1)));
+      flags = DISPATCH_PROPERTYPUT;
+    } else if (size_t open = command.find('('); open != std::string::npos && command.back() == ')') {
+      name = command.substr(0, open);
+      for (const std::string& a : split(command.substr(open + 1, command.size() - open - 2), ','))
+        args.push_back(argument(a));
+      flags = DISPATCH_METHOD;
+    }
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT hr = getIdOfName(ctrl.get(), utf8ToUtf16(name), &id);
+    if (failed(hr)) return hr;
+    Variant result;
+    ExcepInfo exception;
+    hr = invokeMember(ctrl.get(), id, flags, std::move(args), &result, &exception);
+    if (hr == DISP_E_EXCEPTION) {
+      // The member's own result and error information.
+      if (!exception.bstrSource.empty() || !exception.bstrDescription.empty())
+        out = utf16ToUtf8(exception.bstrSource) + ": " + utf16ToUtf8(exception.bstrDescription);
+      return exception.scode;
+    }
+    out = valueText(result);
+    return hr;
+  }
+
+  Library lib_;
+  Ambient ambient_;
+  std::vector<ComPtr<IDispatch>> controls_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string libraryPath;
+  Ambient ambient = Ambient::User;
+  int count = 1;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--library" && i + 1 < argc) {
+      libraryPath = argv[++i];
+    } else if (a == "--ambient" && i + 1 < argc) {
+      const std::string m = argv[++i];
+      ambient = m == "design" ? Ambient::Design : m == "none" ? Ambient::None : Ambient::User;
+    } else if (a == "--controls" && i + 1 < argc) {
+      count = std::max(1, std::atoi(argv[++i]));
+    } else {
+      break;
+    }
+  }
+  if (libraryPath.empty()) libraryPath = registeredLibrary();
+  if (libraryPath.empty()) {
+    std::fprintf(stderr, "clavo-container: the control is not registered; give --library\n");
+    return 2;
+  }
+  Library lib;
+  // The library stays mapped after dlclose, as Qt keeps pointers into it.
+  lib.handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!lib.handle) {
+    std::fprintf(stderr, "clavo-container: %s\n", dlerror());
+    return 1;
+  }
+  lib.canUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(lib.handle, "DllCanUnloadNow"));
+  lib.getClassObject =
+      reinterpret_cast<HRESULT (*)(const Guid*, const Guid*, void**)>(dlsym(lib.handle, "DllGetClassObject"));
+  lib.registerServer = reinterpret_cast<HRESULT (*)()>(dlsym(lib.handle, "DllRegisterServer"));
+  lib.unregisterServer = reinterpret_cast<HRESULT (*)()>(dlsym(lib.handle, "DllUnregisterServer"));
+  if (!lib.canUnloadNow || !lib.getClassObject || !lib.registerServer || !lib.unregisterServer) {
+    std::fprintf(stderr, "clavo-container: %s lacks the control's exports\n", libraryPath.c_str());
+    return 1;
+  }
+  int rc = 0;
+  {
+    Container container(lib, ambient);
+    if (container.place(count)) {
+      for (; i < argc; ++i) container.run(argv[i]);
+    } else {
+      rc = 1;
+    }
+  }
+  if (lib.canUnloadNow() == S_OK) dlclose(lib.handle);
+  return rc;
+}
