@@ -1,0 +1,70 @@
+// The keyboard window's logic: caption, regions, new pages, the saved image
+// and the close question.
+#include <gtest/gtest.h>
+
+#include "DesignerFixtures.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/PageControl.h"
+
+namespace clavo::designer::testing {
+namespace {
+
+using namespace clavo::model;
+
+TEST_F(DesignerTest, CaptionFollowsFileNameAndZoom) {
+  EXPECT_EQ(doc_->Caption(), "Keyboard");
+  doc_->SetZoom(3);
+  EXPECT_EQ(doc_->Caption(), "Keyboard (300%)");
+  doc_->SetFileName("/tmp/a.kbt");
+  EXPECT_EQ(doc_->Caption(), "/tmp/a.kbt");
+  doc_->SetZoom(2);
+  EXPECT_EQ(doc_->Caption(), "/tmp/a.kbt (200%)");
+  doc_->SetFileName("");
+  EXPECT_EQ(doc_->Caption(), "Untitled");
+}
+
+TEST_F(DesignerTest, CloseQuestionOnlyForChangesWithTheFileNameOnItsSecondLine) {
+  doc_->RecordSavedImage();
+  EXPECT_EQ(doc_->AskClose(), CloseAnswer::Close);
+  EXPECT_TRUE(services_.ui.messages.empty());
+  draw(dtKey, {10, 10, 50, 50});
+  services_.ui.boxAnswers = {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::Cancel};
+  EXPECT_EQ(doc_->AskClose(), CloseAnswer::SaveThenClose);
+  EXPECT_EQ(doc_->AskClose(), CloseAnswer::Close);
+  doc_->SetFileName("k.clavo");
+  EXPECT_EQ(doc_->AskClose(), CloseAnswer::Cancel);
+  EXPECT_EQ(services_.ui.messages,
+            (std::vector<std::string>{"Save changes before closing?", "Save changes before closing?",
+                                      "Save changes before closing?\r\nk.clavo"}));
+  // Zooming changes nothing that is saved.
+  doc_->RecordSavedImage();
+  doc_->SetZoom(4);
+  EXPECT_FALSE(doc_->Modified());
+}
+
+TEST_F(DesignerTest, RegionsHideAndADrawnRegionShowsThemAgain) {
+  TControl* r1 = draw(dtRegion, {10, 10, 50, 50});
+  doc_->SetShowRegions(false);
+  EXPECT_FALSE(r1->Visible());
+  TControl* r2 = draw(dtRegion, {60, 10, 100, 50});
+  EXPECT_TRUE(doc_->ShowRegions());
+  EXPECT_TRUE(r1->Visible() && r2->Visible());
+}
+
+TEST_F(DesignerTest, NewPageNeedsAPageControlOrOneOfItsPages) {
+  TControl* panel = draw(dtPanel, {10, 10, 100, 100});
+  doc_->NewPage();
+  EXPECT_EQ(doc_->AllObjects().size(), 1u);
+  auto* pc = static_cast<TqnKBPageControl*>(draw(dtPageControl, {110, 10, 300, 200}));
+  doc_->NewPage();
+  ASSERT_EQ(pc->PageCount(), 1);
+  doc_->SelectObject(pc->GetPage(0));
+  doc_->NewPage();
+  EXPECT_EQ(pc->PageCount(), 2);
+  EXPECT_EQ(pc->ActivePage()->Name(), "Page2");
+  EXPECT_EQ(pc->DefaultPage()->Name(), "Page1");
+  (void)panel;
+}
+
+}  // namespace
+}  // namespace clavo::designer::testing

@@ -1,0 +1,2 @@
+// Placeholder until the widget tests land.
+#include <gtest/gtest.h>
