@@ -90,8 +90,10 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   SetActiveDesignKeyboard(nullptr, nullptr);
-  // Children first: the keyboard windows reach the main window while they go.
-  for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
+  // Children first: the keyboard windows reach the main window while they
+  // go, closed ones waiting for their deletion included.
+  exiting_ = true;
+  for (KeyboardWindow* w : mdi_->findChildren<KeyboardWindow*>()) delete w;
 }
 
 void MainWindow::loadFiles() {
@@ -287,13 +289,12 @@ void MainWindow::Guarded(const std::function<void()>& run) {
 }
 
 void MainWindow::toolStep(ActionId id, TDesignTool tool) {
-  QAction* a = Action(id);
-  // The action has already inverted its check: choosing the current tool
-  // again locks it, a third time unlocks it.
-  const bool checked = a->isChecked();
+  // Choosing a tool that is not current makes it current and unlocked;
+  // choosing the current tool again locks it, a third time unlocks it.
+  const bool wasCurrent = tool_ == tool;
   SetTool(tool);
-  SetToolLocked(!checked);
-  a->setChecked(true);
+  SetToolLocked(wasCurrent && !toolLocked_);
+  Action(id)->setChecked(true);
 }
 
 void MainWindow::execute(ActionId id) {
@@ -462,8 +463,12 @@ KeyboardWindow* MainWindow::NewKeyboard() {
     systemDefaults_->ApplyDefaults(*prototype);
   d.GetKeyboard()->SetShowGrid(options_->KeyboardShowGrid());
   d.GetKeyboard()->SetSnapToGrid(options_->KeyboardSnapToGrid());
-  d.RecordSavedImage();
   w->show();
+  // The keyboard fills the window's client area.
+  const QSize client = w->Scroll().viewport()->size();
+  d.GetKeyboard()->SetBounds(0, 0, std::max(1, client.width()), std::max(1, client.height()));
+  w->View().syncSize();
+  d.RecordSavedImage();
   w->View().setFocus();
   UpdateActions();
   return w;

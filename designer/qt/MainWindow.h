@@ -53,6 +53,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   bool Created() const { return created_; }
   TDesignerOptions& Options() { return *options_; }
   bool RuntimeRunning() const { return preview_.Running(); }
+  std::vector<std::string>& DebugLinesForTest() { return debugLines_; }
 
   // Commands.
   KeyboardWindow* NewKeyboard();
