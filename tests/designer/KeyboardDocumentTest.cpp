@@ -66,5 +66,48 @@ TEST_F(DesignerTest, NewPageNeedsAPageControlOrOneOfItsPages) {
   (void)panel;
 }
 
+TEST_F(DesignerTest, EventBindingsAreReadAndWrittenBackUnderTheWindow) {
+  const std::string text =
+      "object Keyboard: TqnKBKeyboard\n"
+      "  object Key1: TqnKBKey\n"
+      "    OnKeyPressed = PressProc\n"
+      "  end\n"
+      "end\n";
+  doc_->GetKeyboard()->LoadFromTextString(text);
+  doc_->HookAll();
+  EXPECT_NE(doc_->GetKeyboard()->SaveToTextString().find("OnKeyPressed = PressProc"), std::string::npos);
+  // Undo snapshots keep them.
+  doc_->SelectAll();
+  doc_->DeleteObject();
+  doc_->UndoCommand();
+  EXPECT_NE(doc_->GetKeyboard()->SaveToTextString().find("OnKeyPressed = PressProc"), std::string::npos);
+}
+
+TEST_F(DesignerTest, TheSelectedRootIsSizedFromItsRightAndBottomHandlesOnly) {
+  doc_->SelectObject(doc_->GetKeyboard());
+  doc_->MouseDown(TMouseButton::mbLeft, ssLeft, {397, 297});
+  doc_->MouseMove(ssLeft, {417, 307});
+  doc_->MouseUp(TMouseButton::mbLeft, 0, {417, 307});
+  EXPECT_EQ(doc_->GetKeyboard()->BoundsRect(), (Rect{0, 0, 420, 310}));
+  doc_->SelectObject(doc_->GetKeyboard());
+  doc_->MouseDown(TMouseButton::mbLeft, ssLeft, {2, 2});
+  doc_->MouseMove(ssLeft, {30, 30});
+  doc_->MouseUp(TMouseButton::mbLeft, 0, {30, 30});
+  EXPECT_EQ(doc_->GetKeyboard()->BoundsRect(), (Rect{0, 0, 420, 310}));
+}
+
+TEST_F(DesignerTest, HoverShowsTheToolCursorOnSurfacesAndSizingCursorsOnHandles) {
+  TControl* key = draw(dtKey, {100, 100, 140, 140});
+  services_.tool = dtKey;
+  services_.locked = true;
+  doc_->MouseMove(0, {300, 250});
+  EXPECT_EQ(doc_->CursorAt({300, 250}), 101);
+  doc_->MouseMove(0, {120, 110});
+  EXPECT_EQ(doc_->CursorAt({120, 110}), crDefault);
+  doc_->SelectObject(key);
+  doc_->MouseMove(0, {139, 139});
+  EXPECT_EQ(doc_->CursorAt({139, 139}), crSizeNWSE);
+}
+
 }  // namespace
 }  // namespace clavo::designer::testing
