@@ -2,6 +2,10 @@
 // run, the save questions on close and at exit, damaged files, and a
 // screenshot of the main window with a keyboard window.
 #include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
@@ -277,6 +281,11 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   run(ActionId::ToolsKey);
   drag({20, 20}, {60, 60});
   main_->DebugLinesForTest().push_back("a line");
+  main_->Options().SetKeyboardShowGrid(true);
+  // A key 60 wide becomes the system default for keys.
+  TControl* key = active().Document().AllObjects()[0];
+  key->SetBounds(key->Left(), key->Top(), 60, key->Height());
+  active().Document().SetSystemDefault();
   ui_.boxAnswers = {BoxAnswer::Cancel};
   EXPECT_FALSE(main_->close());
   EXPECT_NE(main_->GetActiveKeyboard(), nullptr);
@@ -291,7 +300,15 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   main_.reset();
   ui_.messages.clear();
   main_ = std::make_unique<MainWindow>(setup_);
+  main_->show();
   EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(main_->Options().KeyboardShowGrid());
+  run(ActionId::FileNew);
+  EXPECT_TRUE(active().Document().GetKeyboard()->GetShowGrid());
+  active().Document().GetKeyboard()->SetSnapToGrid(false);
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {22, 22});
+  EXPECT_EQ(active().Document().Selection()[0]->Width(), 60);
 }
 
 TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
@@ -370,6 +387,27 @@ TEST_F(PadForgeTest, ActionsFollowTheActiveWindowAndItsSelection) {
   EXPECT_EQ(active().Document().GetKeyboard()->Cursor(), 101);
   run(ActionId::ToolsKey);
   EXPECT_EQ(active().Document().GetKeyboard()->Cursor(), 1);
+}
+
+TEST_F(PadForgeTest, ZoomKeepsTheUnzoomedViewAndHintsReachTheStatusBar) {
+  run(ActionId::FileNew);
+  active().Document().GetKeyboard()->SetBounds(0, 0, 1000, 800);
+  active().View().syncSize();
+  settle();
+  QScrollBar* h = active().Scroll().horizontalScrollBar();
+  QScrollBar* v = active().Scroll().verticalScrollBar();
+  h->setValue(101);
+  v->setValue(61);
+  run(ActionId::Zoom200);
+  EXPECT_EQ(h->value(), 202);
+  EXPECT_EQ(v->value(), 122);
+  run(ActionId::Zoom300);
+  EXPECT_EQ(h->value(), 303);
+  EXPECT_EQ(active().View().width(), 3000);
+
+  QStatusTipEvent tip(main_->Action(ActionId::FileOpen)->statusTip());
+  QApplication::sendEvent(main_.get(), &tip);
+  EXPECT_EQ(main_->statusBar()->findChild<QLabel*>()->text(), "Open keyboard file");
 }
 
 TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {

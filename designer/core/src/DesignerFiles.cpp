@@ -47,14 +47,7 @@ bool LoadOptions(TDesignerOptions& options, const std::string& path) {
     model::TReader reader(in);
     reader.ReadRootComponent(&fresh);
   }
-  MemoryStream copy;
-  {
-    model::TWriter writer(copy);
-    writer.WriteDescendent(&fresh);
-  }
-  copy.setPosition(0);
-  model::TReader reader(copy);
-  reader.ReadRootComponent(&options);
+  options.Assign(fresh);
   return true;
 }
 

@@ -52,6 +52,25 @@ TDesignerOptions::TDesignerOptions(TComponent* owner)
 
 TDesignerOptions::~TDesignerOptions() = default;
 
+void TDesignerOptions::Assign(const TPersistent& source) {
+  auto* o = dynamic_cast<const TDesignerOptions*>(&source);
+  if (!o) return TComponent::Assign(source);
+  if (o == this) return;
+  SetCaptionShowGrid(o->CaptionShowGrid());
+  SetCaptionSnapToGrid(o->CaptionSnapToGrid());
+  SetCaptionZoom(o->CaptionZoom());
+  SetCommentFont(o->CommentFont());
+  SetKeyboardShowGrid(o->KeyboardShowGrid());
+  SetKeyboardSnapToGrid(o->KeyboardSnapToGrid());
+  SetKeypoolFile(o->KeypoolFile());
+  SetKeywordFont(o->KeywordFont());
+  SetNormalFont(o->NormalFont());
+  SetNumberFont(o->NumberFont());
+  SetPersistentKeypool(o->PersistentKeypool());
+  SetShowKeypool(o->ShowKeypool());
+  SetStringFont(o->StringFont());
+}
+
 void RegisterDesignerClasses() {
   if (!GetClass("TDesignerOptions")) RegisterClass(TDesignerOptions::staticClassInfo());
 }

@@ -16,6 +16,8 @@ class TDesignerOptions : public model::TComponent {
  public:
   explicit TDesignerOptions(model::TComponent* owner);
   ~TDesignerOptions() override;
+  // From another TDesignerOptions: every option; else the base's error.
+  void Assign(const model::TPersistent& source) override;
 
 #define CLAVO_OPTION_FLAG(name) \
   bool name() const { return name##_; } \
