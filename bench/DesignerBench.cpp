@@ -12,6 +12,7 @@
 #include "MainWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Control.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
@@ -85,13 +86,15 @@ void BM_Drag100KeysOneGridStep(benchmark::State& state) {
   const std::string path = f.write("hundred.clavo", *kb);
   KeyboardWindow* w = f.main->OpenKeyboardFile(path);
   w->Document().GetKeyboard()->SetSnapToGrid(true);
-  w->Document().SelectAll();
+  // The hundred keys alone are selected.
+  w->Document().ClearSelection();
   model::TControl* first = nullptr;
-  for (model::TControl* c : w->Document().Selection())
+  for (model::TControl* c : w->Document().AllObjects())
     if (dynamic_cast<model::TqnKBControl*>(c)) {
-      first = c;
-      break;
+      if (!first) first = c;
+      w->Document().AddToSelection(c);
     }
+  if (w->Document().SelectionCount() != 100) state.SkipWithError("not 100 keys");
   const Point origin = first->OriginInRoot();
   // A point inside the first key, away from its handles.
   const QPoint at(origin.X + first->Width() / 2, origin.Y + first->Height() / 2 + 3);
@@ -106,6 +109,7 @@ void BM_Drag100KeysOneGridStep(benchmark::State& state) {
     view->repaint();
     direction = -direction;
   }
+  if (!w->Document().Undo().CanUndo()) state.SkipWithError("the keys did not move");
   w->Document().RecordSavedImage();
   w->close();
 }
