@@ -356,6 +356,26 @@ TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
   EXPECT_EQ(kept->Document().GetKeyboard()->SaveToBinaryString(), keptImage);
 }
 
+TEST_F(PadForgeTest, PastingAWholeKeyboardOpensItInANewWindow) {
+  run(ActionId::FileNew);
+  KeyboardWindow* first = main_->GetActiveKeyboard();
+  const std::string image = first->Document().GetKeyboard()->SaveToBinaryString();
+  ui_.clipboard = "object Keyboard: TqnKBKeyboard\n  sWidth = 300\n  object Key1: TqnKBKey\n  end\nend\n";
+  run(ActionId::EditPaste);
+  ASSERT_EQ(main_->KeyboardWindows().size(), 2u);
+  EXPECT_NE(main_->GetActiveKeyboard(), first);
+  EXPECT_EQ(allNames(), (std::vector<std::string>{"Key1"}));
+  EXPECT_EQ(first->Document().GetKeyboard()->SaveToBinaryString(), image);
+  // A keyboard text that does not read gives a message and no window.
+  main_->MdiArea().setActiveSubWindow(first);
+  ui_.clipboard = "object Keyboard: TqnKBKeyboard\n  sWidth = 'wide'\nend\n";
+  run(ActionId::EditPaste);
+  settle();
+  EXPECT_EQ(main_->KeyboardWindows().size(), 2u);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].rfind("Could not paste object:\r\n", 0), 0u);
+}
+
 TEST_F(PadForgeTest, ActionsFollowTheActiveWindowAndItsSelection) {
   main_->UpdateActions();
   EXPECT_FALSE(main_->Action(ActionId::FileSave)->isEnabled());
