@@ -112,9 +112,10 @@ void DesignSurface::ClearSelection() {
 void DesignSurface::AddToSelection(TControl* object) {
   if (!object || IsSelected(object)) return;
   selection_.emplace_back(object);
-  // The object and the one selected before repaint their handles (their
-  // colour depends on the count).
-  for (TControl* c : Selection()) c->Invalidate();
+  // Handles change colour when a second object joins the first.
+  if (selection_.size() == 2)
+    for (TControl* c : Selection()) c->Invalidate();
+  object->Invalidate();
   selectionChanged();
 }
 
