@@ -26,7 +26,7 @@ class FakeServices : public DesignerServices {
   std::vector<std::string>& DebugLines() override { return debugLines; }
   DesignerUi& Ui() override { return ui; }
   void PasteKeyboard(const std::string& text) override { pastedKeyboards.push_back(text); }
-  std::vector<DesignSurface*> SurfaceWindows() override { return {}; }
+  std::vector<DesignSurface*> SurfaceWindows() override { return windows; }
   void RunNewPage() override { ++newPageRuns; }
 
   TDesignTool tool = dtSelect;
@@ -35,6 +35,7 @@ class FakeServices : public DesignerServices {
   std::vector<std::string> debugLines;
   ScriptedDesignerUi ui;
   std::vector<std::string> pastedKeyboards;
+  std::vector<DesignSurface*> windows;
   int newPageRuns = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "DesignerFixtures.h"
 #include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/PageControl.h"
 
 namespace clavo::designer::testing {
@@ -64,6 +65,35 @@ TEST_F(DesignerTest, NewPageNeedsAPageControlOrOneOfItsPages) {
   EXPECT_EQ(pc->ActivePage()->Name(), "Page2");
   EXPECT_EQ(pc->DefaultPage()->Name(), "Page1");
   (void)panel;
+}
+
+// A design window over a caption surface that edits a part of the keyboard
+// (what a caption editor is to its keyboard window).
+class CaptionWindow : public DesignSurface {
+ public:
+  CaptionWindow(DesignerServices& services, TqnKBSurface* keyboard)
+      : DesignSurface(services), caption_(std::make_unique<TqnKBCaption>(nullptr)), keyboard_(keyboard) {
+    setSurface(caption_.get());
+  }
+  ~CaptionWindow() override { releaseSurface(); }
+  TqnKBSurface* GetRootKeyboard() const override { return keyboard_; }
+  TqnKBCaption& Caption() { return *caption_; }
+
+ private:
+  std::unique_ptr<TqnKBCaption> caption_;
+  TqnKBSurface* keyboard_;
+};
+
+TEST_F(DesignerTest, NamesAreFreeAcrossTheKeyboardAndItsCaptionEditors) {
+  CaptionWindow captions(services_, doc_->GetKeyboard());
+  for (const char* name : {"Label1", "Label2"}) (new TqnKBLabel(&captions.Caption()))->SetName(name);
+  services_.windows = {doc_.get(), &captions};
+  EXPECT_EQ(draw(dtLabel, {10, 10, 50, 50})->Name(), "Label3");
+  // A clash found only in the caption editor still asks for a new name.
+  auto* stray = new TqnKBLabel(doc_->GetKeyboard());
+  stray->SetName("Label1");
+  EXPECT_TRUE(doc_->NeedsNewName(stray));
+  services_.windows.clear();
 }
 
 TEST_F(DesignerTest, EventBindingsAreReadAndWrittenBackUnderTheWindow) {

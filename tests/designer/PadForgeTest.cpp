@@ -311,6 +311,27 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   EXPECT_EQ(active().Document().Selection()[0]->Width(), 60);
 }
 
+TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {
+  const std::string def = main_->DefPath(), opt = main_->OptPath();
+  main_->close();
+  main_.reset();
+  writeFileAtomic(def, "object X: TqnKBDefaults\n  Nonsense = 1\nend\n");
+  writeFileAtomic(opt, "TPF0\x01");
+  ui_.messages.clear();
+  main_ = std::make_unique<MainWindow>(setup_);
+  main_->show();
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(ui_.messages[0].rfind("Error reading " + def, 0), 0u);
+  EXPECT_EQ(ui_.messages[1].rfind("Error reading " + opt, 0), 0u);
+  // The designer works with empty defaults and options ...
+  run(ActionId::FileNew);
+  EXPECT_NE(main_->GetActiveKeyboard(), nullptr);
+  // ... and leaves the damaged files alone at exit.
+  EXPECT_TRUE(main_->close());
+  EXPECT_EQ(readFile(def), "object X: TqnKBDefaults\n  Nonsense = 1\nend\n");
+  EXPECT_EQ(readFile(opt), "TPF0\x01");
+}
+
 TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
   // A good keyboard stays open and unchanged throughout.
   run(ActionId::FileNew);

@@ -82,6 +82,42 @@ void KeyboardDocument::NewPage() {
   page->LayOutGrabHandles();
 }
 
+namespace {
+// The other design windows that edit parts of the keyboard.
+std::vector<DesignSurface*> windowsOf(DesignerServices& services, const DesignSurface* self,
+                                      const TqnKBSurface* root) {
+  std::vector<DesignSurface*> out;
+  for (DesignSurface* w : services.SurfaceWindows())
+    if (w != self && w->GetRootKeyboard() == root) out.push_back(w);
+  return out;
+}
+}  // namespace
+
+int KeyboardDocument::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
+  const std::vector<DesignSurface*> others = windowsOf(Services(), this, keyboard_.get());
+  int n = start;
+  for (;;) {
+    n = DesignSurface::NextNameNumber(cls, n, exclude);
+    bool changed = false;
+    for (DesignSurface* w : others) {
+      const int m = w->NextNameNumber(cls, n, exclude);
+      if (m != n) {
+        n = m;
+        changed = true;
+        break;
+      }
+    }
+    if (!changed) return n;
+  }
+}
+
+TComponent* KeyboardDocument::FindNameClash(const TComponent* component) const {
+  if (TComponent* c = DesignSurface::FindNameClash(component)) return c;
+  for (DesignSurface* w : windowsOf(Services(), this, keyboard_.get()))
+    if (TComponent* c = w->FindNameClash(component)) return c;
+  return nullptr;
+}
+
 void KeyboardDocument::RecordSavedImage() { savedImage_ = keyboard_->SaveToBinaryString(); }
 
 bool KeyboardDocument::Modified() const { return keyboard_->SaveToBinaryString() != savedImage_; }

@@ -67,7 +67,7 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   int Zoom() const { return zoom_; }
   model::TqnKBDefaults& Defaults() { return *defaults_; }
   UndoPort& Undo() { return *undo_; }
-  DesignerServices& Services() { return services_; }
+  DesignerServices& Services() const { return services_; }
 
   // ---- selection ----
   std::vector<model::TControl*> Selection() const;
