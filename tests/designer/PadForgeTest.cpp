@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AboutWindow.h"
 #include "DesignerFixtures.h"
 #include "KbConv.h"
 #include "KeyboardWindow.h"
@@ -449,6 +450,21 @@ TEST_F(PadForgeTest, ZoomKeepsTheUnzoomedViewAndHintsReachTheStatusBar) {
   QStatusTipEvent tip(main_->Action(ActionId::FileOpen)->statusTip());
   QApplication::sendEvent(main_.get(), &tip);
   EXPECT_EQ(main_->statusBar()->findChild<QLabel*>()->text(), "Open keyboard file");
+}
+
+TEST_F(PadForgeTest, AboutShowsTheEllipseCutSplashCentredOnTheFrameAndAClickHidesIt) {
+  AboutWindow about;
+  about.SetFrame(main_.get());
+  main_->SetAbout(&about);
+  run(ActionId::HelpAbout);
+  EXPECT_TRUE(about.isVisible());
+  EXPECT_EQ(about.size(), QSize(301, 301));
+  EXPECT_EQ(about.mask(), QRegion(0, 0, 300, 300, QRegion::Ellipse));
+  const QRect frame = main_->geometry();
+  EXPECT_EQ(about.x(), frame.x() + (main_->contentsRect().width() - 301) / 2);
+  QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(150, 150));
+  EXPECT_FALSE(about.isVisible());
+  main_->SetAbout(nullptr);
 }
 
 TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {
