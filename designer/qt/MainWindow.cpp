@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -20,6 +21,7 @@
 #include "Artwork.h"
 #include "KeyboardWindow.h"
 #include "clavo/designer/DesignerFiles.h"
+#include "clavo/designer/HelpContexts.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Image.h"
 #include "clavo/model/keyboard/Indicator.h"
@@ -74,6 +76,15 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   qApp->installEventFilter(this);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
+  // F1 opens the help topic of the open menu, or the frame's.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setContext(Qt::ApplicationShortcut);
+  connect(help, &QShortcut::activated, this, [this] {
+    std::string where = "frame";
+    for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
+      if (auto* menu = qobject_cast<QMenu*>(w)) where = menu->property("helpWhere").toString().toStdString();
+    OpenHelp(HelpContextOf(where));
+  });
 
   // Creation step.
   systemDefaults_ = std::make_unique<TqnKBDefaults>(nullptr);
@@ -164,6 +175,7 @@ void MainWindow::createActions() {
 void MainWindow::createMenus() {
   for (const MenuDef& def : DesignerMenus()) {
     QMenu* menu = menuBar()->addMenu(qs(def.caption));
+    menu->setProperty("helpWhere", QString::fromLatin1(def.caption.data(), int(def.caption.size())));
     QMenu* current = menu;
     for (std::string_view item : def.items) {
       if (item == "-") {
@@ -392,17 +404,27 @@ void MainWindow::execute(ActionId id) {
     case ActionId::ToolsNewPage:
       if (k) k->Document().NewPage();
       break;
-    case ActionId::HelpContents1: {
-      const QString help = QDir(QCoreApplication::applicationDirPath()).filePath("PadForge.html");
-      if (QFileInfo::exists(help)) QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    case ActionId::HelpContents1:
+      OpenHelp(0);
       break;
-    }
     case ActionId::WindowArrange1: arrangeMinimised(); break;
     case ActionId::HelpAbout:
       if (auto* about = qobject_cast<AboutWindow*>(about_)) about->ShowAbout();
       break;
   }
   refresh();
+}
+
+std::string MainWindow::HelpFile() const {
+  return QDir(QCoreApplication::applicationDirPath()).filePath("PadForge.html").toStdString();
+}
+
+void MainWindow::OpenHelp(int context) {
+  // No help file is shipped: without one nothing opens.
+  const std::string file = HelpFile();
+  if (!QFileInfo::exists(QString::fromStdString(file))) return;
+  const QString topic = QString::fromStdString(context ? HelpTopic(file, context) : file);
+  QDesktopServices::openUrl(QUrl::fromUserInput(topic));
 }
 
 void MainWindow::arrangeMinimised() {

@@ -72,6 +72,11 @@ class MainWindow : public QMainWindow, private DesignerServices {
   // closes the new window and answers null.
   KeyboardWindow* OpenKeyboardFile(const std::string& path);
 
+  // The local help file beside the program, and opening it at a context's
+  // topic (0: its contents).
+  std::string HelpFile() const;
+  void OpenHelp(int context);
+
   // Runs a command; an error is shown in a box.
   void Guarded(const std::function<void()>& run);
 

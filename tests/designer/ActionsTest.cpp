@@ -6,6 +6,7 @@
 
 #include "clavo/designer/Actions.h"
 #include "clavo/designer/DesignTool.h"
+#include "clavo/designer/HelpContexts.h"
 
 namespace clavo::designer {
 namespace {
@@ -92,6 +93,13 @@ TEST(Actions, ToolCursorsRiseByAHundredWhenLockedExceptSelectAndKeypool) {
   }
   EXPECT_EQ(ToolActionName(dtKeypool), "ToolsSelect");
   EXPECT_EQ(ToolClassName(dtPageControl), "TqnKBPageControl");
+}
+
+TEST(HelpContexts, MenusHaveTheirOwnContextsAndTopicsUseTheNegatedOne) {
+  EXPECT_EQ(HelpContextOf("&Tools"), 10260);
+  EXPECT_EQ(HelpContextOf("keypool"), 10400);
+  EXPECT_EQ(HelpContextOf("anything else"), 10000);
+  EXPECT_EQ(HelpTopic("/opt/PadForge.html", 10010), "/opt/PadForge.html#-10010");
 }
 
 }  // namespace
