@@ -93,6 +93,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
   loadFiles();
+  // The keypool pane comes later; its visibility setting is kept already.
+  Action(ActionId::ViewShowKeypool)->setChecked(options_->ShowKeypool());
   SetTool(dtSelect);
   created_ = true;
   UpdateActions();
@@ -135,6 +137,7 @@ void MainWindow::saveFiles() {
   }
   if (optLoaded_) {
     try {
+      if (options_->PersistentKeypool()) options_->SetShowKeypool(Action(ActionId::ViewShowKeypool)->isChecked());
       SaveOptions(*options_, optPath_);
     } catch (const Exception&) {
       // Likewise for the options.
