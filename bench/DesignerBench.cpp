@@ -31,7 +31,6 @@ struct Fixture {
     std::filesystem::create_directories(dir);
     setup.ui = &ui;
     setup.programPath = (dir / "PadForge").string();
-    setup.debugLogPath = (dir / "Debug.txt").string();
     main = std::make_unique<MainWindow>(setup);
     main->resize(1200, 900);
     main->show();

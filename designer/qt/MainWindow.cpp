@@ -92,6 +92,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   options_ = std::make_unique<TDesignerOptions>(nullptr);
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
+  if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
   loadFiles();
   // The keypool pane comes later; its visibility setting is kept already.
   Action(ActionId::ViewShowKeypool)->setChecked(options_->ShowKeypool());

@@ -30,7 +30,7 @@ struct MainWindowSetup {
   DesignerUi* ui = nullptr;        // not owned
   PreviewPort* preview = nullptr;  // not owned; none: Run reports that no runtime is available
   std::string programPath;         // names the ".def" and ".opt" files
-  std::string debugLogPath = "Debug.txt";
+  std::string debugLogPath;  // "" for "Debug.txt" beside the ".def" file
 };
 
 class MainWindow : public QMainWindow, private DesignerServices {

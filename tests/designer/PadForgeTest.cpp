@@ -56,7 +56,6 @@ class PadForgeTest : public ::testing::Test {
     setup_.ui = &ui_;
     setup_.preview = &preview_;
     setup_.programPath = (dir_ / "PadForge").string();
-    setup_.debugLogPath = (dir_ / "Debug.txt").string();
     main_ = std::make_unique<MainWindow>(setup_);
     main_->show();
   }
@@ -310,6 +309,11 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   run(ActionId::ToolsKey);
   drag({20, 20}, {22, 22});
   EXPECT_EQ(active().Document().Selection()[0]->Width(), 60);
+  // The debug log grows at each exit that has lines, and only then.
+  main_->DebugLinesForTest().push_back("another line");
+  ui_.boxAnswers = {BoxAnswer::No};
+  EXPECT_TRUE(main_->close());
+  EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\nanother line\r\n");
 }
 
 TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {

@@ -15,17 +15,20 @@ namespace clavo::designer {
 namespace fs = std::filesystem;
 
 std::string DesignerFilePath(const std::string& programPath, const std::string& extension) {
-  fs::path path(programPath);
-  path.replace_extension(extension);
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  if (access(folder.c_str(), W_OK) == 0) return path.string();
+  return DesignerFolderFile(programPath, fs::path(programPath).filename().replace_extension(extension).string());
+}
+
+std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName) {
+  const fs::path program(programPath);
+  const fs::path folder = program.has_parent_path() ? program.parent_path() : fs::path(".");
+  if (access(folder.c_str(), W_OK) == 0) return (folder / fileName).string();
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
   fs::path base = config && *config ? fs::path(config) : fs::path(home ? home : ".") / ".config";
   base /= "quillon";
   std::error_code ec;
   fs::create_directories(base, ec);
-  return (base / path.filename()).string();
+  return (base / fileName).string();
 }
 
 bool LoadSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path) {
@@ -68,7 +71,7 @@ void SaveOptions(TDesignerOptions& options, const std::string& path) {
 
 void SaveDebugLog(const std::vector<std::string>& lines, const std::string& path) {
   if (lines.empty()) return;
-  std::string text;
+  std::string text = fs::exists(path) ? readFile(path) : std::string();
   for (const std::string& line : lines) text += line + "\r\n";
   writeFileAtomic(path, text);
 }
