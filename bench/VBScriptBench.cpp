@@ -1,7 +1,13 @@
 // Speed of the VBScript engine: a loop of additions and concatenations,
-// recursive calls, and property gets on a host object.
+// recursive calls, and property gets on a host object; and the six kinds of
+// work whose VBScript source lies in bench/vbscript (each defines Run),
+// for side-by-side runs against other script languages.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "clavo/platform/CodePage.h"
 #include "clavo/script/FakeScriptSite.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 
@@ -59,12 +65,12 @@ struct Engine {
   ComPtr<FakeScriptSite> site = makeCom<FakeScriptSite>();
   ComPtr<Counter> host = makeCom<Counter>();
   ComPtr<IDispatch> script;
-  Engine() {
+  explicit Engine(const std::u16string& code = kScript) {
     site->setItem(u"Host", host.get());
     engine->SetScriptSite(site.get());
     engine->SetRunBudget(std::chrono::milliseconds(0));
     engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE);
-    engine->ParseScriptText(kScript, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
+    engine->ParseScriptText(code, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
     engine->SetScriptState(ScriptState::Connected);
     engine->GetScriptDispatch(u"", script.put());
   }
@@ -98,5 +104,24 @@ void BM_HostPropertyGets100k(benchmark::State& state) {
   if (!e.site->errors.empty()) state.SkipWithError("script error");
 }
 BENCHMARK(BM_HostPropertyGets100k)->Unit(benchmark::kMillisecond);
+
+std::u16string sourceOf(const char* name) {
+  std::ifstream in(std::string(VBSCRIPT_BENCH_DIR) + "/" + name + ".vbs", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return utf8ToUtf16(text.str());
+}
+
+void runKind(benchmark::State& state, const char* name) {
+  Engine e(sourceOf(name));
+  for (auto _ : state) benchmark::DoNotOptimize(e.call(u"Run", {}));
+  if (!e.site->errors.empty()) state.SkipWithError("script error");
+}
+BENCHMARK_CAPTURE(runKind, loop, "loop")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runKind, concat, "concat")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runKind, fib, "fib")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runKind, array, "array")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runKind, calls, "calls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(runKind, strings, "strings")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -243,6 +243,8 @@ RegResult Registry::writeChanges(Scope& s, const std::vector<Change>& changes, R
     reporter_("Cannot lock \"" + s.path + ".lock\". " + std::strerror(errno));
     return RegResult::IoFailed;
   }
+  // A writer killed during its save left its temporary file.
+  removeStaleTemporaries(s.path);
 
   // What the file holds now, with the changes other processes made.
   FileId id;

@@ -85,32 +85,4 @@ std::string readFile(const std::string& path) {
   return out;
 }
 
-void writeFileAtomic(const std::string& path, std::string_view bytes) {
-  std::string tmp = path + ".tmpXXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  auto fail = [&](int err) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
-    throw EStreamError(formatMessage("Cannot create file \"%s\". %s", {path, std::strerror(err)}));
-  };
-  if (fd < 0) throw EStreamError(formatMessage("Cannot create file \"%s\". %s", {path, std::strerror(errno)}));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += size_t(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  ::fchmod(fd, 0644);
-  if (::close(fd) != 0) {
-    fd = -1;
-    fail(errno);
-  }
-  fd = -1;
-  if (::rename(tmp.c_str(), path.c_str()) != 0) fail(errno);
-}
-
 }  // namespace clavo

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sys/socket.h>
@@ -56,6 +57,8 @@ void quitOnSignals(QObject* parent) {
   sigaction(SIGTERM, &sa, nullptr);
 }
 
+void printError(const std::string& message) { std::fprintf(stderr, "Tapdeck: %s\n", message.c_str()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
   };
   // The held repeating key is sent again by the keyboard's SendRepeat.
   services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };
+  services.printError = printError;
 
   TfrmTapdeck tapdeck(std::move(services));
   SetFrmTapdeck(&tapdeck);
@@ -114,8 +118,9 @@ int main(int argc, char** argv) {
   bool keepRunning = true;
   try {
     keepRunning = tapdeck.FormCreate(args, switches.comStart);
-  } catch (...) {
-    // A keyboard that cannot be read ends the creation step quietly.
+  } catch (const std::exception& e) {
+    // The window still shows what was built; the reason goes to the user.
+    printError(e.what());
   }
   window.attach(&tapdeck);
   int rc = 0;

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <algorithm>
 #include <xcb/xcb.h>
 
 #include "clavo/platform/CodePage.h"
@@ -268,13 +269,29 @@ void QtTapdeckWindow::openMessageBox(const std::string& text) {
   connect(box, &QMessageBox::finished, this, [this] { guarded([&] { logic_->MessageBoxClosed(); }); });
   messageBox_ = box;
   box->show();
+  keepMessageBoxOnScreen();
 }
 
-void QtTapdeckWindow::appendToMessageBox(const std::string& text) {
-  if (messageBox_)
-    messageBox_->setText(messageBox_->text() + QStringLiteral("\n\n") + fromAnsi(text));
-  else
+void QtTapdeckWindow::setMessageBoxText(const std::string& text) {
+  if (!messageBox_) {
     openMessageBox(text);
+    return;
+  }
+  messageBox_->setText(fromAnsi(text));
+  keepMessageBoxOnScreen();
+}
+
+void QtTapdeckWindow::keepMessageBoxOnScreen() {
+  QScreen* screen = messageBox_ ? messageBox_->screen() : nullptr;
+  if (!screen) return;
+  messageBox_->adjustSize();
+  const QRect area = screen->availableGeometry();
+  QRect frame = messageBox_->frameGeometry();
+  if (area.contains(frame)) return;
+  frame.setSize(frame.size().boundedTo(area.size()));
+  frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() - frame.width() + 1));
+  frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() - frame.height() + 1));
+  messageBox_->move(frame.topLeft());
 }
 
 std::optional<Point> QtTapdeckWindow::runPlacementOverlay() {
@@ -293,8 +310,9 @@ std::optional<std::string> QtTapdeckWindow::askKeyboardFile() {
   return file.toStdString();
 }
 
-void QtTapdeckWindow::startProgram(const std::string& operation, const std::string& file,
-                                   const std::vector<std::string>& arguments, const std::string& directory) {
+WindowPort::StartResult QtTapdeckWindow::startProgram(const std::string& operation, const std::string& file,
+                                                      const std::vector<std::string>& arguments,
+                                                      const std::string& directory) {
   QStringList args;
   for (const std::string& a : arguments) args << QString::fromStdString(a);
   const QString name = QString::fromStdString(file);
@@ -303,11 +321,13 @@ void QtTapdeckWindow::startProgram(const std::string& operation, const std::stri
   if (program.isEmpty() && !name.contains(QLatin1Char('/'))) program = QStandardPaths::findExecutable(name);
   if (program.isEmpty()) {
     // A document: the desktop's opener chooses the program.
-    program = QStringLiteral("xdg-open");
+    program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty()) return StartResult::NotFound;
     args = QStringList{name};
   }
   (void)operation;
-  QProcess::startDetached(program, args, QString::fromStdString(directory));
+  return QProcess::startDetached(program, args, QString::fromStdString(directory)) ? StartResult::Started
+                                                                                 : StartResult::Failed;
 }
 
 namespace {

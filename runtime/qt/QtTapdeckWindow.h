@@ -48,11 +48,11 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   void setPageMenu(const std::vector<std::string>& pageNames) override;
   void popupTrayMenu() override;
   void openMessageBox(const std::string& text) override;
-  void appendToMessageBox(const std::string& text) override;
+  void setMessageBoxText(const std::string& text) override;
   std::optional<Point> runPlacementOverlay() override;
   std::optional<std::string> askKeyboardFile() override;
-  void startProgram(const std::string& operation, const std::string& file, const std::vector<std::string>& arguments,
-                    const std::string& directory) override;
+  StartResult startProgram(const std::string& operation, const std::string& file,
+                           const std::vector<std::string>& arguments, const std::string& directory) override;
   void closeWindow() override;
   uintptr_t foregroundWindow() const override;
   void activateWindow(uintptr_t window) override;
@@ -75,6 +75,8 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   void guarded(F&& f);
   // Marks the X window: no task-bar or pager entry, above other windows.
   void applyWindowState();
+  // Keeps the script message box inside its screen's available area.
+  void keepMessageBoxOnScreen();
   Point windowPoint(const QPointF& globalPos) const;
   model::TControl* senderAt(Point p) const;
 

@@ -163,9 +163,9 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
       s_.port->closeWindow();
       return false;
     }
-    LoadKeyboardFile(*chosen);
+    LoadStartKeyboard(*chosen);
   } else if (!file.empty()) {
-    LoadKeyboardFile(file);
+    LoadStartKeyboard(file);
   }
 
   settingsLoaded_ = true;
@@ -181,6 +181,17 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   else
     ShowKeyboard();
   return true;
+}
+
+void TfrmTapdeck::LoadStartKeyboard(const std::string& fileName) {
+  try {
+    LoadKeyboardFile(fileName);
+  } catch (const std::exception& e) {
+    // The start goes on with an empty keyboard and the user's settings;
+    // the reason shows in the error box and on standard error.
+    if (s_.printError) s_.printError(e.what());
+    ReportScriptProblem(e.what());
+  }
 }
 
 void TfrmTapdeck::FormDestroy() {
@@ -414,15 +425,32 @@ void TfrmTapdeck::KeyTimerTimer() {
 }
 
 void TfrmTapdeck::KeyboardTimerTimer() {
-  if (keyboard_) keyboard_->OnTimer(keyboard_);
+  // A procedure that failed or ran into its budget is not called again
+  // while its error is shown: a broken timer must not take the window over.
+  if (!keyboard_ || timerProcedureHeld_) return;
+  // A tick runs on the window's thread and must leave it free to paint: its
+  // procedure gets a short budget of its own.
+  struct TickScope {
+    TfrmTapdeck& w;
+    std::chrono::milliseconds saved;
+    explicit TickScope(TfrmTapdeck& window) : w(window), saved(window.hsScript_->RunBudget()) {
+      w.hsScript_->SetRunBudget(kTimerRunBudget);
+      w.inTimerTick_ = true;
+    }
+    ~TickScope() {
+      w.inTimerTick_ = false;
+      w.hsScript_->SetRunBudget(saved);
+    }
+  } scope(*this);
+  keyboard_->OnTimer(keyboard_);
 }
 
 void TfrmTapdeck::UpdateKeyboardTimer() {
   if (!keyboard_) return;
   timerInterval_[size_t(TapdeckTimer::Keyboard)] = keyboard_->TimerInterval();
   // An interval of 0 never fires.
-  setTimer(TapdeckTimer::Keyboard,
-           keyboard_->TimerEnabled() && keyboard_->TimerInterval() > 0 && s_.port->isVisible());
+  setTimer(TapdeckTimer::Keyboard, keyboard_->TimerEnabled() && keyboard_->TimerInterval() > 0 &&
+                                        s_.port->isVisible() && !timerProcedureHeld_);
 }
 
 // --- pointer ---
@@ -519,7 +547,11 @@ void TfrmTapdeck::SetPageControlPageName(const std::string& name, const std::str
 void TfrmTapdeck::ShellExecute(const std::string& operation, const std::string& fileName,
                                const std::string& parameters, const std::string& directory) {
   if (!allowExecute_ || fileName.empty()) return;
-  s_.port->startProgram(operation, fileName, SplitParameters(parameters), directory);
+  switch (s_.port->startProgram(operation, fileName, SplitParameters(parameters), directory)) {
+    case WindowPort::StartResult::Started: return;
+    case WindowPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
+    case WindowPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));
+  }
 }
 
 // --- script errors ---
@@ -535,13 +567,22 @@ void TfrmTapdeck::HsScriptScriptFunctionNotFound(TObject*, const std::string& fu
 }
 
 void TfrmTapdeck::ReportScriptProblem(const std::string& text) {
-  // A script failing on every tick must not pile up boxes.
-  if (messageBoxOpen_) {
-    s_.port->appendToMessageBox(text);
-    return;
+  if (inTimerTick_ && !timerProcedureHeld_) {
+    timerProcedureHeld_ = true;
+    setTimer(TapdeckTimer::Keyboard, false);
   }
-  messageBoxOpen_ = true;
-  s_.port->openMessageBox(text);
+  // One box at a time: further problems go into the open one.
+  if (errorBox_.add(text))
+    s_.port->openMessageBox(errorBox_.text());
+  else
+    s_.port->setMessageBoxText(errorBox_.text());
+}
+
+void TfrmTapdeck::MessageBoxClosed() {
+  errorBox_.clear();
+  if (!timerProcedureHeld_) return;
+  timerProcedureHeld_ = false;
+  UpdateKeyboardTimer();
 }
 
 std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine) {

@@ -71,6 +71,10 @@ void LoadSettings(Registry& registry, SettingsTarget& t) {
 }
 
 void SaveSettings(Registry& registry, const SettingsTarget& t) {
+  // One pass is one write of the file: programs ending together never mix
+  // their values, and a program killed during the save leaves the old
+  // values or the new ones.
+  RegistryBatch batch(registry);
   RegKey key;
   if (registry.createKey(RootKey::CurrentUser, kSettingsKey, KEY_ALL_ACCESS, key) != RegResult::Success) return;
   try {

@@ -117,6 +117,11 @@ void THsCustomScript::SetRunBudget(std::chrono::milliseconds budget) {
   if (engine_) engine_->SetRunBudget(budget);
 }
 
+void THsCustomScript::SetMemoryCeiling(std::size_t bytes) {
+  memoryCeiling_ = bytes;
+  if (engine_) engine_->SetMemoryCeiling(bytes);
+}
+
 void THsCustomScript::SetEngine(com::ComPtr<ScriptEngine> engine) {
   if (engine == engine_) return;
   if (engine_) {
@@ -130,6 +135,7 @@ void THsCustomScript::SetEngine(com::ComPtr<ScriptEngine> engine) {
   site_ = com::makeCom<THsActiveScriptSite>(this);
   if (com::succeeded(engine_->SetScriptSite(site_.get()))) engine_->InitNew();
   engine_->SetRunBudget(runBudget_);
+  engine_->SetMemoryCeiling(memoryCeiling_);
 }
 
 bool THsCustomScript::AddNamedItems() {

@@ -215,6 +215,24 @@ TEST_F(RegistryTest, ProcessesWritingAtOnceAllKeepTheirValues) {
       EXPECT_EQ(key.readDword("p" + std::to_string(p) + "_" + std::to_string(i)), uint32_t(i));
 }
 
+TEST_F(RegistryTest, AUserFileThatIsALinkStaysALink) {
+  fs::create_directories(dir_ / "elsewhere");
+  writeFileAtomic((dir_ / "elsewhere" / "user.reg").string(), "");
+  fs::create_symlink("elsewhere/user.reg", dir_ / "user.reg");
+  {
+    auto reg = open();
+    RegKey key;
+    ASSERT_EQ(reg->createKey(RootKey::CurrentUser, "Linked", KEY_ALL_ACCESS, key), RegResult::Success);
+    ASSERT_EQ(key.setDword("Value", 7), RegResult::Success);
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_ / "user.reg"));
+  EXPECT_NE(readFile((dir_ / "elsewhere" / "user.reg").string()).find("Value"), std::string::npos);
+  auto reg = open();
+  RegKey key;
+  ASSERT_EQ(reg->openKey(RootKey::CurrentUser, "Linked", KEY_READ, key), RegResult::Success);
+  EXPECT_EQ(key.readDword("Value"), 7u);
+}
+
 TEST_F(RegistryTest, AFileCutInTheMiddleLoadsWhatParsesAndKeepsTheDamagedText) {
   RegTree tree;
   RegNode& k = tree.create("Software\\Quillon\\Clavo");

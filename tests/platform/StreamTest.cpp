@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Stream.h"
@@ -32,6 +37,82 @@ TEST(Stream, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_THROW(writeFileAtomic((dir / "missing" / "x").string(), "x"), EStreamError);
   EXPECT_EQ(readFile(path), "second");
   std::filesystem::remove_all(dir);
+}
+
+// What a save does to what stands at the target path.
+TEST(Stream, AtomicWriteKeepsLinksModesAndSpecialFiles) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("clavo-stream-kinds-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    std::function<std::string()> prepare;  // the path to write to
+    std::function<void(const std::string&)> check;
+  };
+  const std::string real = (dir / "real.reg").string();
+  const Case cases[] = {
+      {"a symbolic link is followed and stays a link",
+       [&] {
+         writeFileAtomic(real, "old");
+         fs::create_symlink("real.reg", dir / "link.reg");
+         return (dir / "link.reg").string();
+       },
+       [&](const std::string& path) {
+         EXPECT_TRUE(fs::is_symlink(path));
+         EXPECT_EQ(readFile(real), "new");
+       }},
+      {"a private file stays private",
+       [&] {
+         const std::string path = (dir / "private").string();
+         writeFileAtomic(path, "old");
+         ::chmod(path.c_str(), 0600);
+         return path;
+       },
+       [&](const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0600u);
+       }},
+      {"a new file gets the mode the umask leaves",
+       [&] { return (dir / "new").string(); },
+       [&](const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0640u);
+       }},
+      {"a FIFO is written, not replaced",
+       [&] {
+         const std::string path = (dir / "fifo").string();
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return path;
+       },
+       [&](const std::string& path) { EXPECT_TRUE(fs::is_fifo(path)); }},
+      {"a device is written, not replaced",
+       [&] { return std::string("/dev/null"); },
+       [&](const std::string& path) { EXPECT_TRUE(fs::is_character_file(path)); }},
+  };
+  const mode_t oldMask = ::umask(027);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.prepare();
+    // A FIFO's writer waits for its reader.
+    std::string readBack;
+    std::thread reader;
+    if (fs::is_fifo(path)) reader = std::thread([&] { readBack = readFile(path); });
+    EXPECT_NO_THROW(writeFileAtomic(path, "new"));
+    if (reader.joinable()) {
+      reader.join();
+      EXPECT_EQ(readBack, "new");
+    } else if (fs::is_regular_file(path)) {
+      EXPECT_EQ(readFile(path), "new");
+    }
+    c.check(path);
+  }
+  ::umask(oldMask);
+  for (auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  fs::remove_all(dir);
 }
 
 TEST(Stream, MissingFileNamesThePath) {

@@ -4,6 +4,8 @@
 // and vetoes page changes through Parm.Value.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "TapdeckFixture.h"
 #include "clavo/model/controls/ControlInput.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
@@ -121,6 +123,80 @@ TEST_F(KeyboardScript, KeyPressesPageChangesAndTheTimerRunTheScript) {
   EXPECT_EQ(caption->GetText(), "Go 1 2 3");
   EXPECT_EQ(pages->GetActivePageName(), "Page1");
 }
+
+
+// A timer procedure that counts its calls in a caption (which outlives the
+// engine a failure releases) and then loops or fails.
+std::string brokenTimerKeyboard(const std::string& failure) {
+  return R"(object Broken: TqnKBKeyboard
+  sHeight = 100
+  sWidth = 200
+  TimerEnabled = True
+  TimerInterval = 1
+  OnTimer = Tick
+  ScriptLanguage = 'VBScript'
+  KeyboardScript.Strings = (
+    'Sub Tick(Sender)'
+    '  Set cap = GetControl("Cap1")'
+    '  cap.Text = cap.Text & "x"'
+    '  )" + failure + R"('
+    'End Sub')
+  object Key1: TqnKBKey
+    pLeft = 10
+    pTop = 10
+    sHeight = 30
+    sWidth = 40
+    CaptionList = (
+      Cap1)
+    object Cap1: TqnKBLabel
+    end
+  end
+end
+)";
+}
+
+using BrokenTimerProcedure = TapdeckFixture;
+
+TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
+  model::RegisterKeyboardClasses();
+  vbscript::registerEngine();
+  struct Case {
+    const char* failure;
+    const char* message;
+  };
+  for (const Case& c : {Case{"Do : Loop", "Script stopped"}, Case{"Err.Raise 5", "Error 5:"}}) {
+    SCOPED_TRACE(c.failure);
+    makeWindow();
+    ASSERT_TRUE(start({}));
+    window().SetKeyboardAsText(brokenTimerKeyboard(c.failure));
+    auto* cap = dynamic_cast<model::TqnKBLabel*>(window().Keyboard()->FindComponentDeep("Cap1"));
+    ASSERT_NE(cap, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    window().KeyboardTimerTimer();
+    // The tick's own short budget, not the script host's 5 s, ends a loop.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    ASSERT_EQ(port.boxes.size(), 1u);
+    EXPECT_NE(port.boxes[0].find(c.message), std::string::npos) << port.boxes[0];
+    EXPECT_TRUE(window().TimerProcedureHeld());
+    EXPECT_FALSE(port.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
+    // Ticks already queued, and a show, do not call it either.
+    window().ShowKeyboard();
+    for (int i = 0; i < 5; ++i) window().KeyboardTimerTimer();
+    EXPECT_EQ(cap->GetText(), "x");
+    // The script host keeps its own budget for everything else.
+    EXPECT_EQ(window().HsScript()->RunBudget(), scripting::THsCustomScript::kDefaultRunBudget);
+
+    // Closed: the timer calls it again, and the same error shows once more.
+    window().MessageBoxClosed();
+    EXPECT_FALSE(window().TimerProcedureHeld());
+    EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
+    window().KeyboardTimerTimer();
+    EXPECT_EQ(cap->GetText(), "xx");
+    ASSERT_EQ(port.boxes.size(), 2u);
+    EXPECT_EQ(port.boxes[1], port.boxes[0]);
+  }
+}
+
 
 }  // namespace
 }  // namespace clavo::runtime::testing

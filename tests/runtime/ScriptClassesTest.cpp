@@ -118,6 +118,14 @@ TEST_F(ScriptClasses, ShellExecuteNeedsFourArgumentsAndAllowExecute) {
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute", four), com::S_OK);
   ASSERT_EQ(port.started.size(), 1u);
   EXPECT_EQ(port.started[0].arguments, (std::vector<std::string>{"a", "b"}));
+
+  // A document with no opener installed, or a program that does not start,
+  // is a script error.
+  const std::vector<Variant> document{Variant(u"open"), Variant(u"notes.pdf"), Variant(u""), Variant(u"")};
+  port.startResult = WindowPort::StartResult::NotFound;
+  EXPECT_EQ(st::errorOf(clavo.get(), u"ShellExecute", com::DISPATCH_METHOD, document), "File not found: notes.pdf");
+  port.startResult = WindowPort::StartResult::Failed;
+  EXPECT_EQ(st::errorOf(clavo.get(), u"ShellExecute", com::DISPATCH_METHOD, document), "Cannot start notes.pdf");
 }
 
 TEST_F(ScriptClasses, GetIndStateByNumberFirstThenByName) {

@@ -43,6 +43,7 @@ TfrmTapdeck& TapdeckFixture::makeWindow() {
   s.files = &files;
   s.fileExists = [this](const std::string& f) { return existingFiles.count(f) > 0; };
   s.sendRepeat = [this](model::TqnKBKeyboard&, int count) { repeatsSent.push_back(count); };
+  s.printError = [this](const std::string& message) { printed.push_back(message); };
   windowPtr = std::make_unique<TfrmTapdeck>(std::move(s));
   SetFrmTapdeck(windowPtr.get());
   return *windowPtr;

@@ -44,6 +44,8 @@ class TapdeckFixture : public ::testing::Test {
   ModelKeyboardFiles files;
   std::set<std::string> existingFiles;
   std::vector<int> repeatsSent;
+  // What the window wrote to standard error.
+  std::vector<std::string> printed;
   std::unique_ptr<TfrmTapdeck> windowPtr;
 };
 

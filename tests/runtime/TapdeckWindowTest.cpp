@@ -73,17 +73,22 @@ TEST_F(TapdeckStart, AStoredPositionOfSevenIsKeptAndNotDraggable) {
   EXPECT_EQ(settingsKey().readDword("Position"), 7u);
 }
 
-TEST_F(TapdeckStart, AStartThatFailsBeforeTheSettingsWritesNothingBack) {
+TEST_F(TapdeckStart, ADamagedKeyboardFileIsReportedAndTheStartGoesOn) {
   const std::string bad = (dir / "bad.kbt").string();
   writeFileAtomic(bad, "this is no keyboard");
   existingFiles.insert(bad);
-  ASSERT_EQ(settingsKey().setDword("Alpha", 17), RegResult::Success);
-  EXPECT_ANY_THROW(start({bad, "-bl5"}));
-  EXPECT_FALSE(window().SettingsLoaded());
-  EXPECT_TRUE(port.trayIcon);
-  finish();
-  EXPECT_EQ(settingsKey().readDword("Alpha"), 17u);
-  EXPECT_FALSE(settingsKey().readDword("Wait").has_value());
+  ASSERT_EQ(settingsKey().setDword("MenuOn", 0), RegResult::Success);
+  ASSERT_TRUE(start({bad, "-p3", "-bl100"}));
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_FALSE(printed[0].empty());
+  EXPECT_EQ(port.boxes, printed);
+  // The settings and the options still hold.
+  EXPECT_TRUE(window().SettingsLoaded());
+  EXPECT_FALSE(window().MenuOn());
+  EXPECT_EQ(window().Position(), kpCenter);
+  EXPECT_EQ(window().GetBlend(), 100);
+  EXPECT_TRUE(port.visible);
+  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Poll)]);
 }
 
 TEST_F(TapdeckStart, CancellingTheOpenDialogEndsTheProgram) {
@@ -279,6 +284,32 @@ TEST_F(TapdeckWindow, ScriptErrorsWhileABoxIsOpenGoIntoIt) {
   EXPECT_EQ(port.boxes[1], "Script function not found: Key1_Click");
 }
 
+TEST_F(TapdeckWindow, RepeatedScriptErrorsAreCountedAndTheBoxStaysSmall) {
+  ASSERT_TRUE(start({}));
+  for (int i = 0; i < 1000; ++i) window().ReportScriptProblem("Error 13:Type mismatch");
+  window().ReportScriptProblem("Script function not found: Key1_Click");
+  ASSERT_EQ(port.boxes.size(), 1u);
+  EXPECT_EQ(port.boxes[0],
+            "Error 13:Type mismatch\r\n(1000 times)\r\n\r\nScript function not found: Key1_Click");
+
+  // Many different messages, long lines and many lines stay within bounds.
+  for (int i = 0; i < 200; ++i)
+    window().ReportScriptProblem("Error " + std::to_string(i) + ":" + std::string(5000, 'w') + "\r\n" +
+                                 std::string(500, '\n'));
+  const std::string& text = port.boxes[0];
+  size_t lines = 1, longest = 0, run = 0;
+  for (char ch : text) {
+    if (ch == '\n') ++lines, run = 0;
+    else if (ch != '\r') longest = std::max(longest, ++run);
+  }
+  EXPECT_LE(lines, ScriptErrorBox::kMaxLines);
+  EXPECT_LE(longest, ScriptErrorBox::kMaxLineLength);
+  EXPECT_EQ(text.rfind("Error 13:Type mismatch\r\n(1000 times)\r\n", 0), 0u);
+  window().MessageBoxClosed();
+  window().ReportScriptProblem("again");
+  ASSERT_EQ(port.boxes.size(), 2u);
+  EXPECT_EQ(port.boxes[1], "again");
+}
 TEST(ScriptErrorText, ShowsCodeDescriptionPlaceAndTheTrimmedLine) {
   scripting::THsScriptError e;
   e.Code = 1002;

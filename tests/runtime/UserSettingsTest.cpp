@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+
+#include "clavo/platform/Stream.h"
 
 #include "FakeSettingsTarget.h"
 
@@ -149,6 +155,84 @@ TEST_F(UserSettingsTest, StoreSettingsZeroKeepsTheStoredValues) {
     ASSERT_EQ(k.queryValue("StoreSettings", v), RegResult::Success);
     EXPECT_EQ(v, c.store);
     ASSERT_EQ(registry_->deleteKey(RootKey::CurrentUser, kSettingsKey), RegResult::Success);
+  }
+}
+
+// A settings pass in a child process whose values all equal `n`.
+void savePass(const std::filesystem::path& dir, int n) {
+  Registry registry(RegistryPaths::inFolder(dir.string()));
+  registry.setReporter([](const std::string&) {});
+  FakeSettingsTarget t;
+  t.blend = n;
+  t.left = n;
+  t.top = n;
+  t.wait = uint32_t(n);
+  SaveSettings(registry, t);
+}
+
+TEST_F(UserSettingsTest, ProgramsEndingTogetherNeverMixTheirValues) {
+  for (int round = 0; round < 8; ++round) {
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int writer = 1; writer <= 2; ++writer) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(go[1]);
+        char c;
+        (void)!::read(go[0], &c, 1);  // both start when the pipe closes
+        savePass(dir_, writer * 10 + round);
+        ::_exit(0);
+      }
+      children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : children) ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    RegKey k = key();
+    const auto left = k.readDword("Left");
+    ASSERT_TRUE(left.has_value());
+    EXPECT_TRUE(*left == uint32_t(10 + round) || *left == uint32_t(20 + round)) << *left;
+    for (const char* name : {"Alpha", "Top", "Wait"}) EXPECT_EQ(k.readDword(name), left) << name << " round " << round;
+  }
+}
+
+TEST_F(UserSettingsTest, AWriterKilledDuringItsSaveLeavesWholeValuesAndNoTemporaryFile) {
+  for (int round = 0; round < 5; ++round) {
+    int passes[2];
+    ASSERT_EQ(::pipe(passes), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(passes[0]);
+      for (int n = 1;; ++n) {
+        savePass(dir_, n);
+        (void)!::write(passes[1], "x", 1);
+      }
+    }
+    ::close(passes[1]);
+    char buf[3];
+    size_t seen = 0;
+    while (seen < sizeof buf) {
+      const ssize_t n = ::read(passes[0], buf, sizeof buf - seen);
+      ASSERT_GT(n, 0);
+      seen += size_t(n);
+    }
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    ::close(passes[0]);
+
+    RegKey k = key();
+    const auto left = k.readDword("Left");
+    ASSERT_TRUE(left.has_value());
+    for (const char* name : {"Alpha", "Top", "Wait"}) EXPECT_EQ(k.readDword(name), left) << name;
+    // The dead writer's temporary file, if the kill left one (or as it
+    // would have been named), goes with the next save.
+    writeFileAtomic((dir_ / ("user.reg.tmp" + std::to_string(pid) + ".abcdefgh")).string(), "half");
+    savePass(dir_, 1000);
+    for (auto& e : std::filesystem::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   }
 }
 

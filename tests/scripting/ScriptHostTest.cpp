@@ -91,6 +91,9 @@ TEST_F(ScriptHostTest, PreparesAnEngineWithItsNamedItemsInOrder) {
   EXPECT_EQ(engine.budget(), std::chrono::milliseconds(5000));
   host->SetRunBudget(std::chrono::milliseconds(250));
   EXPECT_EQ(engine.budget(), std::chrono::milliseconds(250));
+  EXPECT_EQ(engine.memoryCeiling(), script::kDefaultMemoryCeiling);
+  host->SetMemoryCeiling(std::size_t(1) << 20);
+  EXPECT_EQ(engine.memoryCeiling(), std::size_t(1) << 20);
 
   // The engine reaches the named objects through the site.
   EXPECT_EQ(get(engine.itemObject(u"script").get(), u"Code").str(), u"' keyboard script");

@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "KbConv.h"
+#include "LegacyFiles.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/platform/Stream.h"
 
@@ -48,6 +50,49 @@ TEST_F(KbconvKeyboard, TextToBinaryAndBackKeepsTheKeyboard) {
   // Binary to binary keeps the defaults block as read.
   ASSERT_EQ(run({"keyboard", path("s.clavo"), path("again.bin")}), 0) << err_.str();
   EXPECT_TRUE(readFile(path("again.bin")) == binary);
+}
+
+// Old files convert to the text form, which converts to a binary file that
+// reads to the same keyboard as the old file itself.
+TEST_F(KbconvKeyboard, OldFilesConvertToTextAndBackToTheSameKeyboard) {
+  using namespace legacy;
+  V2Label label;
+  label.text = "Esc|ape";
+  V2Key key;
+  key.records = Stroke('H');
+  key.selectPage = "Main page";
+  key.control.groups = {{2, {label}}};
+  V2Page page;
+  page.name = "Main page";
+  page.objects = {key, V2Region{{0, 0, 50, 100, {}}}};
+  V2File v2;
+  v2.sound = WaveFile();
+  v2.objects = {page};
+
+  V1Key grid;
+  grid.strokes = {{'A', true}};
+  grid.captions = {V1Caption{}};
+  grid.captions[0].slots[1].text = "A";
+  grid.captions[0].slots[2].bitmap = BitmapFile(4, 4);
+  V1Page keys;
+  keys.keys = {grid};
+  V1File v1;
+  v1.pages = {keys, NamedPage("Second")};
+
+  for (const auto& [name, bytes] : {std::pair{"old.kb2", Write(v2)}, std::pair{"old.kb1", Write(v1)}}) {
+    SCOPED_TRACE(name);
+    writeFileAtomic(path(name), bytes);
+    model::TqnKBKeyboard direct(nullptr);
+    model::ReadKeyboardFileRuntime(direct, name, bytes);
+    ASSERT_EQ(run({"keyboard", path(name), path("t.kbt")}), 0) << err_.str();
+    ASSERT_EQ(run({"keyboard", path("t.kbt"), path("b.clavo")}), 0) << err_.str();
+    model::TqnKBKeyboard fromText(nullptr), fromBinary(nullptr);
+    model::ReadKeyboardFileRuntime(fromText, "t.kbt", readFile(path("t.kbt")));
+    model::ReadKeyboardFileRuntime(fromBinary, "b.clavo", readFile(path("b.clavo")));
+    EXPECT_GT(direct.ComponentCount(), 2);
+    EXPECT_EQ(fromText.SaveToTextString(), direct.SaveToTextString());
+    EXPECT_EQ(fromBinary.SaveToTextString(), direct.SaveToTextString());
+  }
 }
 
 TEST_F(KbconvKeyboard, BadInputFailsWithTheErrorAndLeavesTheOutputAlone) {

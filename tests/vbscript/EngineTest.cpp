@@ -280,9 +280,61 @@ TEST(VBScriptEngine, RunBudgetStopsARunawayCallEvenUnderOnErrorResumeNext) {
   EXPECT_EQ(h.call(u"Spin", {}), DISP_E_EXCEPTION);
   ASSERT_EQ(h.site->errors.size(), 1u);
   EXPECT_EQ(h.site->errors[0].info.scode, E_ABORT);
-  EXPECT_EQ(h.site->errors[0].line, 2u);
+  // Stopped at the loop or at the statement inside it.
+  EXPECT_TRUE(h.site->errors[0].line == 2u || h.site->errors[0].line == 3u) << h.site->errors[0].line;
   // The budget is per call: the next call runs normally.
   EXPECT_EQ(h.call(u"Quick", {}), S_OK);
+}
+
+// Statements that each take long (texts of many megabytes) must not carry
+// a call past its budget: the engine checks at every statement and inside
+// long built-ins. The bound is generous; the benchmark times it precisely.
+TEST(VBScriptEngine, RunBudgetHoldsForExpensiveStatements) {
+  struct Case {
+    const char16_t* code;
+    int budgetMs;
+  } cases[] = {
+      // Doubling a text: past the ceiling each turn fails, and the loop
+      // goes on under On Error Resume Next.
+      {u"On Error Resume Next\ns = \"x\"\nDo\n  s = s & s\nLoop", 500},
+      // Copies of a 50 MB text.
+      {u"s = Space(25 * 1024 * 1024)\nFor pass = 1 To 100000\n  t = UCase(s)\nNext", 2000},
+      // One long built-in: a text comparison scan over a large text.
+      {u"s = Space(60000000)\nDo\n  n = InStr(1, s, \"xy\", vbTextCompare)\nLoop", 500},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.engine->SetRunBudget(std::chrono::milliseconds(c.budgetMs));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(h.parse(c.code), SCRIPT_E_REPORTED);
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(h.site->errors.size(), 1u);
+    EXPECT_EQ(h.site->errors[0].info.scode, E_ABORT);
+    EXPECT_EQ(h.site->errors[0].info.bstrDescription, u"Script stopped: it ran longer than its time budget");
+    EXPECT_LT(took.count(), 2 * c.budgetMs + 1500) << "budget " << c.budgetMs;
+  }
+}
+
+// Past the ceiling on script values the statement that allocates fails with
+// error 7 at its own position, and On Error Resume Next can handle it.
+TEST(VBScriptEngine, MemoryCeilingStopsTheAllocatingStatement) {
+  Harness h;
+  h.engine->SetMemoryCeiling(std::size_t(1) << 20);
+  EXPECT_EQ(h.parse(u"Dim s, keep(99)\ns = Space(100000)\nFor i = 0 To 99\n  keep(i) = s\nNext"), SCRIPT_E_REPORTED);
+  ASSERT_EQ(h.site->errors.size(), 1u);
+  EXPECT_EQ(h.site->errors[0].info.wCode, 7);
+  EXPECT_EQ(h.site->errors[0].info.bstrDescription, u"Out of memory");
+  EXPECT_EQ(h.site->errors[0].line, 3u);
+  EXPECT_EQ(h.site->errors[0].column, 2);
+  // Values that are let go free their room: the same work in a loop that
+  // keeps one copy at a time runs to its end.
+  h.site->errors.clear();
+  EXPECT_EQ(h.parse(u"Erase keep\nFor i = 0 To 99\n  t = s & i\nNext\nEcho Len(t)"), S_OK);
+  EXPECT_EQ(h.echoed, std::vector<std::u16string>{u"100002"});
+  // Arrays count too, and the error can be handled.
+  EXPECT_EQ(h.parse(u"On Error Resume Next\nReDim big(100000)\nEcho Err.Number"), S_OK);
+  EXPECT_EQ(h.echoed.back(), u"7");
+  EXPECT_TRUE(h.site->errors.empty());
 }
 
 TEST(VBScriptEngine, InterruptScriptStopsTheRunningScript) {

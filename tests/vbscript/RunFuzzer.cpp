@@ -1,6 +1,7 @@
-// Runs arbitrary script text through the engine with a short budget: any
-// script must end normally or in a reported script error, never a crash,
-// a hang or unbounded memory.
+// Runs arbitrary script text through the engine with a short budget and a
+// small ceiling on script values: any script must end normally or in a
+// reported script error, never a crash, a hang or unbounded memory, and
+// every input ends far inside libFuzzer's timeout even under ASan.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   site->setItem(u"Host", host.get());
   engine->SetScriptSite(site.get());
   engine->SetRunBudget(std::chrono::milliseconds(30));
+  engine->SetMemoryCeiling(std::size_t(8) << 20);
   engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS);
   engine->ParseScriptText(text, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
   engine->Close();

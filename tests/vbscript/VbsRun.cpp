@@ -1,13 +1,17 @@
 // Test host: runs a script file with the named item "Host" (visible, with
 // global members) whose Echo prints each call on its own line. Script errors
 // go to standard error as "Error <n>: <text> (line <l>, column <c>)" (line
-// and column counted from 1) and the exit code is 1.
-//   vbs_run script.vbs [--budget-ms N] [--call Procedure [arg...]]
+// and column counted from 1) and the exit code is 1. With --rss-limit-mb a
+// peak resident size above the limit is an error too (exit code 3).
+//   vbs_run script.vbs [--budget-ms N] [--memory-mb N] [--rss-limit-mb N]
+//           [--call Procedure [arg...]]
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 #include "TestHostObject.h"
 #include "clavo/com/VariantConvert.h"
@@ -54,15 +58,22 @@ int reportErrors(const FakeScriptSite& site) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: vbs_run script.vbs [--budget-ms N] [--call Procedure [arg...]]\n");
+    std::fprintf(stderr,
+                 "usage: vbs_run script.vbs [--budget-ms N] [--memory-mb N] [--rss-limit-mb N] "
+                 "[--call Procedure [arg...]]\n");
     return 2;
   }
   long budget = 2000;
+  long memoryMb = -1, rssLimitMb = 0;
   const char* call = nullptr;
   std::vector<std::u16string> callArgs;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--budget-ms") && i + 1 < argc) {
       budget = std::strtol(argv[++i], nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--memory-mb") && i + 1 < argc) {
+      memoryMb = std::strtol(argv[++i], nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--rss-limit-mb") && i + 1 < argc) {
+      rssLimitMb = std::strtol(argv[++i], nullptr, 10);
     } else if (!std::strcmp(argv[i], "--call") && i + 1 < argc) {
       call = argv[++i];
       while (i + 1 < argc) callArgs.push_back(utf8ToUtf16(argv[++i]));
@@ -93,6 +104,7 @@ int main(int argc, char** argv) {
   engine->SetScriptSite(site.get());
   engine->InitNew();
   engine->SetRunBudget(std::chrono::milliseconds(budget));
+  if (memoryMb >= 0) engine->SetMemoryCeiling(static_cast<std::size_t>(memoryMb) << 20);
   engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE | SCRIPTITEM_GLOBALMEMBERS);
   HRESULT hr = engine->ParseScriptText(code, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
   if (succeeded(hr) && call) {
@@ -117,5 +129,14 @@ int main(int argc, char** argv) {
   engine->Close();
   host->value.clear();  // a script may have stored the object in itself
   host->items.clear();
+  if (rssLimitMb > 0) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    long peakMb = usage.ru_maxrss / 1024;
+    if (peakMb > rssLimitMb) {
+      std::fprintf(stderr, "peak resident size %ld MB, over %ld MB\n", peakMb, rssLimitMb);
+      return 3;
+    }
+  }
   return rc;
 }

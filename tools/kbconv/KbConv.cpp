@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: kbconv totext IN OUT     binary component stream -> text form\n"
     "       kbconv tobinary IN OUT   text form -> binary component stream\n"
-    "       kbconv keyboard IN OUT   keyboard file -> keyboard file (OUT .kbt: text form,\n"
-    "                                otherwise version 3.0 binary with its defaults)\n"
+    "       kbconv keyboard IN OUT   keyboard file of any version -> keyboard file (OUT .kbt:\n"
+    "                                text form, otherwise version 3.0 binary with its defaults)\n"
     "IN or OUT may be - for standard input or output.\n";
 
 std::string readInput(const std::string& name, std::istream& in) {
@@ -40,7 +40,8 @@ void writeOutput(const std::string& name, const std::string& bytes, std::ostream
 }
 
 // Reads the keyboard as the designer does (keeping a version 3.0 file's
-// defaults) and writes it in the form the output name asks for.
+// defaults, converting version 2.x and 1.x files without asking) and writes
+// it in the form the output name asks for.
 std::string convertKeyboard(const std::string& inName, const std::string& bytes, const std::string& outName) {
   model::RegisterKeyboardClasses();
   model::TqnKBKeyboard keyboard(nullptr);

@@ -19,7 +19,11 @@ std::size_t dimensionArg(const BuiltinArgs& a, const SafeArray& arr) {
   return static_cast<std::size_t>(dim - 1);
 }
 
-Variant Array(Interpreter&, BuiltinArgs a) {
+Variant Array(Interpreter& in, BuiltinArgs a) {
+  // The elements are copies of the arguments: room for them first.
+  std::size_t bytes = a.size() * sizeof(Variant);
+  for (std::size_t i = 0; i < a.size(); ++i) bytes += Interpreter::valueBytes(a[i]);
+  in.ensureRoom(bytes);
   std::vector<Variant> items;
   for (std::size_t i = 0; i < a.size(); ++i) items.push_back(a[i]);
   return makeArray(std::move(items));

@@ -25,12 +25,45 @@ char16_t upperChar(char16_t c) {
   return c;
 }
 
+// Long texts are built and mapped a chunk at a time, polling for the
+// budget in between.
+constexpr std::size_t kChunk = std::size_t(1) << 20;
+
+std::u16string repeated(Interpreter& in, std::size_t n, char16_t c) {
+  std::u16string out;
+  out.reserve(n);
+  while (out.size() < n) {
+    in.poll();
+    out.append(std::min(kChunk, n - out.size()), c);
+  }
+  return out;
+}
+
+template <class F>
+void mapUnits(Interpreter& in, std::u16string& s, F f) {
+  for (std::size_t i = 0; i < s.size(); i += kChunk) {
+    in.poll();
+    std::size_t end = std::min(s.size(), i + kChunk);
+    for (std::size_t j = i; j < end; ++j) s[j] = f(s[j]);
+  }
+}
+
 bool textCompareArg(const BuiltinArgs& a, std::size_t i) { return a.has(i) && toLong(a[i]) == 1; }
 
-std::size_t find(const std::u16string& s, const std::u16string& what, std::size_t from, bool text) {
+bool matchesAt(const std::u16string& s, const std::u16string& what, std::size_t at, bool text) {
+  if (at + what.size() > s.size()) return false;
+  if (!text) return s.compare(at, what.size(), what) == 0;
+  for (std::size_t j = 0; j < what.size(); ++j)
+    if (lowerChar(s[at + j]) != lowerChar(what[j])) return false;
+  return true;
+}
+
+// Text comparison is a scan that may be long: it polls for the budget.
+std::size_t find(Interpreter& in, const std::u16string& s, const std::u16string& what, std::size_t from, bool text) {
   if (!text) return s.find(what, from);
   if (what.size() > s.size()) return std::u16string::npos;
   for (std::size_t i = from; i + what.size() <= s.size(); ++i) {
+    if ((i & 0xFFFF) == 0) in.poll();
     bool same = true;
     for (std::size_t j = 0; j < what.size() && same; ++j) same = lowerChar(s[i + j]) == lowerChar(what[j]);
     if (same) return i;
@@ -46,18 +79,21 @@ std::int32_t nonNegative(const Variant& v) {
 
 Variant Len(Interpreter&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
-  return Variant(static_cast<std::int32_t>(toText(a[0]).size()));
+  std::u16string scratch;
+  return Variant(static_cast<std::int32_t>(textOf(a[0], scratch).size()));
 }
 Variant Left(Interpreter&, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[1]);
   if (a[0].isNull()) return Variant::null();
-  std::u16string s = toText(a[0]);
+  std::u16string scratch;
+  const std::u16string& s = textOf(a[0], scratch);
   return Variant(s.substr(0, std::min<std::size_t>(n, s.size())));
 }
 Variant Right(Interpreter&, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[1]);
   if (a[0].isNull()) return Variant::null();
-  std::u16string s = toText(a[0]);
+  std::u16string scratch;
+  const std::u16string& s = textOf(a[0], scratch);
   std::size_t k = std::min<std::size_t>(n, s.size());
   return Variant(s.substr(s.size() - k));
 }
@@ -66,11 +102,12 @@ Variant Mid(Interpreter&, BuiltinArgs a) {
   if (start < 1) raise(kInvalidCall);
   std::int32_t len = a.has(2) ? nonNegative(a[2]) : -1;
   if (a[0].isNull()) return Variant::null();
-  std::u16string s = toText(a[0]);
+  std::u16string scratch;
+  const std::u16string& s = textOf(a[0], scratch);
   if (static_cast<std::size_t>(start) > s.size()) return Variant(std::u16string());
   return Variant(s.substr(start - 1, len < 0 ? std::u16string::npos : static_cast<std::size_t>(len)));
 }
-Variant InStr(Interpreter&, BuiltinArgs a) {
+Variant InStr(Interpreter& in, BuiltinArgs a) {
   std::size_t base = 0;
   std::int32_t start = 1;
   if (a.size() >= 3) {
@@ -80,36 +117,42 @@ Variant InStr(Interpreter&, BuiltinArgs a) {
     base = 1;
   }
   if (a[base].isNull() || a[base + 1].isNull()) return Variant::null();
-  std::u16string s = toText(a[base]), what = toText(a[base + 1]);
+  std::u16string scratch1, scratch2;
+  const std::u16string& s = textOf(a[base], scratch1);
+  const std::u16string& what = textOf(a[base + 1], scratch2);
   bool text = a.size() == 4 && textCompareArg(a, 3);
   if (static_cast<std::size_t>(start) > s.size()) return Variant(std::int32_t(0));
   if (what.empty()) return Variant(start);
-  std::size_t at = find(s, what, start - 1, text);
+  std::size_t at = find(in, s, what, start - 1, text);
   return Variant(at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1));
 }
-Variant InStrRev(Interpreter&, BuiltinArgs a) {
+Variant InStrRev(Interpreter& in, BuiltinArgs a) {
   if (a[0].isNull() || a[1].isNull()) return Variant::null();
-  std::u16string s = toText(a[0]), what = toText(a[1]);
+  std::u16string scratch1, scratch2;
+  const std::u16string& s = textOf(a[0], scratch1);
+  const std::u16string& what = textOf(a[1], scratch2);
   std::int32_t start = optionalLong(a, 2, -1);
   if (start == 0 || start < -1) raise(kInvalidCall);
   bool text = textCompareArg(a, 3);
   if (start == -1) start = static_cast<std::int32_t>(s.size());
   if (static_cast<std::size_t>(start) > s.size()) return Variant(std::int32_t(0));
   if (what.empty()) return Variant(start);
-  for (std::int32_t i = start - static_cast<std::int32_t>(what.size()); i >= 0; --i)
-    if (find(s, what, i, text) == static_cast<std::size_t>(i)) return Variant(i + 1);
+  for (std::int32_t i = start - static_cast<std::int32_t>(what.size()); i >= 0; --i) {
+    if ((i & 0xFFFF) == 0) in.poll();
+    if (matchesAt(s, what, static_cast<std::size_t>(i), text)) return Variant(i + 1);
+  }
   return Variant(std::int32_t(0));
 }
-Variant LCase(Interpreter&, BuiltinArgs a) {
+Variant LCase(Interpreter& in, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   std::u16string s = toText(a[0]);
-  for (char16_t& c : s) c = lowerChar(c);
+  mapUnits(in, s, lowerChar);
   return Variant(std::move(s));
 }
-Variant UCase(Interpreter&, BuiltinArgs a) {
+Variant UCase(Interpreter& in, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   std::u16string s = toText(a[0]);
-  for (char16_t& c : s) c = upperChar(c);
+  mapUnits(in, s, upperChar);
   return Variant(std::move(s));
 }
 Variant trimmed(BuiltinArgs a, bool left, bool right) {
@@ -123,15 +166,17 @@ Variant trimmed(BuiltinArgs a, bool left, bool right) {
 Variant LTrim(Interpreter&, BuiltinArgs a) { return trimmed(a, true, false); }
 Variant RTrim(Interpreter&, BuiltinArgs a) { return trimmed(a, false, true); }
 Variant Trim(Interpreter&, BuiltinArgs a) { return trimmed(a, true, true); }
-Variant Space(Interpreter&, BuiltinArgs a) {
+Variant Space(Interpreter& in, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[0]);
   if (n > (1 << 26)) raise(kOutOfMemory);
-  return Variant(std::u16string(n, u' '));
+  in.ensureRoom(static_cast<std::size_t>(n) * sizeof(char16_t));
+  return Variant(repeated(in, static_cast<std::size_t>(n), u' '));
 }
-Variant String(Interpreter&, BuiltinArgs a) {
+Variant String(Interpreter& in, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[0]);
   if (a[1].isNull()) return Variant::null();
   if (n > (1 << 26)) raise(kOutOfMemory);
+  in.ensureRoom(static_cast<std::size_t>(n) * sizeof(char16_t));
   char16_t c;
   if (a[1].isString()) {
     if (a[1].str().empty()) raise(kInvalidCall);
@@ -139,32 +184,40 @@ Variant String(Interpreter&, BuiltinArgs a) {
   } else {
     c = ansiToUnit(static_cast<unsigned char>(toLong(a[1]) & 0xFF));
   }
-  return Variant(std::u16string(n, c));
+  return Variant(repeated(in, static_cast<std::size_t>(n), c));
 }
-Variant Replace(Interpreter&, BuiltinArgs a) {
+Variant Replace(Interpreter& in, BuiltinArgs a) {
   if (a[0].isNull() || a[1].isNull() || a[2].isNull()) raise(kInvalidUseOfNull);
-  std::u16string s = toText(a[0]), what = toText(a[1]), with = toText(a[2]);
+  std::u16string scratch1, scratch2, scratch3;
+  const std::u16string& whole = textOf(a[0], scratch1);
+  const std::u16string& what = textOf(a[1], scratch2);
+  const std::u16string& with = textOf(a[2], scratch3);
   std::int32_t start = optionalLong(a, 3, 1), count = optionalLong(a, 4, -1);
   if (start < 1 || count < -1) raise(kInvalidCall);
   bool text = textCompareArg(a, 5);
-  if (static_cast<std::size_t>(start) > s.size()) return Variant(std::u16string());
-  s = s.substr(start - 1);
-  if (what.empty() || count == 0) return Variant(std::move(s));
+  if (static_cast<std::size_t>(start) > whole.size()) return Variant(std::u16string());
+  if (what.empty() || count == 0) return Variant(whole.substr(start - 1));
   std::u16string out;
-  std::size_t pos = 0;
+  std::size_t pos = start - 1, room = 0;
   for (std::int32_t done = 0; count < 0 || done < count; ++done) {
-    std::size_t at = find(s, what, pos, text);
+    std::size_t at = find(in, whole, what, pos, text);
     if (at == std::u16string::npos) break;
-    out.append(s, pos, at - pos);
+    out.append(whole, pos, at - pos);
     appendChecked(out, with);
     pos = at + what.size();
+    in.poll();
+    if (out.size() > room) {  // the growing result, a megabyte at a time
+      in.ensureRoom(out.size() * sizeof(char16_t));
+      room = out.size() + (1 << 19);
+    }
   }
-  out.append(s, pos, std::u16string::npos);
+  out.append(whole, pos, std::u16string::npos);
   return Variant(std::move(out));
 }
-Variant Split(Interpreter&, BuiltinArgs a) {
+Variant Split(Interpreter& in, BuiltinArgs a) {
   if (a[0].isNull()) raise(kInvalidUseOfNull);
-  std::u16string s = toText(a[0]);
+  std::u16string scratch;
+  const std::u16string& s = textOf(a[0], scratch);
   std::u16string delim = a.has(1) ? toText(a[1]) : u" ";
   std::int32_t count = optionalLong(a, 2, -1);
   if (count < -1) raise(kInvalidCall);
@@ -175,23 +228,32 @@ Variant Split(Interpreter&, BuiltinArgs a) {
   std::size_t pos = 0;
   for (;;) {
     if (count > 0 && static_cast<std::int32_t>(parts.size()) == count - 1) break;
-    std::size_t at = find(s, delim, pos, text);
+    std::size_t at = find(in, s, delim, pos, text);
     if (at == std::u16string::npos) break;
+    in.poll();
+    // Each part costs a Variant besides its text.
+    if ((parts.size() & 0xFFFF) == 0) in.ensureRoom(parts.size() * sizeof(Variant) + pos * sizeof(char16_t));
     parts.emplace_back(s.substr(pos, at - pos));
     pos = at + delim.size();
   }
   parts.emplace_back(s.substr(pos));
   return makeArray(std::move(parts));
 }
-Variant Join(Interpreter&, BuiltinArgs a) {
+Variant Join(Interpreter& in, BuiltinArgs a) {
   if (!a[0].isArray() || a[0].array().dimensions() > 1) raise(kTypeMismatch);
   std::u16string delim = a.has(1) ? toText(a[1]) : u" ";
   std::u16string out;
   bool first = true;
+  std::size_t room = 0;
   for (const Variant& v : a[0].array().elements()) {
-    if (!first) out += delim;
+    in.poll();
+    if (!first) appendChecked(out, delim);
     first = false;
     appendText(out, v);
+    if (out.size() > room) {
+      in.ensureRoom(out.size() * sizeof(char16_t));
+      room = out.size() + (1 << 19);
+    }
   }
   return Variant(std::move(out));
 }
@@ -243,15 +305,16 @@ Variant radix(BuiltinArgs a, unsigned base) {
 }
 Variant Hex(Interpreter&, BuiltinArgs a) { return radix(a, 16); }
 Variant Oct(Interpreter&, BuiltinArgs a) { return radix(a, 8); }
-Variant Filter(Interpreter&, BuiltinArgs a) {
+Variant Filter(Interpreter& in, BuiltinArgs a) {
   if (!a[0].isArray() || a[0].array().dimensions() != 1) raise(kTypeMismatch);
   std::u16string match = toText(a[1]);
   bool include = a.has(2) ? toBoolean(a[2]) : true;
   bool text = textCompareArg(a, 3);
   std::vector<Variant> out;
   for (const Variant& v : a[0].array().elements()) {
+    in.poll();
     std::u16string s = toText(v);
-    if ((find(s, match, 0, text) != std::u16string::npos) == include) out.emplace_back(std::move(s));
+    if ((find(in, s, match, 0, text) != std::u16string::npos) == include) out.emplace_back(std::move(s));
   }
   return makeArray(std::move(out));
 }

@@ -134,6 +134,11 @@ HRESULT VBScriptEngine::SetRunBudget(std::chrono::milliseconds budget) {
   return S_OK;
 }
 
+HRESULT VBScriptEngine::SetMemoryCeiling(std::size_t bytes) {
+  memoryCeiling_ = bytes;
+  return S_OK;
+}
+
 HRESULT VBScriptEngine::InitNew() {
   if (state_ == ScriptState::Closed) return E_UNEXPECTED;
   return S_OK;
@@ -176,22 +181,32 @@ HRESULT VBScriptEngine::ParseScriptText(const std::u16string& code, const std::u
 
 HRESULT VBScriptEngine::run(const std::function<void()>& body, ExcepInfo* excepInfo) {
   Interpreter& in = *interpreter_;
-  if (running_++ == 0) {
-    in.clearInterrupt();
-    in.startBudget(budget_);
-  }
+  // The outermost call sets the limits; calls the script makes back into
+  // the engine through the host share them.
+  bool outermost = running_++ == 0;
   if (site_) site_->OnEnterScript();
   HRESULT hr = S_OK;
-  try {
-    body();
-  } catch (const ScriptException& ex) {
-    hr = report(ex.failure, false, excepInfo);
-  } catch (const std::bad_alloc&) {
-    ScriptFailure f;
-    f.number = kOutOfMemory;
-    f.description = errorText(kOutOfMemory);
-    f.source = kRuntimeSource;
-    hr = report(f, false, excepInfo);
+  {
+    // Ends before a pending reset replaces the interpreter.
+    struct Limits {
+      Interpreter& in;
+      bool outermost;
+      ~Limits() {
+        if (outermost) in.endCall();
+      }
+    } limits{in, outermost};
+    if (outermost) in.startCall(budget_, memoryCeiling_);
+    try {
+      body();
+    } catch (const ScriptException& ex) {
+      hr = report(ex.failure, false, excepInfo);
+    } catch (const std::bad_alloc&) {
+      ScriptFailure f;
+      f.number = kOutOfMemory;
+      f.description = errorText(kOutOfMemory);
+      f.source = kRuntimeSource;
+      hr = report(f, false, excepInfo);
+    }
   }
   if (site_) site_->OnLeaveScript();
   if (--running_ == 0 && pending_ != Pending::None) {

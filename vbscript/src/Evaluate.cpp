@@ -40,6 +40,13 @@ std::u16string Interpreter::describe(const Expr& e) const {
 }
 
 Variant Interpreter::eval(Expr& e) {
+  Variant r = evalNode(e);
+  // Every text or array an expression yields is a new copy: count it.
+  if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
+  return r;
+}
+
+Variant Interpreter::evalNode(Expr& e) {
   checkStack();
   switch (e.kind) {
     case ExprKind::Literal:
@@ -395,6 +402,7 @@ Variant Interpreter::newObject(Expr& e) {
     if (!f.isArray) continue;
     std::vector<ArrayBound> bounds;
     for (std::int32_t upper : f.bounds) bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+    chargeArray(bounds);
     try {
       object->fields()[i] = bounds.empty() ? Variant(SafeArray()) : Variant(SafeArray(std::move(bounds)));
     } catch (const std::length_error&) {

@@ -10,6 +10,7 @@ namespace clavo::vbscript {
 
 struct Interpreter::Frame {
   Procedure* proc = nullptr;  // nullptr: top-level code
+  Frame* caller = nullptr;    // the frame that was current before this one
   std::vector<Variant> slots;
   // Names assigned without Dim inside this call. They belong to this call
   // only and are looked up by name each time, so that a global or a host

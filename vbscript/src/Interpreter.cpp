@@ -132,24 +132,24 @@ void Interpreter::executeText(std::u16string_view text) {
   });
 }
 
-void Interpreter::startBudget(std::chrono::milliseconds budget) {
+Interpreter::FrameScope::FrameScope(Interpreter& in, Frame& frame) : in_(in), saved_(in.frame_) {
+  frame.caller = saved_;
+  in.frame_ = &frame;
+}
+
+void Interpreter::startCall(std::chrono::milliseconds budget, std::size_t memoryCeiling) {
   char base;
   stackBase_ = &base;
-  hasDeadline_ = budget.count() > 0;
-  if (hasDeadline_) deadline_ = std::chrono::steady_clock::now() + budget;
-  ticks_ = 1;
+  memoryCeiling_ = memoryCeiling;
+  memoryEstimate_ = 0;  // the first charge past the ceiling takes a census
+  // Disarmed before the flag is cleared, so that the watchdog of an earlier
+  // call cannot stop this one.
+  watchdog_.disarm();
+  clearInterrupt();
+  watchdog_.arm(budget, &interrupt_);
 }
 
-void Interpreter::tick() {
-  if (--ticks_ > 0 && !interrupt_.load(std::memory_order_relaxed)) return;
-  ticks_ = 4096;
-  checkBudget();
-}
-
-void Interpreter::checkBudget() {
-  bool stop = interrupt_.load();
-  if (!stop && hasDeadline_ && std::chrono::steady_clock::now() >= deadline_) stop = true;
-  if (!stop) return;
+void Interpreter::stopScript() {
   ScriptFailure f;
   f.number = static_cast<std::int32_t>(E_ABORT);
   f.description = u"Script stopped: it ran longer than its time budget";
@@ -161,37 +161,93 @@ void Interpreter::checkBudget() {
 Interpreter::Flow Interpreter::execBlock(Block& block) {
   for (auto& sp : block) {
     Stmt& s = *sp;
-    if (interrupt_.load(std::memory_order_relaxed)) {
-      try {
-        checkBudget();
-      } catch (ScriptException& ex) {
-        locate(ex, s);
-        throw;
-      }
-    }
+    statementBytes_ = 0;
     Flow flow;
-    if (frame_->resumeNext) {
+    try {
       try {
+        poll();
         flow = exec(s);
-      } catch (ScriptException& ex) {
-        if (ex.failure.interrupted) {
-          locate(ex, s);
-          throw;
-        }
-        err_->set(ex.failure);
-        continue;
+      } catch (const std::bad_alloc&) {
+        raise(kOutOfMemory);
+      } catch (const std::length_error&) {
+        raise(kOutOfMemory);
       }
-    } else {
-      try {
-        flow = exec(s);
-      } catch (ScriptException& ex) {
+    } catch (ScriptException& ex) {
+      if (!frame_->resumeNext || ex.failure.interrupted) {
         locate(ex, s);
         throw;
       }
+      err_->set(ex.failure);
+      continue;
     }
     if (flow != Flow::Normal) return flow;
   }
   return Flow::Normal;
+}
+
+// ---- memory of script values ----
+
+void Interpreter::chargeArray(const std::vector<ArrayBound>& bounds) {
+  std::uint64_t count = bounds.empty() ? 0 : 1;
+  for (const ArrayBound& b : bounds) {
+    count *= b.elements;
+    if (count > SafeArray::maxElements) raise(kOutOfMemory);
+  }
+  charge(static_cast<std::size_t>(count) * sizeof(Variant));
+}
+
+std::size_t Interpreter::valueBytes(const Variant& root) {
+  // Iterative: arrays may hold arrays to any depth.
+  std::size_t total = 0;
+  std::vector<const Variant*> pending{&root};
+  while (!pending.empty()) {
+    const Variant& v = *pending.back();
+    pending.pop_back();
+    if (v.isString()) {
+      total += (v.str().size() + 1) * sizeof(char16_t);
+    } else if (v.isArray()) {
+      const auto& elements = v.array().elements();
+      total += elements.size() * sizeof(Variant);
+      for (const Variant& e : elements)
+        if (e.isString() || e.isArray()) pending.push_back(&e);
+    }
+  }
+  return total;
+}
+
+void Interpreter::charge(std::size_t bytes) {
+  memoryEstimate_ += bytes;
+  statementBytes_ += bytes;
+  if (memoryCeiling_ == 0 || memoryEstimate_ <= memoryCeiling_) return;
+  memoryEstimate_ = census() + statementBytes_;
+  if (memoryEstimate_ <= memoryCeiling_) return;
+  memoryEstimate_ -= bytes;
+  statementBytes_ -= bytes;
+  raise(kOutOfMemory);
+}
+
+void Interpreter::ensureRoom(std::size_t bytes) {
+  poll();
+  if (memoryCeiling_ == 0 || memoryEstimate_ + bytes <= memoryCeiling_) return;
+  memoryEstimate_ = census() + statementBytes_;
+  if (memoryEstimate_ + bytes > memoryCeiling_) raise(kOutOfMemory);
+}
+
+std::size_t Interpreter::census() const {
+  std::size_t total = 0;
+  auto add = [&total](const Variant& v) {
+    if (v.isString() || v.isArray()) total += valueBytes(v);
+  };
+  for (const GlobalEntry& g : globals_) add(g.value);
+  for (const Frame* f = frame_; f; f = f->caller) {
+    for (const Variant& v : f->slots) add(v);
+    if (f->implicitLocals)
+      for (const auto& entry : *f->implicitLocals) add(entry.second);
+    for (const Variant& v : f->withObjects) add(v);
+  }
+  for (ScriptObject* o : objects_)
+    for (const Variant& v : o->fields()) add(v);
+  return total;
 }
 
 Interpreter::Flow Interpreter::exec(Stmt& s) {
@@ -202,14 +258,18 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       if (s.appendsToTarget) {
         Variant* slot = variableSlot(*s.target, false);
         if (slot && slot->deref().isString()) {
-          if (v.b->kind == ExprKind::Literal && v.b->value.isString()) {
-            appendChecked(slot->deref().str(), v.b->value.str());
-            return Flow::Normal;
-          }
-          Variant rhs = eval(*v.b);
+          // A literal or a variable is appended where it is, without a
+          // copy (s = s & s included).
+          const Variant* more = nullptr;
+          Variant rhs;
+          if (v.b->kind == ExprKind::Literal) more = &v.b->value;
+          else if (v.b->kind == ExprKind::Name) more = variableSlot(*v.b, false);
+          if (more) more = &more->deref();
+          else more = &(rhs = eval(*v.b));
+          if (more->isString()) charge(more->str().size() * sizeof(char16_t));
           Variant& current = slot->deref();
-          if (current.isString()) appendText(current.str(), rhs);
-          else assign(*s.target, binaryOp(Op::Concat, current, rhs), false);
+          if (current.isString()) appendText(current.str(), *more);
+          else assign(*s.target, binaryOp(Op::Concat, current, *more), false);
           return Flow::Normal;
         }
       }
@@ -261,7 +321,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       return execDo(s);
     case StmtKind::While:
       while (isTrue(eval(*s.value))) {
-        tick();
+        poll();
         Flow f = execBlock(s.body);
         if (f == Flow::ExitProc) return f;
         if (f != Flow::Normal) return f;  // Exit Do/For of an enclosing loop
@@ -322,7 +382,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
     store(i);
     for (;;) {
       if (inc >= 0 ? i > last : i < last) break;
-      tick();
+      poll();
       Flow f = execBlock(s.body);
       if (f == Flow::ExitFor) break;
       if (f != Flow::Normal) return f;
@@ -338,7 +398,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
   var->deref() = Variant(d);
   for (;;) {
     if (inc >= 0 ? d > last : d < last) break;
-    tick();
+    poll();
     Flow f = execBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
@@ -356,10 +416,13 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
     if (c.isObject()) raise(kNotACollection);
     raise(kTypeMismatch);
   }
-  // Iterate over a copy so that the body may change the array.
-  std::vector<Variant> items = c.array().elements();
+  // Iterate over a copy so that the body may change the array (the value
+  // of an expression is one already).
+  std::vector<Variant> items;
+  if (&c == &collection) items = std::move(collection.array().elements());
+  else items = c.array().elements();
   for (Variant& item : items) {
-    tick();
+    poll();
     Variant* var = variableSlot(*s.target, true);
     if (!var) raise(kInvalidForVariable);
     var->deref() = std::move(item);
@@ -372,7 +435,7 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
 
 Interpreter::Flow Interpreter::execDo(Stmt& s) {
   for (;;) {
-    tick();
+    poll();
     if (s.preTest && s.value && isTrue(eval(*s.value)) == s.until) break;
     Flow f = execBlock(s.body);
     if (f == Flow::ExitDo) break;
@@ -414,6 +477,7 @@ void Interpreter::execDim(Stmt& s) {
       if (upper < -1) raise(kSubscriptOutOfRange);
       bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
     }
+    chargeArray(bounds);
     Variant* slot;
     if (frame_->proc) slot = &frame_->local(frame_->proc->findLocal(item.lower));
     else slot = &findGlobal(item.lower)->value;
@@ -447,6 +511,7 @@ void Interpreter::execReDim(Stmt& s) {
     frame_->explicitVars = explicitVars;
     if (!slot) raise(kIllegalAssignment, item.target->name);
     if (isFixedArray(*item.target)) raise(kArrayFixed, item.target->name);
+    chargeArray(bounds);
     Variant& v = slot->deref();
     try {
       if (s.preserve && v.isArray() && v.array().dimensions() > 0) {
@@ -513,12 +578,19 @@ Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, 
     --depth_;
     raise(kOutOfStack);
   }
+  // The caller's statement goes on after the call: keep its count of
+  // temporaries.
   struct Depth {
     int& d;
-    ~Depth() { --d; }
-  } depth{depth_};
+    std::size_t& bytes;
+    std::size_t saved;
+    ~Depth() {
+      --d;
+      bytes = saved;
+    }
+  } depth{depth_, statementBytes_, statementBytes_};
   checkStack();
-  tick();
+  poll();
   Frame frame;
   frame.proc = &proc;
   frame.explicitVars = proc.optionExplicit;

@@ -15,6 +15,7 @@
 
 #include "Ast.h"
 #include "Errors.h"
+#include "Watchdog.h"
 #include "clavo/com/Dispatch.h"
 #include "clavo/script/ScriptEngine.h"
 
@@ -78,11 +79,31 @@ class Interpreter {
   Variant invokeObjectMember(ScriptObject& object, const std::u16string& lowerName, std::uint16_t flags,
                              std::vector<Variant>& args, bool allowPrivate);
 
-  // The budget of the current call from the host (zero: none) and the
-  // request to stop from another thread.
-  void startBudget(std::chrono::milliseconds budget);
+  // The limits of the current call from the host: its run-time budget
+  // (zero: none), which a watchdog enforces by raising the interrupt flag,
+  // and the ceiling on script values in bytes (zero: none). endCall
+  // disarms the watchdog.
+  void startCall(std::chrono::milliseconds budget, std::size_t memoryCeiling);
+  void endCall() { watchdog_.disarm(); }
+  // The request to stop, from another thread or the watchdog.
   void requestInterrupt() { interrupt_.store(true); }
   void clearInterrupt() { interrupt_.store(false); }
+  // Stops the script with the budget error when the flag is up: called at
+  // every statement, loop turn and call, and in the loops of long built-ins.
+  void poll() {
+    if (interrupt_.load(std::memory_order_relaxed)) [[unlikely]] stopScript();
+  }
+  // Accounts for `bytes` of new script values; error 7 "Out of memory"
+  // when the values would pass the ceiling.
+  void charge(std::size_t bytes);
+  void chargeValue(const Variant& v) {
+    if (v.isString() || v.isArray()) charge(valueBytes(v));
+  }
+  // Error 7 unless `bytes` more would stay under the ceiling; counts
+  // nothing (for built-ins that check before building what eval counts).
+  void ensureRoom(std::size_t bytes);
+  // Bytes held by a value: its text, or its array with the elements' own.
+  static std::size_t valueBytes(const Variant& v);
 
   InterpreterHost& host() { return host_; }
   void rememberObject(ScriptObject* object) { objects_.insert(object); }
@@ -109,11 +130,13 @@ class Interpreter {
   void execReDim(Stmt& s);
   void execErase(Stmt& s);
   void execCallStatement(Stmt& s);
-  void tick();
-  void checkBudget();
+  [[noreturn]] void stopScript();
+  std::size_t census() const;
 
   // Expressions and names (Evaluate.cpp).
   Variant eval(Expr& e);
+  Variant evalNode(Expr& e);
+  void chargeArray(const std::vector<com::ArrayBound>& bounds);
   Variant evalName(Expr& e);
   Variant evalCall(Expr& e, bool asStatement);
   Variant evalMember(Expr& e);
@@ -150,9 +173,10 @@ class Interpreter {
   // broken when the interpreter goes.
   std::unordered_set<ScriptObject*> objects_;
   std::unordered_map<std::u16string, GlobalEntry*> globalIndex_;
-  // Makes a frame the current one until the scope ends, also on errors.
+  // Makes a frame the current one until the scope ends, also on errors;
+  // the frame keeps a link to its caller's.
   struct FrameScope {
-    FrameScope(Interpreter& in, Frame& frame) : in_(in), saved_(in.frame_) { in.frame_ = &frame; }
+    FrameScope(Interpreter& in, Frame& frame);
     ~FrameScope() { in_.frame_ = saved_; }
     FrameScope(const FrameScope&) = delete;
     FrameScope& operator=(const FrameScope&) = delete;
@@ -164,9 +188,14 @@ class Interpreter {
   ComPtr<ErrObject> err_;
 
   std::atomic<bool> interrupt_{false};
-  std::chrono::steady_clock::time_point deadline_{};
-  bool hasDeadline_ = false;
-  int ticks_ = 1;
+  WatchdogArm watchdog_;
+  // Memory: an upper estimate of the bytes of script values, corrected by
+  // a census of every reachable value whenever it passes the ceiling, and
+  // the bytes made by the running statement (temporaries the census cannot
+  // see).
+  std::size_t memoryCeiling_ = 0;
+  std::size_t memoryEstimate_ = 0;
+  std::size_t statementBytes_ = 0;
   // Address near the bottom of the stack when the host called in; deep
   // recursion of calls and expressions stops with error 28 well before
   // the thread's stack runs out.

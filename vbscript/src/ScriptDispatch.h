@@ -23,6 +23,7 @@ class VBScriptEngine : public com::ComObject<script::ScriptEngine>, public Inter
   com::HRESULT GetScriptDispatch(const std::u16string& itemName, com::IDispatch** dispatch) override;
   com::HRESULT InterruptScript() override;
   com::HRESULT SetRunBudget(std::chrono::milliseconds budget) override;
+  com::HRESULT SetMemoryCeiling(std::size_t bytes) override;
   com::HRESULT InitNew() override;
   com::HRESULT ParseScriptText(const std::u16string& code, const std::u16string& itemName,
                                com::IUnknown* context, const std::u16string& delimiter,
@@ -60,6 +61,7 @@ class VBScriptEngine : public com::ComObject<script::ScriptEngine>, public Inter
   std::vector<NamedItem> items_;
   std::unique_ptr<Interpreter> interpreter_;
   std::chrono::milliseconds budget_{10000};
+  std::size_t memoryCeiling_ = script::kDefaultMemoryCeiling;
   int running_ = 0;
   Pending pending_ = Pending::None;  // reset or close asked for while running
   std::u16string currentCode_;

@@ -295,6 +295,13 @@ std::u16string toText(const Variant& vIn) {
   return s;
 }
 
+const std::u16string& textOf(const Variant& vIn, std::u16string& scratch) {
+  const Variant& v = vIn.deref();
+  if (v.isString()) return v.str();
+  scratch = toText(v);
+  return scratch;
+}
+
 bool toBoolean(const Variant& vIn) {
   const Variant& v = vIn.deref();
   switch (v.vt()) {

@@ -22,6 +22,9 @@ double toNumber(const Variant& v);           // 13 / 94
 std::int32_t toLong(const Variant& v);       // banker's rounding; 6 on overflow
 std::int16_t toInteger(const Variant& v);
 std::u16string toText(const Variant& v);     // 94 for Null
+// The text of `v` without a copy when it is text already; other values are
+// converted into `scratch`.
+const std::u16string& textOf(const Variant& v, std::u16string& scratch);
 bool toBoolean(const Variant& v);            // 13 / 94
 // The truth of a condition (If, While, Until): Null and Empty are false.
 bool isTrue(const Variant& v);

@@ -256,6 +256,8 @@ void TqnKBIndicator::attachNamed(TqnKBIndicator& self, std::unique_ptr<std::vect
                                  TqnKBCaptionList& list) {
   if (!pending) return;
   auto names = std::move(pending);
+  // The list read replaces the one held (an indicator read in place).
+  list.Clear();
   for (const std::string& name : *names)
     if (auto* caption = dynamic_cast<TqnKBStaticControl*>(self.FindComponent(name))) list.Add(caption);
 }

@@ -488,6 +488,9 @@ void TqnKBKey::GetChildren(const std::function<void(TComponent*)>& proc, TCompon
 void TqnKBKey::Loaded() {
   if (pendingCaptionNames_) {
     auto names = std::move(pendingCaptionNames_);
+    // The list read replaces the one held (a key read in place keeps its
+    // captions as components, not their old list).
+    caption_->Clear();
     for (const std::string& name : *names)
       if (auto* caption = dynamic_cast<TqnKBStaticControl*>(FindComponent(name))) caption_->Add(caption);
   }

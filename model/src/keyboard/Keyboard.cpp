@@ -47,6 +47,16 @@ void copyProperty(const PropInfo& p, const TObject& from, TObject& to) {
       break;
   }
 }
+
+// The root's own properties as another keyboard holds them; the name and
+// event handlers stay (bindings travel in the host's binding list).
+void copyRootProperties(const TqnKBKeyboard& from, TqnKBKeyboard& to) {
+  for (const PropInfo& p : from.classInfo().props) {
+    if (p.stored == StoredRule::Never || p.kind() == PropKind::Method || !p.readable() || !p.writable()) continue;
+    if (p.name == "Name") continue;
+    copyProperty(p, from, to);
+  }
+}
 }  // namespace
 
 void SetRuntimeKeyboardTimer(KeyboardTimer* timer) { gRuntimeTimer = timer; }
@@ -185,6 +195,17 @@ std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::ReadBlock(std::string_view bytes) 
   return loaded;
 }
 
+std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::EmptyCopy() const {
+  auto copy = std::make_unique<TqnKBKeyboard>(nullptr);
+  copy->drivesTimer_ = false;
+  copy->loadingBindings_ = EventBindingHostOf(this);
+  copy->SetName(Name());
+  copyRootProperties(*this, *copy);
+  copy->SetGlobalPageControl(nullptr);
+  copy->SetIndStates(indStates_.get());
+  return copy;
+}
+
 void TqnKBKeyboard::clearSendState() { ClearHeldKeys(); }
 
 void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
@@ -201,13 +222,8 @@ void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
   indStates_->Clear();
   clearSendState();
 
-  // The root's own properties as the stream gave them, or their defaults;
-  // event handlers stay (bindings travel in the host's binding list).
-  for (const PropInfo& p : classInfo().props) {
-    if (p.stored == StoredRule::Never || p.kind() == PropKind::Method || !p.readable() || !p.writable()) continue;
-    if (p.name == "Name") continue;
-    copyProperty(p, loaded, *this);
-  }
+  // The root's own properties as the stream gave them, or their defaults.
+  copyRootProperties(loaded, *this);
   indStates_->TakeAllFrom(*loaded.indStates_);
   if (EventBindingHost* bindings = EventBindingHostOf(this)) bindings->TransferBindings(loaded, *this);
   loaded.loadingBindings_ = nullptr;

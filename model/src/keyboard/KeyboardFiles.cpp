@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "clavo/model/import/LegacyImport.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/CodePage.h"
@@ -35,10 +36,8 @@ std::string_view block(std::string_view bytes, size_t& at) {
   return b;
 }
 
-[[noreturn]] void unsupportedVersion() { throw EReadError("Invalid file format"); }
-
 void readKeyboardFile(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes,
-                      TqnKBDefaults* defaults, bool designer) {
+                      TqnKBDefaults* defaults, bool designer, const ImportConfirm& confirm) {
   switch (DetectKeyboardFileForm(fileName, bytes)) {
     case KeyboardFileForm::Text:
       keyboard.LoadFromTextString(bytes);
@@ -57,8 +56,11 @@ void readKeyboardFile(TqnKBKeyboard& keyboard, std::string_view fileName, std::s
       return;
     }
     case KeyboardFileForm::V2:
+      LoadKeyboardV2(keyboard, bytes.substr(4), confirm);
+      return;
     case KeyboardFileForm::V1:
-      unsupportedVersion();
+      LoadKeyboardV1(keyboard, bytes, confirm);
+      return;
   }
 }
 
@@ -107,12 +109,12 @@ std::string BuildKeyboardFileV3(std::string_view defaultsBlock, std::string_view
 }
 
 void ReadKeyboardFileRuntime(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes) {
-  readKeyboardFile(keyboard, fileName, bytes, nullptr, false);
+  readKeyboardFile(keyboard, fileName, bytes, nullptr, false, {});
 }
 
 void ReadKeyboardFileDesigner(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes,
-                              TqnKBDefaults* windowDefaults) {
-  readKeyboardFile(keyboard, fileName, bytes, windowDefaults, true);
+                              TqnKBDefaults* windowDefaults, const ImportConfirm& confirm) {
+  readKeyboardFile(keyboard, fileName, bytes, windowDefaults, true, confirm);
 }
 
 bool LoadKeyboardFileRuntime(TqnKBKeyboard& keyboard, const std::string& path) {
@@ -121,9 +123,10 @@ bool LoadKeyboardFileRuntime(TqnKBKeyboard& keyboard, const std::string& path) {
   return true;
 }
 
-bool LoadKeyboardFileDesigner(TqnKBKeyboard& keyboard, const std::string& path, TqnKBDefaults* windowDefaults) {
+bool LoadKeyboardFileDesigner(TqnKBKeyboard& keyboard, const std::string& path, TqnKBDefaults* windowDefaults,
+                              const ImportConfirm& confirm) {
   if (!fileExists(path)) return false;
-  ReadKeyboardFileDesigner(keyboard, path, readFile(path), windowDefaults);
+  ReadKeyboardFileDesigner(keyboard, path, readFile(path), windowDefaults, confirm);
   return true;
 }
 

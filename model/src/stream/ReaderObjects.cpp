@@ -114,17 +114,47 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     root->ReadState(*this);
     resolveReferences();
   } catch (...) {
-    fixups_.clear();
-    for (auto& c : loaded_)
-      if (c) {
-        c->setStateFlag(csLoading, false);
-        c->setStateFlag(csReading, false);
-      }
-    loaded_.clear();
-    FlushBuffer();
+    abandonRead();
     throw;  // created is freed here
   }
-  // The root first, then every other component in the order its reading ended.
+  finishRead();
+  return created ? created.release() : root;
+}
+
+TComponent* TReader::ReadComponentUnder(TComponent* component, TComponent* root, TComponent* parent) {
+  ReadSignature();
+  fixups_.clear();
+  loaded_.clear();
+  root_ = root;
+  lookupRoot_ = root;
+  owner_ = root;
+  parent_ = parent;
+  TComponent* result = nullptr;
+  try {
+    result = ReadComponent(component);
+    resolveReferences();
+  } catch (...) {
+    abandonRead();
+    throw;
+  }
+  finishRead();
+  return result;
+}
+
+void TReader::abandonRead() {
+  fixups_.clear();
+  for (auto& c : loaded_)
+    if (c) {
+      c->setStateFlag(csLoading, false);
+      c->setStateFlag(csReading, false);
+    }
+  loaded_.clear();
+  FlushBuffer();
+}
+
+void TReader::finishRead() {
+  // The first component first, then every other one in the order its
+  // reading ended.
   auto loaded = std::move(loaded_);
   loaded_.clear();
   for (auto& c : loaded)
@@ -132,7 +162,6 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   FlushBuffer();
   for (auto& c : loaded)
     if (c) c->Loaded();
-  return created ? created.release() : root;
 }
 
 void TReader::ReadComponentContent(TComponent* component) {
@@ -170,6 +199,8 @@ TComponent* TReader::ReadComponent(TComponent* component) {
       if (flags & 1) {
         component = lookupRoot_ ? lookupRoot_->FindComponent(name) : nullptr;
         if (!component) throw EReadError(formatMessage("Ancestor for '%s' not found", {name}));
+      } else if (TComponent* existing = OnFindExisting ? OnFindExisting(owner_, className, name) : nullptr) {
+        component = existing;
       } else {
         const ClassInfo* cls = GetClass(className);
         if (!cls || !cls->isComponent || !cls->create)

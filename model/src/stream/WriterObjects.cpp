@@ -14,6 +14,14 @@ void TWriter::WriteDescendent(TComponent* root) {
   FlushBuffer();
 }
 
+void TWriter::WriteComponentUnder(TComponent* component, TComponent* root) {
+  root_ = root;
+  lookupRoot_ = root;
+  WriteSignature();
+  WriteComponent(component);
+  FlushBuffer();
+}
+
 void TWriter::WriteComponent(TComponent* component) {
   bool wasWriting = component->hasState(csWriting);
   component->setStateFlag(csWriting, true);

@@ -148,6 +148,11 @@ HRESULT FakeScriptEngine::SetRunBudget(std::chrono::milliseconds budget) {
   return com::S_OK;
 }
 
+HRESULT FakeScriptEngine::SetMemoryCeiling(std::size_t bytes) {
+  memoryCeiling_ = bytes;
+  return com::S_OK;
+}
+
 HRESULT FakeScriptEngine::InitNew() {
   log.push_back("InitNew");
   return com::S_OK;

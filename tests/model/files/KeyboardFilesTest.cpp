@@ -184,8 +184,10 @@ TEST_F(KeyboardFilesTest, BadLengthsAndVersionsFailBeforeAnythingChanges) {
       {"empty keyboard block", head + int32le(0) + keyboard, "Invalid stream format", "Invalid stream format"},
       {"empty defaults block", int32le(286) + int32le(0) + int32le(int32_t(keyboard.size())) + keyboard, nullptr,
        "Invalid stream format"},
-      {"version 2", int32le(276) + keyboard, "Invalid file format", "Invalid file format"},
-      {"version 1", std::string("\x10", 1) + keyboard, "Invalid file format", "Invalid file format"},
+      {"version 2 with a non-zero flag", int32le(276) + keyboard, "Invalid file format", "Invalid file format"},
+      {"neither signature", std::string("\x11", 1) + keyboard, "Invalid file format", "Invalid file format"},
+      {"version 1 cut short", std::string("\x10", 1) + keyboard.substr(0, 15), "Stream read error",
+       "Stream read error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

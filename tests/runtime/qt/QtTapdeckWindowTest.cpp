@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
@@ -110,6 +111,32 @@ TEST_F(QtTapdeckWindowTest, OneScriptMessageBoxAtATime) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) ++open;
   EXPECT_EQ(open, 1);
+}
+
+TEST_F(QtTapdeckWindowTest, TheScriptMessageBoxStaysOnTheScreen) {
+  for (int i = 0; i < 40; ++i)
+    logic->ReportScriptProblem("Error " + std::to_string(i) + ":" + std::string(3000, 'w') + " " +
+                               std::string(300, '\n') + "x");
+  QMessageBox* box = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+  ASSERT_NE(box, nullptr);
+  QCoreApplication::processEvents();
+  const QRect area = box->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(box->frameGeometry())) << area.width() << "x" << area.height() << " "
+                                                   << box->frameGeometry().width() << "x"
+                                                   << box->frameGeometry().height();
+}
+
+TEST_F(QtTapdeckWindowTest, ADocumentWithoutAnOpenerIsNotFound) {
+  // A PATH without xdg-open, as on a desktop-less machine.
+  const QByteArray path = qgetenv("PATH");
+  const std::string empty = ::testing::TempDir() + "no-opener";
+  std::filesystem::create_directories(empty);
+  qputenv("PATH", QByteArray::fromStdString(empty));
+  EXPECT_EQ(window.startProgram("open", "notes.pdf", {}, ""), WindowPort::StartResult::NotFound);
+  qputenv("PATH", path);
+  EXPECT_EQ(window.startProgram("open", "/bin/true", {}, ""), WindowPort::StartResult::Started);
 }
 
 TEST_F(QtTapdeckWindowTest, ShapeAndOpacity) {

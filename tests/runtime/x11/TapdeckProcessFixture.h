@@ -91,6 +91,15 @@ class TapdeckProcessTest : public ::testing::Test {
   // Asks the window to close as a window manager does, and waits for the
   // program to end.
   bool closeAndWait(Window w) {
+    askToClose(w);
+    int status = 0;
+    const bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10));
+    if (ended) pid_ = 0;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  // Asks a window to close as a window manager does.
+  void askToClose(Window w) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = w;
@@ -100,10 +109,6 @@ class TapdeckProcessTest : public ::testing::Test {
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, w, False, NoEventMask, &ev);
     XFlush(display_);
-    int status = 0;
-    const bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10));
-    if (ended) pid_ = 0;
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
   void stop() {

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "KeyProbeWindow.h"
+#include "LegacyFiles.h"
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/platform/Stream.h"
 
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
@@ -51,6 +53,16 @@ class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
     Window child;
     XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     return {x, y};
+  }
+
+  // Whether the window comes up in the upper left corner with the layout's
+  // width.
+  bool shownAtTopLeft(Window tapdeck) {
+    return eventually([&] {
+      XWindowAttributes a{};
+      XGetWindowAttributes(display_, tapdeck, &a);
+      return a.map_state == IsViewable && a.width == layout_->sWidth() && windowOrigin(tapdeck) == Point{0, 0};
+    });
   }
 
   // The centre of a control of the layout, on the screen.
@@ -125,11 +137,7 @@ TEST_F(TapdeckTyping, ClicksTypeIntoTheFocusedClientAndPagesSwitch) {
   launch({EXAMPLE_KEYBOARD, "-p1"});
   const Window tapdeck = findTapdeck();
   ASSERT_NE(tapdeck, None);
-  ASSERT_TRUE(eventually([&] {
-    XWindowAttributes a{};
-    XGetWindowAttributes(display_, tapdeck, &a);
-    return a.map_state == IsViewable && a.width == layout_->sWidth() && windowOrigin(tapdeck) == Point{0, 0};
-  }));
+  ASSERT_TRUE(shownAtTopLeft(tapdeck));
 
   // One key at a time, each waited for, so no click lands while the window
   // is still busy starting.
@@ -200,3 +208,69 @@ TEST_F(TapdeckTyping, CapsLockLightsTheIndicator) {
 }
 
 }  // namespace
+
+// Keyboard files of versions 2.x and 1.x open in Tapdeck: the window shows
+// the converted keyboard (a 1.x file of one page shows that page) and its
+// keys type.
+TEST_F(TapdeckTyping, OldKeyboardFilesShowAndType) {
+  using namespace legacy;
+  V2Key h, i;
+  h.records = Stroke('H');
+  h.control = {0, 0, 100, 60, {}};
+  i.records = Stroke('I');
+  i.control = {100, 0, 100, 60, {}};
+  V2Page page;
+  page.name = "Main";
+  page.objects = {h, i};
+  V2File v2;
+  v2.width = 200;
+  v2.height = 60;
+  v2.objects = {page};
+
+  V1Key o, k;
+  o.strokes = {{'O'}};
+  o.rows = o.columns = 2;
+  k = o;
+  k.strokes = {{'K', true}};
+  k.column = 2;
+  V1Page grid;
+  grid.gridWidth = grid.gridHeight = 50;
+  grid.keys = {o, k};
+  V1File v1;
+  v1.width = 200;
+  v1.height = 100;
+  v1.pages = {grid};
+
+  auto probe = x11::KeyProbeWindow::open();
+  ASSERT_TRUE(probe);
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::vector<const char*> keys;
+    const char* typed;
+  };
+  const Case cases[] = {{"old.kb2", Write(v2), {"Key1", "Key2"}, "hi"},
+                        {"old.kb1", Write(v1), {"Key1", "Key2"}, "oK"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = (dir_ / c.file).string();
+    writeFileAtomic(path, c.bytes);
+    layout_ = std::make_unique<model::TqnKBKeyboard>(nullptr);
+    model::ReadKeyboardFileRuntime(*layout_, path, c.bytes);
+    probe->clear();
+    launch({path, "-p1"});
+    const Window tapdeck = findTapdeck();
+    ASSERT_NE(tapdeck, None);
+    ASSERT_TRUE(shownAtTopLeft(tapdeck));
+    std::string expected;
+    for (const char* key : c.keys) {
+      expected += c.typed[expected.size()];
+      click(keyCentre(tapdeck, key));
+      EXPECT_TRUE(eventually([&] {
+        probe->drain(std::chrono::milliseconds(5));
+        return typed(*probe) == expected;
+      })) << key << ": " << typed(*probe);
+    }
+    stop();
+  }
+}

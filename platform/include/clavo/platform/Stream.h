@@ -71,8 +71,14 @@ class MemoryViewStream : public Stream {
 
 // Whole-file helpers. readFile fails with the system's "Cannot open file"
 // text; writeFileAtomic writes a temporary file beside the target and renames
-// it over, so a failed save leaves the old file as it was.
+// it over, so a failed save leaves the old file as it was. A symbolic link
+// is followed and its target replaced (the link stays); the file keeps its
+// mode and owner, a new one gets the mode the umask leaves of 0666. What is
+// not a regular file (a FIFO, a device, /dev/stdout) is written directly.
 std::string readFile(const std::string& path);
 void writeFileAtomic(const std::string& path, std::string_view bytes);
+// Removes the temporary files that writers of `path` left behind when they
+// died during a save (writers that still run are left alone).
+void removeStaleTemporaries(const std::string& path);
 
 }  // namespace clavo

@@ -39,7 +39,7 @@ class RecordingWindowPort : public WindowPort {
   void setPageMenu(const std::vector<std::string>& names) override { pageMenu = names; }
   void popupTrayMenu() override { calls.push_back("popup"); }
   void openMessageBox(const std::string& text) override { boxes.push_back(text); }
-  void appendToMessageBox(const std::string& text) override { boxes.back() += "\n\n" + text; }
+  void setMessageBoxText(const std::string& text) override { boxes.back() = text; }
   std::optional<Point> runPlacementOverlay() override {
     calls.push_back("overlay");
     overlayTimersSeen = timerEnabled;
@@ -49,9 +49,10 @@ class RecordingWindowPort : public WindowPort {
     calls.push_back("ask");
     return chosenFile;
   }
-  void startProgram(const std::string& operation, const std::string& file, const std::vector<std::string>& args,
-                    const std::string& directory) override {
+  StartResult startProgram(const std::string& operation, const std::string& file,
+                           const std::vector<std::string>& args, const std::string& directory) override {
     started.push_back({operation, file, args, directory});
+    return startResult;
   }
   void closeWindow() override { calls.push_back("close"); }
   uintptr_t foregroundWindow() const override { return foreground; }
@@ -82,6 +83,7 @@ class RecordingWindowPort : public WindowPort {
   std::optional<Point> overlayPoint;
   std::optional<std::string> chosenFile;
   std::vector<Started> started;
+  StartResult startResult = StartResult::Started;
   std::vector<std::string> calls;
   uintptr_t foreground = 0;
   uintptr_t ownHandle = 99;

@@ -24,6 +24,7 @@
 #include "clavo/runtime/KeyRepeat.h"
 #include "clavo/runtime/KeyboardFiles.h"
 #include "clavo/runtime/RuntimeTypes.h"
+#include "clavo/runtime/ScriptErrorBox.h"
 #include "clavo/runtime/Screens.h"
 #include "clavo/runtime/SettingsTarget.h"
 #include "clavo/runtime/WindowPort.h"
@@ -55,6 +56,8 @@ struct TapdeckServices {
   // Sends `count` repeats of the held repeating key: the keyboard's
   // SendRepeat.
   std::function<void(model::TqnKBKeyboard&, int count)> sendRepeat;
+  // Writes a message for the user to standard error; none writes nothing.
+  std::function<void(const std::string&)> printError;
 };
 
 class TfrmTapdeck : public model::TComponent,
@@ -70,6 +73,9 @@ class TfrmTapdeck : public model::TComponent,
   static constexpr int kPollInterval = 50;
   static constexpr int kKeyRepeatInterval = 10;
   static constexpr uint32_t kMaxWait = 5000;
+  // Longest run of one keyboard timer tick's procedure: the window must
+  // stay able to repaint within a tenth of a second.
+  static constexpr std::chrono::milliseconds kTimerRunBudget{50};
 
   explicit TfrmTapdeck(TapdeckServices services);
   ~TfrmTapdeck() override;
@@ -78,8 +84,10 @@ class TfrmTapdeck : public model::TComponent,
   // keyboard file of the command line (or the open dialog for "-o"), the
   // user settings, the options, then shown (hidden under an automation
   // start). False when the program is to end (the dialog was cancelled).
-  // A failure escapes with what was done so far kept; the settings are then
-  // neither applied nor written back.
+  // A keyboard file that cannot be read is reported (error box and
+  // printError) and the start goes on. Any other failure escapes with what
+  // was done so far kept; the settings are then neither applied nor written
+  // back.
   bool FormCreate(const std::vector<std::string>& args, bool comStart);
   // The destruction step: settings written back (when they were read), the
   // tray icon removed.
@@ -199,19 +207,24 @@ class TfrmTapdeck : public model::TComponent,
 
   // Starts a program for a script when AllowExecute is on. Parameters are
   // split like a command line into separate arguments; nothing goes
-  // through a shell. Reports nothing either way.
+  // through a shell. Not allowed does nothing; a program or document that
+  // cannot be started raises an Exception, which the script sees as an
+  // error.
   void ShellExecute(const std::string& operation, const std::string& fileName, const std::string& parameters,
                     const std::string& directory);
 
-  // --- script errors: one box at a time ---
+  // --- script errors: one box at a time (ScriptErrorBox). An error of the
+  // keyboard timer's procedure holds the timer until the box is closed ---
   void HsScriptError(model::TObject* sender);
   void HsScriptScriptFunctionNotFound(model::TObject* sender, const std::string& functionName);
   void ReportScriptProblem(const std::string& text);
-  void MessageBoxClosed() { messageBoxOpen_ = false; }
+  void MessageBoxClosed();
+  bool TimerProcedureHeld() const { return timerProcedureHeld_; }
 
  private:
   void setTimer(TapdeckTimer t, bool enabled);
   void runOverlay();
+  void LoadStartKeyboard(const std::string& fileName);
 
   TapdeckServices s_;
   bool initialized_ = false;
@@ -238,7 +251,9 @@ class TfrmTapdeck : public model::TComponent,
   KeyRepeatSchedule repeat_;
   std::array<bool, 3> timerEnabled_{};
   std::array<int, 3> timerInterval_{kPollInterval, kKeyRepeatInterval, 0};
-  bool messageBoxOpen_ = false;
+  ScriptErrorBox errorBox_;
+  bool inTimerTick_ = false;
+  bool timerProcedureHeld_ = false;
   uintptr_t lastTargetWindow_ = 0;
 };
 

@@ -47,9 +47,9 @@ class WindowPort {
 
   // A message box with an OK button that does not block; the window calls
   // TfrmTapdeck::MessageBoxClosed when the user closes it. While one is open
-  // further text is appended to it instead.
+  // the window replaces its text instead.
   virtual void openMessageBox(const std::string& text) = 0;
-  virtual void appendToMessageBox(const std::string& text) = 0;
+  virtual void setMessageBoxText(const std::string& text) = 0;
 
   // Runs the click-to-place overlay over the whole desktop (modal); the
   // released point in desktop coordinates, or nothing when it was closed
@@ -58,9 +58,12 @@ class WindowPort {
   // The file chosen in the "Open keyboard" dialog; nothing when cancelled.
   virtual std::optional<std::string> askKeyboardFile() = 0;
 
-  // Starts a program with an argument vector (never through a shell).
-  virtual void startProgram(const std::string& operation, const std::string& file,
-                            const std::vector<std::string>& arguments, const std::string& directory) = 0;
+  // Starts a program with an argument vector (never through a shell); a
+  // file that is no program goes to the desktop's opener. NotFound: neither
+  // a program nor an opener was found.
+  enum class StartResult { Started, NotFound, Failed };
+  virtual StartResult startProgram(const std::string& operation, const std::string& file,
+                                   const std::vector<std::string>& arguments, const std::string& directory) = 0;
 
   // The desktop's active window (0: none) and giving the activation back
   // to one, for the window the keyboard types into.

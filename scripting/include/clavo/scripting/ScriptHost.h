@@ -82,6 +82,9 @@ class THsCustomScript : public model::TComponent {
   // reports a script error.
   std::chrono::milliseconds RunBudget() const { return runBudget_; }
   void SetRunBudget(std::chrono::milliseconds budget);
+  // Most bytes of script values the engine lets a script hold.
+  std::size_t MemoryCeiling() const { return memoryCeiling_; }
+  void SetMemoryCeiling(std::size_t bytes);
   // Message and input boxes: offered to engines through the site, and used
   // to show script errors when the program installed no exception handler.
   void SetDialogs(script::ScriptDialogs* dialogs) { dialogs_ = com::ComPtr<script::ScriptDialogs>(dialogs); }
@@ -122,6 +125,7 @@ class THsCustomScript : public model::TComponent {
   com::ComPtr<script::ScriptEngine> engine_;
   com::ComPtr<script::ScriptSite> site_;
   std::chrono::milliseconds runBudget_ = kDefaultRunBudget;
+  std::size_t memoryCeiling_ = script::kDefaultMemoryCeiling;
   com::ComPtr<script::ScriptDialogs> dialogs_;
 };
 

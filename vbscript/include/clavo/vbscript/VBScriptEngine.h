@@ -11,7 +11,11 @@
 // globals persist across later texts and calls. Errors reach the site with
 // VBScript's numbers (ExcepInfo::wCode, scode 0x800A0000 | number), texts,
 // 0-based line and column. A run-time budget (SetRunBudget, default 10 s)
-// stops a runaway call with an error whose scode is E_ABORT.
+// stops a runaway call with an error whose scode is E_ABORT: a watchdog
+// thread raises a flag the interpreter reads at every statement, loop turn
+// and call and inside long built-ins, so a call ends soon after its budget
+// whatever its statements do. A ceiling on script values (SetMemoryCeiling,
+// default 256 MB) fails the statement that would pass it with error 7.
 #include "clavo/script/ScriptEngine.h"
 #include "clavo/script/ScriptLanguages.h"
 

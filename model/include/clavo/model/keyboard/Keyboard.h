@@ -82,6 +82,10 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   // (leaving it empty) and runs the after-load steps.
   std::unique_ptr<TqnKBKeyboard> ReadBlock(std::string_view bytes) const;
   void ReplaceContent(TqnKBKeyboard& loaded);
+  // A new keyboard with this one's own properties and copies of its
+  // indicator states but no components, for importers that build the
+  // content before it replaces this keyboard's.
+  std::unique_ptr<TqnKBKeyboard> EmptyCopy() const;
 
   // A control of that name anywhere on the keyboard, or nullptr.
   TControl* FindControl(std::string_view name) const;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "clavo/model/import/LegacyImport.h"
+
 namespace clavo::model {
 
 class TqnKBKeyboard;
@@ -35,22 +37,23 @@ struct KeyboardFileV3 {
 KeyboardFileV3 SplitKeyboardFileV3(std::string_view bytes);
 std::string BuildKeyboardFileV3(std::string_view defaultsBlock, std::string_view keyboardBlock);
 
-// The runtime's reader of a file's bytes: the text form, or a version 3.0
-// file whose defaults block is skipped. Versions 2.x and 1.x fail with
-// "Invalid file format" (their importers are not built yet). A file that
-// fails leaves the keyboard as it was.
+// The runtime's reader of a file's bytes: the text form, a version 3.0 file
+// whose defaults block is skipped, or a version 2.x or 1.x file converted by
+// its importer. A file that fails leaves the keyboard as it was.
 void ReadKeyboardFileRuntime(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes);
 // The designer's reader: as the runtime's, but a version 3.0 file also
 // replaces the window's defaults (when given) by its defaults block. Both
-// blocks are read before either replaces anything.
+// blocks are read before either replaces anything. An old file is converted
+// only when `confirm` (when given) agrees.
 void ReadKeyboardFileDesigner(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes,
-                              TqnKBDefaults* windowDefaults);
+                              TqnKBDefaults* windowDefaults, const ImportConfirm& confirm = {});
 
 // The same readers on a file; a file that does not exist is no error: they
 // return false and change nothing. Unreadable files fail with the system's
 // "Cannot open file" text.
 bool LoadKeyboardFileRuntime(TqnKBKeyboard& keyboard, const std::string& path);
-bool LoadKeyboardFileDesigner(TqnKBKeyboard& keyboard, const std::string& path, TqnKBDefaults* windowDefaults);
+bool LoadKeyboardFileDesigner(TqnKBKeyboard& keyboard, const std::string& path, TqnKBDefaults* windowDefaults,
+                              const ImportConfirm& confirm = {});
 
 // The bytes the writer stores under that file name: the text form for
 // ".kbt" (no defaults), else version 3.0 with the defaults block.

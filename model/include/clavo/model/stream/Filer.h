@@ -70,12 +70,25 @@ class TReader : public TFiler {
   // Called for a root name already taken by another top-level object; the
   // model has none, so by default no name is taken.
   std::function<bool(const std::string&)> isTopLevelNameTaken;
+  // Asked for each child record before a component is created for it: may
+  // hand back an existing component of the owner to read the record into
+  // instead (undo puts saved states back into the objects that still
+  // exist). Null or unset: the component is created.
+  std::function<TComponent*(TComponent* owner, const std::string& className, const std::string& name)>
+      OnFindExisting;
 
   // --- whole streams ---
   // Reads the signature and the root record into root, or, when root is
   // null, creates the root from its registered class. Returns the root.
   // A root the reader created itself is freed when the read fails.
   TComponent* ReadRootComponent(TComponent* root);
+  // Reads the signature and one record written by
+  // TWriter::WriteComponentUnder: root owns the record's component and its
+  // children as when the whole root is read, parent becomes the record's
+  // parent, and references resolve among root's components. A null
+  // component is created from the record's class with owner root (and freed
+  // again when the read fails). Returns the component read.
+  TComponent* ReadComponentUnder(TComponent* component, TComponent* root, TComponent* parent);
   // Reads one component record (a child) with the current owner and parent.
   TComponent* ReadComponent(TComponent* component);
   // The content of a component: properties, then children (ReadState's body).
@@ -150,6 +163,11 @@ class TReader : public TFiler {
   void readPropValue(TObject& instance, const PropInfo& prop);
   void readRecordHeader(uint8_t& flags, int32_t& position, std::string& className, std::string& name);
   void resolveReferences();
+  // The end of a whole-stream read: clears the reading flags and calls
+  // Loaded on every component read, the first one first.
+  void finishRead();
+  // Clean-up after a whole-stream read failed.
+  void abandonRead();
   int64_t readOrdinalOf(ValueType t);
   std::string readStringOf(ValueType t);
   std::u16string readWideStringOf(ValueType t);
@@ -180,6 +198,9 @@ class TWriter : public TFiler {
 
   // --- whole streams ---
   void WriteDescendent(TComponent* root);  // signature and root record
+  // Signature and the record of a component as it is written inside root:
+  // its children and references are those a write of root would give it.
+  void WriteComponentUnder(TComponent* component, TComponent* root);
   // A child record: lets the component's WriteState hook run, which writes
   // the record through WriteComponentData.
   void WriteComponent(TComponent* component);

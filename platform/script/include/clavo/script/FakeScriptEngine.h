@@ -36,6 +36,7 @@ class FakeScriptEngine : public com::ComObject<ScriptEngine> {
   ComPtr<ScriptSite> site() const { return site_; }
   ScriptState state() const { return state_; }
   std::chrono::milliseconds budget() const { return budget_; }
+  std::size_t memoryCeiling() const { return memoryCeiling_; }
 
   HRESULT SetScriptSite(ScriptSite* site) override;
   HRESULT GetScriptSite(const Guid& riid, void** site) override;
@@ -46,6 +47,7 @@ class FakeScriptEngine : public com::ComObject<ScriptEngine> {
   HRESULT GetScriptDispatch(const std::u16string& itemName, IDispatch** dispatch) override;
   HRESULT InterruptScript() override;
   HRESULT SetRunBudget(std::chrono::milliseconds budget) override;
+  HRESULT SetMemoryCeiling(std::size_t bytes) override;
   HRESULT InitNew() override;
   HRESULT ParseScriptText(const std::u16string& code, const std::u16string& itemName,
                           IUnknown* context, const std::u16string& delimiter,
@@ -61,6 +63,7 @@ class FakeScriptEngine : public com::ComObject<ScriptEngine> {
   ComPtr<ScriptSite> site_;
   ScriptState state_ = ScriptState::Uninitialized;
   std::chrono::milliseconds budget_{0};
+  std::size_t memoryCeiling_ = 0;
 };
 
 }  // namespace clavo::script

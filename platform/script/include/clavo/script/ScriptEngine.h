@@ -13,12 +13,17 @@
 // Threads: an engine runs script on the thread that calls it. Only
 // InterruptScript may be called from another thread.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "clavo/com/Dispatch.h"
 
 namespace clavo::script {
+
+// The ceiling on script values an engine starts with: generous for keyboard
+// scripts, far below what would hurt the host.
+inline constexpr std::size_t kDefaultMemoryCeiling = std::size_t(256) << 20;
 
 using com::ComPtr;
 using com::ExcepInfo;
@@ -140,6 +145,10 @@ class ScriptEngine : public IUnknown {
   // one Invoke of a procedure) before the engine interrupts it. Zero: no
   // limit. Keeps a runaway script from hanging the host's thread.
   virtual HRESULT SetRunBudget(std::chrono::milliseconds budget) = 0;
+  // Most bytes of script values (texts, arrays) the script may hold; past
+  // it the statement that allocates fails with the language's out-of-memory
+  // error. Zero: no limit. Keeps a script from exhausting the host's memory.
+  virtual HRESULT SetMemoryCeiling(std::size_t bytes) = 0;
 
   // The parse half.
   virtual HRESULT InitNew() = 0;

@@ -1,0 +1,157 @@
+#pragma once
+// Snapshot undo and redo for design windows: before a command changes
+// components, their component streams are saved; undoing reads a saved
+// stream back into the component (recreating it when it was destroyed, or
+// destroying it when it did not exist then). The undo knows nothing of the
+// kinds of components it handles.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clavo/model/core/Component.h"
+#include "clavo/platform/WeakRef.h"
+
+namespace clavo::designlib {
+
+using model::ClassInfo;
+using model::TComponent;
+using model::TObject;
+
+class TUndo;
+
+// TSetNameEvent (Sender, Component): called after a snapshot was restored,
+// with the snapshot as Sender.
+using TSetNameEvent = model::Event<void(TObject*, TComponent*)>;
+const model::TypeInfo& typeSetNameEvent();
+
+// A reference to a component that outlives it: every snapshot of the
+// component points here. When the component is destroyed the reference
+// holds none but remembers its name and owner, so that a restore that
+// recreates it (directly or as a child of a restored container) links it
+// again.
+class TUndoComponentRef {
+ public:
+  explicit TUndoComponentRef(TComponent* component) { SetComponent(component); }
+  ~TUndoComponentRef() { SetComponent(nullptr); }
+  TUndoComponentRef(const TUndoComponentRef&) = delete;
+  TUndoComponentRef& operator=(const TUndoComponentRef&) = delete;
+
+  TComponent* Component() const { return component_.get(); }
+  void SetComponent(TComponent* component);
+  // Whether a recreated component stands for the one this reference lost.
+  bool wasLike(const TComponent& component) const;
+
+ private:
+  WeakRef<TComponent> component_;
+  int destroyHandler_ = 0;
+  std::string lastName_;
+  const ClassInfo* lastClass_ = nullptr;
+  WeakRef<TComponent> lastOwner_;
+};
+
+// One snapshot: the component stream of a component at capture time.
+class TUndoState : public TObject {
+ public:
+  TUndoState(TUndoComponentRef* ref, const std::string& label);
+
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& label);
+  TUndoComponentRef* Ref() const { return ref_; }
+  const std::string& Stream() const { return stream_; }
+  const ClassInfo* ComponentClass() const { return componentClass_; }
+  TComponent* OwnerComp() const { return ownerComp_.get(); }
+  TComponent* ParentComp() const { return parentComp_.get(); }
+  // The capture failed: the snapshot holds nothing and restoring it changes
+  // nothing (it must not be taken for "no component" and free one).
+  bool CaptureFailed() const { return captureFailed_; }
+
+  // Captures the component the reference holds.
+  void SetRef(TUndoComponentRef* ref);
+  // Puts the component back into the captured state; none when the
+  // snapshot stands for no component or the restore failed. undo is asked
+  // for OnSetName.
+  TComponent* Restore(TUndo* undo);
+
+ private:
+  std::string name_;
+  TUndoComponentRef* ref_ = nullptr;
+  std::string stream_;
+  bool underOwner_ = false;  // written as a child of OwnerComp
+  bool captureFailed_ = false;
+  const ClassInfo* componentClass_ = nullptr;
+  WeakRef<TComponent> ownerComp_;
+  WeakRef<TComponent> parentComp_;
+};
+
+// One undo step: the snapshots a single command took, restored together.
+struct TUndoStep {
+  std::vector<std::unique_ptr<TUndoState>> states;
+};
+
+// A last-in-first-out list of steps.
+class TUndoStack {
+ public:
+  void Push(std::unique_ptr<TUndoStep> step) { steps_.push_back(std::move(step)); }
+  std::unique_ptr<TUndoStep> Pop();
+  bool AtLeast(size_t count) const { return steps_.size() >= count; }
+  size_t Count() const { return steps_.size(); }
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<TUndoStep>> steps_;
+};
+
+class TUndo : public model::TComponent {
+  CLAVO_CLASS()
+ public:
+  explicit TUndo(TComponent* owner);
+  ~TUndo() override;
+
+  bool AllowRedo() const { return allowRedo_; }
+  // Only stores the value; the stacks are not touched.
+  void SetAllowRedo(bool value) { allowRedo_ = value; }
+  TSetNameEvent OnSetName;
+
+  // Saves one component as an undo step of its own.
+  void SaveState(TComponent* component, const std::string& label = {});
+  // Saves the components one command is about to change as one undo step.
+  // A component nested in another of the list (by parent or by owner) is
+  // part of that one's stream and is not saved again.
+  void SaveStates(const std::vector<TComponent*>& components, const std::string& label = {});
+  // Restores the newest step; returns the first component restored, or none.
+  TComponent* Undo();
+  TComponent* Redo();
+  // The components the last Undo or Redo restored, in order.
+  std::vector<TComponent*> LastRestored() const;
+
+  const TUndoStack& UndoStack() const { return undoStack_; }
+  const TUndoStack& RedoStack() const { return redoStack_; }
+  bool CanUndo() const { return undoStack_.AtLeast(1); }
+  bool CanRedo() const { return redoStack_.AtLeast(1); }
+
+  // A new snapshot of what the reference holds, or none without one.
+  std::unique_ptr<TUndoState> CreateState(TUndoComponentRef* ref, const std::string& label);
+  // The reference holding the component, created on first use.
+  TUndoComponentRef* FindOrAdd(TComponent* component);
+
+ private:
+  friend class TUndoState;
+  TComponent* restoreStep(TUndoStack& from, TUndoStack& counter, bool pushCounter);
+  // Links references that lost their components to the components a
+  // restore recreated below result.
+  void relinkRecreated(TComponent* result, TComponent* root);
+
+  bool allowRedo_ = false;
+  std::vector<std::unique_ptr<TUndoComponentRef>> refList_;
+  TUndoStack redoStack_;
+  TUndoStack undoStack_;
+  std::vector<WeakRef<TComponent>> lastRestored_;
+};
+
+// Sets every property of an object, and of the persistent objects it owns,
+// to what the stream writer's leaving it out means (declared defaults, empty
+// texts, zero numbers, no reference, empty lists and pictures), so a stream
+// read into an existing object gives the object the stream describes.
+void ResetToOmittedValues(TObject& object);
+
+}  // namespace clavo::designlib

@@ -1,0 +1,43 @@
+#pragma once
+// The inspector grid as a Qt widget: a two-column QTreeView over the rows
+// of a TqnPropertyEditor, with an in-place line edit, a drop-down list or a
+// "..." dialog button in the value column, expand boxes in the name column
+// and a hint window for texts too wide for their cell. All behaviour lives
+// in the TqnPropertyEditor; the widget shows it and feeds input back.
+#include <QWidget>
+
+#include "clavo/designlib/inspector/PropertyEditor.h"
+
+class QTreeView;
+class QLabel;
+
+namespace clavo::designlib::qt {
+
+class PropertyRowsModel;
+class PropertyRowDelegate;
+
+class QtPropertyEditor : public QWidget {
+  Q_OBJECT
+ public:
+  explicit QtPropertyEditor(QWidget* parent = nullptr);
+  ~QtPropertyEditor() override;
+
+  TqnPropertyEditor& grid() { return grid_; }
+  QTreeView* view() const { return view_; }
+  // The hint window (hidden unless a text does not fit its cell).
+  QLabel* hintWindow() const { return hint_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void updateHint(const QPoint& viewportPos);
+
+  TqnPropertyEditor grid_;
+  PropertyRowsModel* model_ = nullptr;
+  PropertyRowDelegate* delegate_ = nullptr;
+  QTreeView* view_ = nullptr;
+  QLabel* hint_ = nullptr;
+};
+
+}  // namespace clavo::designlib::qt

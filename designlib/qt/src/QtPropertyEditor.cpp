@@ -1,0 +1,299 @@
+// The inspector grid widget: the rows model, the value-cell editors, the
+// name column's indent and expand boxes, and the hint window.
+#include "clavo/designlib/qt/QtPropertyEditor.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "clavo/platform/CodePage.h"
+
+namespace clavo::designlib::qt {
+
+namespace {
+
+QString toQ(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
+std::string fromQ(const QString& text) { return utf8ToAnsi(text.toStdString()); }
+
+constexpr int kBoxSize = 9;
+
+}  // namespace
+
+// The grid's rows as a two-column table.
+class PropertyRowsModel : public QAbstractTableModel {
+ public:
+  PropertyRowsModel(TqnPropertyEditor& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : grid_.RowCount(); }
+  int columnCount(const QModelIndex& = {}) const override { return 2; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= grid_.RowCount()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+      return role == Qt::ToolTipRole ? QVariant()
+                                     : toQ(index.column() == 0 ? grid_.Key(index.row()) : grid_.Value(index.row()));
+    return {};
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 1 && index.row() < grid_.RowCount()) {
+      const TItemProp& props = grid_.ItemProps(index.row());
+      if (!props.ReadOnly || props.EditStyle == TEditStyle::esEllipsis) f |= Qt::ItemIsEditable;
+    }
+    return f;
+  }
+  // Enter (or leaving the cell) commits what the user typed.
+  bool setData(const QModelIndex& index, const QVariant&, int role) override {
+    if (role != Qt::EditRole || index.column() != 1) return false;
+    grid_.SetCurrent(index.row(), 1);
+    // A text the user has not changed is not written (the grid knows).
+    committing_ = true;
+    grid_.PressEnter();
+    committing_ = false;
+    return true;
+  }
+
+  // The rows changed: texts only, or the row list itself.
+  void rowsChanged() {
+    if (shownRows_ == grid_.RowCount()) {
+      if (shownRows_ > 0) emit dataChanged(index(0, 0), index(shownRows_ - 1, 1));
+      return;
+    }
+    if (committing_) {
+      // Not while the view hands over the editor's data: after it.
+      QTimer::singleShot(0, this, [this] { rowsChanged(); });
+      return;
+    }
+    beginResetModel();
+    shownRows_ = grid_.RowCount();
+    endResetModel();
+  }
+
+ private:
+  TqnPropertyEditor& grid_;
+  int shownRows_ = 0;
+  bool committing_ = false;
+};
+
+// The value cell's in-place editors and the name column's drawing.
+class PropertyRowDelegate : public QStyledItemDelegate {
+ public:
+  PropertyRowDelegate(TqnPropertyEditor& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    int row = index.row();
+    if (index.column() != 1 || row >= grid_.RowCount()) return nullptr;
+    const TItemProp& props = grid_.ItemProps(row);
+    grid_.SetCurrent(row, 1);
+    auto typed = [this, row](const QString& text) {
+      grid_.SetCurrent(row, 1);
+      grid_.EditText(fromQ(text));
+    };
+    if (props.EditStyle == TEditStyle::esPickList && !props.ReadOnly) {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      for (const std::string& v : props.PickList) combo->addItem(toQ(v));
+      connect(combo, &QComboBox::textActivated, combo, typed);
+      connect(combo->lineEdit(), &QLineEdit::textEdited, combo, typed);
+      return combo;
+    }
+    auto* edit = new QLineEdit;
+    edit->setFrame(false);
+    edit->setReadOnly(props.ReadOnly);
+    connect(edit, &QLineEdit::textEdited, edit, typed);
+    if (props.EditStyle != TEditStyle::esEllipsis) {
+      edit->setParent(parent);
+      return edit;
+    }
+    auto* box = new QWidget(parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(edit);
+    auto* button = new QToolButton(box);
+    button->setText("...");
+    button->setObjectName("ellipsis");
+    layout->addWidget(button);
+    box->setFocusProxy(edit);
+    connect(button, &QToolButton::clicked, box, [this, row] {
+      grid_.SetCurrent(row, 1);
+      grid_.EditButtonClick();
+    });
+    return box;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    QString text = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setEditText(text);
+      combo->lineEdit()->selectAll();
+    } else if (auto* edit = editor->findChild<QLineEdit*>(); edit || (edit = qobject_cast<QLineEdit*>(editor))) {
+      edit->setText(text);
+      edit->selectAll();
+    }
+  }
+
+  void setModelData(QWidget*, QAbstractItemModel* model, const QModelIndex& index) const override {
+    model->setData(index, {}, Qt::EditRole);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    TqnEditor* e = index.column() == 0 ? grid_.RowEditor(index.row()) : nullptr;
+    if (!e) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    const QRect r = option.rect;
+    const int level = e->Level();
+    painter->save();
+    painter->setClipRect(r);
+    painter->setPen(opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                            : QPalette::Text));
+    QRect textRect(r.left() + (level + 1) * TqnPropertyEditor::kLevelIndent + 4, r.top() + 2, r.width(), r.height() - 2);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    if (e->GetAttributes() & paSubProperties) {
+      QRect box = boxRect(r, level);
+      painter->setPen(opt.palette.color(QPalette::WindowText));
+      painter->fillRect(box, opt.palette.color(QPalette::Base));
+      painter->drawRect(box.adjusted(0, 0, -1, -1));
+      const int x = box.left(), y = box.top();
+      painter->drawLine(x + 2, y + 4, x + 6, y + 4);
+      if (!grid_.IsExpanded(index.row())) painter->drawLine(x + 4, y + 2, x + 4, y + 6);
+    }
+    painter->restore();
+  }
+
+  // Room for the name's descenders below its top offset.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return {size.width(), std::max(size.height(), option.fontMetrics.height() + 4)};
+  }
+
+  static QRect boxRect(const QRect& cell, int level) {
+    return QRect(TqnPropertyEditor::GetIndent(cell.left(), level), cell.top() + (cell.height() - kBoxSize) / 2,
+                 kBoxSize, kBoxSize);
+  }
+
+ private:
+  TqnPropertyEditor& grid_;
+};
+
+QtPropertyEditor::QtPropertyEditor(QWidget* parent) : QWidget(parent) {
+  model_ = new PropertyRowsModel(grid_, this);
+  delegate_ = new PropertyRowDelegate(grid_, this);
+  view_ = new QTreeView(this);
+  view_->setModel(model_);
+  view_->setItemDelegate(delegate_);
+  view_->setRootIsDecorated(false);
+  view_->setItemsExpandable(false);
+  view_->setIndentation(0);
+  view_->setUniformRowHeights(true);
+  view_->setAllColumnsShowFocus(true);
+  view_->header()->hide();
+  view_->header()->setStretchLastSection(true);
+  view_->header()->resizeSection(0, 120);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+  view_->setMouseTracking(true);
+  view_->viewport()->installEventFilter(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+
+  hint_ = new QLabel(this, Qt::ToolTip);
+  hint_->setAutoFillBackground(true);
+  QPalette pal = hint_->palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+  pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
+  hint_->setPalette(pal);
+  hint_->setFont(view_->font());
+  hint_->hide();
+
+  grid_.OnRowsChanged = [this] { model_->rowsChanged(); };
+  // An object destroyed while shown: the rows are rebuilt once the
+  // destruction is over.
+  grid_.DeferRefresh = [this](std::function<void()> refresh) {
+    QTimer::singleShot(0, this, [refresh = std::move(refresh)] { refresh(); });
+  };
+  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) grid_.SetCurrent(current.row(), current.column() == 0 ? 0 : 1);
+          });
+}
+
+QtPropertyEditor::~QtPropertyEditor() {
+  grid_.OnRowsChanged = nullptr;
+  grid_.DeferRefresh = nullptr;
+}
+
+bool QtPropertyEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        QModelIndex index = view_->indexAt(me->position().toPoint());
+        if (index.isValid() && index.column() == 0) {
+          TqnEditor* e = grid_.RowEditor(index.row());
+          if (e && PropertyRowDelegate::boxRect(view_->visualRect(index), e->Level()).contains(me->position().toPoint())) {
+            view_->setCurrentIndex(index);
+            grid_.ToggleExpand(index.row());
+            return true;
+          }
+        }
+        break;
+      }
+      case QEvent::MouseMove:
+        updateHint(static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+      case QEvent::Leave:
+        hint_->hide();
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void QtPropertyEditor::updateHint(const QPoint& pos) {
+  QModelIndex index = view_->indexAt(pos);
+  if (!index.isValid()) {
+    hint_->hide();
+    return;
+  }
+  QRect cell = view_->visualRect(index);
+  QString text = index.data().toString();
+  int width = view_->fontMetrics().horizontalAdvance(text);
+  bool editorOver = false;
+  if (QWidget* editor = view_->indexWidget(index)) editorOver = cell.contains(editor->geometry().topLeft() + QPoint(2, 2));
+  std::optional<Rect> r = grid_.HintRect(index.row(), index.column(),
+                                         {cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1}, width,
+                                         editorOver);
+  if (!r) {
+    hint_->hide();
+    return;
+  }
+  hint_->setText(text);
+  hint_->setGeometry(QRect(view_->viewport()->mapToGlobal(QPoint(r->Left, r->Top)), QSize(r->width(), r->height())));
+  hint_->show();
+}
+
+}  // namespace clavo::designlib::qt

@@ -1,0 +1,257 @@
+// The editor base: reading and writing properties of the selected objects
+// through the property tables.
+#include "clavo/designlib/editors/Editor.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "clavo/com/VariantConvert.h"
+#include "clavo/designlib/inspector/PropertyEditor.h"
+#include "clavo/platform/CodePage.h"
+
+namespace clavo::designlib {
+
+using namespace model;
+
+bool TInstanceList::Contains(const TObject* object) const {
+  return std::any_of(items_.begin(), items_.end(), [&](const WeakRef<TObject>& r) { return r.get() == object; });
+}
+
+void TInstanceList::Remove(const TObject* object) {
+  std::erase_if(items_, [&](const WeakRef<TObject>& r) { return !r || r.get() == object; });
+}
+
+std::vector<TObject*> TInstanceList::Live() const {
+  std::vector<TObject*> out;
+  out.reserve(items_.size());
+  for (auto& r : items_)
+    if (TObject* o = r.get()) out.push_back(o);
+  return out;
+}
+
+TqnEditor::~TqnEditor() = default;
+
+const TqnEditorClass& TqnEditor::EditorClass() const { return editorClassOf<TqnEditor>("TqnEditor"); }
+
+void TqnEditor::SetInstances(TInstanceList* list) {
+  ownedInstances_.reset();
+  instances_ = list;
+}
+
+void TqnEditor::SetOwnsInstances(bool value) {
+  if (value && !ownedInstances_) {
+    ownedInstances_ = std::make_unique<TInstanceList>();
+    instances_ = ownedInstances_.get();
+  } else if (!value && ownedInstances_) {
+    ownedInstances_.reset();
+    instances_ = nullptr;
+  }
+}
+
+bool TqnEditor::DescendsFrom(const TqnEditor* e) const {
+  for (const TqnEditor* p = parent_; p; p = p->parent_)
+    if (p == e) return true;
+  return false;
+}
+
+std::string TqnEditor::GetName() { return propInfo_ ? propInfo_->name : std::string(); }
+
+std::string setToText(const TypeInfo& type, int64_t mask) {
+  std::string out = "[";
+  bool first = true;
+  for (int i = 0; i < 32; ++i)
+    if ((mask >> i) & 1) {
+      if (!first) out += ",";
+      first = false;
+      out += type.setElement ? type.setElement->enumName(i) : std::to_string(i);
+    }
+  return out + "]";
+}
+
+std::string TqnEditor::GetValue() {
+  TObject* o = instance(0);
+  if (!o || !propInfo_ || !propInfo_->readable()) return {};
+  const TypeInfo& type = *propInfo_->type;
+  switch (type.kind) {
+    case PropKind::Enumeration:
+      return type.enumName(propInfo_->getOrd(*o));
+    case PropKind::Set:
+      return setToText(type, propInfo_->getOrd(*o));
+    case PropKind::Integer:
+    case PropKind::Char:
+    case PropKind::Int64:
+      return std::to_string(propInfo_->getOrd(*o));
+    case PropKind::String:
+    case PropKind::WString:
+      return GetStrValue();
+    case PropKind::Float:
+      return utf16ToAnsi(com::formatDouble(propInfo_->getFloat(*o)));
+    case PropKind::Variant:
+      return variantText(GetVarValue());
+    default:
+      return {};
+  }
+}
+
+bool TqnEditor::AllEqual() {
+  if (!instances_ || instances_->Count() <= 1) return true;
+  if (!propInfo_ || !propInfo_->readable()) return false;
+  try {
+    switch (propInfo_->kind()) {
+      case PropKind::Integer:
+      case PropKind::Char:
+      case PropKind::Enumeration:
+      case PropKind::Set:
+      case PropKind::Int64:
+        for (int i = 1; i < instances_->Count(); ++i)
+          if (GetOrdValueAt(i) != GetOrdValue()) return false;
+        return true;
+      case PropKind::Float:
+        for (int i = 1; i < instances_->Count(); ++i)
+          if (GetFloatValueAt(i) != GetFloatValue()) return false;
+        return true;
+      case PropKind::String:
+      case PropKind::WString:
+        for (int i = 1; i < instances_->Count(); ++i)
+          if (GetStrValueAt(i) != GetStrValue()) return false;
+        return true;
+      case PropKind::Class:
+        for (int i = 1; i < instances_->Count(); ++i)
+          if (GetObjValueAt(i) != GetObjValueAt(0)) return false;
+        return true;
+      case PropKind::Variant:
+        for (int i = 1; i < instances_->Count(); ++i)
+          if (!sameVariant(GetVarValueAt(i), GetVarValue())) return false;
+        return true;
+      case PropKind::Method:
+        for (int i = 1; i < instances_->Count(); ++i)
+          if (GetMethodValueAt(i).data != GetMethodValue().data) return false;
+        return true;
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return false;
+}
+
+int64_t TqnEditor::GetOrdValueAt(int i) const {
+  TObject* o = instance(i);
+  if (!o || !propInfo_) return 0;
+  if (propInfo_->getOrd) return propInfo_->getOrd(*o);
+  if (propInfo_->getObj) return int64_t(reinterpret_cast<intptr_t>(propInfo_->getObj(*o)));
+  return 0;
+}
+
+double TqnEditor::GetFloatValueAt(int i) const {
+  TObject* o = instance(i);
+  return o && propInfo_ && propInfo_->getFloat ? propInfo_->getFloat(*o) : 0.0;
+}
+
+std::string TqnEditor::GetStrValueAt(int i) const {
+  TObject* o = instance(i);
+  if (!o || !propInfo_) return {};
+  if (propInfo_->getStr) return propInfo_->getStr(*o);
+  if (propInfo_->getWStr) return utf16ToAnsi(propInfo_->getWStr(*o));
+  return {};
+}
+
+com::Variant TqnEditor::GetVarValueAt(int i) const {
+  TObject* o = instance(i);
+  if (!o || !propInfo_ || !propInfo_->getVariant) return {};
+  std::any value = propInfo_->getVariant(*o);
+  if (const auto* v = std::any_cast<com::Variant>(&value)) return *v;
+  return {};
+}
+
+model::MethodValue TqnEditor::GetMethodValueAt(int i) const {
+  TObject* o = instance(i);
+  return o && propInfo_ && propInfo_->getMethod ? propInfo_->getMethod(*o) : model::MethodValue{};
+}
+
+TObject* TqnEditor::GetObjValueAt(int i) const {
+  TObject* o = instance(i);
+  return o && propInfo_ && propInfo_->getObj ? propInfo_->getObj(*o) : nullptr;
+}
+
+void TqnEditor::SetOrdValue(int64_t value) {
+  if (!propInfo_ || !propInfo_->setOrd) return;
+  forEachInstance([&](TObject& o) { propInfo_->setOrd(o, value); });
+}
+
+void TqnEditor::SetFloatValue(double value) {
+  if (!propInfo_ || !propInfo_->setFloat) return;
+  forEachInstance([&](TObject& o) { propInfo_->setFloat(o, value); });
+}
+
+void TqnEditor::SetStrValue(const std::string& text) {
+  if (!propInfo_) return;
+  if (propInfo_->setStr)
+    forEachInstance([&](TObject& o) { propInfo_->setStr(o, text); });
+  else if (propInfo_->setWStr)
+    forEachInstance([&](TObject& o) { propInfo_->setWStr(o, ansiToUtf16(text)); });
+}
+
+void TqnEditor::SetVarValue(const com::Variant& value) {
+  if (!propInfo_ || !propInfo_->setVariant) return;
+  forEachInstance([&](TObject& o) { propInfo_->setVariant(o, std::any(value)); });
+}
+
+void TqnEditor::SetObjValue(TObject* value) {
+  if (!propInfo_ || !propInfo_->setObj) return;
+  forEachInstance([&](TObject& o) { propInfo_->setObj(o, value); });
+}
+
+void TqnEditor::Modified() {
+  if (grid_) grid_->UpdateValues();
+}
+
+bool sameVariant(const com::Variant& a, const com::Variant& b) {
+  return a.vt() == b.vt() && variantText(a) == variantText(b);
+}
+
+std::string variantText(const com::Variant& v) {
+  if (v.isEmpty() || v.isNull()) return {};
+  std::u16string text;
+  if (com::failed(com::toText(v, text))) return {};
+  return utf16ToAnsi(text);
+}
+
+std::optional<int64_t> parseInteger(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= text.size()) return std::nullopt;
+  uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    int digit;
+    char c = text[i];
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
+      digit = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    else
+      return std::nullopt;
+    value = value * uint64_t(base) + uint64_t(digit);
+    if (value > 0xFFFFFFFFull) return std::nullopt;
+  }
+  // Hexadecimal fills the 32 bits (so $FFFFFFFF is -1); decimal must fit.
+  int64_t result;
+  if (base == 16)
+    result = int64_t(int32_t(uint32_t(value)));
+  else if (value > (negative ? 0x80000000ull : 0x7FFFFFFFull))
+    return std::nullopt;
+  else
+    result = int64_t(value);
+  return negative ? -result : result;
+}
+
+}  // namespace clavo::designlib

@@ -1,0 +1,217 @@
+// Editors of ordinal values: numbers, characters, enumerations, sets and
+// their elements, colours and cursors.
+#include <algorithm>
+
+#include "clavo/designlib/editors/LibraryEditors.h"
+#include "clavo/designlib/inspector/PropertyEditor.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+
+namespace clavo::designlib {
+
+using namespace model;
+
+namespace {
+
+[[noreturn]] void notAnInteger(const std::string& text) {
+  throw EConvertError(formatMessage("'%s' is not a valid integer value", {text}));
+}
+[[noreturn]] void invalidValue() { throw EConvertError("Invalid property value"); }
+
+int64_t integerOrFail(const std::string& text) {
+  std::optional<int64_t> v = parseInteger(text);
+  if (!v) notAnInteger(text);
+  return *v;
+}
+
+// A value of an identifier table (colours, cursors) by name, else as a
+// number.
+int64_t identOrInteger(const IdentMap& map, const std::string& text) {
+  if (std::optional<int32_t> v = map.valueOf(text)) return *v;
+  return integerOrFail(text);
+}
+
+void listIdents(const IdentMap& map, const TqnGetValueProc& proc) {
+  for (const IdentMap::Entry& e : map.entries) proc(e.name);
+}
+
+}  // namespace
+
+// ---- numbers ----
+
+std::string TqnOrdEditor::GetValue() { return std::to_string(GetOrdValue()); }
+
+void TqnOrdEditor::SetValue(const std::string& text) {
+  int64_t value = integerOrFail(text);
+  if (const PropInfo* p = propInfo()) {
+    PropKind k = p->kind();
+    if (k == PropKind::Integer || k == PropKind::Char || k == PropKind::Enumeration)
+      value = std::clamp(value, p->type->minValue, p->type->maxValue);
+  }
+  SetOrdValue(value);
+  Modified();
+}
+
+// ---- characters ----
+
+std::string TqnCharEditor::GetValue() {
+  int64_t c = GetOrdValue();
+  if (c > 255 || c < 0) c = 0;
+  if (c > 32) return std::string(1, char(c));
+  return "#" + std::to_string(c);
+}
+
+void TqnCharEditor::SetValue(const std::string& text) {
+  int64_t code = 0;
+  if (text.empty()) {
+    code = 0;
+  } else if (text[0] == '#') {
+    std::string digits = text.substr(1);
+    std::optional<int64_t> v = digits.empty() || digits[0] == '$' ? std::nullopt : parseInteger(digits);
+    if (!v || *v < 0 || *v > 255) notAnInteger(digits);
+    code = *v;
+  } else {
+    code = uint8_t(text[0]);
+  }
+  SetOrdValue(code);
+  Modified();
+}
+
+// ---- enumerations ----
+
+std::string TqnEnumEditor::GetValue() {
+  const PropInfo* p = propInfo();
+  if (!p) return {};
+  int64_t v = GetOrdValue();
+  if (v < p->type->minValue || v > p->type->maxValue) v = p->type->maxValue;
+  return p->type->enumName(v);
+}
+
+void TqnEnumEditor::GetValues(const TqnGetValueProc& proc) {
+  const PropInfo* p = propInfo();
+  if (!p) return;
+  int64_t lo = p->type->minValue, hi = p->type->maxValue;
+  if (lo < 0) lo = 0, hi = 1;
+  for (int64_t v = lo; v <= hi; ++v) proc(p->type->enumName(v));
+}
+
+void TqnEnumEditor::SetValue(const std::string& text) {
+  const PropInfo* p = propInfo();
+  if (!p) return;
+  int v = p->type->enumValue(text);
+  if (v < 0 || v < p->type->minValue || v > p->type->maxValue) invalidValue();
+  SetOrdValue(v);
+  Modified();
+}
+
+// ---- sets ----
+
+std::string TqnSetEditor::GetValue() {
+  const PropInfo* p = propInfo();
+  return p ? setToText(*p->type, GetOrdValue()) : std::string();
+}
+
+void TqnSetEditor::GetProperties(const TqnGetEditorProc& proc) {
+  const PropInfo* p = propInfo();
+  if (!Grid() || !p || !p->type->setElement) return;
+  const TypeInfo* element = p->type->setElement;
+  for (int64_t v = element->minValue; v <= element->maxValue; ++v) {
+    auto item = std::make_unique<TqnSetItemEditor>();
+    item->Index = int(v);
+    item->SetEditor = this;
+    item->ElementType = element;
+    item->SetLevel(Level() + 1);
+    item->SetPropInfo(p);
+    item->SetInstances(Instances());
+    item->SetParent(this);
+    proc(std::move(item));
+  }
+}
+
+void TqnSetEditor::SetValue(const std::string& text) {
+  const PropInfo* p = propInfo();
+  if (!p) return;
+  std::string_view rest(text);
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  rest = trim(rest);
+  if (!rest.empty() && rest.front() == '[') rest.remove_prefix(1);
+  if (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
+  int64_t mask = 0;
+  while (!trim(rest).empty()) {
+    size_t comma = rest.find(',');
+    std::string_view name = trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    int v = p->type->setElement ? p->type->setElement->enumValue(name) : -1;
+    if (v < 0 || v > 31) throw EConvertError(formatMessage("Invalid property element: %s", {name}));
+    mask |= int64_t(1) << v;
+  }
+  SetOrdValue(mask);
+  Modified();
+}
+
+bool TqnSetItemEditor::AllEqual() { return SetEditor ? SetEditor->AllEqual() : false; }
+
+std::string TqnSetItemEditor::GetName() { return ElementType ? ElementType->enumName(Index) : std::string(); }
+
+std::string TqnSetItemEditor::GetValue() {
+  if (Index > 31 || !SetEditor) return "False";
+  return (SetEditor->GetOrdValue() >> Index) & 1 ? "True" : "False";
+}
+
+void TqnSetItemEditor::GetValues(const TqnGetValueProc& proc) {
+  proc("False");
+  proc("True");
+}
+
+void TqnSetItemEditor::SetValue(const std::string& text) {
+  if (!SetEditor) return;
+  std::string lower = lowerCase(text);
+  if (lower != "true" && lower != "false") invalidValue();
+  int64_t mask = SetEditor->GetOrdValue();
+  if (Index <= 31) {
+    if (lower == "true")
+      mask |= int64_t(1) << Index;
+    else
+      mask &= ~(int64_t(1) << Index);
+  }
+  SetEditor->SetOrdValue(mask);
+  Modified();
+}
+
+// ---- colours ----
+
+std::string TqnColorEditor::GetValue() {
+  auto value = int32_t(GetOrdValue());
+  if (auto name = colorIdents().nameOf(value)) return std::string(*name);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "$%08X", uint32_t(value));
+  return buf;
+}
+
+void TqnColorEditor::GetValues(const TqnGetValueProc& proc) { listIdents(colorIdents(), proc); }
+
+void TqnColorEditor::SetValue(const std::string& text) {
+  SetOrdValue(identOrInteger(colorIdents(), text));
+  Modified();
+}
+
+// ---- cursors ----
+
+std::string TqnCursorEditor::GetValue() {
+  auto value = int32_t(GetOrdValue());
+  if (auto name = cursorIdents().nameOf(value)) return std::string(*name);
+  return std::to_string(value);
+}
+
+void TqnCursorEditor::GetValues(const TqnGetValueProc& proc) { listIdents(cursorIdents(), proc); }
+
+void TqnCursorEditor::SetValue(const std::string& text) {
+  SetOrdValue(identOrInteger(cursorIdents(), text));
+  Modified();
+}
+
+}  // namespace clavo::designlib

@@ -1,0 +1,304 @@
+// Snapshot undo: references, snapshots, stacks and the undo component.
+#include "clavo/designlib/undo/Undo.h"
+
+#include <algorithm>
+
+#include "clavo/model/stream/Filer.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+
+namespace clavo::designlib {
+
+using namespace model;
+
+const TypeInfo& typeSetNameEvent() {
+  static const TypeInfo t = makeMethodType("TSetNameEvent");
+  return t;
+}
+
+// ---- references ----
+
+void TUndoComponentRef::SetComponent(TComponent* component) {
+  TComponent* held = component_.get();
+  if (held == component) return;
+  if (held) held->RemoveDestroyHandler(destroyHandler_);
+  destroyHandler_ = 0;
+  component_.reset(component);
+  if (!component) return;
+  // The class is taken now: while a component is destroyed its class
+  // information is already that of its base.
+  lastClass_ = &component->classInfo();
+  destroyHandler_ = component->AddDestroyHandler([this](TComponent* dying) {
+    lastName_ = dying->Name();
+    lastOwner_.reset(dying->Owner());
+    destroyHandler_ = 0;
+    component_.reset();
+  });
+}
+
+bool TUndoComponentRef::wasLike(const TComponent& component) const {
+  return !component_ && !lastName_.empty() && lastClass_ == &component.classInfo() &&
+         lastOwner_.get() == component.Owner() && sameText(lastName_, component.Name());
+}
+
+// ---- snapshots ----
+
+TUndoState::TUndoState(TUndoComponentRef* ref, const std::string& label) {
+  SetRef(ref);
+  SetName(label);
+}
+
+void TUndoState::SetName(const std::string& label) {
+  if (!label.empty() && label != name_) name_ = label;
+}
+
+void TUndoState::SetRef(TUndoComponentRef* ref) {
+  if (ref == ref_ && ref) return;
+  stream_.clear();
+  ownerComp_.reset();
+  parentComp_.reset();
+  underOwner_ = false;
+  captureFailed_ = false;
+  ref_ = ref;
+  TComponent* component = ref ? ref->Component() : nullptr;
+  if (!component) return;
+  try {
+    MemoryStream out;
+    TComponent* owner = component->Owner();
+    {
+      TWriter writer(out);
+      // A component is written as its owner would write it, so a container
+      // takes along the controls placed on it and references keep their
+      // plain names.
+      if (owner)
+        writer.WriteComponentUnder(component, owner);
+      else
+        writer.WriteDescendent(component);
+    }
+    stream_ = std::move(out.bytes());
+    underOwner_ = owner != nullptr;
+    componentClass_ = &component->classInfo();
+    ownerComp_.reset(owner);
+    if (component->HasParent()) parentComp_.reset(component->GetParentComponent());
+  } catch (const std::exception&) {
+    stream_.clear();
+    ownerComp_.reset();
+    parentComp_.reset();
+    underOwner_ = false;
+    captureFailed_ = true;
+  }
+}
+
+namespace {
+
+// Children of a record read in place are read into the components of the
+// same name and class that still exist, after clearing what the stream
+// would leave out.
+TComponent* findExisting(TComponent* owner, const std::string& className, const std::string& name) {
+  if (!owner || name.empty()) return nullptr;
+  TComponent* existing = owner->FindComponent(name);
+  if (!existing || !sameText(existing->ClassName(), className)) return nullptr;
+  ResetToOmittedValues(*existing);
+  return existing;
+}
+
+// The component and what its stream writes as its children, below root.
+std::vector<TComponent*> streamedTree(TComponent* component, TComponent* root) {
+  std::vector<TComponent*> found{component};
+  std::function<void(TComponent*)> walk = [&](TComponent* c) {
+    found.push_back(c);
+    c->GetChildren(walk, root);
+  };
+  component->GetChildren(walk, root);
+  return found;
+}
+
+void freeWithContents(TComponent* component, TComponent* root) {
+  std::vector<TComponent*> tree = streamedTree(component, root);
+  std::vector<WeakRef<TComponent>> doomed(tree.rbegin(), tree.rend());
+  for (auto& c : doomed)
+    if (TComponent* live = c.get()) delete live;
+}
+
+}  // namespace
+
+TComponent* TUndoState::Restore(TUndo* undo) {
+  if (captureFailed_) return nullptr;
+  try {
+    TComponent* owner = ownerComp_.get();
+    TComponent* component = ref_ ? ref_->Component() : nullptr;
+    if (stream_.empty()) {
+      // The component did not exist: it goes, with what a snapshot of it
+      // would have held (the controls placed on it).
+      if (component) freeWithContents(component, component->Owner() ? component->Owner() : component);
+      return nullptr;
+    }
+    if (!component) {
+      if (!componentClass_ || !componentClass_->create) return nullptr;
+      component = static_cast<TComponent*>(componentClass_->create(owner));
+      ResetToDeclaredDefaults(*component);
+    } else {
+      ResetToOmittedValues(*component);
+    }
+    WeakRef<TComponent> guard(component);
+    if (owner && component->Owner() != owner) {
+      if (component->Owner()) component->Owner()->RemoveComponent(component);
+      owner->InsertComponent(component);
+    }
+    TComponent* parent = parentComp_.get();
+    if (!parent && component->HasParent()) parent = component->GetParentComponent();
+
+    MemoryViewStream in(stream_);
+    TReader reader(in);
+    reader.OnFindExisting = findExisting;
+    TComponent* result = nullptr;
+    if (underOwner_ && owner)
+      result = reader.ReadComponentUnder(component, owner, parent);
+    else if (underOwner_)
+      result = reader.ReadComponentUnder(component, component, parent);
+    else
+      result = reader.ReadRootComponent(component);
+    if (!result || !guard) return nullptr;
+
+    if (undo && undo->OnSetName) undo->OnSetName(this, result);
+    if (result->HasParent()) {
+      TComponent* recorded = parentComp_.get();
+      if (recorded && result->GetParentComponent() != recorded) result->SetParentComponent(recorded);
+    }
+    if (undo) undo->relinkRecreated(result, underOwner_ && owner ? owner : result);
+    return result;
+  } catch (const std::exception&) {
+    // A failed restore gives none; the component may be left partly read.
+    return nullptr;
+  }
+}
+
+// ---- stacks ----
+
+std::unique_ptr<TUndoStep> TUndoStack::Pop() {
+  if (steps_.empty()) return nullptr;
+  auto step = std::move(steps_.back());
+  steps_.pop_back();
+  return step;
+}
+
+void TUndoStack::Clear() {
+  while (!steps_.empty()) steps_.pop_back();
+}
+
+// ---- the undo component ----
+
+const ClassInfo& TUndo::staticClassInfo() {
+  static const ClassInfo info = ClassBuilder<TUndo>("TUndo", &TComponent::staticClassInfo())
+                                    .component()
+                                    .creatable()
+                                    .boolean("AllowRedo", &TUndo::AllowRedo, &TUndo::SetAllowRedo)
+                                    .defaultValue(0)
+                                    .event("OnSetName", typeSetNameEvent(), &TUndo::OnSetName)
+                                    .build();
+  return info;
+}
+
+TUndo::TUndo(TComponent* owner) : TComponent(owner) {}
+
+TUndo::~TUndo() {
+  Destroying();
+  redoStack_.Clear();
+  undoStack_.Clear();
+  refList_.clear();
+}
+
+TUndoComponentRef* TUndo::FindOrAdd(TComponent* component) {
+  for (auto& ref : refList_)
+    if (ref->Component() == component) return ref.get();
+  if (!component) return nullptr;
+  refList_.push_back(std::make_unique<TUndoComponentRef>(component));
+  return refList_.back().get();
+}
+
+std::unique_ptr<TUndoState> TUndo::CreateState(TUndoComponentRef* ref, const std::string& label) {
+  if (!ref) return nullptr;
+  return std::make_unique<TUndoState>(ref, label);
+}
+
+void TUndo::SaveState(TComponent* component, const std::string& label) { SaveStates({component}, label); }
+
+namespace {
+
+// Whether c lies inside other: other is reached through c's parents or
+// owners.
+bool nestedIn(const TComponent* c, const TComponent* other) {
+  for (const TComponent* p = c->HasParent() ? c->GetParentComponent() : nullptr; p;
+       p = p->HasParent() ? p->GetParentComponent() : nullptr)
+    if (p == other) return true;
+  for (const TComponent* o = c->Owner(); o; o = o->Owner())
+    if (o == other) return true;
+  return false;
+}
+
+}  // namespace
+
+void TUndo::SaveStates(const std::vector<TComponent*>& components, const std::string& label) {
+  auto step = std::make_unique<TUndoStep>();
+  for (TComponent* c : components) {
+    if (!c) continue;
+    bool nested = std::any_of(components.begin(), components.end(),
+                              [&](const TComponent* other) { return other && other != c && nestedIn(c, other); });
+    bool twice = std::any_of(step->states.begin(), step->states.end(),
+                             [&](const auto& s) { return s->Ref()->Component() == c; });
+    if (nested || twice) continue;
+    if (auto state = CreateState(FindOrAdd(c), label)) step->states.push_back(std::move(state));
+  }
+  if (step->states.empty()) return;
+  undoStack_.Push(std::move(step));
+  if (allowRedo_) redoStack_.Clear();
+}
+
+TComponent* TUndo::restoreStep(TUndoStack& from, TUndoStack& counter, bool pushCounter) {
+  lastRestored_.clear();
+  auto step = from.Pop();
+  if (!step) return nullptr;
+  if (pushCounter) {
+    auto counterStep = std::make_unique<TUndoStep>();
+    for (auto& s : step->states) counterStep->states.push_back(CreateState(s->Ref(), s->Name()));
+    counter.Push(std::move(counterStep));
+  }
+  TComponent* first = nullptr;
+  for (auto& s : step->states) {
+    TComponent* result = s->Restore(this);
+    if (s->Ref() && !s->Ref()->Component()) s->Ref()->SetComponent(result);
+    if (result) {
+      lastRestored_.emplace_back(result);
+      if (!first) first = result;
+    }
+  }
+  return first;
+}
+
+TComponent* TUndo::Undo() { return restoreStep(undoStack_, redoStack_, allowRedo_); }
+
+TComponent* TUndo::Redo() { return restoreStep(redoStack_, undoStack_, true); }
+
+std::vector<TComponent*> TUndo::LastRestored() const {
+  std::vector<TComponent*> out;
+  for (auto& c : lastRestored_)
+    if (c) out.push_back(c.get());
+  return out;
+}
+
+void TUndo::relinkRecreated(TComponent* result, TComponent* root) {
+  // The result itself is linked by its own snapshot's reference.
+  std::vector<TComponent*> found = streamedTree(result, root);
+  for (TComponent* c : found) {
+    if (c == result) continue;
+    bool held = std::any_of(refList_.begin(), refList_.end(), [&](auto& r) { return r->Component() == c; });
+    if (held) continue;
+    for (auto& ref : refList_)
+      if (ref->wasLike(*c)) {
+        ref->SetComponent(c);
+        break;
+      }
+  }
+}
+
+}  // namespace clavo::designlib
