@@ -515,7 +515,11 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
     w = NewKeyboard();
     KeyboardDocument& d = w->Document();
     d.SetFileName(path);
-    if (!LoadKeyboardFileDesigner(*d.GetKeyboard(), path, &d.Defaults()))
+    // Old files are converted only when the user agrees.
+    const ImportConfirm confirm = [this](std::string_view message) {
+      return ui_->MessageBox(std::string(message), BoxKind::Confirm, BoxButtons::YesNo) == BoxAnswer::Yes;
+    };
+    if (!LoadKeyboardFileDesigner(*d.GetKeyboard(), path, &d.Defaults(), confirm))
       throw Exception(formatMessage("Cannot open file \"%s\". No such file or directory", {path}));
     d.HookAll();
     d.GetKeyboard()->LayOutGrabHandles();

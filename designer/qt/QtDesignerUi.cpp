@@ -42,8 +42,15 @@ QStringList QtFilterList(const std::string& filter) {
 }
 
 BoxAnswer QtDesignerUi::MessageBox(const std::string& text, BoxKind kind, BoxButtons buttons) {
-  const QString shown = fromAnsi(text).replace("\r\n", "\n");
+  const QString shown = fromAnsi(text).replace("\r\n", "\n").replace('\r', '\n');
   const QString title = QApplication::applicationName();
+  if (buttons == BoxButtons::YesNo) {
+    // Escape answers No.
+    return QMessageBox::question(parent_, title, shown, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+                   QMessageBox::Yes
+               ? BoxAnswer::Yes
+               : BoxAnswer::No;
+  }
   if (buttons == BoxButtons::YesNoCancel) {
     const auto a = QMessageBox::question(parent_, title, shown,
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

@@ -374,11 +374,22 @@ TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
     writeFileAtomic(path, c.bytes);
     ui_.messages.clear();
     ui_.fileAnswers = {path};
+    ui_.boxAnswers = {BoxAnswer::Yes};  // old files: convert
     run(ActionId::FileOpen);
-    ASSERT_EQ(ui_.messages.size(), 1u);
-    EXPECT_EQ(ui_.messages[0].rfind("Error opening keyboard file:\r\n", 0), 0u) << ui_.messages[0];
+    ASSERT_FALSE(ui_.messages.empty());
+    const std::string& error = ui_.messages.back();
+    EXPECT_EQ(error.rfind("Error opening keyboard file:\r\n", 0), 0u) << error;
+    // An old file asks first; nothing else shows.
+    EXPECT_EQ(ui_.messages.size(), ui_.messages[0].rfind("This is a version", 0) == 0 ? 2u : 1u);
     EXPECT_EQ(main_->KeyboardWindows().size(), 1u);
   }
+  // Declining the conversion of an old file cancels silently.
+  ui_.messages.clear();
+  ui_.fileAnswers = {(dir_ / "version2.clavo").string()};
+  ui_.boxAnswers = {BoxAnswer::No};
+  run(ActionId::FileOpen);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(main_->KeyboardWindows().size(), 1u);
   EXPECT_EQ(kept->Document().GetKeyboard()->SaveToBinaryString(), keptImage);
 }
 

@@ -5,9 +5,12 @@ namespace clavo::designer {
 BoxAnswer ScriptedDesignerUi::MessageBox(const std::string& text, BoxKind, BoxButtons buttons) {
   messages.push_back(text);
   if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
-  if (boxAnswers.empty()) return BoxAnswer::Cancel;
-  const BoxAnswer a = boxAnswers.front();
-  boxAnswers.pop_front();
+  BoxAnswer a = BoxAnswer::Cancel;
+  if (!boxAnswers.empty()) {
+    a = boxAnswers.front();
+    boxAnswers.pop_front();
+  }
+  if (buttons == BoxButtons::YesNo && a == BoxAnswer::Cancel) a = BoxAnswer::No;
   return a;
 }
 

@@ -12,7 +12,7 @@
 namespace clavo::designer {
 
 enum class BoxKind { Plain, Error, Confirm };
-enum class BoxButtons { Ok, YesNoCancel };
+enum class BoxButtons { Ok, YesNo, YesNoCancel };
 enum class BoxAnswer { Ok, Yes, No, Cancel };
 
 struct FileDialogRequest {
@@ -46,8 +46,8 @@ class ScriptedDesignerUi : public DesignerUi {
   std::string ClipboardText() const override { return clipboard.value_or(""); }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
 
-  // Answers, taken first in first out; an empty queue answers Cancel (Ok
-  // for Ok-only boxes), no file and no colour.
+  // Answers, taken first in first out; an empty queue answers Cancel (No
+  // for Yes/No boxes, Ok for Ok-only ones), no file and no colour.
   std::deque<BoxAnswer> boxAnswers;
   std::deque<std::optional<std::string>> fileAnswers;
   std::deque<std::optional<Color>> colorAnswers;
