@@ -61,6 +61,10 @@ std::string upper(std::string s) {
 DesignSurface::DesignSurface(DesignerServices& services)
     : services_(services), defaults_(std::make_unique<TqnKBDefaults>(nullptr)) {
   defaults_->SetName("KeyboardDefaults");
+  // A restored component whose name is taken (or empty) gets a free one.
+  undo_ = std::make_unique<SurfaceUndo>([this](TComponent* c) {
+    if (c && NeedsNewName(c)) c->SetName(MakeObjectName(c->classInfo(), c));
+  });
 }
 
 DesignSurface::~DesignSurface() {

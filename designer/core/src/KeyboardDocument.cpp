@@ -4,7 +4,6 @@
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Region.h"
-#include "clavo/platform/CodePage.h"
 #include "clavo/scripting/EventFakerList.h"
 
 namespace clavo::designer {
@@ -23,13 +22,6 @@ KeyboardDocument::KeyboardDocument(DesignerServices& services, int width, int he
   SetShowRegions(true);
   UpdateToolCursor();
   SelectObject(keyboard_.get());
-  undo_ = std::make_unique<RootSnapshotUndo>(RootSnapshotUndo::Root{
-      [this] { return keyboard_->SaveToBinaryString(); },
-      [this](const std::string& image) { keyboard_->LoadFromBinaryString(image); },
-      [this](const std::string& name) -> TComponent* {
-        if (sameText(name, keyboard_->Name())) return keyboard_.get();
-        return keyboard_->FindComponentDeep(name);
-      }});
 }
 
 KeyboardDocument::~KeyboardDocument() {
