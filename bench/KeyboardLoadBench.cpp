@@ -1,7 +1,9 @@
 // Loading a 500-key, 10-page keyboard file into the model, binary (version
-// 3.0) and text form. Keys are the stand-in key class of kbgen (what a key
-// stores, none of its behaviour) until the key class is built in.
+// 3.0) and text form, and how converting a keyboard grows with its number
+// of keys.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "clavo/model/keyboard/Key.h"
 #include "Layouts.h"
@@ -53,6 +55,37 @@ void BM_LoadKeyboardFileDesigner(benchmark::State& state) {
   for (auto _ : state) ReadKeyboardFileDesigner(kb, "large.clavo", f.binary, &defaults);
 }
 BENCHMARK(BM_LoadKeyboardFileDesigner)->Unit(benchmark::kMillisecond);
+
+// What "kbconv keyboard big.kbt big.clavo" does, for 20,000 and 160,000
+// keys, on 10 pages and straight on the keyboard: read as the designer
+// does, write the binary file, free the keyboard. The times must grow like
+// the key count (a ratio near 8, far from the 64 of a quadratic step).
+void BM_ConvertKeyboardOfManyKeys(benchmark::State& state) {
+  RegisterKeyboardClasses();
+  const int keys = int(state.range(0));
+  const int pages = int(state.range(1));
+  const std::string text = [&] {
+    auto kb = kbgen::BuildLargeKeyboard(keys, pages);
+    TqnKBDefaults defaults(nullptr);
+    defaults.SetName("KeyboardDefaults");
+    return KeyboardFileBytes(*kb, defaults, "big.kbt");
+  }();
+  for (auto _ : state) {
+    auto kb = std::make_unique<TqnKBKeyboard>(nullptr);
+    TqnKBDefaults defaults(nullptr);
+    ReadKeyboardFileDesigner(*kb, "big.kbt", text, &defaults);
+    benchmark::DoNotOptimize(KeyboardFileBytes(*kb, defaults, "big.clavo"));
+    kb.reset();
+  }
+  state.counters["keys"] = keys;
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ConvertKeyboardOfManyKeys)
+    ->ArgsProduct({{20000, 160000}, {10, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,11 +1,15 @@
-# clavo_add_test(NAME SOURCES... [LIBS ...] [LABELS ...])
+# clavo_add_test(NAME SOURCES... [LIBS ...] [LABELS ...] [ENV ...] [EXECUTOR cmd...])
 # One GoogleTest executable; each test case becomes its own ctest entry so
-# ctest -j spreads them over the cores.
+# ctest -j spreads them over the cores. EXECUTOR runs the listing and each
+# case through a command (a private session bus, for instance).
 include(GoogleTest)
 function(clavo_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV;EXECUTOR" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  if(T_EXECUTOR)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${T_EXECUTOR}")
+  endif()
   set(props "")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")

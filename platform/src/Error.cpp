@@ -1,5 +1,7 @@
 #include "clavo/platform/Error.h"
 
+#include <string>
+
 namespace clavo {
 
 std::string formatMessage(std::string_view pattern, std::initializer_list<std::string_view> args) {
@@ -15,12 +17,25 @@ std::string formatMessage(std::string_view pattern, std::initializer_list<std::s
         continue;
       }
       if ((f == 's' || f == 'd') && next != args.end()) {
-        out += *next++;
+        out += escapeControls(*next++);
         ++i;
         continue;
       }
     }
     out += c;
+  }
+  return out;
+}
+
+std::string escapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127)
+      out += "#" + std::to_string(byte);
+    else
+      out += c;
   }
   return out;
 }

@@ -35,8 +35,13 @@ size_t MemoryStream::read(void* buffer, size_t n) {
 }
 
 size_t MemoryStream::write(const void* buffer, size_t n) {
-  if (pos_ + n > data_.size()) data_.resize(pos_ + n);
-  std::memcpy(data_.data() + pos_, buffer, n);
+  if (pos_ == data_.size()) {
+    // Writing at the end, the usual case: no zero fill before the copy.
+    data_.append(static_cast<const char*>(buffer), n);
+  } else {
+    if (pos_ + n > data_.size()) data_.resize(pos_ + n);
+    std::memcpy(data_.data() + pos_, buffer, n);
+  }
   pos_ += n;
   return n;
 }
@@ -69,6 +74,10 @@ std::string readFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {path, std::strerror(errno)}));
   std::string out;
+  // A regular file's size is known: one allocation instead of a copy at
+  // each doubling.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(size_t(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);

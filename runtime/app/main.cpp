@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "DBusAutomationServer.h"
 #include "QtScreens.h"
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
@@ -21,6 +22,7 @@
 #include "clavo/runtime/AutomationServer.h"
 #include "clavo/runtime/KeyboardFiles.h"
 #include "clavo/runtime/ScriptClasses.h"
+#include "clavo/runtime/ServerRegistration.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/scripting/ApplicationExceptions.h"
 #include "clavo/vbscript/VBScriptEngine.h"
@@ -62,18 +64,28 @@ void printError(const std::string& message) { std::fprintf(stderr, "Tapdeck: %s\
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  // Registering and unregistering need no display: they end the program
+  // before the application starts.
+  const AutomationSwitches switches = ParseAutomationSwitches(args);
+  std::error_code ec;
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  DBusAutomationServer automation(Registry::instance(), ec ? std::string(argv[0]) : program, DefaultServiceDir(),
+                                  switches.comStart);
+  try {
+    if (!StartAutomation(automation, switches)) return 0;
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "Tapdeck: %s\n", e.message().c_str());
+    return 1;
+  }
+
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   quitOnSignals(&app);
-
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-
-  NoAutomationServer automation;
-  const AutomationSwitches switches = ParseAutomationSwitches(args);
-  if (!StartAutomation(automation, switches)) return 0;
 
   scripting::SetApplicationTitle(ansiToUtf16(TfrmTapdeck::kApplicationTitle));
   // Failures that reach the event loop are dropped without a message; only
@@ -115,6 +127,8 @@ int main(int argc, char** argv) {
   model::SetRuntimeKeyboardTimer(&tapdeck);
   tapdeck.HsScript()->SetDialogs(new QtScriptDialogs);
   window.attach(&tapdeck);
+  window.setCloseGuard([&automation] { return automation.confirmClose(); });
+  automation.connectToBus();
   bool keepRunning = true;
   try {
     keepRunning = tapdeck.FormCreate(args, switches.comStart);

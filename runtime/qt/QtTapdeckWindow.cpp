@@ -368,6 +368,8 @@ void QtTapdeckWindow::activateWindow(uintptr_t window) {
 }
 
 void QtTapdeckWindow::closeWindow() {
+  if (closeGuard_ && !closeGuard_()) return;
+  closeConfirmed_ = true;
   close();
   QCoreApplication::quit();
 }
@@ -450,6 +452,11 @@ void QtTapdeckWindow::leaveEvent(QEvent*) {
 }
 
 void QtTapdeckWindow::closeEvent(QCloseEvent* e) {
+  if (!closeConfirmed_ && closeGuard_ && !closeGuard_()) {
+    e->ignore();
+    return;
+  }
+  closeConfirmed_ = true;
   e->accept();
   QCoreApplication::quit();
 }

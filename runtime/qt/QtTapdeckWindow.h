@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "clavo/model/controls/ControlInput.h"
@@ -59,6 +60,8 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   uintptr_t handle() const override { return uintptr_t(const_cast<QtTapdeckWindow*>(this)->winId()); }
 
   QMenu& trayMenu() { return trayMenu_; }
+  // Asked before the window closes; false keeps it (and the program) running.
+  void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -89,6 +92,8 @@ class QtTapdeckWindow final : public QWidget, public WindowPort {
   QAction* showAction_ = nullptr;
   QAction* hideAction_ = nullptr;
   QPointer<QMessageBox> messageBox_;
+  std::function<bool()> closeGuard_;
+  bool closeConfirmed_ = false;
 };
 
 }  // namespace clavo::runtime

@@ -475,7 +475,7 @@ void TInvPicture::RegisterMembers() {
               else if (ext == ".wmf" || ext == ".emf")
                 graphicClass = "TMetafile";
               else
-                throw Exception("Unknown picture file extension (" + ext + ")");
+                throw Exception("Unknown picture file extension (" + escapeControls(ext) + ")");
               picture->SetGraphic(graphicClass, readFile(file));
             }));
 }

@@ -136,7 +136,7 @@ com::ComPtr<com::IDispatch> ThsInvoke::CreateInstance(std::string_view className
   const model::ClassInfo* cls = model::GetClass(className);
   if (!cls) cls = model::GetClass("T" + std::string(className));
   // Only classes that the model can build by name: a window never is one.
-  if (!cls || !cls->create) throw Exception("Class not created " + std::string(className));
+  if (!cls || !cls->create) throw Exception("Class not created " + escapeControls(className));
   model::TComponent* owner = cls->isComponent ? GetOwnerComponent() : nullptr;
   model::TObject* created = cls->create(owner);
   ThsVCL2Dispatch* wrapper = GetDispatchWrapper(created);

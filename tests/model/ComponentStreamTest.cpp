@@ -515,6 +515,14 @@ TEST_F(ComponentStream, ErrorTexts) {
       {"TPF0" + shortStr("TTestRoot") + shortStr("R") + std::string(1, '\0') + shortStr("TTestNode") +
            shortStr("K") + shortStr("Foo") + "\x02\x01" + std::string(2, '\0'),
        "Error reading K.Foo: Property Foo does not exist"},
+      // Control characters from the stream are shown as the text form
+      // writes them, never as they are.
+      {"TPF0" + shortStr("TTestRoot") + shortStr("R") + std::string(1, '\0') + shortStr("TTestNode") +
+           shortStr("K\x1b[2J\r\nX") + std::string(3, '\0'),
+       "'K#27[2J#13#10X' is not a valid component name"},
+      {"TPF0" + shortStr("TNo\x1b\nClass") + shortStr("X") + std::string(2, '\0'), "Class TNo#27#10Class not found"},
+      {streamWithProperty("TTestRoot", shortStr("Fo\to\x7f") + "\x02\x01"),
+       "Error reading R.Fo#9o#127: Property Fo#9o#127 does not exist"},
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.bytes), c.message) << hex(c.bytes);
 }

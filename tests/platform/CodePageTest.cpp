@@ -48,4 +48,6 @@ TEST(ErrorFormat, FillsPlaceholdersInOrder) {
   EXPECT_EQ(formatMessage("Error reading %s%s%s: %s", {"Key1", ".", "Foo", "x"}), "Error reading Key1.Foo: x");
   EXPECT_EQ(formatMessage("%s on line %d", {"Identifier expected", "3"}), "Identifier expected on line 3");
   EXPECT_EQ(formatMessage("100%% %s", {"done"}), "100% done");
+  // Arguments come from outside; the pattern's own line breaks stay.
+  EXPECT_EQ(formatMessage("%s\r\n(%s)", {"Key\x1b]0;x\a\n", "\x7f\xe9"}), "Key#27]0;x#7#10\r\n(#127\xe9)");
 }

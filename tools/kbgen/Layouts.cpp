@@ -24,7 +24,7 @@ constexpr int kGap = 2;
 // Builds keys on one page, naming captions uniquely across the keyboard.
 class PageBuilder {
  public:
-  PageBuilder(TqnKBKeyboard& kb, TqnKBPage& page, int& captionCount)
+  PageBuilder(TqnKBKeyboard& kb, TWinControl& page, int& captionCount)
       : kb_(kb), page_(page), captionCount_(captionCount) {}
 
   // A key at (x, y) in units of a quarter key, w quarter keys wide (h high).
@@ -58,7 +58,7 @@ class PageBuilder {
 
  private:
   TqnKBKeyboard& kb_;
-  TqnKBPage& page_;
+  TWinControl& page_;
   int& captionCount_;
 };
 
@@ -312,12 +312,19 @@ std::unique_ptr<TqnKBKeyboard> BuildLargeKeyboard(int keys, int pages) {
   kb->SetName("Large");
   kb->SetsWidth(20 * kUnit + 8);
   kb->SetsHeight(6 * kUnit + 8);
+  int captions = 0;
+  if (pages <= 0) {
+    // All keys straight on the keyboard.
+    PageBuilder b(*kb, *kb, captions);
+    for (int i = 0; i < keys; ++i)
+      b.key("Key" + std::to_string(i + 1), "K" + std::to_string(i), i % 20, i / 20, 1, {uint16_t('A' + i % 26)});
+    return kb;
+  }
   auto* pc = new TqnKBPageControl(kb.get());
   pc->SetName("Pages");
   pc->SetParent(kb.get());
   pc->SetBounds(0, 0, kb->Width(), kb->Height());
   kb->SetGlobalPageControl(pc);
-  int captions = 0;
   for (int p = 0; p < pages; ++p) {
     auto* page = new TqnKBPage(kb.get());
     page->SetName("Page" + std::to_string(p + 1));

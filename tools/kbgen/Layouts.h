@@ -14,7 +14,7 @@ namespace clavo::kbgen {
 std::unique_ptr<model::TqnKBKeyboard> BuildStandardKeyboard();
 
 // pages pages of keys keys in all, each key with a caption and a one-node
-// keystroke tree.
+// keystroke tree; with no pages the keys lie on the keyboard itself.
 std::unique_ptr<model::TqnKBKeyboard> BuildLargeKeyboard(int keys, int pages);
 
 }  // namespace clavo::kbgen

@@ -26,6 +26,6 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << '\n';
     return 1;
   }
-  std::cerr << "usage: kbgen standard OUT | kbgen large KEYS PAGES OUT\n";
+  std::cerr << "usage: kbgen standard OUT | kbgen large KEYS PAGES OUT (PAGES 0: keys on the keyboard)\n";
   return 2;
 }

@@ -1,6 +1,7 @@
 #include "clavo/model/controls/Control.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
@@ -184,8 +185,16 @@ void TWinControl::RemoveControl(TControl* control) {
   if (control->parent_ != this) return;
   // No virtual calls here: the control may be half destroyed.
   control->invalidateArea();
-  for (auto* group : {&controls_, &winControls_})
-    group->erase(std::remove(group->begin(), group->end(), control), group->end());
+  // Searched from the top down: children mostly go in the reverse order of
+  // their coming (an owner frees its components last first), so removing
+  // all of many children stays linear.
+  for (auto* group : {&controls_, &winControls_}) {
+    auto it = std::find(group->rbegin(), group->rend(), control);
+    if (it != group->rend()) {
+      group->erase(std::next(it).base());
+      break;
+    }
+  }
   control->parent_ = nullptr;
 }
 

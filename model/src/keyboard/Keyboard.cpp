@@ -228,7 +228,11 @@ void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
   if (EventBindingHost* bindings = EventBindingHostOf(this)) bindings->TransferBindings(loaded, *this);
   loaded.loadingBindings_ = nullptr;
   AdoptComponents(loaded);
-  for (TControl* child : loaded.controls()) child->SetParent(this);
+  // The spare gives up its children last first (each removal then costs
+  // nothing); they come here in their order.
+  const std::vector<TControl*> children = loaded.controls();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) loaded.RemoveControl(*it);
+  for (TControl* child : children) child->SetParent(this);
   Invalidate();
 
   WeakRef<TqnKBKeyboard> self(this);

@@ -1,6 +1,7 @@
 #pragma once
-// Starts the Tapdeck program for the X11 tests: on the xcb platform, with
-// its registry in a test folder and the leak suppressions of the tests.
+// Starts the Tapdeck program for the tests: with this process's environment
+// and chosen variables replaced, or for the X11 tests on the xcb platform
+// with its registry and data in a test folder and the tests' leak suppressions.
 #include <spawn.h>
 #include <sys/types.h>
 
@@ -11,18 +12,19 @@ extern char** environ;
 
 namespace clavo::runtime::testing {
 
-// The process id, or 0 when it could not be started.
-inline pid_t launchTapdeck(std::vector<std::string> args, const std::string& registryDir) {
+// Starts Tapdeck with the arguments and this process's environment, the
+// given variables ("NAME=value") replacing those of the same name. The
+// process id, or 0 when it could not be started.
+inline pid_t spawnTapdeck(std::vector<std::string> args, const std::vector<std::string>& overrides) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    std::string v = *e;
-    if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("CLAVO_REGISTRY_DIR=", 0) != 0 &&
-        v.rfind("LSAN_OPTIONS=", 0) != 0)
-      env.push_back(v);
+    const std::string v = *e;
+    const std::string name = v.substr(0, v.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& o : overrides) replaced = replaced || o.rfind(name, 0) == 0;
+    if (!replaced) env.push_back(v);
   }
-  env.push_back("LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS);
-  env.push_back("QT_QPA_PLATFORM=xcb");
-  env.push_back("CLAVO_REGISTRY_DIR=" + registryDir);
+  env.insert(env.end(), overrides.begin(), overrides.end());
   args.insert(args.begin(), TAPDECK_PATH);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
@@ -32,6 +34,12 @@ inline pid_t launchTapdeck(std::vector<std::string> args, const std::string& reg
   pid_t pid = 0;
   if (posix_spawn(&pid, TAPDECK_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
   return pid;
+}
+
+// On the xcb platform, with its registry and data in a test folder.
+inline pid_t launchTapdeck(std::vector<std::string> args, const std::string& registryDir) {
+  return spawnTapdeck(std::move(args), {"LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS, "QT_QPA_PLATFORM=xcb",
+                                        "CLAVO_REGISTRY_DIR=" + registryDir, "XDG_DATA_HOME=" + registryDir});
 }
 
 }  // namespace clavo::runtime::testing

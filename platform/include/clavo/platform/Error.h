@@ -30,7 +30,13 @@ class EPropertyError : public Exception { using Exception::Exception; };   // pr
 class EInvalidOperation : public Exception { using Exception::Exception; };
 
 // Fills %s and %d placeholders in order, as the system's format strings do.
-// Only %s, %d and %% are understood; anything else is copied.
+// Only %s, %d and %% are understood; anything else is copied. The arguments
+// pass through escapeControls: they often come from files and scripts.
 std::string formatMessage(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+// Outside text made safe for a message: each control character (below 32,
+// and 127) is written as the text form writes it, "#27", so a name cannot
+// move a terminal's cursor or spread a message over several lines.
+std::string escapeControls(std::string_view text);
 
 }  // namespace clavo

@@ -17,6 +17,14 @@ class AutomationServer {
   virtual void registerClassObject() = 0;
 };
 
+// The question asked when the window is closed while a client still holds
+// the automation object (Yes and No, No by default).
+inline constexpr const char* kComServerWarningCaption = "COM Server Warning";
+inline constexpr const char* kComServerWarningText =
+    "There are still active COM objects in this application.  One or more clients may have references to these "
+    "objects, so manually closing this application may cause those client application(s) to fail.\r\n\r\n"
+    "Are you sure you want to close this application?";
+
 // No automation: every step does nothing.
 class NoAutomationServer final : public AutomationServer {
  public:

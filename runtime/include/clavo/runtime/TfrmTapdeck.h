@@ -161,6 +161,9 @@ class TfrmTapdeck : public model::TComponent,
   void ShowKeyboard();
   void HideKeyboard();
   void SetToTop();
+  bool IsVisible() const { return s_.port->isVisible(); }
+  // The desktop window's own handle.
+  uintptr_t WindowHandle() const { return s_.port->handle(); }
   Rect bounds() const;
   // The shape set by the last region update (window coordinates).
   const std::optional<Region>& Shape() const { return shape_; }

@@ -51,6 +51,9 @@ inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = makeHResult(0x80040111);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = makeHResult(0x80040154);
 inline constexpr HRESULT CO_E_NOTINITIALIZED = makeHResult(0x800401F0);
 inline constexpr HRESULT CO_E_CLASSSTRING = makeHResult(0x800401F3);
+inline constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = makeHResult(0x80080005);
+inline constexpr HRESULT RPC_E_DISCONNECTED = makeHResult(0x80010108);
+inline constexpr HRESULT RPC_E_TIMEOUT = makeHResult(0x8001011F);
 
 // Script engines: an error already handed to the site.
 inline constexpr HRESULT SCRIPT_E_REPORTED = makeHResult(0x80020101);

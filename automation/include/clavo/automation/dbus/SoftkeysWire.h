@@ -1,0 +1,113 @@
+#pragma once
+// How IqnSoftkeys travels over D-Bus, for the server and the client alike:
+// values to and from QVariant by the table's shapes, the introspection text,
+// the error reply that carries a result code with its error information,
+// and the fixed results of transport failures.
+#include <QDBusMessage>
+#include <QString>
+#include <QVariant>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "clavo/automation/IqnSoftkeys.h"
+#include "clavo/com/ErrorInfo.h"
+
+namespace clavo::automation::dbus {
+
+inline QString qs(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+// --- values ---
+inline QVariant toVariant(const std::u16string& s) { return QString::fromStdU16String(s); }
+inline QVariant toVariant(std::int32_t v) { return QVariant::fromValue<int>(v); }
+inline QVariant toVariant(std::uint32_t v) { return QVariant::fromValue<uint>(v); }
+inline QVariant toVariant(const std::string& bytes) { return QByteArray(bytes.data(), qsizetype(bytes.size())); }
+
+// False when the variant does not hold the type the signature promised.
+bool fromVariant(const QVariant& v, std::u16string& out);
+bool fromVariant(const QVariant& v, std::int32_t& out);
+bool fromVariant(const QVariant& v, std::uint32_t& out);
+bool fromVariant(const QVariant& v, std::string& out);
+
+// A member's parameters: values go in, pointers come out (always last).
+template <class P>
+struct Param {
+  using Store = std::remove_cvref_t<P>;
+  static constexpr bool out = false;
+};
+template <class T>
+struct Param<T*> {
+  using Store = T;
+  static constexpr bool out = true;
+};
+
+// Calls `fn` on `object` with the message's arguments (whose signature was
+// checked) and answers the reply, or the error reply of a failed member.
+template <class... P>
+QDBusMessage invokeMember(IqnSoftkeys& object, com::HRESULT (IqnSoftkeys::*fn)(P...), const QDBusMessage& call);
+
+// Introspection of the instance: every entry as a method, with Release.
+QString instanceIntrospection();
+QString classObjectIntrospection();
+
+// --- errors ---
+// The reply of a failed member: its result and the calling thread's error
+// information (taken), or the description alone when there is none.
+QDBusMessage errorReply(const QDBusMessage& call, com::HRESULT hr);
+// The result a failed call stands for. A member's error leaves its error
+// information on the calling thread; a transport failure leaves none.
+com::HRESULT resultOfError(const QDBusMessage& reply);
+
+// Transport failures answer fixed results.
+inline constexpr com::HRESULT kResultNoServer = com::CO_E_SERVER_EXEC_FAILURE;     // no runtime could be started
+inline constexpr com::HRESULT kResultNotRegistered = com::REGDB_E_CLASSNOTREG;     // the bus knows no such service
+inline constexpr com::HRESULT kResultNoReply = com::RPC_E_TIMEOUT;                 // the runtime did not answer
+inline constexpr com::HRESULT kResultDisconnected = com::RPC_E_DISCONNECTED;       // the object or its runtime is gone
+
+// --- template body ---
+namespace detail {
+template <class P>
+decltype(auto) pass(typename Param<P>::Store& stored) {
+  if constexpr (Param<P>::out)
+    return &stored;
+  else
+    return static_cast<const typename Param<P>::Store&>(stored);
+}
+}  // namespace detail
+
+template <class... P>
+QDBusMessage invokeMember(IqnSoftkeys& object, com::HRESULT (IqnSoftkeys::*fn)(P...), const QDBusMessage& call) {
+  std::tuple<typename Param<P>::Store...> stored{};
+  const QVariantList args = call.arguments();
+  bool ok = true;
+  int index = 0;
+  std::apply(
+      [&](auto&... value) {
+        auto take = [&](auto& v, bool isOut) {
+          if (isOut) return;
+          ok = ok && index < args.size() && fromVariant(args[index], v);
+          ++index;
+        };
+        (take(value, Param<P>::out), ...);
+      },
+      stored);
+  if (!ok)
+    return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+                                 QStringLiteral("Arguments do not match the member"));
+  const com::HRESULT hr = std::apply(
+      [&](auto&... value) { return (object.*fn)(detail::pass<P>(value)...); }, stored);
+  if (com::failed(hr)) return errorReply(call, hr);
+  QVariantList out;
+  std::apply(
+      [&](auto&... value) {
+        auto give = [&](auto& v, bool isOut) {
+          if (isOut) out << toVariant(v);
+        };
+        (give(value, Param<P>::out), ...);
+      },
+      stored);
+  return call.createReply(out);
+}
+
+}  // namespace clavo::automation::dbus

@@ -1,0 +1,31 @@
+#pragma once
+// The automation server's registration: the identities of the class, its
+// ProgID and its type library under HKEY_CLASSES_ROOT in the registry store,
+// and the bus's ".service" file that starts "Tapdeck -Embedding" when a
+// client asks for the bus name while no runtime owns it.
+#include <string>
+
+#include "clavo/platform/Registry.h"
+
+namespace clavo::runtime {
+
+// $XDG_DATA_HOME/dbus-1/services (an unset or relative XDG_DATA_HOME means
+// $HOME/.local/share), where the session bus looks for services.
+std::string DefaultServiceDir();
+
+// The program as the Exec line and LocalServer32 give it: quoted when it
+// holds anything a command line would split or interpret.
+std::string QuotedProgramPath(const std::string& programPath);
+
+// The ".service" file's text for the program.
+std::string ServiceFileText(const std::string& programPath);
+// "<serviceDir>/Clavo.qnSoftkeys.service"
+std::string ServiceFilePath(const std::string& serviceDir);
+
+// Writes every key and the service file; raises on the first failure.
+void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, const std::string& serviceDir);
+// Removes them again, and the folders that only held them; what is not
+// there is no failure.
+void UnregisterSoftkeysServer(Registry& registry, const std::string& serviceDir);
+
+}  // namespace clavo::runtime

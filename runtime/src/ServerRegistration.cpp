@@ -1,0 +1,133 @@
+#include "clavo/runtime/ServerRegistration.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "clavo/automation/SoftkeysTable.h"
+#include "clavo/platform/Error.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo::runtime {
+
+namespace fs = std::filesystem;
+using namespace automation;
+
+namespace {
+
+std::string clsidKey() { return "CLSID\\" + CLSID_qnSoftkeys.toString(); }
+std::string typeLibKey() { return "TypeLib\\" + LIBID_Clavo.toString(); }
+std::string interfaceKey() { return "Interface\\" + IID_IqnSoftkeys.toString(); }
+const std::string kServiceFileName = std::string(kBusName) + ".service";
+
+// One default or named string value of a key, created when missing.
+struct RegEntry {
+  std::string key;
+  std::string name;
+  std::string value;
+};
+
+void check(RegResult r, const std::string& what) {
+  if (r != RegResult::Success)
+    throw Exception("Cannot register the automation server: " + what + " (error " + std::to_string(long(r)) + ")");
+}
+
+// Removes a top-level key such as "CLSID" when our keys were its last ones.
+void removeIfEmpty(Registry& registry, const std::string& path) {
+  RegKey key;
+  if (registry.openKey(RootKey::ClassesRoot, path, KEY_READ, key) != RegResult::Success) return;
+  uint32_t subKeys = 0, values = 0;
+  if (key.queryInfo(&subKeys, &values) == RegResult::Success && subKeys == 0 && values == 0)
+    registry.deleteKey(RootKey::ClassesRoot, path);
+}
+
+void removeDirIfEmpty(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::is_directory(dir, ec) && fs::is_empty(dir, ec)) fs::remove(dir, ec);
+}
+
+}  // namespace
+
+std::string DefaultServiceDir() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  fs::path base;
+  if (data && *data == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = fs::path(home && *home ? home : "/") / ".local" / "share";
+  }
+  return (base / "dbus-1" / "services").string();
+}
+
+std::string QuotedProgramPath(const std::string& programPath) {
+  bool plain = !programPath.empty();
+  for (char c : programPath)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+'))
+      plain = false;
+  if (plain) return programPath;
+  // Single quotes keep everything; a quote inside ends them, is escaped
+  // and opens them again.
+  std::string quoted = "'";
+  for (char c : programPath) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ServiceFileText(const std::string& programPath) {
+  return "[D-BUS Service]\nName=" + std::string(kBusName) + "\nExec=" + QuotedProgramPath(programPath) + " " +
+         std::string(kEmbeddingSwitch) + "\n";
+}
+
+std::string ServiceFilePath(const std::string& serviceDir) { return (fs::path(serviceDir) / kServiceFileName).string(); }
+
+void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, const std::string& serviceDir) {
+  const std::string clsid = CLSID_qnSoftkeys.toString();
+  const std::string libid = LIBID_Clavo.toString();
+  const std::string version(kVersion);
+  const RegEntry entries[] = {
+      {clsidKey(), "", std::string(kClassDescription)},
+      {clsidKey() + "\\LocalServer32", "", QuotedProgramPath(programPath)},
+      {clsidKey() + "\\ProgID", "", std::string(kProgId)},
+      {clsidKey() + "\\TypeLib", "", libid},
+      {clsidKey() + "\\Version", "", version},
+      {std::string(kProgId), "", std::string(kClassDescription)},
+      {std::string(kProgId) + "\\Clsid", "", clsid},
+      {typeLibKey() + "\\" + version, "", std::string(kLibraryDescription)},
+      {typeLibKey() + "\\" + version + "\\FLAGS", "", "0"},
+      {typeLibKey() + "\\" + version + "\\HELPDIR", "", fs::path(programPath).parent_path().string()},
+      {interfaceKey(), "", "IqnSoftkeys"},
+      {interfaceKey() + "\\TypeLib", "", libid},
+      {interfaceKey() + "\\TypeLib", "Version", version},
+  };
+  {
+    RegistryBatch batch(registry);
+    for (const RegEntry& e : entries) {
+      RegKey key;
+      check(registry.createKey(RootKey::ClassesRoot, e.key, KEY_ALL_ACCESS, key), e.key);
+      check(key.setString(e.name, e.value), e.key);
+    }
+    check(batch.commit(), registry.filePath(RootKey::ClassesRoot));
+  }
+  std::error_code ec;
+  fs::create_directories(serviceDir, ec);
+  if (ec) throw Exception("Cannot register the automation server: " + serviceDir + ": " + ec.message());
+  writeFileAtomic(ServiceFilePath(serviceDir), ServiceFileText(programPath));
+}
+
+void UnregisterSoftkeysServer(Registry& registry, const std::string& serviceDir) {
+  {
+    RegistryBatch batch(registry);
+    for (const std::string& key : {clsidKey(), std::string(kProgId), typeLibKey(), interfaceKey()})
+      registry.deleteKey(RootKey::ClassesRoot, key);
+    for (const char* parent : {"CLSID", "TypeLib", "Interface"}) removeIfEmpty(registry, parent);
+    batch.commit();
+  }
+  std::error_code ec;
+  fs::remove(ServiceFilePath(serviceDir), ec);
+  const fs::path services(serviceDir);
+  removeDirIfEmpty(services);
+  if (services.filename() == "services") removeDirIfEmpty(services.parent_path());
+}
+
+}  // namespace clavo::runtime

@@ -1,0 +1,220 @@
+#include "clavo/runtime/TqnSoftkeys.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "clavo/com/ErrorInfo.h"
+#include "clavo/model/keyboard/IndState.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+#include "clavo/runtime/TfrmTapdeck.h"
+#include "clavo/scripting/ScriptHostErrors.h"
+
+namespace clavo::runtime {
+
+using com::HRESULT;
+
+namespace {
+
+HRESULT failWith(HRESULT code, const std::string& message) {
+  com::SetErrorInfo(0, com::createErrorInfo(std::u16string(automation::kErrorSource), ansiToUtf16(message),
+                                            automation::IID_IqnSoftkeys)
+                           .get());
+  return code;
+}
+
+// Runs one member's work on the window; whatever escapes becomes the
+// member's error result with error information.
+template <class Work>
+HRESULT serve(Work&& work) {
+  try {
+    TfrmTapdeck* w = frmTapdeck();
+    if (!w) throw Exception("Tapdeck has no window");
+    work(*w);
+    com::SetErrorInfo(0, nullptr);
+    return com::S_OK;
+  } catch (const scripting::EOleSysError& e) {
+    return failWith(e.code() < 0 ? e.code() : com::E_UNEXPECTED, e.message());
+  } catch (const Exception& e) {
+    return failWith(com::E_UNEXPECTED, e.message());
+  } catch (const std::exception& e) {
+    return failWith(com::E_UNEXPECTED, e.what());
+  }
+}
+
+std::int32_t asLong(bool b) { return b ? 1 : 0; }
+std::string narrow(const std::u16string& s) { return utf16ToAnsi(s); }
+std::u16string widen(const std::string& s) { return ansiToUtf16(s); }
+
+// Positions 1 to 6 are taken as they are; anything else is kpAnywhere.
+uint8_t mapPosition(std::int32_t v) { return v >= kpUpperLeft && v <= kpMoveable ? uint8_t(v) : uint8_t(kpAnywhere); }
+
+// Left and Top follow a put only where the window may be anywhere.
+void putEdge(TfrmTapdeck& w, std::int32_t value, int current, void (TfrmTapdeck::*set)(int)) {
+  if (value == current || (w.Position() != kpAnywhere && w.Position() != kpMoveable)) return;
+  (w.*set)(value);
+  w.SetDragArmed(false);
+}
+
+}  // namespace
+
+HRESULT TqnSoftkeys::LoadKeyboard(const std::u16string& a1) {
+  return serve([&](TfrmTapdeck& w) { w.SetKeyboardFile(narrow(a1)); });
+}
+HRESULT TqnSoftkeys::get_ActivePageIndex(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.GetPageIndex(); });
+}
+HRESULT TqnSoftkeys::put_ActivePageIndex(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) { w.SetPageIndex(a1); });
+}
+HRESULT TqnSoftkeys::get_ActivePageName(std::u16string* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = widen(w.GetPageName()); });
+}
+HRESULT TqnSoftkeys::put_ActivePageName(const std::u16string& a1) {
+  return serve([&](TfrmTapdeck& w) {
+    std::string name = narrow(a1);
+    std::replace(name.begin(), name.end(), ' ', '_');
+    w.SetPageName(name);
+  });
+}
+HRESULT TqnSoftkeys::ClosePage() {
+  return serve([&](TfrmTapdeck& w) { w.ClosePage(); });
+}
+HRESULT TqnSoftkeys::get_Position(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = mapPosition(w.Position()); });
+}
+HRESULT TqnSoftkeys::put_Position(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) {
+    const uint8_t p = mapPosition(a1);
+    if (p != w.Position()) w.SetPosition(p);
+  });
+}
+HRESULT TqnSoftkeys::get_Left(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.Left(); });
+}
+HRESULT TqnSoftkeys::put_Left(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) { putEdge(w, a1, w.Left(), &TfrmTapdeck::SetLeft); });
+}
+HRESULT TqnSoftkeys::get_Top(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.Top(); });
+}
+HRESULT TqnSoftkeys::put_Top(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) { putEdge(w, a1, w.Top(), &TfrmTapdeck::SetTop); });
+}
+HRESULT TqnSoftkeys::get_Width(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.bounds().width(); });
+}
+HRESULT TqnSoftkeys::get_Height(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.bounds().height(); });
+}
+HRESULT TqnSoftkeys::SetToTop() {
+  return serve([&](TfrmTapdeck& w) { w.SetToTop(); });
+}
+HRESULT TqnSoftkeys::get_MenuOn(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = asLong(w.MenuOn()); });
+}
+HRESULT TqnSoftkeys::put_MenuOn(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) { w.SetMenuOn(a1 != 0); });
+}
+HRESULT TqnSoftkeys::get_WinHandle(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = std::int32_t(uint32_t(w.WindowHandle())); });
+}
+HRESULT TqnSoftkeys::Show() {
+  return serve([&](TfrmTapdeck& w) { w.ShowKeyboard(); });
+}
+HRESULT TqnSoftkeys::Hide() {
+  return serve([&](TfrmTapdeck& w) { w.HideKeyboard(); });
+}
+HRESULT TqnSoftkeys::get_SoundOn(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = asLong(w.SoundOn()); });
+}
+HRESULT TqnSoftkeys::put_SoundOn(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) { w.SetSoundOn(a1 != 0); });
+}
+HRESULT TqnSoftkeys::get_TrNumPad(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = asLong(w.TranslateNumPad()); });
+}
+HRESULT TqnSoftkeys::put_TrNumPad(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) { w.SetTranslateNumPad(a1 != 0); });
+}
+HRESULT TqnSoftkeys::get_MoveMode(std::int32_t* Value) {
+  // A stored mode other than 0 or 1 places like mmDrag, and is told so.
+  return serve([&](TfrmTapdeck& w) { *Value = w.MoveMode() == mmClick ? 1 : 0; });
+}
+HRESULT TqnSoftkeys::put_MoveMode(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) { w.SetMoveMode(a1 == 1 ? mmClick : mmDrag); });
+}
+HRESULT TqnSoftkeys::get_Wait(std::uint32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.Wait(); });
+}
+HRESULT TqnSoftkeys::put_Wait(std::uint32_t a1) {
+  return serve([&](TfrmTapdeck& w) { w.SetWait(a1); });
+}
+HRESULT TqnSoftkeys::get_Blend(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.GetBlend(); });
+}
+HRESULT TqnSoftkeys::put_Blend(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) { w.SetBlend(a1); });
+}
+HRESULT TqnSoftkeys::SetIndicator(std::int32_t a1, std::int32_t a2) {
+  return serve([&](TfrmTapdeck& w) {
+    if (!w.Keyboard()) return;
+    if (model::TqnKBIndState* state = w.Keyboard()->FindIndStateByNo(a1)) state->SetState(a2 != 0);
+  });
+}
+HRESULT TqnSoftkeys::get_KeyboardAsBinary(std::string* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.GetKeyboardAsBinary(); });
+}
+HRESULT TqnSoftkeys::put_KeyboardAsBinary(const std::string& a1) {
+  return serve([&](TfrmTapdeck& w) {
+    w.SetKeyboardAsBinary(a1);
+    w.SetKeyboardFile(std::string());
+  });
+}
+HRESULT TqnSoftkeys::get_KeyboardAsText(std::u16string* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = widen(w.GetKeyboardAsText()); });
+}
+HRESULT TqnSoftkeys::put_KeyboardAsText(const std::u16string& a1) {
+  return serve([&](TfrmTapdeck& w) {
+    w.SetKeyboardAsText(narrow(a1));
+    w.SetKeyboardFile(std::string());
+  });
+}
+HRESULT TqnSoftkeys::get_KeyboardFile(std::u16string* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = widen(w.KeyboardFile()); });
+}
+HRESULT TqnSoftkeys::put_KeyboardFile(const std::u16string& a1) { return LoadKeyboard(a1); }
+HRESULT TqnSoftkeys::get_PageCount(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.Keyboard() ? w.Keyboard()->PageCount() : 0; });
+}
+HRESULT TqnSoftkeys::PageControlClose(const std::u16string& a1) {
+  return serve([&](TfrmTapdeck& w) { w.PageControlClose(narrow(a1)); });
+}
+HRESULT TqnSoftkeys::get_PageControlPageCount(const std::u16string& a1, std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.PageControlPageCount(narrow(a1)); });
+}
+HRESULT TqnSoftkeys::get_PageControlPageIndex(const std::u16string& a1, std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = w.GetPageControlPageIndex(narrow(a1)); });
+}
+HRESULT TqnSoftkeys::put_PageControlPageIndex(const std::u16string& a1, std::int32_t a2) {
+  return serve([&](TfrmTapdeck& w) { w.SetPageControlPageIndex(narrow(a1), a2); });
+}
+HRESULT TqnSoftkeys::get_PageControlPageName(const std::u16string& a1, std::u16string* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = widen(w.GetPageControlPageName(narrow(a1))); });
+}
+HRESULT TqnSoftkeys::put_PageControlPageName(const std::u16string& a1, const std::u16string& a2) {
+  return serve([&](TfrmTapdeck& w) { w.SetPageControlPageName(narrow(a1), narrow(a2)); });
+}
+HRESULT TqnSoftkeys::get_Visible(std::int32_t* Value) {
+  return serve([&](TfrmTapdeck& w) { *Value = asLong(w.IsVisible()); });
+}
+HRESULT TqnSoftkeys::put_Visible(std::int32_t a1) {
+  return serve([&](TfrmTapdeck& w) {
+    if (a1 != 0)
+      w.ShowKeyboard();
+    else
+      w.HideKeyboard();
+  });
+}
+
+}  // namespace clavo::runtime

@@ -1,0 +1,214 @@
+// The members of IqnSoftkeys over the bus: every entry reachable with its
+// types, failures with their error information, keyboards byte for byte,
+// and hostile calls that leave the runtime serving.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <signal.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <variant>
+
+#include "BusFixture.h"
+#include "clavo/automation/dbus/SoftkeysWire.h"
+#include "TakeErrorInfo.h"
+
+namespace clavo::automation::testing {
+namespace {
+
+using com::HRESULT;
+using com::S_OK;
+
+using Value = std::variant<std::monostate, std::int32_t, std::uint32_t, std::u16string, std::string>;
+
+template <class T>
+T plainArgument() {
+  if constexpr (std::is_same_v<T, std::u16string>)
+    return u"Pages";
+  else
+    return T{};
+}
+
+// Calls one entry: a get keeps what it answers, the put of the same member
+// gives it back, other arguments are plain values.
+template <SoftkeysKind Kind, class... P>
+HRESULT callEntry(IqnSoftkeys& object, HRESULT (IqnSoftkeys::*fn)(P...), Value& slot) {
+  std::tuple<typename dbus::Param<P>::Store...> args{plainArgument<typename dbus::Param<P>::Store>()...};
+  constexpr size_t last = sizeof...(P) - 1;
+  if constexpr (Kind == SoftkeysKind::Put) {
+    auto& value = std::get<last>(args);
+    value = std::get<std::remove_cvref_t<decltype(value)>>(slot);
+  }
+  const HRESULT hr = std::apply([&](auto&... a) { return (object.*fn)(dbus::detail::pass<P>(a)...); }, args);
+  if constexpr (Kind == SoftkeysKind::Get) slot = std::get<last>(args);
+  return hr;
+}
+
+using com::testing::takeError;
+
+QString qs(std::string_view s) { return dbus::qs(s); }
+
+// A raw call to the runtime's object, as any program on the bus can send.
+QDBusMessage rawCall(const QDBusConnection& bus, const std::string& server, const char* member,
+                     const QVariantList& args) {
+  QDBusMessage m =
+      QDBusMessage::createMethodCall(QString::fromStdString(server), qs(kInstancePath), qs(kInterfaceName),
+                                     QString::fromLatin1(member));
+  m.setArguments(args);
+  return bus.call(m);
+}
+
+using SoftkeysOverTheBus = BusTest;
+
+TEST_F(SoftkeysOverTheBus, EveryEntryTakesBackWhatItGave) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  std::map<std::int32_t, Value> answers;
+#define CLAVO_CALL_ENTRY(entry, dispid, kind, member, method, shape)                                        \
+  EXPECT_EQ((callEntry<SoftkeysKind::kind>(*tapdeck, &IqnSoftkeys::method, answers[dispid])), S_OK) << #method;
+  CLAVO_IQNSOFTKEYS_ENTRIES(CLAVO_CALL_ENTRY)
+#undef CLAVO_CALL_ENTRY
+  EXPECT_EQ(std::get<std::u16string>(answers[23]), u"");  // KeyboardFile: emptied by the string loads
+  EXPECT_EQ(std::get<std::string>(answers[21]).substr(0, 4), "TPF0");  // KeyboardAsBinary
+  EXPECT_EQ(std::get<std::int32_t>(answers[8]), 262);                  // Width at the design size
+}
+
+TEST_F(SoftkeysOverTheBus, KeyboardsTravelByteForByteAndAFailedLoadKeepsTheOldOne) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  ASSERT_EQ(tapdeck->LoadKeyboard(u"" EXAMPLE_KEYBOARD), S_OK);
+  std::string binary, again;
+  ASSERT_EQ(tapdeck->get_KeyboardAsBinary(&binary), S_OK);
+  ASSERT_GT(binary.size(), 1000u);
+  ASSERT_EQ(tapdeck->put_KeyboardAsBinary(binary), S_OK);
+  ASSERT_EQ(tapdeck->get_KeyboardAsBinary(&again), S_OK);
+  EXPECT_EQ(again, binary);
+  std::u16string file, text;
+  ASSERT_EQ(tapdeck->get_KeyboardFile(&file), S_OK);
+  EXPECT_EQ(file, u"");
+  ASSERT_EQ(tapdeck->get_KeyboardAsText(&text), S_OK);
+
+  const std::string bad = std::string(std::getenv("XDG_DATA_HOME")) + "/bad.kbt";
+  std::ofstream(bad) << "this is no keyboard";
+  const std::function<HRESULT()> failing[] = {
+      [&] { return tapdeck->put_KeyboardAsText(u"this is no keyboard"); },
+      [&] { return tapdeck->put_KeyboardAsBinary(std::string("TPF0\xff\xff", 6)); },
+      [&] { return tapdeck->LoadKeyboard(QString::fromStdString(bad).toStdU16String()); },
+  };
+  for (const auto& call : failing) {
+    EXPECT_EQ(call(), com::E_UNEXPECTED);
+    const auto e = takeError();
+    EXPECT_EQ(e.source, u"Clavo.qnSoftkeys");
+    EXPECT_EQ(e.guid, IID_IqnSoftkeys);
+    EXPECT_FALSE(e.description.empty());
+  }
+  std::u16string now;
+  ASSERT_EQ(tapdeck->get_KeyboardAsText(&now), S_OK);
+  EXPECT_EQ(now, text);
+  // A member that succeeds leaves no error information behind.
+  std::int32_t pages = 0;
+  EXPECT_EQ(tapdeck->get_PageCount(&pages), S_OK);
+  EXPECT_EQ(pages, 2);
+  EXPECT_TRUE(takeError().description.empty());
+}
+
+TEST_F(SoftkeysOverTheBus, WindowMembersActOnTheRuntimesWindow) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  std::int32_t v = -1;
+  // The automation start hid the keyboard; the event loop showed the window.
+  ASSERT_EQ(tapdeck->get_Visible(&v), S_OK);
+  EXPECT_EQ(v, 1);
+  ASSERT_EQ(tapdeck->put_Visible(0), S_OK);
+  ASSERT_EQ(tapdeck->get_Visible(&v), S_OK);
+  EXPECT_EQ(v, 0);
+  ASSERT_EQ(tapdeck->put_Visible(2), S_OK);
+  ASSERT_EQ(tapdeck->get_Visible(&v), S_OK);
+  EXPECT_EQ(v, 1);
+
+  ASSERT_EQ(tapdeck->put_Position(5), S_OK);
+  std::int32_t left = 0, movedLeft = 0;
+  ASSERT_EQ(tapdeck->get_Left(&left), S_OK);
+  EXPECT_EQ(tapdeck->put_Left(left - 40), S_OK);
+  ASSERT_EQ(tapdeck->get_Left(&movedLeft), S_OK);
+  EXPECT_EQ(movedLeft, left);
+  ASSERT_EQ(tapdeck->put_Position(6), S_OK);
+  EXPECT_EQ(tapdeck->put_Left(-100), S_OK);
+  ASSERT_EQ(tapdeck->get_Left(&movedLeft), S_OK);
+  EXPECT_EQ(movedLeft, -100);
+
+  std::uint32_t wait = 0;
+  EXPECT_EQ(tapdeck->put_Wait(4294967295u), S_OK);
+  EXPECT_EQ(tapdeck->get_Wait(&wait), S_OK);
+  EXPECT_GT(wait, 0u);
+}
+
+TEST_F(SoftkeysOverTheBus, HostileCallsLeaveTheRuntimeServing) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  const std::string server = tapdeck->ServerName();
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  // Wrong argument types and counts, members that do not exist.
+  struct Case {
+    const char* member;
+    QVariantList args;
+    QString error;
+  } cases[] = {
+      {"put_Left", {QStringLiteral("ten")}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+      {"put_Left", {}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+      {"get_Width", {1}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+      {"LoadKeyboard", {QByteArray("x")}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+      {"SetIndicator", {1, QStringLiteral("on")}, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+      {"put_Width", {1}, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")},
+  };
+  for (const Case& c : cases) {
+    const QDBusMessage reply = rawCall(bus, server, c.member, c.args);
+    EXPECT_EQ(reply.errorName(), c.error) << c.member;
+  }
+  // Another connection may not use this client's object.
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("intruder"));
+  EXPECT_EQ(rawCall(other, server, "get_Width", {}).errorName(),
+            QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+  EXPECT_EQ(rawCall(other, server, "put_Visible", {0}).errorName(),
+            QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+  QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
+  // 100 MB is more than one bus message carries: refused before it is
+  // sent. The most that is sent, of no keyboard, fails in the runtime.
+  std::string huge(100u << 20, '\x7f');
+  huge.replace(0, 4, "TPF0");
+  EXPECT_EQ(tapdeck->put_KeyboardAsBinary(huge), com::E_INVALIDARG);
+  huge.resize(32u << 20);
+  EXPECT_EQ(tapdeck->put_KeyboardAsBinary(huge), com::E_UNEXPECTED);
+  huge.clear();
+  huge.shrink_to_fit();
+
+  std::int32_t width = 0;
+  EXPECT_EQ(tapdeck->get_Width(&width), S_OK);
+  EXPECT_EQ(width, 262);
+  // A released object is gone for everybody, its former client included.
+  ASSERT_EQ(tapdeck->Release(), S_OK);
+  EXPECT_EQ(tapdeck->get_Width(&width), dbus::kResultDisconnected);
+  EXPECT_NE(rawCall(bus, server, "get_Width", {}).type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(SoftkeysOverTheBus, TransportFailuresAnswerFixedResults) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  const pid_t pid = pidOf(tapdeck->ServerName());
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGKILL);
+  ASSERT_TRUE(eventually([&] { return processGone(pid); }, std::chrono::seconds(10)));
+  std::int32_t width = 0;
+  EXPECT_EQ(tapdeck->get_Width(&width), dbus::kResultDisconnected);
+  EXPECT_TRUE(takeError().description.empty());
+
+  ASSERT_EQ(runTapdeck({"-UnregServer"}), 0);
+  std::unique_ptr<SoftkeysProxy> none;
+  EXPECT_EQ(SoftkeysProxy::Create(&none), dbus::kResultNotRegistered);
+  EXPECT_FALSE(none);
+}
+
+}  // namespace
+}  // namespace clavo::automation::testing

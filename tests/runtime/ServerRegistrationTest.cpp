@@ -1,0 +1,99 @@
+// Registration of the automation server: the keys under HKEY_CLASSES_ROOT,
+// the bus's service file, and unregistering back to what was there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "clavo/automation/SoftkeysTable.h"
+#include "clavo/platform/Stream.h"
+#include "clavo/runtime/AutomationServer.h"
+#include "clavo/runtime/ServerRegistration.h"
+
+namespace clavo::runtime::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServerRegistration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("clavo-registration-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "reg");
+    registry = std::make_unique<Registry>(RegistryPaths::inFolder((dir / "reg").string()));
+    services = (dir / "data" / "dbus-1" / "services").string();
+  }
+  void TearDown() override {
+    registry.reset();
+    fs::remove_all(dir);
+  }
+  std::optional<std::string> value(const std::string& path, const std::string& name = "") {
+    RegKey key;
+    if (registry->openKey(RootKey::ClassesRoot, path, KEY_READ, key) != RegResult::Success) return std::nullopt;
+    return key.readString(name);
+  }
+  std::string classesFile() {
+    std::error_code ec;
+    return fs::exists(registry->filePath(RootKey::ClassesRoot), ec) ? readFile(registry->filePath(RootKey::ClassesRoot))
+                                                                    : std::string();
+  }
+
+  fs::path dir;
+  std::unique_ptr<Registry> registry;
+  std::string services;
+};
+
+TEST_F(ServerRegistration, WritesTheClassProgIdLibraryAndServiceFile) {
+  RegisterSoftkeysServer(*registry, "/opt/clavo/bin/Tapdeck", services);
+  const std::string clsid = "CLSID\\{8C34E7D4-F40D-11D3-86BB-0040F6348111}";
+  EXPECT_EQ(value(clsid), "qnSoftkeys Object");
+  EXPECT_EQ(value(clsid + "\\LocalServer32"), "/opt/clavo/bin/Tapdeck");
+  EXPECT_EQ(value(clsid + "\\ProgID"), "Clavo.qnSoftkeys");
+  EXPECT_EQ(value(clsid + "\\TypeLib"), "{8C34E7D1-F40D-11D3-86BB-0040F6348111}");
+  EXPECT_EQ(value(clsid + "\\Version"), "3.0");
+  EXPECT_EQ(value("Clavo.qnSoftkeys"), "qnSoftkeys Object");
+  EXPECT_EQ(value("Clavo.qnSoftkeys\\Clsid"), "{8C34E7D4-F40D-11D3-86BB-0040F6348111}");
+  EXPECT_EQ(value("TypeLib\\{8C34E7D1-F40D-11D3-86BB-0040F6348111}\\3.0"), "Clavo Library");
+  EXPECT_EQ(value("Interface\\{8C34E7D2-F40D-11D3-86BB-0040F6348111}"), "IqnSoftkeys");
+  EXPECT_EQ(readFile(services + "/Clavo.qnSoftkeys.service"),
+            "[D-BUS Service]\nName=Clavo.qnSoftkeys\nExec=/opt/clavo/bin/Tapdeck -Embedding\n");
+}
+
+TEST_F(ServerRegistration, PathsThatACommandLineWouldSplitAreQuoted) {
+  EXPECT_EQ(QuotedProgramPath("/usr/bin/Tapdeck"), "/usr/bin/Tapdeck");
+  EXPECT_EQ(QuotedProgramPath("/home/a b/Tapdeck"), "'/home/a b/Tapdeck'");
+  EXPECT_EQ(QuotedProgramPath("/x/it's $HOME"), "'/x/it'\\''s $HOME'");
+  RegisterSoftkeysServer(*registry, "/home/a b/Tapdeck", services);
+  EXPECT_EQ(value("CLSID\\{8C34E7D4-F40D-11D3-86BB-0040F6348111}\\LocalServer32"), "'/home/a b/Tapdeck'");
+}
+
+TEST_F(ServerRegistration, UnregisteringLeavesTheRegistryAndFoldersAsTheyWere) {
+  // Somebody else's class and service stay.
+  RegKey other;
+  ASSERT_EQ(registry->createKey(RootKey::ClassesRoot, "CLSID\\{00000000-1111-2222-3333-444444444444}",
+                                KEY_ALL_ACCESS, other),
+            RegResult::Success);
+  ASSERT_EQ(other.setString("", "Other"), RegResult::Success);
+  for (bool withOtherService : {false, true}) {
+    SCOPED_TRACE(withOtherService);
+    if (withOtherService) {
+      fs::create_directories(services);
+      writeFileAtomic(services + "/other.service", "[D-BUS Service]\n");
+    }
+    const std::string before = classesFile();
+    const bool servicesExisted = fs::exists(services);
+    const bool dataExisted = fs::exists(dir / "data" / "dbus-1");
+    RegisterSoftkeysServer(*registry, "/opt/Tapdeck", services);
+    UnregisterSoftkeysServer(*registry, services);
+    EXPECT_EQ(classesFile(), before);
+    EXPECT_EQ(fs::exists(services), servicesExisted);
+    EXPECT_EQ(fs::exists(dir / "data" / "dbus-1"), dataExisted);
+    EXPECT_FALSE(fs::exists(services + "/Clavo.qnSoftkeys.service"));
+  }
+  EXPECT_TRUE(fs::exists(services + "/other.service"));
+}
+
+}  // namespace
+}  // namespace clavo::runtime::testing
