@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "AboutWindow.h"
+#include "DBusPreviewPort.h"
 #include "MainWindow.h"
 #include "QtDesignerUi.h"
 #include "clavo/designer/DesignerOptions.h"
@@ -23,8 +24,10 @@ int main(int argc, char** argv) {
   about.repaint();
 
   QtDesignerUi ui;
+  DBusPreviewPort preview;
   MainWindowSetup setup;
   setup.ui = &ui;
+  setup.preview = &preview;
   setup.programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString());
   MainWindow main(setup);
   ui.SetParentWidget(&main);

@@ -21,6 +21,8 @@
 #include "Artwork.h"
 #include "KeyboardWindow.h"
 #include "clavo/designer/DesignerFiles.h"
+#include "clavo/designlib/layout/DockSave.h"
+#include "clavo/designlib/qt/QtDockForm.h"
 #include "clavo/designer/HelpContexts.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Image.h"
@@ -86,6 +88,16 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
     OpenHelp(HelpContextOf(where));
   });
 
+  // The window layout is kept under the program's registry key. The tool
+  // windows it may name (inspector, script editor) come later: none is
+  // created for them yet.
+  setObjectName("frmMain");
+  setProperty("formClass", "TfrmMain");
+  dockForm_ = std::make_unique<designlib::qt::QtDockForm>(this);
+  dockSave_ = std::make_unique<designlib::TqnDockSave>(*dockForm_, setup.programPath,
+                                                       setup.registry ? *setup.registry : Registry::instance());
+  dockSave_->OnCreateSubForm = [](const std::string&, int32_t, designlib::DockForm*&) {};
+
   // Creation step.
   systemDefaults_ = std::make_unique<TqnKBDefaults>(nullptr);
   systemDefaults_->SetName("SystemDefaults");
@@ -129,6 +141,7 @@ void MainWindow::loadFiles() {
 
 void MainWindow::saveFiles() {
   if (!created_) return;
+  dockSave_->SaveState();
   if (defLoaded_) {
     try {
       SaveSystemDefaults(*systemDefaults_, defPath_);
@@ -624,6 +637,12 @@ void MainWindow::RunKeyboard(bool run) {
 void MainWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (about_) about_->hide();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  // The first activation puts the saved layout back.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && dockSave_) dockSave_->Activated();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

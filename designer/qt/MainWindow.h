@@ -18,6 +18,16 @@
 #include "clavo/designer/PreviewPort.h"
 #include "clavo/model/keyboard/Defaults.h"
 
+namespace clavo {
+class Registry;
+}
+namespace clavo::designlib {
+class TqnDockSave;
+}
+namespace clavo::designlib::qt {
+class QtDockForm;
+}
+
 class QAction;
 class QLabel;
 class QSplashScreen;
@@ -31,6 +41,7 @@ struct MainWindowSetup {
   PreviewPort* preview = nullptr;  // not owned; none: Run reports that no runtime is available
   std::string programPath;         // names the ".def" and ".opt" files
   std::string debugLogPath;  // "" for "Debug.txt" beside the ".def" file
+  Registry* registry = nullptr;  // none: the user's registry
 };
 
 class MainWindow : public QMainWindow, private DesignerServices {
@@ -91,6 +102,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -131,6 +143,8 @@ class MainWindow : public QMainWindow, private DesignerServices {
   QTimer idle_;
   QWidget* about_ = nullptr;
   std::map<ActionId, QAction*> actions_;
+  std::unique_ptr<designlib::qt::QtDockForm> dockForm_;
+  std::unique_ptr<designlib::TqnDockSave> dockSave_;
 };
 
 }  // namespace clavo::designer

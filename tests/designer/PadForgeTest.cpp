@@ -24,6 +24,7 @@
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/platform/Registry.h"
 #include "clavo/platform/Stream.h"
 
 namespace clavo::designer::testing {
@@ -56,6 +57,8 @@ class PadForgeTest : public ::testing::Test {
     setup_.ui = &ui_;
     setup_.preview = &preview_;
     setup_.programPath = (dir_ / "PadForge").string();
+    registry_ = std::make_unique<Registry>(RegistryPaths::inFolder(dir_.string()));
+    setup_.registry = registry_.get();
     main_ = std::make_unique<MainWindow>(setup_);
     main_->show();
   }
@@ -117,6 +120,7 @@ class PadForgeTest : public ::testing::Test {
   static inline QApplication* app_ = nullptr;
   DesignerBuildScope build_{true};
   fs::path dir_;
+  std::unique_ptr<Registry> registry_;
   ScriptedDesignerUi ui_;
   RecordingPreviewPort preview_;
   MainWindowSetup setup_;
@@ -296,6 +300,13 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   EXPECT_TRUE(fs::exists(main_->DefPath()));
   EXPECT_TRUE(fs::exists(main_->OptPath()));
   EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\n");
+  // The frame's placement is kept under the program's key.
+  RegKey layout;
+  ASSERT_EQ(registry_->openKey(RootKey::CurrentUser, "\\Software\\Quillon\\PadForge", KEY_READ, layout),
+            RegResult::Success);
+  RegValue placement;
+  ASSERT_EQ(layout.queryValue("MainForm", placement), RegResult::Success);
+  EXPECT_EQ(placement.data.size(), 44u);
   // The next start reads both files back.
   main_.reset();
   ui_.messages.clear();
