@@ -1,5 +1,6 @@
 #include "clavo/model/keyboard/Image.h"
 
+#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Scaling.h"
 
 namespace clavo::model {
@@ -111,6 +112,14 @@ void TqnKBImage::PaintTo(Canvas& canvas, const Rect& rect) {
   if (!g.isEmpty()) {
     canvas.setCopyMode(Transparent() ? CopyMode::SrcAnd : CopyMode::SrcCopy);
     canvas.stretchDraw(r, g);
+  } else if (DesignerBuild()) {
+    // A crossed frame stands for the missing picture.
+    Pen pen;
+    pen.color = colors::clWindowFrame;
+    canvas.setPen(pen);
+    canvas.rectangle(r);
+    canvas.line({r.Left, r.Top}, {r.Right, r.Bottom});
+    canvas.line({r.Left, r.Bottom}, {r.Right, r.Top});
   }
   TqnKBStaticControl::PaintTo(canvas, rect);
 }

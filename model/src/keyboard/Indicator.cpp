@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
@@ -125,6 +126,13 @@ void TqnKBIndicator::PaintTo(Canvas& canvas, const Rect& r) {
   Brush brush = Transparent() ? Brush::clear() : Brush::solid(GetColor());
   brush.color = GetColor();
   canvas.setBrush(brush);
+  if (captions.empty() && DesignerBuild()) {
+    // The designer frames an indicator that has nothing to show.
+    Pen pen;
+    pen.color = colors::clWindowFrame;
+    canvas.setPen(pen);
+    canvas.rectangle(inner);
+  }
   if (!captions.empty()) {
     canvas.fillRect(inner);
     const Rect client = ClientRect();

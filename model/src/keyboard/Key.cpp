@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
 #include "clavo/model/keyboard/StaticControl.h"
@@ -301,6 +302,8 @@ void TqnKBKey::Execute() {
 // ---- mouse ----
 
 void TqnKBKey::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  // A click in the designer neither presses, latches, sends nor acts.
+  if (DesignerBuild()) return TqnKBControl::MouseDown(button, shift, x, y);
   WeakRef<TqnKBKey> self(this);
   TqnKBControl::MouseDown(button, shift, x, y);
   if (!self || button != TMouseButton::mbLeft) return;
@@ -311,6 +314,8 @@ void TqnKBKey::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TqnKBKey::MouseMove(TShiftState shift, int x, int y) {
+  // A click in the designer neither presses, latches, sends nor acts.
+  if (DesignerBuild()) return TqnKBControl::MouseMove(shift, x, y);
   WeakRef<TqnKBKey> self(this);
   TqnKBControl::MouseMove(shift, x, y);
   if (!self || !tracking_ || repeating_) return;
@@ -323,6 +328,8 @@ void TqnKBKey::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TqnKBKey::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  // A click in the designer neither presses, latches, sends nor acts.
+  if (DesignerBuild()) return TqnKBControl::MouseUp(button, shift, x, y);
   WeakRef<TqnKBKey> self(this);
   TqnKBControl::MouseUp(button, shift, x, y);
   if (!self || !tracking_) return;

@@ -1,5 +1,6 @@
 #include "clavo/model/keyboard/Keyboard.h"
 
+#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/model/stream/Filer.h"
@@ -155,12 +156,12 @@ void TqnKBKeyboard::SetScriptLanguage(const std::string& language) { scriptLangu
 
 void TqnKBKeyboard::SetTimerEnabled(bool value) {
   timerEnabled_ = value;
-  if (gRuntimeTimer && drivesTimer_) gRuntimeTimer->SetEnabled(value);
+  if (gRuntimeTimer && drivesTimer_ && !DesignerBuild()) gRuntimeTimer->SetEnabled(value);
 }
 
 void TqnKBKeyboard::SetTimerInterval(int value) {
   if (value >= 0) timerInterval_ = value;
-  if (gRuntimeTimer && drivesTimer_) gRuntimeTimer->SetInterval(timerInterval_);
+  if (gRuntimeTimer && drivesTimer_ && !DesignerBuild()) gRuntimeTimer->SetInterval(timerInterval_);
 }
 
 std::string TqnKBKeyboard::SaveToBinaryString() {

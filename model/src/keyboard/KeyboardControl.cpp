@@ -38,13 +38,7 @@ TqnKBControl::TqnKBControl(TComponent* owner) : PointerEvents<ScaledGeometry<TGr
 
 void TqnKBControl::SetScale(int scale) {
   if (scale == scale_ || scale < kMinScale || scale > kMaxScale) return;
-  const int old = scale_;
-  auto rescale = [&](int64_t edge) { return scaledBy(clampToInt(edge) / old, scale); };
-  const int left = rescale(Left()), top = rescale(Top());
-  const int right = rescale(int64_t(Left()) + Width());
-  const int bottom = rescale(int64_t(Top()) + Height());
-  scale_ = scale;
-  SetBounds(left, top, clampToInt(int64_t(right) - left), clampToInt(int64_t(bottom) - top));
+  rescaleBounds(scale);
   Invalidate();
 }
 
@@ -75,7 +69,15 @@ void TqnKBControl::ChangeScale(int multiplier, int divisor) {
   SetBounds(left, top, clampToInt(int64_t(right) - left), clampToInt(int64_t(bottom) - top));
 }
 
-void TqnKBControl::Paint(Canvas& canvas) { PaintTo(canvas, ClientRect()); }
+void TqnKBControl::Paint(Canvas& canvas) {
+  PaintTo(canvas, ClientRect());
+  PaintGrabHandles(canvas, *this, grabHandles_);
+}
+
+void TqnKBControl::Resized() {
+  PointerEvents<ScaledGeometry<TGraphicControl>>::Resized();
+  if (DesignerBuild()) grabHandles_ = LayoutGrabHandles(Width(), Height());
+}
 
 void TqnKBControl::Assign(const TPersistent& source) {
   if (&source == this) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Scaling.h"
 
 namespace clavo::model {
@@ -111,7 +112,7 @@ std::optional<Size> TqnKBLabel::autoSizeExtent() const {
   // Measured on the parent's canvas, or, for a caption, on the canvas of the
   // key or indicator that paints it; a caption being read has neither.
   bool measurable = Parent() != nullptr;
-  if (!measurable && !hasState(csLoading)) {
+  if (!measurable && !hasState(csLoading) && !DesignerBuild()) {
     TComponent* c = Owner();
     while (auto* control = dynamic_cast<TControl*>(c)) {
       if (control->Parent()) break;

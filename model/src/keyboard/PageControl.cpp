@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/CodePage.h"
 
@@ -59,6 +60,8 @@ void TqnKBPageControl::Resized() {
 }
 
 void TqnKBPageControl::pushHistory(TqnKBPage* page) {
+  // The designer keeps no history: going back is a runtime action.
+  if (DesignerBuild()) return;
   history_.push_back(page);
   while (history_.size() > kMaxHistory) history_.pop_front();
   // Hear of the page's destruction even after it left this control.
@@ -198,6 +201,11 @@ void TqnKBPageControl::Loaded() {
 }
 
 // The active page covers the client area; the control itself draws nothing.
-void TqnKBPageControl::Paint(Canvas&) {}
+void TqnKBPageControl::Paint(Canvas& canvas) {
+  if (!DesignerBuild()) return;
+  // The designer marks a page control that shows no page with a hatch.
+  if (!ActivePage()) paintSurface(canvas, Brush::diagCross(colors::clBtnText));
+  PaintGrabHandles(canvas, *this, GrabHandles());
+}
 
 }  // namespace clavo::model

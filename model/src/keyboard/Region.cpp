@@ -1,5 +1,7 @@
 #include "clavo/model/keyboard/Region.h"
 
+#include "clavo/model/keyboard/DesignerBuild.h"
+
 namespace clavo::model {
 
 namespace {
@@ -26,7 +28,12 @@ const ClassInfo& TqnKBRegion::staticClassInfo() {
 
 TqnKBRegion::TqnKBRegion(TComponent* owner) : TqnKBControl(owner) { SetColor(clBackground); }
 
-void TqnKBRegion::PaintTo(Canvas&, const Rect&) {}
+void TqnKBRegion::PaintTo(Canvas& canvas, const Rect& r) {
+  // Regions are invisible at run time; the designer shows them.
+  if (!DesignerBuild()) return;
+  canvas.setBrush(Brush::solid(GetColor()));
+  canvas.fillRect(r);
+}
 
 std::vector<Rect> VisibleRegionRects(const TWinControl& root) {
   std::vector<Rect> rects;

@@ -1,5 +1,6 @@
 #include "clavo/model/keyboard/Surface.h"
 
+#include "clavo/model/keyboard/Control.h"
 #include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
@@ -126,9 +127,14 @@ std::string TqnKBSurface::MakeUniqueName(const ClassInfo& cls, const TComponent*
 }
 
 void TqnKBSurface::Paint(Canvas& canvas) {
+  paintSurface(canvas, Brush::solid(GetColor()));
+  PaintGrabHandles(canvas, *this, grabHandles_);
+}
+
+void TqnKBSurface::paintSurface(Canvas& canvas, Brush fill) {
   Rect r = ClientRect();
   bevel_->Draw(canvas, r);
-  canvas.setBrush(Brush::solid(GetColor()));
+  canvas.setBrush(fill);
   canvas.fillRect(r);
   if (!GetShowGrid()) return;
   // A step of 0 or less draws no grid.
@@ -157,7 +163,29 @@ void TqnKBSurface::Assign(const TPersistent& source) {
   SetColor(s->GetColor());
 }
 
-// Under a host that keeps script bindings, bound events are written as
-// identifiers and read back through the host's binding list.
+void TqnKBSurface::SetScale(int n) {
+  if (n == scale_ || n < kMinScale || n > kMaxScale) return;
+  bevel_->SetScale(n);
+  rescaleBounds(n);
+  for (TControl* c : controls()) {
+    if (auto* s = dynamic_cast<TqnKBSurface*>(c))
+      s->SetScale(n);
+    else if (auto* k = dynamic_cast<TqnKBControl*>(c))
+      k->SetScale(n);
+  }
+  Invalidate();
+}
+
+void TqnKBSurface::LayOutGrabHandles() {
+  if (!DesignerBuild()) return;
+  const DesignHost* host = DesignHostOf(*this);
+  if (host && host->IsKeyboardWindow()) grabHandles_ = LayoutGrabHandles(ClientWidth(), ClientHeight());
+}
+
+void TqnKBSurface::Resized() {
+  PointerEvents<ScaledGeometry<TCustomControl>>::Resized();
+  LayOutGrabHandles();
+}
+
 
 }  // namespace clavo::model

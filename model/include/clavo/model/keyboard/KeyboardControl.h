@@ -7,6 +7,7 @@
 
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/core/Method.h"
+#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/PointerEvents.h"
 #include "clavo/model/keyboard/ScaledGeometry.h"
 
@@ -36,9 +37,16 @@ class TqnKBControl : public PointerEvents<ScaledGeometry<TGraphicControl>> {
 
   void Paint(Canvas& canvas) override;
   void Assign(const TPersistent& source) override;
+  // Designer build: the grab handles of the client area, laid out on every
+  // bounds change; empty in the runtime build.
+  const GrabHandleRects& GrabHandles() const { return grabHandles_; }
+
+ protected:
+  void Resized() override;
 
  private:
   bool transparent_ = false;
+  GrabHandleRects grabHandles_{};
 };
 
 // A point in a control's client coordinates converted to an ancestor's

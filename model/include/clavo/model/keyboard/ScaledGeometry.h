@@ -22,6 +22,18 @@ class ScaledGeometry : public Base {
   void SetsHeight(int v) { this->SetHeight(scaledBy(v, scale_)); }
 
  protected:
+  // Puts the bounds on a new zoom factor: each edge divided by the old
+  // factor (truncating) and multiplied by the new one.
+  void rescaleBounds(int scale) {
+    const int old = scale_;
+    auto rescale = [&](int64_t edge) { return scaledBy(clampToInt(edge) / old, scale); };
+    const int left = rescale(this->Left()), top = rescale(this->Top());
+    const int right = rescale(int64_t(this->Left()) + this->Width());
+    const int bottom = rescale(int64_t(this->Top()) + this->Height());
+    scale_ = scale;
+    this->SetBounds(left, top, clampToInt(int64_t(right) - left), clampToInt(int64_t(bottom) - top));
+  }
+
   int scale_ = 1;
 };
 

@@ -10,6 +10,7 @@
 #include "clavo/model/keyboard/PointerEvents.h"
 #include "clavo/model/keyboard/ScaledGeometry.h"
 #include "clavo/model/keyboard/Bevel.h"
+#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/UniqueNames.h"
 
 namespace clavo::model {
@@ -47,9 +48,24 @@ class TqnKBSurface : public PointerEvents<ScaledGeometry<TCustomControl>>, publi
 
   void Paint(Canvas& canvas) override;
   void Assign(const TPersistent& source) override;
+  // The zoom of the design windows: bounds, bevel and every child are
+  // rescaled to n; values outside 1..8 and the current one do nothing.
+  void SetScale(int n);
+
+  // Designer build: the grab handles of the client area. They are laid out
+  // on a resize, and by LayOutGrabHandles, only while the surface's root is
+  // shown in a keyboard window; elsewhere they stay empty.
+  const GrabHandleRects& GrabHandles() const { return grabHandles_; }
+  void LayOutGrabHandles();
+
+ protected:
+  void Resized() override;
+  // Bevel, fill with the given brush, grid dots.
+  void paintSurface(Canvas& canvas, Brush fill);
 
  private:
   const TqnKBSurface& rootSurface() const;
+  GrabHandleRects grabHandles_{};
 
   std::unique_ptr<TqnKBBevel> bevel_;
   bool showGrid_ = false;

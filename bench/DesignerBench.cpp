@@ -1,0 +1,119 @@
+// PadForge offscreen: opening a 500-key keyboard file into a keyboard window
+// and painting it once; dragging 100 selected keys by one grid step (mouse
+// down, move, up) with the repaint that follows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+
+#include "KeyboardWindow.h"
+#include "Layouts.h"
+#include "MainWindow.h"
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/model/keyboard/KeyboardFiles.h"
+
+using namespace clavo;
+using namespace clavo::designer;
+
+namespace {
+
+struct Fixture {
+  Fixture() {
+    model::SelectDesignerBuild(true);
+    model::RegisterKeyboardClasses();
+    RegisterDesignerClasses();
+    dir = std::filesystem::temp_directory_path() / ("padforge-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    setup.ui = &ui;
+    setup.programPath = (dir / "PadForge").string();
+    main = std::make_unique<MainWindow>(setup);
+    main->resize(1200, 900);
+    main->show();
+  }
+  ~Fixture() {
+    main.reset();
+    std::filesystem::remove_all(dir);
+  }
+  std::string write(const std::string& name, model::TqnKBKeyboard& kb) {
+    model::TqnKBDefaults defaults(nullptr);
+    const std::string path = (dir / name).string();
+    model::SaveKeyboardFile(kb, defaults, path);
+    return path;
+  }
+  std::filesystem::path dir;
+  ScriptedDesignerUi ui;
+  MainWindowSetup setup;
+  std::unique_ptr<MainWindow> main;
+};
+
+Fixture& fixture() {
+  static int argc = 1;
+  static char name[] = "bench_designer";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  static Fixture f;
+  return f;
+}
+
+void BM_OpenAndPaint500Keys(benchmark::State& state) {
+  Fixture& f = fixture();
+  model::SelectDesignerBuild(false);
+  auto kb = kbgen::BuildLargeKeyboard(500, 10);
+  model::SelectDesignerBuild(true);
+  const std::string path = f.write("large.clavo", *kb);
+  for (auto _ : state) {
+    KeyboardWindow* w = f.main->OpenKeyboardFile(path);
+    w->View().repaint();
+    state.PauseTiming();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenAndPaint500Keys)->Unit(benchmark::kMillisecond);
+
+void BM_Drag100KeysOneGridStep(benchmark::State& state) {
+  Fixture& f = fixture();
+  model::SelectDesignerBuild(false);
+  auto kb = kbgen::BuildLargeKeyboard(100, 1);
+  model::SelectDesignerBuild(true);
+  const std::string path = f.write("hundred.clavo", *kb);
+  KeyboardWindow* w = f.main->OpenKeyboardFile(path);
+  w->Document().GetKeyboard()->SetSnapToGrid(true);
+  // The hundred keys alone are selected.
+  w->Document().ClearSelection();
+  model::TControl* first = nullptr;
+  for (model::TControl* c : w->Document().AllObjects())
+    if (dynamic_cast<model::TqnKBControl*>(c)) {
+      if (!first) first = c;
+      w->Document().AddToSelection(c);
+    }
+  if (w->Document().SelectionCount() != 100) state.SkipWithError("not 100 keys");
+  const Point origin = first->OriginInRoot();
+  // A point inside the first key, away from its handles.
+  const QPoint at(origin.X + first->Width() / 2, origin.Y + first->Height() / 2 + 3);
+  const int step = w->Document().GetKeyboard()->GridWidth();
+  int direction = 1;
+  QWidget* view = &w->View();
+  for (auto _ : state) {
+    const QPoint from = at + QPoint(direction > 0 ? 0 : step, 0);
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(direction * step, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(direction * step, 0));
+    view->repaint();
+    direction = -direction;
+  }
+  if (!w->Document().Undo().CanUndo()) state.SkipWithError("the keys did not move");
+  w->Document().RecordSavedImage();
+  w->close();
+}
+BENCHMARK(BM_Drag100KeysOneGridStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

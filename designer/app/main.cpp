@@ -1,0 +1,38 @@
+// PadForge, the keyboard designer: shows the splash window, builds the frame
+// window and runs the message loop.
+#include <QApplication>
+
+#include "AboutWindow.h"
+#include "DBusPreviewPort.h"
+#include "MainWindow.h"
+#include "QtDesignerUi.h"
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/platform/CodePage.h"
+
+int main(int argc, char** argv) {
+  using namespace clavo::designer;
+  clavo::model::SelectDesignerBuild(true);
+  clavo::model::RegisterKeyboardClasses();
+  RegisterDesignerClasses();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Quillon PadForge 3.0");
+
+  AboutWindow about;
+  about.show();
+  about.repaint();
+
+  QtDesignerUi ui;
+  DBusPreviewPort preview;
+  MainWindowSetup setup;
+  setup.ui = &ui;
+  setup.preview = &preview;
+  setup.programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString());
+  MainWindow main(setup);
+  ui.SetParentWidget(&main);
+  about.SetFrame(&main);
+  main.SetAbout(&about);
+  main.show();
+  return app.exec();
+}

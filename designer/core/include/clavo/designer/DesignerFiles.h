@@ -1,0 +1,33 @@
+#pragma once
+// The designer's files: the system defaults (".def", text form) and the
+// options (".opt", binary stream) named like the program, and the debug log
+// "Debug.txt", beside the program when that folder is writable, else in
+// $XDG_CONFIG_HOME/quillon/.
+#include <string>
+#include <vector>
+
+namespace clavo::model {
+class TqnKBDefaults;
+}
+
+namespace clavo::designer {
+
+class TDesignerOptions;
+
+// The program's path with its extension replaced (".def", ".opt"), beside
+// the program or in the configuration folder.
+std::string DesignerFilePath(const std::string& programPath, const std::string& extension);
+// A file of the given name in the same folder.
+std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName);
+
+// Each load answers false and changes nothing when the file does not
+// exist; a damaged file fails with its error and changes nothing.
+bool LoadSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path);
+bool LoadOptions(TDesignerOptions& options, const std::string& path);
+// Atomic writes.
+void SaveSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path);
+void SaveOptions(TDesignerOptions& options, const std::string& path);
+// Appends the lines, each ended by CR LF; nothing at all for an empty log.
+void SaveDebugLog(const std::vector<std::string>& lines, const std::string& path);
+
+}  // namespace clavo::designer

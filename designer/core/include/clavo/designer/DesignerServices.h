@@ -1,0 +1,36 @@
+#pragma once
+// What a design window asks of the main window: the current tool, the
+// designer-wide defaults, the debug log, the boxes and the clipboard, and
+// the other design windows.
+#include <string>
+#include <vector>
+
+#include "clavo/designer/DesignTool.h"
+#include "clavo/designer/DesignerUi.h"
+
+namespace clavo::model {
+class TqnKBDefaults;
+}
+
+namespace clavo::designer {
+
+class DesignSurface;
+
+class DesignerServices {
+ public:
+  virtual ~DesignerServices() = default;
+  virtual TDesignTool Tool() const = 0;
+  virtual bool ToolLocked() const = 0;
+  virtual void SetTool(TDesignTool tool) = 0;
+  virtual model::TqnKBDefaults& SystemDefaults() = 0;
+  virtual std::vector<std::string>& DebugLines() = 0;
+  virtual DesignerUi& Ui() = 0;
+  // Pasting a whole keyboard opens it in a new keyboard window.
+  virtual void PasteKeyboard(const std::string& text) = 0;
+  // The design windows among the frame's children, in child order.
+  virtual std::vector<DesignSurface*> SurfaceWindows() = 0;
+  // The New page command (ToolsNewPage).
+  virtual void RunNewPage() = 0;
+};
+
+}  // namespace clavo::designer

@@ -1,0 +1,79 @@
+#include "clavo/designer/DesignerFiles.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/stream/Filer.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo::designer {
+
+namespace fs = std::filesystem;
+
+std::string DesignerFilePath(const std::string& programPath, const std::string& extension) {
+  return DesignerFolderFile(programPath, fs::path(programPath).filename().replace_extension(extension).string());
+}
+
+std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName) {
+  const fs::path program(programPath);
+  const fs::path folder = program.has_parent_path() ? program.parent_path() : fs::path(".");
+  if (access(folder.c_str(), W_OK) == 0) return (folder / fileName).string();
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path base = config && *config ? fs::path(config) : fs::path(home ? home : ".") / ".config";
+  base /= "quillon";
+  std::error_code ec;
+  fs::create_directories(base, ec);
+  return (base / fileName).string();
+}
+
+bool LoadSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path) {
+  if (!fs::exists(path)) return false;
+  MemoryStream in(readFile(path));
+  defaults.LoadFromStream(in, false);
+  defaults.SetName("SystemDefaults");
+  return true;
+}
+
+bool LoadOptions(TDesignerOptions& options, const std::string& path) {
+  if (!fs::exists(path)) return false;
+  RegisterDesignerClasses();
+  MemoryStream in(readFile(path));
+  // Read into a fresh object first: a damaged file leaves the options as
+  // they were.
+  TDesignerOptions fresh(nullptr);
+  {
+    model::TReader reader(in);
+    reader.ReadRootComponent(&fresh);
+  }
+  options.Assign(fresh);
+  return true;
+}
+
+void SaveSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path) {
+  MemoryStream out;
+  defaults.SaveToStream(out, false);
+  writeFileAtomic(path, out.bytes());
+}
+
+void SaveOptions(TDesignerOptions& options, const std::string& path) {
+  MemoryStream out;
+  {
+    model::TWriter writer(out);
+    writer.WriteDescendent(&options);
+  }
+  writeFileAtomic(path, out.bytes());
+}
+
+void SaveDebugLog(const std::vector<std::string>& lines, const std::string& path) {
+  if (lines.empty()) return;
+  std::string text = fs::exists(path) ? readFile(path) : std::string();
+  for (const std::string& line : lines) text += line + "\r\n";
+  writeFileAtomic(path, text);
+}
+
+}  // namespace clavo::designer

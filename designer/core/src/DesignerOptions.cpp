@@ -1,0 +1,78 @@
+#include "clavo/designer/DesignerOptions.h"
+
+#include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/core/TypeInfo.h"
+
+namespace clavo::designer {
+
+using namespace clavo::model;
+
+namespace {
+const TypeInfo& typeOptionFont() {
+  static const TypeInfo t = makeClassType("TFont", [] { return &TFont::staticClassInfo(); });
+  return t;
+}
+}  // namespace
+
+const ClassInfo& TDesignerOptions::staticClassInfo() {
+  using O = TDesignerOptions;
+  static const ClassInfo info = ClassBuilder<O>("TDesignerOptions", &TComponent::staticClassInfo())
+                                    .creatable()
+                                    .boolean("CaptionShowGrid", &O::CaptionShowGrid, &O::SetCaptionShowGrid)
+                                    .noDefault()
+                                    .boolean("CaptionSnapToGrid", &O::CaptionSnapToGrid, &O::SetCaptionSnapToGrid)
+                                    .noDefault()
+                                    .integer("CaptionZoom", &O::CaptionZoom, &O::SetCaptionZoom)
+                                    .noDefault()
+                                    .object("CommentFont", typeOptionFont(), &O::CommentFont, &O::SetCommentFont)
+                                    .boolean("KeyboardShowGrid", &O::KeyboardShowGrid, &O::SetKeyboardShowGrid)
+                                    .noDefault()
+                                    .boolean("KeyboardSnapToGrid", &O::KeyboardSnapToGrid, &O::SetKeyboardSnapToGrid)
+                                    .noDefault()
+                                    .string("KeypoolFile", &O::KeypoolFile, &O::SetKeypoolFile)
+                                    .object("KeywordFont", typeOptionFont(), &O::KeywordFont, &O::SetKeywordFont)
+                                    .object("NormalFont", typeOptionFont(), &O::NormalFont, &O::SetNormalFont)
+                                    .object("NumberFont", typeOptionFont(), &O::NumberFont, &O::SetNumberFont)
+                                    .boolean("PersistentKeypool", &O::PersistentKeypool, &O::SetPersistentKeypool)
+                                    .noDefault()
+                                    .boolean("ShowKeypool", &O::ShowKeypool, &O::SetShowKeypool)
+                                    .noDefault()
+                                    .object("StringFont", typeOptionFont(), &O::StringFont, &O::SetStringFont)
+                                    .build();
+  return info;
+}
+
+TDesignerOptions::TDesignerOptions(TComponent* owner)
+    : TComponent(owner),
+      StringFont_(std::make_unique<TFont>()),
+      KeywordFont_(std::make_unique<TFont>()),
+      CommentFont_(std::make_unique<TFont>()),
+      NormalFont_(std::make_unique<TFont>()),
+      NumberFont_(std::make_unique<TFont>()) {}
+
+TDesignerOptions::~TDesignerOptions() = default;
+
+void TDesignerOptions::Assign(const TPersistent& source) {
+  auto* o = dynamic_cast<const TDesignerOptions*>(&source);
+  if (!o) return TComponent::Assign(source);
+  if (o == this) return;
+  SetCaptionShowGrid(o->CaptionShowGrid());
+  SetCaptionSnapToGrid(o->CaptionSnapToGrid());
+  SetCaptionZoom(o->CaptionZoom());
+  SetCommentFont(o->CommentFont());
+  SetKeyboardShowGrid(o->KeyboardShowGrid());
+  SetKeyboardSnapToGrid(o->KeyboardSnapToGrid());
+  SetKeypoolFile(o->KeypoolFile());
+  SetKeywordFont(o->KeywordFont());
+  SetNormalFont(o->NormalFont());
+  SetNumberFont(o->NumberFont());
+  SetPersistentKeypool(o->PersistentKeypool());
+  SetShowKeypool(o->ShowKeypool());
+  SetStringFont(o->StringFont());
+}
+
+void RegisterDesignerClasses() {
+  if (!GetClass("TDesignerOptions")) RegisterClass(TDesignerOptions::staticClassInfo());
+}
+
+}  // namespace clavo::designer

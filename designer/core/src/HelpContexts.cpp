@@ -1,0 +1,24 @@
+#include "clavo/designer/HelpContexts.h"
+
+namespace clavo::designer {
+
+int HelpContextOf(std::string_view where) {
+  struct Row {
+    std::string_view where;
+    int context;
+  };
+  static constexpr Row rows[] = {
+#define CLAVO_HELP_ROW(where, context) {where, context},
+      CLAVO_HELP_CONTEXTS(CLAVO_HELP_ROW)
+#undef CLAVO_HELP_ROW
+  };
+  for (const Row& r : rows)
+    if (r.where == where) return r.context;
+  return rows[0].context;
+}
+
+std::string HelpTopic(const std::string& helpFile, int context) {
+  return helpFile + "#" + std::to_string(-context);
+}
+
+}  // namespace clavo::designer

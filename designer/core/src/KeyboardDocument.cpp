@@ -1,0 +1,145 @@
+#include "clavo/designer/KeyboardDocument.h"
+
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/PageControl.h"
+#include "clavo/model/keyboard/Region.h"
+#include "clavo/scripting/EventFakerList.h"
+
+namespace clavo::designer {
+
+using namespace clavo::model;
+
+KeyboardDocument::KeyboardDocument(DesignerServices& services, int width, int height)
+    : DesignSurface(services), eventFaker_(std::make_unique<scripting::TEventFakerList>(nullptr)) {
+  eventFaker_->SetName("EventFaker");
+  keyboard_ = std::make_unique<TqnKBKeyboard>(nullptr);
+  keyboard_->SetName("Keyboard");
+  keyboard_->SetHost(static_cast<KeyboardHost*>(this));
+  setSurface(keyboard_.get());
+  services.SystemDefaults().ApplyDefaults(*keyboard_);
+  keyboard_->SetBounds(0, 0, width, height);
+  SetShowRegions(true);
+  UpdateToolCursor();
+  SelectObject(keyboard_.get());
+}
+
+KeyboardDocument::~KeyboardDocument() {
+  ClearSelection();
+  releaseSurface();
+  keyboard_.reset();
+}
+
+void KeyboardDocument::setCaption(std::string caption) {
+  caption_ = std::move(caption);
+  if (onCaptionChanged) onCaptionChanged();
+}
+
+void KeyboardDocument::SetFileName(const std::string& name) {
+  if (name == fileName_) return;
+  fileName_ = name;
+  setCaption(name.empty() ? "Untitled" : name);
+}
+
+void KeyboardDocument::SetShowRegions(bool show) {
+  if (show == showRegions_) return;
+  showRegions_ = show;
+  for (TControl* c : AllObjects())
+    if (dynamic_cast<TqnKBRegion*>(c)) c->SetVisible(show);
+}
+
+void KeyboardDocument::HookAll() { rehookAll(); }
+
+void KeyboardDocument::rehookAll() {
+  DesignSurface::rehookAll();
+  // Loaded regions follow the window's flag.
+  for (TControl* c : AllObjects())
+    if (dynamic_cast<TqnKBRegion*>(c)) c->SetVisible(showRegions_);
+}
+
+void KeyboardDocument::NewPage() {
+  const auto sel = Selection();
+  if (sel.size() != 1) return;
+  auto* pc = dynamic_cast<TqnKBPageControl*>(sel[0]);
+  if (!pc && dynamic_cast<TqnKBPage*>(sel[0])) pc = dynamic_cast<TqnKBPageControl*>(sel[0]->Parent());
+  if (!pc) return;
+  auto* page = new TqnKBPage(keyboard_.get());
+  page->SetName(MakeObjectName(TqnKBPage::staticClassInfo(), page));
+  Defaults().ApplyDefaults(*page);
+  pc->AddPage(page);
+  page->SetScale(Zoom());
+  page->SetGridWidth(pc->GridWidth());
+  page->SetGridHeight(pc->GridHeight());
+  page->SetCursor(keyboard_->Cursor());
+  page->LayOutGrabHandles();
+}
+
+namespace {
+// The other design windows that edit parts of the keyboard.
+std::vector<DesignSurface*> windowsOf(DesignerServices& services, const DesignSurface* self,
+                                      const TqnKBSurface* root) {
+  std::vector<DesignSurface*> out;
+  for (DesignSurface* w : services.SurfaceWindows())
+    if (w != self && w->GetRootKeyboard() == root) out.push_back(w);
+  return out;
+}
+}  // namespace
+
+int KeyboardDocument::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
+  const std::vector<DesignSurface*> others = windowsOf(Services(), this, keyboard_.get());
+  int n = start;
+  for (;;) {
+    n = DesignSurface::NextNameNumber(cls, n, exclude);
+    bool changed = false;
+    for (DesignSurface* w : others) {
+      const int m = w->NextNameNumber(cls, n, exclude);
+      if (m != n) {
+        n = m;
+        changed = true;
+        break;
+      }
+    }
+    if (!changed) return n;
+  }
+}
+
+TComponent* KeyboardDocument::FindNameClash(const TComponent* component) const {
+  if (TComponent* c = DesignSurface::FindNameClash(component)) return c;
+  for (DesignSurface* w : windowsOf(Services(), this, keyboard_.get()))
+    if (TComponent* c = w->FindNameClash(component)) return c;
+  return nullptr;
+}
+
+void KeyboardDocument::RecordSavedImage() { savedImage_ = keyboard_->SaveToBinaryString(); }
+
+bool KeyboardDocument::Modified() const { return keyboard_->SaveToBinaryString() != savedImage_; }
+
+CloseAnswer KeyboardDocument::AskClose() {
+  if (!Modified()) return CloseAnswer::Close;
+  std::string text = "Save changes before closing?";
+  if (!fileName_.empty()) text += "\r\n" + fileName_;
+  switch (Services().Ui().MessageBox(text, BoxKind::Confirm, BoxButtons::YesNoCancel)) {
+    case BoxAnswer::Yes:
+      return CloseAnswer::SaveThenClose;
+    case BoxAnswer::No:
+      return CloseAnswer::Close;
+    default:
+      return CloseAnswer::Cancel;
+  }
+}
+
+void KeyboardDocument::SetZoom(int zoom) {
+  const int old = Zoom();
+  if (zoom < kMinScale || zoom > kMaxScale || zoom == old) return;
+  DesignSurface::SetZoom(zoom);
+  if (onZoomChanged) onZoomChanged(old, zoom);
+  setCaption((fileName_.empty() ? keyboard_->Name() : fileName_) + " (" + std::to_string(zoom) + "00%)");
+}
+
+void KeyboardDocument::Repaint() {
+  if (keyboard_) keyboard_->Invalidate();
+}
+
+EventBindingHost* KeyboardDocument::EventBindings() { return eventFaker_.get(); }
+
+}  // namespace clavo::designer

@@ -1,0 +1,225 @@
+#include "KeyboardWindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "Artwork.h"
+#include "MainWindow.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtCanvas.h"
+#include "clavo/qt/QtConvert.h"
+
+namespace clavo::designer {
+
+using namespace clavo::model;
+
+namespace {
+TShiftState shiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+  TShiftState s = 0;
+  if (m & Qt::ShiftModifier) s |= ssShift;
+  if (m & Qt::ControlModifier) s |= ssCtrl;
+  if (m & Qt::AltModifier) s |= ssAlt;
+  if (b & Qt::LeftButton) s |= ssLeft;
+  if (b & Qt::RightButton) s |= ssRight;
+  if (b & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+TMouseButton buttonOf(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return TMouseButton::mbRight;
+  if (b == Qt::MiddleButton) return TMouseButton::mbMiddle;
+  return TMouseButton::mbLeft;
+}
+Point pointOf(const QMouseEvent* e) { return {int(e->position().x()), int(e->position().y())}; }
+}  // namespace
+
+DesignView::DesignView(KeyboardDocument& document, QWidget* parent) : QWidget(parent), document_(document) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  document_.onInvalidate = [this](const Rect& r) { update(qt::toQRect(r)); };
+  syncSize();
+}
+
+void DesignView::syncSize() {
+  const TqnKBKeyboard* kb = document_.GetKeyboard();
+  const QSize size(std::max(1, kb->Width()), std::max(1, kb->Height()));
+  if (this->size() != size) resize(size);
+}
+
+void DesignView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().dark());
+  qt::QtCanvas canvas(painter);
+  document_.GetKeyboard()->PaintTree(canvas);
+  if (std::optional<Rect> band = document_.BandInRoot()) {
+    // The band inverts what lies beneath, in its colour.
+    Pen pen;
+    pen.color = document_.BandColor();
+    pen.mode = PenMode::NotXor;
+    canvas.setPen(pen);
+    canvas.setBrush(Brush::clear());
+    canvas.setClipRect(std::nullopt);
+    canvas.rectangle(*band);
+  }
+}
+
+void DesignView::afterEvent(Point p) {
+  syncSize();
+  setCursor(DesignCursor(document_.CursorAt(p)));
+}
+
+void DesignView::mousePressEvent(QMouseEvent* e) {
+  const Point p = pointOf(e);
+  document_.MouseDown(buttonOf(e->button()), shiftOf(e->modifiers(), e->buttons()), p);
+  afterEvent(p);
+  if (e->button() == Qt::RightButton) emit contextMenuWanted(e->globalPosition().toPoint());
+}
+
+void DesignView::mouseMoveEvent(QMouseEvent* e) {
+  const Point p = pointOf(e);
+  document_.MouseMove(shiftOf(e->modifiers(), e->buttons()), p);
+  afterEvent(p);
+}
+
+void DesignView::mouseReleaseEvent(QMouseEvent* e) {
+  const Point p = pointOf(e);
+  document_.MouseUp(buttonOf(e->button()), shiftOf(e->modifiers(), e->buttons()), p);
+  afterEvent(p);
+}
+
+void DesignView::keyPressEvent(QKeyEvent* e) {
+  DesignKey key = dkOther;
+  switch (e->key()) {
+    case Qt::Key_Escape: key = dkEscape; break;
+    case Qt::Key_Left: key = dkLeft; break;
+    case Qt::Key_Up: key = dkUp; break;
+    case Qt::Key_Right: key = dkRight; break;
+    case Qt::Key_Down: key = dkDown; break;
+    case Qt::Key_Delete: key = dkDelete; break;
+    case Qt::Key_F12: key = dkF12; break;
+    default: break;
+  }
+  document_.KeyDown(key, shiftOf(e->modifiers(), Qt::NoButton));
+  syncSize();
+  update();
+  if (key == dkOther) QWidget::keyPressEvent(e);
+}
+
+void DesignView::wheelEvent(QWheelEvent* e) {
+  if (document_.MouseWheel(e->angleDelta().y()))
+    e->accept();
+  else
+    e->ignore();
+  syncSize();
+}
+
+KeyboardWindow::KeyboardWindow(MainWindow& main, DesignerServices& services) : main_(main) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  resize(496, 257);
+  scroll_ = new QScrollArea(this);
+  scroll_->setBackgroundRole(QPalette::Dark);
+  setWidget(scroll_);
+  const QSize client = scroll_->viewport()->size();
+  document_ = std::make_unique<KeyboardDocument>(services, std::max(1, client.width() - 2),
+                                                 std::max(1, client.height() - 2));
+  view_ = new DesignView(*document_, scroll_);
+  scroll_->setWidget(view_);
+  menu_ = new QMenu(this);
+  setWindowTitle("Keyboard");
+  document_->onCaptionChanged = [this] { setWindowTitle(QString::fromStdString(ansiToUtf8(document_->Caption()))); };
+  document_->onZoomChanged = [this](int oldZoom, int newZoom) {
+    // The same unzoomed part stays in view.
+    QScrollBar* bars[2] = {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()};
+    int pos[2], range[2];
+    for (int i = 0; i < 2; ++i) {
+      pos[i] = bars[i]->value() / oldZoom;
+      range[i] = bars[i]->maximum() / oldZoom;
+    }
+    view_->syncSize();
+    for (int i = 0; i < 2; ++i) {
+      bars[i]->setMaximum(std::max(bars[i]->maximum(), range[i] * newZoom));
+      bars[i]->setValue(pos[i] * newZoom);
+    }
+    view_->update();
+  };
+  connect(view_, &DesignView::contextMenuWanted, this, [this](QPoint at) {
+    PopulateContextMenu();
+    menu_->popup(at);
+  });
+}
+
+KeyboardWindow::~KeyboardWindow() { main_.KeyboardWindowGone(this); }
+
+void KeyboardWindow::PopulateContextMenu() {
+  menu_->clear();
+  KeyboardDocument& d = *document_;
+  const ContextMenuState s = d.ContextMenu();
+  auto add = [&](QMenu* m, const char* caption, bool visible, std::function<void()> run, bool available = true) {
+    QAction* a = m->addAction(caption);
+    a->setVisible(visible);
+    a->setEnabled(available);
+    connect(a, &QAction::triggered, this, [this, run] {
+      main_.Guarded(run);
+      view_->syncSize();
+      view_->update();
+    });
+    return a;
+  };
+  // The caption, keystroke and scale editors come with their own windows;
+  // until then their items are shown disabled.
+  add(menu_, "Show on caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(true); });
+  add(menu_, "Show off caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(false); });
+  menu_->addSeparator();
+  add(menu_, "Edit on caption...", s.editOnOffCaption, [] {}, false);
+  add(menu_, "Edit off caption...", s.editOnOffCaption, [] {}, false);
+  add(menu_, "Edit caption...", s.editCaption, [] {}, false);
+  add(menu_, "Edit keystrokes...", s.editKeystrokes, [] {}, false);
+  add(menu_, "Set color", s.setColor, [&d] { d.SetObjectColor(); });
+  add(menu_, "Clear image", s.clearImage, [&d] { d.ClearObjectImage(); });
+  add(menu_, "New page", s.newPage, [this] { main_.Services().RunNewPage(); });
+  QMenu* pages = menu_->addMenu("Select page");
+  pages->menuAction()->setVisible(s.selectPage);
+  add(pages, "None", true, [&d] { d.SelectPageControl(); });
+  pages->addSeparator();
+  for (const std::string& name : s.pages) {
+    QAction* a = add(pages, "", true, [&d, name] { d.SelectPage(name); });
+    a->setText(QString::fromStdString(ansiToUtf8(name)));
+  }
+  menu_->addSeparator();
+  QMenu* align = menu_->addMenu("Align");
+  align->menuAction()->setVisible(s.align);
+  add(align, "Left edges", true, [&d] { d.Align(AlignKind::Left); });
+  add(align, "Right edges", true, [&d] { d.Align(AlignKind::Right); });
+  add(align, "Top edges", true, [&d] { d.Align(AlignKind::Top); });
+  add(align, "Bottom edges", true, [&d] { d.Align(AlignKind::Bottom); });
+  add(align, "Center horizontally", true, [&d] { d.Align(AlignKind::Horizontally); });
+  add(align, "Center vertically", true, [&d] { d.Align(AlignKind::Vertically); });
+  menu_->addSeparator();
+  add(menu_, "Set as keyboard default", s.setKeyboardDefault, [&d] { d.SetKeyboardDefault(); });
+  add(menu_, "Set as system default", s.setSystemDefault, [&d] { d.SetSystemDefault(); });
+  menu_->addSeparator();
+  add(menu_, "Scale...", true, [] {}, false);
+  menu_->addSeparator();
+  add(menu_, "Bring to front", true, [&d] { d.BringToFront(); });
+  add(menu_, "Send to back", true, [&d] { d.SendToBack(); });
+  menu_->addSeparator();
+  add(menu_, "Delete", true, [&d] { d.DeleteObject(); });
+}
+
+void KeyboardWindow::closeEvent(QCloseEvent* e) {
+  if (!main_.CanCloseKeyboardWindow(*this)) {
+    e->ignore();
+    return;
+  }
+  QMdiSubWindow::closeEvent(e);
+}
+
+}  // namespace clavo::designer

@@ -1,0 +1,663 @@
+#include "MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QUrl>
+
+#include "AboutWindow.h"
+#include "Artwork.h"
+#include "KeyboardWindow.h"
+#include "clavo/designer/DesignerFiles.h"
+#include "clavo/designlib/layout/DockSave.h"
+#include "clavo/designlib/qt/QtDockForm.h"
+#include "clavo/designer/HelpContexts.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/Image.h"
+#include "clavo/model/keyboard/Indicator.h"
+#include "clavo/model/keyboard/Label.h"
+#include "clavo/model/keyboard/Panel.h"
+#include "clavo/model/keyboard/Region.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/model/keyboard/PageControl.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+
+namespace clavo::designer {
+
+using namespace clavo::model;
+
+namespace {
+constexpr const char* kKeyboardFilter =
+    "Keyboard files (*.clavo)|*.clavo|Keypool files (*.kbp)|*.kbp|Keyboard text files (*.kbt)|*.kbt|All files "
+    "(*.*)|*.*";
+
+QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(s)); }
+
+// The keypool pane, the options dialog and the help file come later; their
+// commands exist and stay disabled until then.
+bool unavailable(ActionId id) {
+  return id == ActionId::FileSetKeypool || id == ActionId::ViewShowKeypool || id == ActionId::ViewOptions;
+}
+
+TqnKBKeyboard* activeKeyboardOf(void* context) {
+  auto* main = static_cast<MainWindow*>(context);
+  KeyboardWindow* w = main->GetActiveKeyboard();
+  return w ? w->Document().GetKeyboard() : nullptr;
+}
+}  // namespace
+
+MainWindow::MainWindow(const MainWindowSetup& setup)
+    : ui_(setup.ui), preview_(setup.preview), debugLogPath_(setup.debugLogPath) {
+  setWindowTitle("Quillon PadForge");
+  resize(790, 620);
+  mdi_ = new QMdiArea(this);
+  mdi_->setBackground(QColor(128, 128, 128));
+  setCentralWidget(mdi_);
+  status_ = new QLabel(this);
+  statusBar()->addWidget(status_, 1);
+  createActions();
+  createMenus();
+  // Update steps run when the program goes idle after input.
+  idle_.setSingleShot(true);
+  idle_.setInterval(0);
+  connect(&idle_, &QTimer::timeout, this, &MainWindow::UpdateActions);
+  qApp->installEventFilter(this);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
+  SetActiveDesignKeyboard(&activeKeyboardOf, this);
+  // F1 opens the help topic of the open menu, or the frame's.
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  help->setContext(Qt::ApplicationShortcut);
+  connect(help, &QShortcut::activated, this, [this] {
+    std::string where = "frame";
+    for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
+      if (auto* menu = qobject_cast<QMenu*>(w)) where = menu->property("helpWhere").toString().toStdString();
+    OpenHelp(HelpContextOf(where));
+  });
+
+  // The window layout is kept under the program's registry key. The tool
+  // windows it may name (inspector, script editor) come later: none is
+  // created for them yet.
+  setObjectName("frmMain");
+  setProperty("formClass", "TfrmMain");
+  dockForm_ = std::make_unique<designlib::qt::QtDockForm>(this);
+  dockSave_ = std::make_unique<designlib::TqnDockSave>(*dockForm_, setup.programPath,
+                                                       setup.registry ? *setup.registry : Registry::instance());
+  dockSave_->OnCreateSubForm = [](const std::string&, int32_t, designlib::DockForm*&) {};
+
+  // Creation step.
+  systemDefaults_ = std::make_unique<TqnKBDefaults>(nullptr);
+  systemDefaults_->SetName("SystemDefaults");
+  options_ = std::make_unique<TDesignerOptions>(nullptr);
+  defPath_ = DesignerFilePath(setup.programPath, ".def");
+  optPath_ = DesignerFilePath(setup.programPath, ".opt");
+  if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
+  loadFiles();
+  // The keypool pane comes later; its visibility setting is kept already.
+  Action(ActionId::ViewShowKeypool)->setChecked(options_->ShowKeypool());
+  SetTool(dtSelect);
+  created_ = true;
+  UpdateActions();
+}
+
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  SetActiveDesignKeyboard(nullptr, nullptr);
+  // Children first: the keyboard windows reach the main window while they
+  // go, closed ones waiting for their deletion included.
+  exiting_ = true;
+  for (KeyboardWindow* w : mdi_->findChildren<KeyboardWindow*>()) delete w;
+}
+
+void MainWindow::loadFiles() {
+  // Without the files the designer starts with empty defaults and options
+  // and writes both at exit. A damaged file is reported and kept as it is.
+  try {
+    LoadSystemDefaults(*systemDefaults_, defPath_);
+  } catch (const Exception& e) {
+    defLoaded_ = false;
+    ui_->MessageBox("Error reading " + defPath_ + ":\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);
+  }
+  try {
+    LoadOptions(*options_, optPath_);
+  } catch (const Exception& e) {
+    optLoaded_ = false;
+    ui_->MessageBox("Error reading " + optPath_ + ":\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);
+  }
+}
+
+void MainWindow::saveFiles() {
+  if (!created_) return;
+  dockSave_->SaveState();
+  if (defLoaded_) {
+    try {
+      SaveSystemDefaults(*systemDefaults_, defPath_);
+    } catch (const Exception&) {
+      // A defaults file that cannot be written keeps its old content.
+    }
+  }
+  if (optLoaded_) {
+    try {
+      if (options_->PersistentKeypool()) options_->SetShowKeypool(Action(ActionId::ViewShowKeypool)->isChecked());
+      SaveOptions(*options_, optPath_);
+    } catch (const Exception&) {
+      // Likewise for the options.
+    }
+  }
+  try {
+    SaveDebugLog(debugLines_, debugLogPath_);
+  } catch (const Exception& e) {
+    ui_->MessageBox(e.message(), BoxKind::Error, BoxButtons::Ok);
+  }
+}
+
+// ---- actions ----
+
+void MainWindow::createActions() {
+  for (const ActionInfo& info : DesignerActions()) {
+    auto* a = new QAction(qs(info.caption), this);
+    a->setObjectName(QString::fromLatin1(info.name.data(), int(info.name.size())));
+    if (!info.shortcut.empty()) a->setShortcut(QKeySequence(QString::fromLatin1(info.shortcut.data())));
+    a->setToolTip(qs(ShortHint(info.hint)));
+    a->setStatusTip(qs(LongHint(info.hint)));
+    a->setCheckable(info.checkable);
+    a->setIcon(ActionIcon(info.name));
+    // Every action with an update step starts disabled until it has run.
+    if (info.rule != UpdateRule::None && info.rule != UpdateRule::Platform) a->setEnabled(false);
+    const ActionId id = info.id;
+    connect(a, &QAction::triggered, this, [this, id] {
+      Guarded([this, id] { execute(id); });
+      UpdateActions();
+    });
+    actions_[id] = a;
+  }
+  Action(ActionId::ToolsSelect)->setChecked(true);
+  Action(ActionId::ViewShowGrid)->setChecked(true);
+  Action(ActionId::ViewSnapToGrid)->setChecked(true);
+}
+
+void MainWindow::createMenus() {
+  for (const MenuDef& def : DesignerMenus()) {
+    QMenu* menu = menuBar()->addMenu(qs(def.caption));
+    menu->setProperty("helpWhere", QString::fromLatin1(def.caption.data(), int(def.caption.size())));
+    QMenu* current = menu;
+    for (std::string_view item : def.items) {
+      if (item == "-") {
+        current->addSeparator();
+      } else if (item.front() == '>') {
+        current = menu->addMenu(qs(item.substr(1)));
+      } else if (item == "<") {
+        current = menu;
+      } else if (const ActionInfo* info = FindAction(item)) {
+        current->addAction(Action(info->id));
+      }
+    }
+    if (def.caption == "&Window") {
+      // The list of child windows follows the two fixed items.
+      connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const auto items = menu->actions();
+        for (int i = 2; i < items.size(); ++i) menu->removeAction(items[i]), delete items[i];
+        for (QMdiSubWindow* w : mdi_->subWindowList()) {
+          QAction* a = menu->addAction(w->windowTitle());
+          connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+        }
+      });
+    }
+  }
+  auto toolBar = [this](const char* name, const std::vector<std::string_view>& items) {
+    QToolBar* bar = addToolBar(name);
+    bar->setObjectName(name);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (std::string_view item : items) {
+      if (item == "-")
+        bar->addSeparator();
+      else if (const ActionInfo* info = FindAction(item))
+        bar->addAction(Action(info->id));
+    }
+  };
+  toolBar("atbMain", MainToolBar());
+  addToolBarBreak();
+  toolBar("atbTools", ToolsToolBar());
+}
+
+bool MainWindow::editFocused() const {
+  QWidget* f = QApplication::focusWidget();
+  return qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f) || qobject_cast<QTextEdit*>(f);
+}
+
+KeyboardWindow* MainWindow::activeKeyboardWindow() const {
+  return qobject_cast<KeyboardWindow*>(mdi_->activeSubWindow());
+}
+
+DesignSurface* MainWindow::activeSurface() const {
+  KeyboardWindow* w = activeKeyboardWindow();
+  return w ? &w->Document() : nullptr;
+}
+
+KeyboardWindow* MainWindow::GetActiveKeyboard() const { return activeKeyboardWindow(); }
+
+std::vector<KeyboardWindow*> MainWindow::KeyboardWindows() const {
+  std::vector<KeyboardWindow*> out;
+  for (QMdiSubWindow* w : mdi_->subWindowList())
+    if (auto* k = qobject_cast<KeyboardWindow*>(w)) out.push_back(k);
+  return out;
+}
+
+ActionContext MainWindow::CurrentContext() const {
+  ActionContext c;
+  c.keyboardActive = GetActiveKeyboard() != nullptr;
+  c.runtimeRunning = preview_.Running();
+  DesignSurface* s = activeSurface();
+  c.surfaceActive = s != nullptr;
+  c.keyboardWindow = activeKeyboardWindow() != nullptr;
+  c.editFocused = editFocused();
+  if (s) {
+    const auto sel = s->Selection();
+    c.selectionCount = int(sel.size());
+    c.singleSelectedIsSurface = sel.size() == 1 && dynamic_cast<TqnKBSurface*>(sel[0]);
+    c.singleSelectedIsPageOrPageControl =
+        sel.size() == 1 && (dynamic_cast<TqnKBPageControl*>(sel[0]) || dynamic_cast<TqnKBPage*>(sel[0]));
+    c.canUndo = s->Undo().CanUndo();
+    c.canRedo = s->Undo().CanRedo();
+  }
+  c.clipboardHasText = ui_->ClipboardHasText();
+  c.childWindows = !mdi_->subWindowList().isEmpty();
+  return c;
+}
+
+void MainWindow::UpdateActions() {
+  const ActionContext c = CurrentContext();
+  for (const ActionInfo& info : DesignerActions())
+    Action(info.id)->setEnabled(!unavailable(info.id) && ActionEnabled(info, c));
+  DesignSurface* s = activeSurface();
+  if (s && s->GetSurface()) {
+    Action(ActionId::ViewShowGrid)->setChecked(s->GetSurface()->GetShowGrid());
+    Action(ActionId::ViewSnapToGrid)->setChecked(s->GetSurface()->GetSnapToGrid());
+  }
+  if (KeyboardWindow* k = activeKeyboardWindow()) Action(ActionId::ViewShowRegions)->setChecked(k->Document().ShowRegions());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+      if (!idle_.isActive()) idle_.start();
+      break;
+    case QEvent::StatusTip:
+      status_->setText(static_cast<QStatusTipEvent*>(event)->tip());
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::Guarded(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const Exception& e) {
+    ui_->MessageBox(e.message(), BoxKind::Error, BoxButtons::Ok);
+  } catch (const std::exception& e) {
+    ui_->MessageBox(e.what(), BoxKind::Error, BoxButtons::Ok);
+  }
+}
+
+void MainWindow::toolStep(ActionId id, TDesignTool tool) {
+  // Choosing a tool that is not current makes it current and unlocked;
+  // choosing the current tool again locks it, a third time unlocks it.
+  const bool wasCurrent = tool_ == tool;
+  SetTool(tool);
+  SetToolLocked(wasCurrent && !toolLocked_);
+  Action(id)->setChecked(true);
+}
+
+void MainWindow::execute(ActionId id) {
+  DesignSurface* s = activeSurface();
+  KeyboardWindow* k = activeKeyboardWindow();
+  QWidget* focus = QApplication::focusWidget();
+  auto* line = qobject_cast<QLineEdit*>(focus);
+  auto* plain = qobject_cast<QPlainTextEdit*>(focus);
+  auto* rich = qobject_cast<QTextEdit*>(focus);
+  auto editDo = [&](auto op) {
+    if (line) op(line);
+    else if (plain) op(plain);
+    else if (rich) op(rich);
+  };
+  auto refresh = [k] {
+    if (k) {
+      k->View().syncSize();
+      k->View().update();
+    }
+  };
+  switch (id) {
+    case ActionId::FileNew: NewKeyboard(); break;
+    case ActionId::FileOpen: FileOpen(); break;
+    case ActionId::FileSave: FileSave(); break;
+    case ActionId::FileSaveAs: FileSaveAs(); break;
+    case ActionId::FileClose: FileClose(); break;
+    case ActionId::FileRun:
+      if (GetActiveKeyboard()) RunKeyboard(true);
+      break;
+    case ActionId::FileCloseRuntime: RunKeyboard(false); break;
+    case ActionId::FileSetKeypool: break;
+    case ActionId::FileExit: close(); break;
+    case ActionId::EditUndo:
+      if (s) s->UndoCommand();
+      break;
+    case ActionId::EditRedo:
+      if (s) s->RedoCommand();
+      break;
+    case ActionId::EditCut:
+      if (s) {
+        s->CopyToClipboard();
+        s->DeleteObject();
+      } else {
+        editDo([](auto* e) { e->cut(); });
+      }
+      break;
+    case ActionId::EditCopy:
+      if (s) s->CopyToClipboard();
+      else editDo([](auto* e) { e->copy(); });
+      break;
+    case ActionId::EditPaste:
+      if (s) s->PasteFromClipboard();
+      else editDo([](auto* e) { e->paste(); });
+      break;
+    case ActionId::EditSelectAll:
+      if (s) s->SelectAll();
+      else editDo([](auto* e) { e->selectAll(); });
+      break;
+    case ActionId::EditDelete:
+      if (s) s->DeleteObject();
+      break;
+    case ActionId::ViewShowGrid:
+      if (s) s->GetSurface()->SetShowGrid(Action(id)->isChecked());
+      break;
+    case ActionId::ViewSnapToGrid:
+      if (s) s->GetSurface()->SetSnapToGrid(Action(id)->isChecked());
+      break;
+    case ActionId::ViewShowRegions:
+      if (k) k->Document().SetShowRegions(Action(id)->isChecked());
+      break;
+    case ActionId::ViewShowKeypool:
+    case ActionId::ViewOptions:
+      break;
+    case ActionId::ZoomIn:
+      if (s) s->SetZoom(s->Zoom() + 1);
+      break;
+    case ActionId::ZoomOut:
+      if (s) s->SetZoom(s->Zoom() - 1);
+      break;
+    case ActionId::Zoom100: case ActionId::Zoom200: case ActionId::Zoom300: case ActionId::Zoom400:
+    case ActionId::Zoom500: case ActionId::Zoom600: case ActionId::Zoom700: case ActionId::Zoom800:
+      if (s) s->SetZoom(ZoomOfCaption(ActionInfoOf(id).caption));
+      break;
+    case ActionId::ToolsSelect:
+      SetTool(dtSelect);
+      Action(id)->setChecked(true);
+      break;
+    case ActionId::ToolsKey: toolStep(id, dtKey); break;
+    case ActionId::ToolsLabel: toolStep(id, dtLabel); break;
+    case ActionId::ToolsImage: toolStep(id, dtImage); break;
+    case ActionId::ToolsIndicator: toolStep(id, dtIndicator); break;
+    case ActionId::ToolsRegion: toolStep(id, dtRegion); break;
+    case ActionId::ToolsPanel: toolStep(id, dtPanel); break;
+    case ActionId::ToolsPageControl: toolStep(id, dtPageControl); break;
+    case ActionId::ToolsNewPage:
+      if (k) k->Document().NewPage();
+      break;
+    case ActionId::HelpContents1:
+      OpenHelp(0);
+      break;
+    case ActionId::WindowArrange1: arrangeMinimised(); break;
+    case ActionId::HelpAbout:
+      if (auto* about = qobject_cast<AboutWindow*>(about_)) about->ShowAbout();
+      break;
+  }
+  refresh();
+}
+
+std::string MainWindow::HelpFile() const {
+  return QDir(QCoreApplication::applicationDirPath()).filePath("PadForge.html").toStdString();
+}
+
+void MainWindow::OpenHelp(int context) {
+  // No help file is shipped: without one nothing opens.
+  const std::string file = HelpFile();
+  if (!QFileInfo::exists(QString::fromStdString(file))) return;
+  const QString topic = QString::fromStdString(context ? HelpTopic(file, context) : file);
+  QDesktopServices::openUrl(QUrl::fromUserInput(topic));
+}
+
+void MainWindow::arrangeMinimised() {
+  int x = 0;
+  const int bottom = mdi_->viewport()->height();
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (!w->isMinimized()) continue;
+    w->move(x, bottom - w->height());
+    x += w->width();
+  }
+}
+
+void MainWindow::SetTool(TDesignTool tool) {
+  if (tool == tool_ && created_) return;
+  tool_ = tool;
+  const std::string_view checkedName = ToolActionName(tool);
+  for (int t = 0; t < kDesignToolCount; ++t) {
+    const ActionInfo* info = FindAction(ToolActionName(TDesignTool(t)));
+    Action(info->id)->setChecked(info->name == checkedName);
+  }
+  updateToolCursors();
+}
+
+void MainWindow::SetToolLocked(bool locked) {
+  toolLocked_ = locked;
+  updateToolCursors();
+}
+
+void MainWindow::updateToolCursors() {
+  for (KeyboardWindow* k : KeyboardWindows()) k->Document().UpdateToolCursor();
+}
+
+// ---- documents ----
+
+std::vector<DesignSurface*> MainWindow::SurfaceWindows() {
+  std::vector<DesignSurface*> out;
+  for (KeyboardWindow* k : KeyboardWindows()) out.push_back(&k->Document());
+  return out;
+}
+
+void MainWindow::RunNewPage() { execute(ActionId::ToolsNewPage); }
+
+KeyboardWindow* MainWindow::NewKeyboard() {
+  auto* w = new KeyboardWindow(*this, *this);
+  mdi_->addSubWindow(w);
+  KeyboardDocument& d = w->Document();
+  // A new document starts with the designer-wide defaults.
+  TqnKBDefaults& docDefaults = d.Defaults();
+  for (TComponent* prototype : {static_cast<TComponent*>(docDefaults.DefaultImage()),
+                                static_cast<TComponent*>(docDefaults.DefaultIndicator()),
+                                static_cast<TComponent*>(docDefaults.DefaultKey()),
+                                static_cast<TComponent*>(docDefaults.DefaultKeyboard()),
+                                static_cast<TComponent*>(docDefaults.DefaultLabel()),
+                                static_cast<TComponent*>(docDefaults.DefaultPage()),
+                                static_cast<TComponent*>(docDefaults.DefaultPageControl()),
+                                static_cast<TComponent*>(docDefaults.DefaultPanel()),
+                                static_cast<TComponent*>(docDefaults.DefaultRegion())})
+    systemDefaults_->ApplyDefaults(*prototype);
+  d.GetKeyboard()->SetShowGrid(options_->KeyboardShowGrid());
+  d.GetKeyboard()->SetSnapToGrid(options_->KeyboardSnapToGrid());
+  w->show();
+  // The keyboard fills the window's client area.
+  const QSize client = w->Scroll().viewport()->size();
+  d.GetKeyboard()->SetBounds(0, 0, std::max(1, client.width()), std::max(1, client.height()));
+  w->View().syncSize();
+  d.RecordSavedImage();
+  w->View().setFocus();
+  UpdateActions();
+  return w;
+}
+
+FileDialogRequest MainWindow::keyboardDialog(const char* title) const {
+  FileDialogRequest r;
+  r.title = title;
+  r.filter = kKeyboardFilter;
+  r.filterIndex = 1;
+  r.defaultExtension = "clavo";
+  return r;
+}
+
+KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
+  KeyboardWindow* w = nullptr;
+  try {
+    w = NewKeyboard();
+    KeyboardDocument& d = w->Document();
+    d.SetFileName(path);
+    // Old files are converted only when the user agrees.
+    const ImportConfirm confirm = [this](std::string_view message) {
+      return ui_->MessageBox(std::string(message), BoxKind::Confirm, BoxButtons::YesNo) == BoxAnswer::Yes;
+    };
+    if (!LoadKeyboardFileDesigner(*d.GetKeyboard(), path, &d.Defaults(), confirm))
+      throw Exception(formatMessage("Cannot open file \"%s\". No such file or directory", {path}));
+    d.HookAll();
+    d.GetKeyboard()->LayOutGrabHandles();
+    d.SelectObject(d.GetKeyboard());
+    d.RecordSavedImage();
+    w->View().syncSize();
+    w->View().update();
+    return w;
+  } catch (const Exception& e) {
+    if (e.message() != "Close")
+      ui_->MessageBox("Error opening keyboard file:\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);
+    // A failed open closes its window without asking to save.
+    if (w) {
+      w->Document().RecordSavedImage();
+      w->close();
+    }
+    return nullptr;
+  }
+}
+
+void MainWindow::FileOpen() {
+  FileDialogRequest r = keyboardDialog("Open keyboard");
+  const std::optional<std::string> path = ui_->OpenFileName(r);
+  if (path) OpenKeyboardFile(*path);
+}
+
+bool MainWindow::FileSave() {
+  KeyboardWindow* w = GetActiveKeyboard();
+  if (!w) return false;
+  KeyboardDocument& d = w->Document();
+  if (d.FileName().empty()) return FileSaveAs();
+  try {
+    SaveKeyboardFile(*d.GetKeyboard(), d.Defaults(), d.FileName());
+    d.RecordSavedImage();
+    return true;
+  } catch (const Exception& e) {
+    ui_->MessageBox("Error saving keyboard file:\r\n" + e.message(), BoxKind::Plain, BoxButtons::Ok);
+    return false;
+  }
+}
+
+bool MainWindow::FileSaveAs() {
+  KeyboardWindow* w = GetActiveKeyboard();
+  if (!w) return false;
+  FileDialogRequest r = keyboardDialog("Save keyboard");
+  r.fileName = w->Document().FileName();
+  const std::optional<std::string> path = ui_->SaveFileName(r);
+  if (!path) return false;
+  w->Document().SetFileName(*path);
+  return FileSave();
+}
+
+void MainWindow::FileClose() {
+  if (KeyboardWindow* w = GetActiveKeyboard()) w->close();
+}
+
+bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
+  switch (window.Document().AskClose()) {
+    case CloseAnswer::Close:
+      return true;
+    case CloseAnswer::Cancel:
+      return false;
+    case CloseAnswer::SaveThenClose:
+      mdi_->setActiveSubWindow(&window);
+      // The window stays open when its save fails or is cancelled.
+      return FileSave();
+  }
+  return false;
+}
+
+void MainWindow::KeyboardWindowGone(KeyboardWindow*) {
+  if (!exiting_) QTimer::singleShot(0, this, &MainWindow::UpdateActions);
+}
+
+void MainWindow::PasteKeyboard(const std::string& text) {
+  KeyboardWindow* w = NewKeyboard();
+  KeyboardDocument& d = w->Document();
+  try {
+    d.GetKeyboard()->LoadFromTextString(text);
+  } catch (const Exception& e) {
+    ui_->MessageBox("Could not paste object:\r\n" + e.message(), BoxKind::Plain, BoxButtons::Ok);
+    d.RecordSavedImage();
+    w->close();
+    return;
+  }
+  d.HookAll();
+  d.GetKeyboard()->LayOutGrabHandles();
+  d.SelectObject(d.GetKeyboard());
+  w->View().syncSize();
+}
+
+void MainWindow::RunKeyboard(bool run) {
+  KeyboardWindow* w = GetActiveKeyboard();
+  if (w && run)
+    preview_.Run(w->Document().GetKeyboard()->SaveToTextString());
+  else
+    preview_.Close();
+}
+
+// ---- start and exit ----
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (about_) about_->hide();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  // The first activation puts the saved layout back.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && dockSave_) dockSave_->Activated();
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  // Every keyboard window agrees first; a refusal keeps the program.
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    mdi_->setActiveSubWindow(w);
+    if (!w->close()) {
+      e->ignore();
+      return;
+    }
+  }
+  exiting_ = true;
+  saveFiles();
+  created_ = false;  // saved once
+  e->accept();
+}
+
+}  // namespace clavo::designer

@@ -1,0 +1,150 @@
+#pragma once
+// The designer's frame window: the MDI area with the keyboard windows, the
+// actions with their menus, tool bars and idle update rules, the current
+// design tool, the system defaults and options with their files, the file
+// commands, the preview in Tapdeck and the exit with its save questions.
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clavo/designer/Actions.h"
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/designer/DesignerServices.h"
+#include "clavo/designer/PreviewPort.h"
+#include "clavo/model/keyboard/Defaults.h"
+
+namespace clavo {
+class Registry;
+}
+namespace clavo::designlib {
+class TqnDockSave;
+}
+namespace clavo::designlib::qt {
+class QtDockForm;
+}
+
+class QAction;
+class QLabel;
+class QSplashScreen;
+
+namespace clavo::designer {
+
+class KeyboardWindow;
+
+struct MainWindowSetup {
+  DesignerUi* ui = nullptr;        // not owned
+  PreviewPort* preview = nullptr;  // not owned; none: Run reports that no runtime is available
+  std::string programPath;         // names the ".def" and ".opt" files
+  std::string debugLogPath;  // "" for "Debug.txt" beside the ".def" file
+  Registry* registry = nullptr;  // none: the user's registry
+};
+
+class MainWindow : public QMainWindow, private DesignerServices {
+  Q_OBJECT
+ public:
+  explicit MainWindow(const MainWindowSetup& setup);
+  ~MainWindow() override;
+
+  DesignerServices& Services() { return *this; }
+  QAction* Action(ActionId id) const { return actions_.at(id); }
+  QMdiArea& MdiArea() { return *mdi_; }
+  // The keyboard window the commands act on, or none.
+  KeyboardWindow* GetActiveKeyboard() const;
+  std::vector<KeyboardWindow*> KeyboardWindows() const;
+  // Runs every update step now (the idle timer does it after input).
+  void UpdateActions();
+  ActionContext CurrentContext() const;
+  const std::string& DefPath() const { return defPath_; }
+  const std::string& OptPath() const { return optPath_; }
+  bool Created() const { return created_; }
+  TDesignerOptions& Options() { return *options_; }
+  bool RuntimeRunning() const { return preview_.Running(); }
+  std::vector<std::string>& DebugLinesForTest() { return debugLines_; }
+
+  // Commands.
+  KeyboardWindow* NewKeyboard();
+  void FileOpen();
+  // False when nothing was saved (failed, or the name dialog cancelled).
+  bool FileSave();
+  bool FileSaveAs();
+  void FileClose();
+  void RunKeyboard(bool run);
+  void SetTool(TDesignTool tool) override;
+  void SetToolLocked(bool locked);
+  TDesignTool Tool() const override { return tool_; }
+  bool ToolLocked() const override { return toolLocked_; }
+
+  // Opens a file into a new keyboard window; on failure shows the error,
+  // closes the new window and answers null.
+  KeyboardWindow* OpenKeyboardFile(const std::string& path);
+
+  // The local help file beside the program, and opening it at a context's
+  // topic (0: its contents).
+  std::string HelpFile() const;
+  void OpenHelp(int context);
+
+  // Runs a command; an error is shown in a box.
+  void Guarded(const std::function<void()>& run);
+
+  // Called by keyboard windows.
+  bool CanCloseKeyboardWindow(KeyboardWindow& window);
+  void KeyboardWindowGone(KeyboardWindow* window);
+
+  // The splash and about window.
+  QWidget* About() const { return about_; }
+  void SetAbout(QWidget* about) { about_ = about; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // DesignerServices
+  model::TqnKBDefaults& SystemDefaults() override { return *systemDefaults_; }
+  std::vector<std::string>& DebugLines() override { return debugLines_; }
+  DesignerUi& Ui() override { return *ui_; }
+  void PasteKeyboard(const std::string& text) override;
+  std::vector<DesignSurface*> SurfaceWindows() override;
+  void RunNewPage() override;
+
+  void createActions();
+  void createMenus();
+  void execute(ActionId id);
+  void toolStep(ActionId id, TDesignTool tool);
+  void updateToolCursors();
+  DesignSurface* activeSurface() const;
+  KeyboardWindow* activeKeyboardWindow() const;
+  bool editFocused() const;
+  void loadFiles();
+  void saveFiles();
+  void arrangeMinimised();
+  FileDialogRequest keyboardDialog(const char* title) const;
+
+  DesignerUi* ui_;
+  PreviewLink preview_;
+  std::string defPath_, optPath_, debugLogPath_;
+  std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
+  std::unique_ptr<TDesignerOptions> options_;
+  std::vector<std::string> debugLines_;
+  bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept
+  bool created_ = false;
+  bool exiting_ = false;
+  TDesignTool tool_ = dtSelect;
+  bool toolLocked_ = false;
+  QMdiArea* mdi_;
+  QLabel* status_;
+  QTimer idle_;
+  QWidget* about_ = nullptr;
+  std::map<ActionId, QAction*> actions_;
+  std::unique_ptr<designlib::qt::QtDockForm> dockForm_;
+  std::unique_ptr<designlib::TqnDockSave> dockSave_;
+};
+
+}  // namespace clavo::designer

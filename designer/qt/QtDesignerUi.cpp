@@ -1,0 +1,89 @@
+#include "QtDesignerUi.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+
+#include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
+
+namespace clavo::designer {
+
+namespace {
+QString fromAnsi(const std::string& s) { return QString::fromStdString(ansiToUtf8(s)); }
+std::string toAnsi(const QString& s) { return utf8ToAnsi(s.toStdString()); }
+
+std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogRequest& r, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent, fromAnsi(r.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  const QStringList filters = QtFilterList(r.filter);
+  dialog.setNameFilters(filters);
+  if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dialog.selectNameFilter(filters[r.filterIndex - 1]);
+  dialog.setDefaultSuffix(fromAnsi(r.defaultExtension));
+  if (!r.fileName.empty()) dialog.selectFile(fromAnsi(r.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return toAnsi(dialog.selectedFiles().first());
+}
+}  // namespace
+
+QStringList QtFilterList(const std::string& filter) {
+  const QStringList parts = fromAnsi(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    // "Keyboard files (*.clavo)" already names its pattern.
+    out << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + parts[i + 1] + ")");
+  }
+  return out;
+}
+
+BoxAnswer QtDesignerUi::MessageBox(const std::string& text, BoxKind kind, BoxButtons buttons) {
+  const QString shown = fromAnsi(text).replace("\r\n", "\n").replace('\r', '\n');
+  const QString title = QApplication::applicationName();
+  if (buttons == BoxButtons::YesNo) {
+    // Escape answers No.
+    return QMessageBox::question(parent_, title, shown, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+                   QMessageBox::Yes
+               ? BoxAnswer::Yes
+               : BoxAnswer::No;
+  }
+  if (buttons == BoxButtons::YesNoCancel) {
+    const auto a = QMessageBox::question(parent_, title, shown,
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return a == QMessageBox::Yes ? BoxAnswer::Yes : a == QMessageBox::No ? BoxAnswer::No : BoxAnswer::Cancel;
+  }
+  if (kind == BoxKind::Error)
+    QMessageBox::critical(parent_, title, shown);
+  else
+    QMessageBox::information(parent_, title, shown);
+  return BoxAnswer::Ok;
+}
+
+std::optional<std::string> QtDesignerUi::OpenFileName(const FileDialogRequest& request) {
+  return runFileDialog(parent_, request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtDesignerUi::SaveFileName(const FileDialogRequest& request) {
+  return runFileDialog(parent_, request, QFileDialog::AcceptSave);
+}
+
+std::optional<Color> QtDesignerUi::ChooseColor(Color initial) {
+  const QColor c = QColorDialog::getColor(qt::toQColor(initial), parent_);
+  if (!c.isValid()) return std::nullopt;
+  return Color(uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
+}
+
+bool QtDesignerUi::ClipboardHasText() const {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data && data->hasText();
+}
+
+std::string QtDesignerUi::ClipboardText() const { return toAnsi(QApplication::clipboard()->text()); }
+
+void QtDesignerUi::SetClipboardText(const std::string& text) { QApplication::clipboard()->setText(fromAnsi(text)); }
+
+}  // namespace clavo::designer

@@ -1,0 +1,29 @@
+#pragma once
+// The designer's boxes, dialogs and clipboard on Qt: message boxes, Qt's
+// own file dialogs (not the desktop's), the colour dialog and QClipboard.
+#include <QWidget>
+
+#include "clavo/designer/DesignerUi.h"
+
+namespace clavo::designer {
+
+class QtDesignerUi : public DesignerUi {
+ public:
+  void SetParentWidget(QWidget* parent) { parent_ = parent; }
+
+  BoxAnswer MessageBox(const std::string& text, BoxKind kind, BoxButtons buttons) override;
+  std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFileName(const FileDialogRequest& request) override;
+  std::optional<Color> ChooseColor(Color initial) override;
+  bool ClipboardHasText() const override;
+  std::string ClipboardText() const override;
+  void SetClipboardText(const std::string& text) override;
+
+ private:
+  QWidget* parent_ = nullptr;
+};
+
+// "Keyboard files (*.clavo)|*.clavo|..." as Qt's filter list.
+QStringList QtFilterList(const std::string& filter);
+
+}  // namespace clavo::designer

@@ -1,0 +1,106 @@
+// The action table: enable rules over the states that matter, hints, zoom
+// captions and the tool cursors.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "clavo/designer/Actions.h"
+#include "clavo/designer/DesignTool.h"
+#include "clavo/designer/HelpContexts.h"
+
+namespace clavo::designer {
+namespace {
+
+TEST(Actions, EnableRulesOverTheStatesThatMatter) {
+  ActionContext none;
+  ActionContext empty;  // a keyboard window with nothing selected
+  empty.keyboardActive = empty.surfaceActive = empty.keyboardWindow = true;
+  ActionContext oneKey = empty;
+  oneKey.selectionCount = 1;
+  ActionContext onePanel = oneKey;
+  onePanel.singleSelectedIsSurface = true;
+  ActionContext onePage = onePanel;
+  onePage.singleSelectedIsPageOrPageControl = true;
+  ActionContext several = empty;
+  several.selectionCount = 3;
+  ActionContext edit;  // a text field of another window has the focus
+  edit.editFocused = true;
+
+  struct Row {
+    const char* action;
+    // none, empty, one key, one panel, one page, several, edit focused;
+    // each without and with text on the clipboard.
+    const char* without;
+    const char* with;
+  };
+  const Row rows[] = {
+      {"FileNew", "1111111", "1111111"},       {"FileSave", "0111110", "0111110"},
+      {"FileRun", "0111110", "0111110"},       {"EditCut", "0011111", "0011111"},
+      {"EditCopy", "0011111", "0011111"},      {"EditDelete", "0011111", "0011111"},
+      {"EditPaste", "0000000", "0001101"},     {"EditSelectAll", "0111111", "0111111"},
+      {"ZoomIn", "0111111", "0111111"},        {"Zoom800", "0111111", "0111111"},
+      {"ToolsNewPage", "0000100", "0000100"},  {"EditUndo", "0000000", "0000000"},
+      {"ViewShowGrid", "1111111", "1111111"},  {"ToolsKey", "1111111", "1111111"},
+      {"FileCloseRuntime", "0000000", "0000000"},
+  };
+  const ActionContext states[] = {none, empty, oneKey, onePanel, onePage, several, edit};
+  for (const Row& row : rows) {
+    const ActionInfo* info = FindAction(row.action);
+    ASSERT_NE(info, nullptr) << row.action;
+    for (int clip = 0; clip < 2; ++clip)
+      for (int i = 0; i < 7; ++i) {
+        ActionContext c = states[i];
+        c.clipboardHasText = clip == 1;
+        EXPECT_EQ(ActionEnabled(*info, c), (clip ? row.with : row.without)[i] == '1')
+            << row.action << " state " << i << " clipboard " << clip;
+      }
+  }
+  ActionContext undoable = empty;
+  undoable.canUndo = true;
+  EXPECT_TRUE(ActionEnabled(*FindAction("EditUndo"), undoable));
+  EXPECT_FALSE(ActionEnabled(*FindAction("EditRedo"), undoable));
+  ActionContext running;
+  running.runtimeRunning = true;
+  EXPECT_TRUE(ActionEnabled(*FindAction("FileCloseRuntime"), running));
+}
+
+TEST(Actions, TableHoldsCaptionsShortcutsAndTwoPartHints) {
+  const ActionInfo& redo = ActionInfoOf(ActionId::EditRedo);
+  EXPECT_EQ(redo.caption, "&Redo");
+  EXPECT_EQ(redo.shortcut, "Shift+Ctrl+Z");
+  EXPECT_EQ(ShortHint(redo.hint), "Redo");
+  EXPECT_EQ(LongHint(redo.hint), "Cancel the last undo action");
+  EXPECT_EQ(LongHint("Help Contents"), "Help Contents");
+  EXPECT_EQ(ZoomOfCaption(ActionInfoOf(ActionId::Zoom300).caption), 3);
+  EXPECT_EQ(ZoomOfCaption("&x00%"), 1);
+  // Every name in the menus and tool bars is an action.
+  for (const MenuDef& m : DesignerMenus())
+    for (std::string_view item : m.items)
+      if (item != "-" && item != "<" && item.front() != '>') EXPECT_NE(FindAction(item), nullptr) << item;
+  for (auto* bar : {&MainToolBar(), &ToolsToolBar()})
+    for (std::string_view item : *bar)
+      if (item != "-") EXPECT_NE(FindAction(item), nullptr) << item;
+}
+
+TEST(Actions, ToolCursorsRiseByAHundredWhenLockedExceptSelectAndKeypool) {
+  const std::map<TDesignTool, std::pair<int, int>> expected = {
+      {dtSelect, {0, 0}},   {dtKey, {1, 101}},    {dtLabel, {2, 102}},  {dtImage, {3, 103}},
+      {dtIndicator, {4, 104}}, {dtKeypool, {51, 51}}, {dtRegion, {5, 105}}, {dtPanel, {6, 106}},
+      {dtPageControl, {7, 107}}};
+  for (const auto& [tool, cursors] : expected) {
+    EXPECT_EQ(ToolCursor(tool, false), cursors.first) << int(tool);
+    EXPECT_EQ(ToolCursor(tool, true), cursors.second) << int(tool);
+  }
+  EXPECT_EQ(ToolActionName(dtKeypool), "ToolsSelect");
+  EXPECT_EQ(ToolClassName(dtPageControl), "TqnKBPageControl");
+}
+
+TEST(HelpContexts, MenusHaveTheirOwnContextsAndTopicsUseTheNegatedOne) {
+  EXPECT_EQ(HelpContextOf("&Tools"), 10260);
+  EXPECT_EQ(HelpContextOf("keypool"), 10400);
+  EXPECT_EQ(HelpContextOf("anything else"), 10000);
+  EXPECT_EQ(HelpTopic("/opt/PadForge.html", 10010), "/opt/PadForge.html#-10010");
+}
+
+}  // namespace
+}  // namespace clavo::designer

@@ -1,0 +1,280 @@
+// The design surface's mouse protocol and commands on a keyboard document:
+// creating with tools, naming, rubber bands, moving and resizing on the
+// grid, deletion with undo, alignment, the clipboard and the debug dump.
+#include <gtest/gtest.h>
+
+#include "DesignerFixtures.h"
+#include "clavo/model/keyboard/Key.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/PageControl.h"
+#include "clavo/model/keyboard/Panel.h"
+
+namespace clavo::designer::testing {
+namespace {
+
+using namespace clavo::model;
+
+TEST_F(DesignerTest, ToolsCreateNamedObjectsAndFallBackToSelectUnlessLocked) {
+  TControl* k1 = draw(dtKey, {10, 10, 60, 40});
+  ASSERT_NE(dynamic_cast<TqnKBKey*>(k1), nullptr);
+  EXPECT_EQ(k1->Name(), "Key1");
+  EXPECT_EQ(k1->BoundsRect(), (Rect{10, 10, 60, 40}));
+  EXPECT_EQ(services_.tool, dtSelect);
+  // A band under 5 pixels keeps the default size at its top-left corner.
+  services_.locked = true;
+  TControl* k2 = draw(dtKey, {100, 10, 104, 40});
+  EXPECT_EQ(k2->Name(), "Key2");
+  EXPECT_EQ(k2->BoundsRect(), (Rect{100, 10, 140, 50}));
+  EXPECT_EQ(services_.tool, dtKey);
+  TControl* k3 = draw(dtKey, {150, 10, 155, 15});
+  EXPECT_EQ(k3->BoundsRect(), (Rect{150, 10, 155, 15}));
+  // With a creation tool a drag that starts on a key moves it.
+  drag({12, 12}, {32, 12});
+  EXPECT_EQ(k1->Left(), 30);
+  EXPECT_EQ(doc_->AllObjects().size(), 3u);
+}
+
+TEST_F(DesignerTest, SnappingPutsNewObjectsOnTheGridAndMovesInWholeCells) {
+  doc_->GetKeyboard()->SetSnapToGrid(true);
+  TControl* key = draw(dtKey, {13, 7, 53, 47});
+  EXPECT_EQ(key->BoundsRect(), (Rect{10, 0, 50, 40}));
+  key->SetBounds(13, 7, 40, 40);
+  drag({20, 20}, {45, 20});
+  EXPECT_EQ(key->Left(), 33);
+  EXPECT_EQ(key->Top(), 7);
+  // A grid step of 0 snaps nothing and divides by nothing.
+  doc_->GetKeyboard()->SetGridWidth(0);
+  drag({40, 20}, {47, 20});
+  EXPECT_EQ(key->Left(), 40);
+}
+
+TEST_F(DesignerTest, MovesFollowThePointerInWholeUnzoomedPixelsAfterThreshold) {
+  TControl* key = draw(dtKey, {10, 10, 50, 50});
+  doc_->SetZoom(2);
+  ASSERT_EQ(key->Left(), 20);
+  struct Case {
+    int dx;
+    int moved;
+  };
+  for (const Case& c : {Case{2, 0}, Case{3, 0}, Case{4, 4}}) {
+    key->SetBounds(20, 20, key->Width(), key->Height());
+    doc_->MouseDown(TMouseButton::mbLeft, ssLeft, {30, 30});
+    doc_->MouseMove(ssLeft, {30 + c.dx, 30});
+    doc_->MouseUp(TMouseButton::mbLeft, 0, {30 + c.dx, 30});
+    EXPECT_EQ(key->Left() - 20, c.moved) << c.dx;
+  }
+}
+
+TEST_F(DesignerTest, ResizingStopsAnEdgeThatWouldCrossTheOtherOne) {
+  TControl* key = draw(dtKey, {100, 100, 140, 140});
+  // The right handle (4) lies at x 35..40, y 17..22 of the key.
+  doc_->MouseDown(TMouseButton::mbLeft, ssLeft, {137, 119});
+  doc_->MouseMove(ssLeft, {127, 119});
+  EXPECT_EQ(key->Width(), 30);
+  doc_->MouseMove(ssLeft, {90, 119});  // left of the key's left edge
+  EXPECT_EQ(key->Width(), 30);
+  // Coming back it follows again, from where the pointer was.
+  doc_->MouseMove(ssLeft, {110, 119});
+  EXPECT_EQ(key->Width(), 50);
+  doc_->MouseUp(TMouseButton::mbLeft, 0, {110, 119});
+  EXPECT_EQ(key->Left(), 100);
+}
+
+TEST_F(DesignerTest, RubberBandsSelectWhollyInsideObjectsOrTheContainer) {
+  TControl* a = draw(dtKey, {10, 10, 50, 50});
+  TControl* b = draw(dtKey, {60, 10, 100, 50});
+  draw(dtKey, {200, 10, 240, 50});
+  drag({5, 5}, {150, 80});
+  EXPECT_EQ(doc_->Selection(), (std::vector<TControl*>{a, b}));
+  // A click on the background selects the keyboard; Shift adds it.
+  click({300, 200});
+  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Keyboard"}));
+  doc_->SelectObject(a);
+  click({300, 200}, ssShift);
+  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Key1", "Keyboard"}));
+  // Ctrl+drag inside a panel bands inside it; a plain drag moves the panel.
+  TControl* panel = draw(dtPanel, {100, 100, 300, 250});
+  services_.tool = dtKey;
+  drag({110, 110}, {150, 150});
+  TControl* inner = doc_->Selection()[0];
+  EXPECT_EQ(inner->Parent(), panel);
+  drag({105, 105}, {190, 200}, ssCtrl);
+  EXPECT_EQ(doc_->Selection(), (std::vector<TControl*>{inner}));
+  drag({102, 102}, {112, 102});
+  EXPECT_EQ(panel->Left(), 110);
+}
+
+TEST_F(DesignerTest, DeletingAPanelIsOneUndoStepThatBringsItsKeysBack) {
+  TControl* panel = draw(dtPanel, {100, 100, 300, 250});
+  services_.tool = dtKey;
+  drag({110, 110}, {150, 150});
+  services_.tool = dtKey;
+  drag({160, 110}, {200, 150});
+  doc_->SelectObject(panel);
+  doc_->DeleteObject();
+  EXPECT_TRUE(doc_->AllObjects().empty());
+  EXPECT_EQ(doc_->GetKeyboard()->ComponentCount(), 0);
+  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Keyboard"}));
+  doc_->UndoCommand();
+  EXPECT_EQ(namesOf(doc_->AllObjects()), (std::vector<std::string>{"Panel1", "Key1", "Key2"}));
+  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Panel1"}));
+  EXPECT_FALSE(doc_->Undo().CanUndo());
+  doc_->RedoCommand();
+  EXPECT_TRUE(doc_->AllObjects().empty());
+  // Deleting with the keyboard selected too leaves the keyboard.
+  doc_->UndoCommand();
+  doc_->SelectAll();
+  doc_->AddToSelection(doc_->GetKeyboard());
+  doc_->DeleteObject();
+  EXPECT_TRUE(doc_->AllObjects().empty());
+}
+
+TEST_F(DesignerTest, AMoveOfSeveralObjectsIsOneUndoStep) {
+  TControl* a = draw(dtKey, {10, 10, 50, 50});
+  TControl* b = draw(dtKey, {60, 10, 100, 50});
+  doc_->SelectObject(a);
+  doc_->AddToSelection(b);
+  drag({20, 20}, {40, 60});
+  EXPECT_EQ(a->Left(), 30);
+  EXPECT_EQ(b->Left(), 80);
+  doc_->UndoCommand();
+  const auto all = doc_->AllObjects();
+  EXPECT_EQ(all[0]->Left(), 10);
+  EXPECT_EQ(all[1]->Left(), 60);
+  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Key1", "Key2"}));
+}
+
+TEST_F(DesignerTest, AlignmentMovesEveryObjectButTheFirst) {
+  TControl* a = draw(dtKey, {10, 10, 50, 50});
+  TControl* b = draw(dtKey, {70, 60, 90, 100});
+  TControl* c = draw(dtKey, {120, 30, 180, 60});
+  doc_->SelectObject(a);
+  doc_->AddToSelection(b);
+  doc_->AddToSelection(c);
+  doc_->Align(AlignKind::Right);
+  EXPECT_EQ(a->Left(), 10);
+  EXPECT_EQ(b->Left() + b->Width(), 50);
+  EXPECT_EQ(c->Left() + c->Width(), 50);
+  doc_->Align(AlignKind::Horizontally);
+  EXPECT_EQ(b->Top(), 10 + 20 - 20);
+  EXPECT_EQ(c->Top(), 10 + 20 - 15);
+}
+
+TEST_F(DesignerTest, CopyAndPasteGiveFreeNamesInsideTheTarget) {
+  TControl* panel = draw(dtPanel, {10, 10, 210, 110});
+  services_.tool = dtKey;
+  drag({20, 20}, {60, 60});
+  services_.tool = dtKey;
+  drag({70, 20}, {110, 60});
+  doc_->SelectObject(panel);
+  doc_->CopyToClipboard();
+  // After the copy the keys belong to the keyboard again.
+  for (TControl* c : doc_->AllObjects()) EXPECT_EQ(c->Owner(), doc_->GetKeyboard()) << c->Name();
+  const std::string text = *services_.ui.clipboard;
+  EXPECT_EQ(text.rfind("object Panel1: TqnKBPanel", 0), 0u) << text;
+
+  TControl* target = draw(dtPanel, {10, 120, 390, 290});
+  doc_->SelectObject(target);
+  doc_->PasteFromClipboard();
+  const auto pasted = doc_->Selection();
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_EQ(pasted[0]->Name(), "Panel3");
+  EXPECT_EQ(pasted[0]->Parent(), target);
+  EXPECT_EQ(namesOf(static_cast<TWinControl*>(pasted[0])->controls()), (std::vector<std::string>{"Key4", "Key3"}));
+  for (TControl* c : doc_->AllObjects()) EXPECT_EQ(c->Owner(), doc_->GetKeyboard()) << c->Name();
+  // Pushed inside the target.
+  EXPECT_LE(pasted[0]->Left() + pasted[0]->Width(), target->Width());
+}
+
+TEST_F(DesignerTest, PastingTextThatIsNoObjectOrNamesAWrongClassChangesNothing) {
+  TControl* key = draw(dtKey, {10, 10, 50, 50});
+  doc_->SelectObject(doc_->GetKeyboard());
+  const std::string before = doc_->GetKeyboard()->SaveToBinaryString();
+  const char* texts[] = {
+      "hello",
+      "object X: TqnKBKey\n  pLeft = 1\n",  // cut short
+      "object X: TqnKBKey\n  NoSuchProperty = 1\nend\n",
+      "object X: TqnKBNoSuchClass\nend\n",
+      "object X: TqnKBDefaults\nend\n",
+      "object A: TqnKBKey\nend\nobject B: TqnKBKey\n  pLeft = 'x'\nend\n",
+  };
+  for (const char* text : texts) {
+    services_.ui.clipboard = text;
+    services_.ui.messages.clear();
+    doc_->PasteFromClipboard();
+    ASSERT_EQ(services_.ui.messages.size(), 1u) << text;
+    EXPECT_EQ(services_.ui.messages[0].rfind("Could not paste object:\r\n", 0), 0u) << text;
+    EXPECT_EQ(doc_->GetKeyboard()->SaveToBinaryString(), before) << text;
+  }
+  // Paste needs exactly one selected surface.
+  doc_->SelectObject(key);
+  services_.ui.clipboard = "object A: TqnKBKey\nend\n";
+  doc_->PasteFromClipboard();
+  EXPECT_EQ(doc_->AllObjects().size(), 1u);
+  // A whole keyboard goes to a new window.
+  doc_->SelectObject(doc_->GetKeyboard());
+  services_.ui.clipboard = "object Keyboard: tqnkbkeyboard\nend\n";
+  doc_->PasteFromClipboard();
+  EXPECT_EQ(services_.pastedKeyboards.size(), 1u);
+}
+
+TEST_F(DesignerTest, KeysMoveTheSelectionAndEscapeSelectsTheParent) {
+  TControl* panel = draw(dtPanel, {100, 100, 300, 250});
+  services_.tool = dtKey;
+  drag({110, 110}, {150, 150});
+  TControl* key = doc_->Selection()[0];
+  doc_->SetZoom(2);
+  const int left = key->Left();
+  doc_->KeyDown(dkRight, 0);
+  EXPECT_EQ(key->Left(), left + 2);
+  doc_->UndoCommand();
+  EXPECT_EQ(doc_->Selection()[0]->Left(), left);
+  doc_->KeyDown(dkEscape, 0);
+  EXPECT_EQ(doc_->Selection(), (std::vector<TControl*>{doc_->AllObjects()[0]}));
+  (void)panel;
+  // The wheel zooms out when turned away, and is used up at the limits.
+  EXPECT_TRUE(doc_->MouseWheel(120));
+  EXPECT_EQ(doc_->Zoom(), 1);
+  EXPECT_TRUE(doc_->MouseWheel(120));
+  EXPECT_EQ(doc_->Zoom(), 1);
+  EXPECT_FALSE(doc_->MouseWheel(0));
+}
+
+TEST_F(DesignerTest, DebugDumpListsOwnedComponentsAndChildControls) {
+  draw(dtPanel, {100, 100, 300, 250});
+  services_.tool = dtKey;
+  drag({110, 110}, {150, 150});
+  doc_->KeyDown(dkF12, ssShift | ssCtrl);
+  EXPECT_EQ(services_.debugLines,
+            (std::vector<std::string>{"Owned components:", "  Panel1 (TqnKBPanel)", "  Key1 (TqnKBKey)", "",
+                                      "Child controls:", "  Panel1 (TqnKBPanel)", "    Key1 (TqnKBKey)"}));
+}
+
+TEST_F(DesignerTest, ContextMenuOffersWhatEverySelectedObjectOffers) {
+  TControl* key = draw(dtKey, {10, 10, 50, 50});
+  TControl* image = draw(dtImage, {60, 10, 100, 50});
+  TControl* region = draw(dtRegion, {110, 10, 150, 50});
+  doc_->SelectObject(key);
+  doc_->AddToSelection(image);
+  ContextMenuState m = doc_->ContextMenu();
+  EXPECT_TRUE(m.setColor && m.clearImage && m.align);
+  EXPECT_FALSE(m.editCaption || m.editKeystrokes);
+  doc_->SelectObject(key);
+  doc_->AddToSelection(region);
+  m = doc_->ContextMenu();
+  EXPECT_FALSE(m.setColor || m.clearImage);
+  auto* pc = static_cast<TqnKBPageControl*>(draw(dtPageControl, {10, 100, 200, 250}));
+  doc_->NewPage();
+  doc_->SelectObject(pc);
+  doc_->NewPage();
+  m = doc_->ContextMenu();
+  EXPECT_TRUE(m.selectPage && m.newPage);
+  EXPECT_EQ(m.pages, (std::vector<std::string>{"Page1", "Page2"}));
+  doc_->SelectPage("Page1");
+  EXPECT_EQ(pc->ActivePage()->Name(), "Page1");
+  doc_->SelectPageControl();
+  EXPECT_EQ(pc->ActivePage(), nullptr);
+}
+
+}  // namespace
+}  // namespace clavo::designer::testing

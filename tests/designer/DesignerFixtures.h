@@ -1,0 +1,62 @@
+#pragma once
+// Shared pieces of the designer tests: the designer build selected for the
+// test's life, the keyboard classes registered, and the main window's
+// services with scripted boxes and a recording debug log.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clavo/designer/DesignerServices.h"
+#include "clavo/designer/DesignerUi.h"
+#include "clavo/designer/KeyboardDocument.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/DesignerBuild.h"
+
+namespace clavo::designer::testing {
+
+class FakeServices : public DesignerServices {
+ public:
+  FakeServices();
+  TDesignTool Tool() const override { return tool; }
+  bool ToolLocked() const override { return locked; }
+  void SetTool(TDesignTool t) override { tool = t; }
+  model::TqnKBDefaults& SystemDefaults() override { return *systemDefaults; }
+  std::vector<std::string>& DebugLines() override { return debugLines; }
+  DesignerUi& Ui() override { return ui; }
+  void PasteKeyboard(const std::string& text) override { pastedKeyboards.push_back(text); }
+  std::vector<DesignSurface*> SurfaceWindows() override { return windows; }
+  void RunNewPage() override { ++newPageRuns; }
+
+  TDesignTool tool = dtSelect;
+  bool locked = false;
+  std::unique_ptr<model::TqnKBDefaults> systemDefaults;
+  std::vector<std::string> debugLines;
+  ScriptedDesignerUi ui;
+  std::vector<std::string> pastedKeyboards;
+  std::vector<DesignSurface*> windows;
+  int newPageRuns = 0;
+};
+
+// A test with the designer build and a 400 x 300 keyboard document.
+class DesignerTest : public ::testing::Test {
+ protected:
+  DesignerTest();
+  ~DesignerTest() override;
+
+  // A left-button drag in root coordinates with a few steps between.
+  void drag(Point from, Point to, model::TShiftState shift = 0);
+  void click(Point at, model::TShiftState shift = 0);
+  // Draws an object with a tool.
+  model::TControl* draw(TDesignTool tool, Rect band);
+
+  model::DesignerBuildScope build_{true};
+  FakeServices services_;
+  std::unique_ptr<KeyboardDocument> doc_;
+};
+
+// The names of the objects, in the order given.
+std::vector<std::string> namesOf(const std::vector<model::TControl*>& objects);
+
+}  // namespace clavo::designer::testing

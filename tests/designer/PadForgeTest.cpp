@@ -1,0 +1,525 @@
+// PadForge's real windows driven offscreen with QTest events: a whole design
+// run, the save questions on close and at exit, damaged files, and a
+// screenshot of the main window with a keyboard window.
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "AboutWindow.h"
+#include "DesignerFixtures.h"
+#include "KbConv.h"
+#include "KeyboardWindow.h"
+#include "MainWindow.h"
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/Key.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/platform/Registry.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo::designer::testing {
+namespace {
+
+using namespace clavo::model;
+namespace fs = std::filesystem;
+
+class PadForgeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "designer_qt_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+  }
+  // Font caches go with the application.
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+  }
+
+  PadForgeTest() {
+    RegisterKeyboardClasses();
+    RegisterDesignerClasses();
+    dir_ = fs::temp_directory_path() / ("padforge-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    setup_.ui = &ui_;
+    setup_.preview = &preview_;
+    setup_.programPath = (dir_ / "PadForge").string();
+    registry_ = std::make_unique<Registry>(RegistryPaths::inFolder(dir_.string()));
+    setup_.registry = registry_.get();
+    main_ = std::make_unique<MainWindow>(setup_);
+    main_->show();
+  }
+  ~PadForgeTest() override {
+    if (main_) {
+      ui_.boxAnswers.assign(20, BoxAnswer::No);
+      main_->close();
+    }
+    main_.reset();
+    settle();
+    fs::remove_all(dir_);
+  }
+
+  static void settle() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  void run(ActionId id) {
+    QAction* a = main_->Action(id);
+    main_->UpdateActions();
+    ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    a->trigger();
+    settle();
+  }
+  KeyboardWindow& active() { return *main_->GetActiveKeyboard(); }
+  QWidget* view() { return &active().View(); }
+  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
+    QTest::mousePress(view(), Qt::LeftButton, mods, from);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(view(), from + (to - from) * i / 4);
+    QTest::mouseRelease(view(), Qt::LeftButton, mods, to);
+  }
+  void click(QPoint at, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseClick(view(), Qt::LeftButton, mods, at);
+  }
+  std::vector<std::string> selectedNames() { return namesOf(active().Document().Selection()); }
+  std::vector<std::string> allNames() { return namesOf(active().Document().AllObjects()); }
+  void contextCommand(QPoint at, const QString& path) {
+    QTest::mouseClick(view(), Qt::RightButton, {}, at);
+    settle();
+    QMenu* menu = active().ContextMenu();
+    const QStringList parts = path.split('/');
+    for (int i = 0; i < parts.size(); ++i) {
+      QAction* found = nullptr;
+      for (QAction* a : menu->actions())
+        if (a->text() == parts[i]) found = a;
+      ASSERT_NE(found, nullptr) << path.toStdString();
+      if (i + 1 < parts.size()) {
+        menu = found->menu();
+      } else {
+        menu->hide();
+        found->trigger();
+      }
+    }
+    active().ContextMenu()->hide();
+    settle();
+  }
+
+  static inline QApplication* app_ = nullptr;
+  DesignerBuildScope build_{true};
+  fs::path dir_;
+  std::unique_ptr<Registry> registry_;
+  ScriptedDesignerUi ui_;
+  RecordingPreviewPort preview_;
+  MainWindowSetup setup_;
+  std::unique_ptr<MainWindow> main_;
+};
+
+TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
+  // No ".def" or ".opt": built-in empty defaults and options.
+  EXPECT_TRUE(main_->Created());
+  EXPECT_TRUE(ui_.messages.empty());
+  run(ActionId::FileNew);
+  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  EXPECT_EQ(active().windowTitle(), "Keyboard");
+  active().resize(700, 460);
+  settle();
+  active().Document().GetKeyboard()->SetBounds(0, 0, 600, 380);
+  active().View().syncSize();
+  active().Document().GetKeyboard()->SetSnapToGrid(false);
+
+  // The key tool chosen twice is locked: three keys in a row.
+  run(ActionId::ToolsKey);
+  run(ActionId::ToolsKey);
+  EXPECT_TRUE(main_->ToolLocked());
+  drag({20, 20}, {60, 50});
+  drag({30, 70}, {80, 100});
+  drag({40, 120}, {70, 160});
+  EXPECT_EQ(allNames(), (std::vector<std::string>{"Key1", "Key2", "Key3"}));
+  EXPECT_EQ(main_->Tool(), dtKey);
+  run(ActionId::ToolsPanel);
+  EXPECT_FALSE(main_->ToolLocked());
+  drag({200, 40}, {420, 200});
+  EXPECT_EQ(main_->Tool(), dtSelect);
+  run(ActionId::ToolsKey);
+  drag({220, 60}, {260, 100});
+  run(ActionId::ToolsKey);
+  drag({280, 60}, {320, 100});
+  EXPECT_EQ(allNames(), (std::vector<std::string>{"Key1", "Key2", "Key3", "Panel1", "Key4", "Key5"}));
+
+  // Band-select the three loose keys, align their left edges.
+  drag({10, 10}, {150, 200});
+  EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Key1", "Key2", "Key3"}));
+  contextCommand({25, 25}, "Align/Left edges");
+  auto lefts = [&] {
+    std::vector<int> out;
+    for (TControl* c : active().Document().AllObjects()) out.push_back(c->Left());
+    return out;
+  };
+  EXPECT_EQ(lefts()[1], 20);
+  EXPECT_EQ(lefts()[2], 20);
+  // Alignment records no undo step: undo takes back the last drawn... none.
+  // Move the three and undo/redo the move as one step.
+  drag({25, 25}, {45, 25});
+  EXPECT_EQ(lefts()[0], 40);
+  run(ActionId::EditUndo);
+  EXPECT_EQ(lefts()[0], 20);
+  EXPECT_EQ(lefts()[2], 20);
+  EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Key1", "Key2", "Key3"}));
+  run(ActionId::EditRedo);
+  EXPECT_EQ(lefts()[0], 40);
+
+  // Copy the three keys, paste them onto the keyboard: new free names.
+  run(ActionId::EditCopy);
+  click({550, 350});
+  EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Keyboard"}));
+  run(ActionId::EditPaste);
+  EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Key6", "Key7", "Key8"}));
+
+  // Delete the panel with its keys and undo it back.
+  click({410, 190});
+  EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Panel1"}));
+  QTest::keyClick(view(), Qt::Key_Delete);
+  settle();
+  EXPECT_EQ(allNames().size(), 6u);
+  run(ActionId::EditUndo);
+  EXPECT_EQ(allNames().size(), 9u);
+  EXPECT_EQ(selectedNames(), (std::vector<std::string>{"Panel1"}));
+
+  // Zoom in and out.
+  run(ActionId::ZoomIn);
+  EXPECT_EQ(active().Document().Zoom(), 2);
+  EXPECT_EQ(active().windowTitle(), "Keyboard (200%)");
+  EXPECT_EQ(active().View().width(), 1200);
+  run(ActionId::ZoomOut);
+  EXPECT_EQ(active().Document().Zoom(), 1);
+
+  // Save as text, close, reopen: the same keyboard.
+  const std::string before = active().Document().GetKeyboard()->SaveToTextString();
+  const std::string kbt = (dir_ / "design.kbt").string();
+  ui_.fileAnswers = {kbt};
+  run(ActionId::FileSaveAs);
+  EXPECT_EQ(active().windowTitle().toStdString(), kbt);
+  EXPECT_EQ(readFile(kbt), before);
+  run(ActionId::FileClose);
+  EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
+  EXPECT_TRUE(ui_.messages.empty());
+  ui_.fileAnswers = {kbt};
+  run(ActionId::FileOpen);
+  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  EXPECT_EQ(active().Document().GetKeyboard()->SaveToTextString(), before);
+  EXPECT_FALSE(active().Document().Modified());
+
+  // kbconv (the runtime build) converts it to binary and back unchanged.
+  DesignerBuildScope runtime(false);
+  const std::string bin = (dir_ / "design.clavo").string(), back = (dir_ / "back.kbt").string();
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(tools::runKbconv({"keyboard", kbt, bin}, in, out, err), 0) << err.str();
+  EXPECT_EQ(tools::runKbconv({"keyboard", bin, back}, in, out, err), 0) << err.str();
+  EXPECT_EQ(readFile(back), before);
+  // The runtime reads the designer's file.
+  TqnKBKeyboard runtimeKeyboard(nullptr);
+  EXPECT_TRUE(LoadKeyboardFileRuntime(runtimeKeyboard, kbt));
+  EXPECT_NE(runtimeKeyboard.FindControl("Key8"), nullptr);
+}
+
+TEST_F(PadForgeTest, UnsavedChangesAskOnCloseYesSavesNoDiscardsCancelKeeps) {
+  run(ActionId::FileNew);
+  active().Document().GetKeyboard()->SetSnapToGrid(false);
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {60, 60});
+  // Cancel keeps the window.
+  ui_.boxAnswers = {BoxAnswer::Cancel};
+  run(ActionId::FileClose);
+  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  EXPECT_EQ(ui_.messages, (std::vector<std::string>{"Save changes before closing?"}));
+  // Yes on an untitled keyboard asks for a name; cancelling it keeps the
+  // window, and so does a save that fails.
+  ui_.boxAnswers = {BoxAnswer::Yes};
+  ui_.fileAnswers = {std::nullopt};
+  run(ActionId::FileClose);
+  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  ui_.messages.clear();
+  ui_.boxAnswers = {BoxAnswer::Yes};
+  ui_.fileAnswers = {(dir_ / "no-such-folder" / "k.clavo").string()};
+  run(ActionId::FileClose);
+  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(ui_.messages[1].rfind("Error saving keyboard file:\r\n", 0), 0u);
+  // Yes with a good name saves and closes.
+  const std::string path = (dir_ / "k.clavo").string();
+  active().Document().SetFileName(path);
+  ui_.boxAnswers = {BoxAnswer::Yes};
+  run(ActionId::FileClose);
+  EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(DetectKeyboardFileForm(path, readFile(path)), KeyboardFileForm::V3);
+  // No discards.
+  ui_.fileAnswers = {path};
+  run(ActionId::FileOpen);
+  run(ActionId::EditSelectAll);
+  run(ActionId::EditDelete);
+  ui_.boxAnswers = {BoxAnswer::No};
+  run(ActionId::FileClose);
+  EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
+  TqnKBKeyboard kept(nullptr);
+  LoadKeyboardFileDesigner(kept, path, nullptr);
+  EXPECT_NE(kept.FindControl("Key1"), nullptr);
+}
+
+TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
+  run(ActionId::FileNew);
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {60, 60});
+  main_->DebugLinesForTest().push_back("a line");
+  main_->Options().SetKeyboardShowGrid(true);
+  // A key 60 wide becomes the system default for keys.
+  TControl* key = active().Document().AllObjects()[0];
+  key->SetBounds(key->Left(), key->Top(), 60, key->Height());
+  active().Document().SetSystemDefault();
+  ui_.boxAnswers = {BoxAnswer::Cancel};
+  EXPECT_FALSE(main_->close());
+  EXPECT_NE(main_->GetActiveKeyboard(), nullptr);
+  EXPECT_FALSE(fs::exists(main_->DefPath()));
+  ui_.boxAnswers = {BoxAnswer::No};
+  EXPECT_TRUE(main_->close());
+  settle();
+  EXPECT_TRUE(fs::exists(main_->DefPath()));
+  EXPECT_TRUE(fs::exists(main_->OptPath()));
+  EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\n");
+  // The frame's placement is kept under the program's key.
+  RegKey layout;
+  ASSERT_EQ(registry_->openKey(RootKey::CurrentUser, "\\Software\\Quillon\\PadForge", KEY_READ, layout),
+            RegResult::Success);
+  RegValue placement;
+  ASSERT_EQ(layout.queryValue("MainForm", placement), RegResult::Success);
+  EXPECT_EQ(placement.data.size(), 44u);
+  // The next start reads both files back.
+  main_.reset();
+  ui_.messages.clear();
+  main_ = std::make_unique<MainWindow>(setup_);
+  main_->show();
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_TRUE(main_->Options().KeyboardShowGrid());
+  run(ActionId::FileNew);
+  EXPECT_TRUE(active().Document().GetKeyboard()->GetShowGrid());
+  active().Document().GetKeyboard()->SetSnapToGrid(false);
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {22, 22});
+  EXPECT_EQ(active().Document().Selection()[0]->Width(), 60);
+  // The debug log grows at each exit that has lines, and only then.
+  main_->DebugLinesForTest().push_back("another line");
+  ui_.boxAnswers = {BoxAnswer::No};
+  EXPECT_TRUE(main_->close());
+  EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\nanother line\r\n");
+}
+
+TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {
+  const std::string def = main_->DefPath(), opt = main_->OptPath();
+  main_->close();
+  main_.reset();
+  writeFileAtomic(def, "object X: TqnKBDefaults\n  Nonsense = 1\nend\n");
+  writeFileAtomic(opt, "TPF0\x01");
+  ui_.messages.clear();
+  main_ = std::make_unique<MainWindow>(setup_);
+  main_->show();
+  ASSERT_EQ(ui_.messages.size(), 2u);
+  EXPECT_EQ(ui_.messages[0].rfind("Error reading " + def, 0), 0u);
+  EXPECT_EQ(ui_.messages[1].rfind("Error reading " + opt, 0), 0u);
+  // The designer works with empty defaults and options ...
+  run(ActionId::FileNew);
+  EXPECT_NE(main_->GetActiveKeyboard(), nullptr);
+  // ... and leaves the damaged files alone at exit.
+  EXPECT_TRUE(main_->close());
+  EXPECT_EQ(readFile(def), "object X: TqnKBDefaults\n  Nonsense = 1\nend\n");
+  EXPECT_EQ(readFile(opt), "TPF0\x01");
+}
+
+TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
+  // A good keyboard stays open and unchanged throughout.
+  run(ActionId::FileNew);
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {60, 60});
+  KeyboardWindow* kept = main_->GetActiveKeyboard();
+  const std::string keptImage = kept->Document().GetKeyboard()->SaveToBinaryString();
+
+  const std::string keyboard = kept->Document().GetKeyboard()->SaveToBinaryString();
+  MemoryStream defaultsBlock;
+  kept->Document().Defaults().SaveToStream(defaultsBlock, true);
+  const std::string defaults = defaultsBlock.bytes();
+  auto le = [](int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  const std::string head = le(286) + le(int32_t(defaults.size())) + defaults;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"past-end.clavo", le(286) + le(1 << 30) + defaults},
+      {"negative.clavo", le(286) + le(-4) + defaults},
+      {"keyboard-past-end.clavo", head + le(int32_t(keyboard.size() + 1)) + keyboard},
+      {"empty-keyboard.clavo", head + le(0) + keyboard},
+      {"empty-defaults.clavo", le(286) + le(0) + le(int32_t(keyboard.size())) + keyboard},
+      {"cut.clavo", head + le(int32_t(keyboard.size())) + "XXXX" + keyboard.substr(4)},
+      {"version2.clavo", le(276) + keyboard},
+      {"version1.clavo", std::string("\x10", 1) + keyboard},
+      {"binary.kbt", keyboard},
+      {"broken.kbt", "object Keyboard: TqnKBKeyboard\n  sWidth = \n"},
+      {"empty.clavo", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir_ / c.name).string();
+    writeFileAtomic(path, c.bytes);
+    ui_.messages.clear();
+    ui_.fileAnswers = {path};
+    ui_.boxAnswers = {BoxAnswer::Yes};  // old files: convert
+    run(ActionId::FileOpen);
+    ASSERT_FALSE(ui_.messages.empty());
+    const std::string& error = ui_.messages.back();
+    EXPECT_EQ(error.rfind("Error opening keyboard file:\r\n", 0), 0u) << error;
+    // An old file asks first; nothing else shows.
+    EXPECT_EQ(ui_.messages.size(), ui_.messages[0].rfind("This is a version", 0) == 0 ? 2u : 1u);
+    EXPECT_EQ(main_->KeyboardWindows().size(), 1u);
+  }
+  // Declining the conversion of an old file cancels silently.
+  ui_.messages.clear();
+  ui_.fileAnswers = {(dir_ / "version2.clavo").string()};
+  ui_.boxAnswers = {BoxAnswer::No};
+  run(ActionId::FileOpen);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(main_->KeyboardWindows().size(), 1u);
+  EXPECT_EQ(kept->Document().GetKeyboard()->SaveToBinaryString(), keptImage);
+}
+
+TEST_F(PadForgeTest, PastingAWholeKeyboardOpensItInANewWindow) {
+  run(ActionId::FileNew);
+  KeyboardWindow* first = main_->GetActiveKeyboard();
+  const std::string image = first->Document().GetKeyboard()->SaveToBinaryString();
+  ui_.clipboard = "object Keyboard: TqnKBKeyboard\n  sWidth = 300\n  object Key1: TqnKBKey\n  end\nend\n";
+  run(ActionId::EditPaste);
+  ASSERT_EQ(main_->KeyboardWindows().size(), 2u);
+  EXPECT_NE(main_->GetActiveKeyboard(), first);
+  EXPECT_EQ(allNames(), (std::vector<std::string>{"Key1"}));
+  EXPECT_EQ(first->Document().GetKeyboard()->SaveToBinaryString(), image);
+  // A keyboard text that does not read gives a message and no window.
+  main_->MdiArea().setActiveSubWindow(first);
+  ui_.clipboard = "object Keyboard: TqnKBKeyboard\n  sWidth = 'wide'\nend\n";
+  run(ActionId::EditPaste);
+  settle();
+  EXPECT_EQ(main_->KeyboardWindows().size(), 2u);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].rfind("Could not paste object:\r\n", 0), 0u);
+}
+
+TEST_F(PadForgeTest, ActionsFollowTheActiveWindowAndItsSelection) {
+  main_->UpdateActions();
+  EXPECT_FALSE(main_->Action(ActionId::FileSave)->isEnabled());
+  EXPECT_FALSE(main_->Action(ActionId::EditCopy)->isEnabled());
+  EXPECT_TRUE(main_->Action(ActionId::FileNew)->isEnabled());
+  run(ActionId::FileNew);
+  EXPECT_TRUE(main_->Action(ActionId::FileSave)->isEnabled());
+  EXPECT_TRUE(main_->Action(ActionId::EditCopy)->isEnabled());  // the keyboard is selected
+  ui_.clipboard.reset();
+  main_->UpdateActions();
+  EXPECT_FALSE(main_->Action(ActionId::EditPaste)->isEnabled());
+  ui_.clipboard = "x";
+  main_->UpdateActions();
+  EXPECT_TRUE(main_->Action(ActionId::EditPaste)->isEnabled());
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {60, 60});
+  main_->UpdateActions();
+  EXPECT_FALSE(main_->Action(ActionId::EditPaste)->isEnabled());  // a key is no target
+  // The preview: Run puts the keyboard, MenuOn once.
+  run(ActionId::FileRun);
+  run(ActionId::FileRun);
+  EXPECT_TRUE(main_->Action(ActionId::FileCloseRuntime)->isEnabled());
+  run(ActionId::FileCloseRuntime);
+  EXPECT_EQ(preview_.calls.size(), 5u);
+  EXPECT_EQ(preview_.calls[1], "MenuOn 0");
+  // The tool cursor: locked key tool shows 101.
+  run(ActionId::ToolsKey);
+  run(ActionId::ToolsKey);
+  EXPECT_EQ(active().Document().GetKeyboard()->Cursor(), 101);
+  run(ActionId::ToolsKey);
+  EXPECT_EQ(active().Document().GetKeyboard()->Cursor(), 1);
+}
+
+TEST_F(PadForgeTest, ZoomKeepsTheUnzoomedViewAndHintsReachTheStatusBar) {
+  run(ActionId::FileNew);
+  active().Document().GetKeyboard()->SetBounds(0, 0, 1000, 800);
+  active().View().syncSize();
+  settle();
+  QScrollBar* h = active().Scroll().horizontalScrollBar();
+  QScrollBar* v = active().Scroll().verticalScrollBar();
+  h->setValue(101);
+  v->setValue(61);
+  run(ActionId::Zoom200);
+  EXPECT_EQ(h->value(), 202);
+  EXPECT_EQ(v->value(), 122);
+  run(ActionId::Zoom300);
+  EXPECT_EQ(h->value(), 303);
+  EXPECT_EQ(active().View().width(), 3000);
+
+  QStatusTipEvent tip(main_->Action(ActionId::FileOpen)->statusTip());
+  QApplication::sendEvent(main_.get(), &tip);
+  EXPECT_EQ(main_->statusBar()->findChild<QLabel*>()->text(), "Open keyboard file");
+}
+
+TEST_F(PadForgeTest, AboutShowsTheEllipseCutSplashCentredOnTheFrameAndAClickHidesIt) {
+  AboutWindow about;
+  about.SetFrame(main_.get());
+  main_->SetAbout(&about);
+  run(ActionId::HelpAbout);
+  EXPECT_TRUE(about.isVisible());
+  EXPECT_EQ(about.size(), QSize(301, 301));
+  EXPECT_EQ(about.mask(), QRegion(0, 0, 300, 300, QRegion::Ellipse));
+  const QRect frame = main_->geometry();
+  EXPECT_EQ(about.x(), frame.x() + (main_->contentsRect().width() - 301) / 2);
+  QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(150, 150));
+  EXPECT_FALSE(about.isVisible());
+  main_->SetAbout(nullptr);
+}
+
+TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {
+  main_->resize(790, 620);
+  run(ActionId::FileNew);
+  active().resize(560, 330);
+  active().Document().GetKeyboard()->SetShowGrid(true);
+  active().Document().GetKeyboard()->SetSnapToGrid(false);
+  run(ActionId::ToolsPanel);
+  drag({250, 20}, {480, 200});
+  for (int i = 0; i < 4; ++i) {
+    run(ActionId::ToolsKey);
+    drag({20 + i * 50, 20}, {60 + i * 50, 60});
+  }
+  run(ActionId::ToolsRegion);
+  drag({20, 100}, {120, 140});
+  run(ActionId::ToolsImage);
+  drag({140, 100}, {220, 160});
+  run(ActionId::ToolsKey);
+  drag({270, 40}, {330, 90});
+  run(ActionId::ToolsKey);
+  drag({350, 40}, {410, 90});
+  drag({10, 10}, {230, 70});  // band-select the four keys
+  settle();
+  EXPECT_EQ(allNames().size(), 9u);
+  EXPECT_EQ(selectedNames().size(), 4u);
+  const QString path = QString(CLAVO_BUILD_DIR) + "/padforge-screenshot.png";
+  EXPECT_TRUE(main_->grab().save(path));
+}
+
+}  // namespace
+}  // namespace clavo::designer::testing

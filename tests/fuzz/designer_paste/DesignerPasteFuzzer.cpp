@@ -1,0 +1,77 @@
+// Clipboard text pasted onto a keyboard in the designer. A text that does
+// not paste must leave the keyboard exactly as it was; one that pastes must
+// leave every pasted object on the keyboard with a name of its own, and the
+// keyboard must still save and read back.
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/designer/KeyboardDocument.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/platform/CodePage.h"
+
+using namespace clavo;
+using namespace clavo::designer;
+using namespace clavo::model;
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+}
+
+class Services : public DesignerServices {
+ public:
+  Services() : defaults_(nullptr) {}
+  TDesignTool Tool() const override { return dtSelect; }
+  bool ToolLocked() const override { return false; }
+  void SetTool(TDesignTool) override {}
+  TqnKBDefaults& SystemDefaults() override { return defaults_; }
+  std::vector<std::string>& DebugLines() override { return lines_; }
+  DesignerUi& Ui() override { return ui; }
+  void PasteKeyboard(const std::string&) override {}
+  std::vector<DesignSurface*> SurfaceWindows() override { return {}; }
+  void RunNewPage() override {}
+  ScriptedDesignerUi ui;
+
+ private:
+  TqnKBDefaults defaults_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = [] {
+    SelectDesignerBuild(true);
+    RegisterKeyboardClasses();
+    return true;
+  }();
+  (void)registered;
+  // Large texts only repeat what small ones reach.
+  if (size > 8192) return 0;
+  Services services;
+  KeyboardDocument doc(services, 300, 200);
+  doc.GetKeyboard()->LoadFromTextString(
+      "object Keyboard: TqnKBKeyboard\n object Panel1: TqnKBPanel\n  object Key1: TqnKBKey\n  end\n end\nend\n");
+  doc.HookAll();
+  doc.SetZoom(2);
+  doc.SelectObject(dynamic_cast<TControl*>(doc.GetKeyboard()->FindComponentDeep("Panel1")));
+  const std::string before = doc.GetKeyboard()->SaveToBinaryString();
+  services.ui.clipboard = std::string(reinterpret_cast<const char*>(data), size);
+  doc.PasteFromClipboard();
+  const std::string after = doc.GetKeyboard()->SaveToBinaryString();
+  if (!services.ui.messages.empty() && after != before) fail("a failed paste changed the keyboard");
+  std::set<std::string> names;
+  for (TControl* c : doc.AllObjects()) {
+    if (c->Owner() != doc.GetKeyboard()) fail("a pasted object is not owned by the keyboard");
+    if (!names.insert(upperCase(c->Name())).second) fail("two objects share a name");
+  }
+  TqnKBKeyboard copy(nullptr);
+  copy.LoadFromBinaryString(after);
+  return 0;
+}
