@@ -12,7 +12,7 @@
 #include "MainWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"

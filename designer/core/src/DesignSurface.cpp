@@ -7,7 +7,7 @@
 #include "clavo/model/controls/ControlInput.h"
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/core/Strings.h"
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Image.h"
 #include "clavo/model/keyboard/Indicator.h"

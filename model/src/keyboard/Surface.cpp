@@ -1,6 +1,6 @@
 #include "clavo/model/keyboard/Surface.h"
 
-#include "clavo/model/keyboard/Control.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
