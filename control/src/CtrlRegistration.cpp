@@ -58,15 +58,6 @@ std::vector<RegEntry> entries(const std::string& module) {
   };
 }
 
-// Removes a top-level key such as "TypeLib" when it holds nothing any more.
-void removeIfEmpty(Registry& registry, const std::string& path) {
-  RegKey key;
-  if (registry.openKey(RootKey::ClassesRoot, path, KEY_READ, key) != RegResult::Success) return;
-  uint32_t subKeys = 0, values = 0;
-  if (key.queryInfo(&subKeys, &values) == RegResult::Success && subKeys == 0 && values == 0)
-    registry.deleteKey(RootKey::ClassesRoot, path);
-}
-
 }  // namespace
 
 com::HRESULT RegisterCtrl(Registry& registry, const std::string& modulePath) {
@@ -87,8 +78,8 @@ com::HRESULT UnregisterCtrl(Registry& registry) {
   for (const std::string& key : {std::string(kProgId), std::string(kVersionIndependentProgId), clsidKey(),
                                  typeLibKey(), interfaceKey()})
     registry.deleteKey(RootKey::ClassesRoot, key);
-  removeIfEmpty(registry, "TypeLib");
-  removeIfEmpty(registry, "Interface");
+  registry.deleteKeyIfEmpty(RootKey::ClassesRoot, "TypeLib");
+  registry.deleteKeyIfEmpty(RootKey::ClassesRoot, "Interface");
   return batch.commit() == RegResult::Success ? com::S_OK : SELFREG_E_CLASS;
 }
 

@@ -324,6 +324,13 @@ RegResult Registry::createKey(RootKey root, std::string_view path, uint32_t acce
   return RegResult::Success;
 }
 
+void Registry::deleteKeyIfEmpty(RootKey root, std::string_view path) {
+  RegKey key;
+  if (openKey(root, path, KEY_READ, key) != RegResult::Success) return;
+  uint32_t subKeys = 0, values = 0;
+  if (key.queryInfo(&subKeys, &values) == RegResult::Success && subKeys == 0 && values == 0) deleteKey(root, path);
+}
+
 RegResult Registry::deleteKey(RootKey root, std::string_view path) {
   std::lock_guard lock(mutex_);
   if (splitKeyPath(path).empty()) return RegResult::AccessDenied;

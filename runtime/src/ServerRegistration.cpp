@@ -33,15 +33,6 @@ void check(RegResult r, const std::string& what) {
     throw Exception("Cannot register the automation server: " + what + " (error " + std::to_string(long(r)) + ")");
 }
 
-// Removes a top-level key such as "CLSID" when our keys were its last ones.
-void removeIfEmpty(Registry& registry, const std::string& path) {
-  RegKey key;
-  if (registry.openKey(RootKey::ClassesRoot, path, KEY_READ, key) != RegResult::Success) return;
-  uint32_t subKeys = 0, values = 0;
-  if (key.queryInfo(&subKeys, &values) == RegResult::Success && subKeys == 0 && values == 0)
-    registry.deleteKey(RootKey::ClassesRoot, path);
-}
-
 void removeDirIfEmpty(const fs::path& dir) {
   std::error_code ec;
   if (fs::is_directory(dir, ec) && fs::is_empty(dir, ec)) fs::remove(dir, ec);
@@ -130,7 +121,7 @@ void UnregisterSoftkeysServer(Registry& registry, const std::string& serviceDir)
     RegistryBatch batch(registry);
     for (const std::string& key : {clsidKey(), std::string(kProgId), typeLibKey(), interfaceKey()})
       registry.deleteKey(RootKey::ClassesRoot, key);
-    for (const char* parent : {"CLSID", "TypeLib", "Interface"}) removeIfEmpty(registry, parent);
+    for (const char* parent : {"CLSID", "TypeLib", "Interface"}) registry.deleteKeyIfEmpty(RootKey::ClassesRoot, parent);
     batch.commit();
   }
   std::error_code ec;

@@ -129,6 +129,9 @@ class Registry {
   RegResult openKey(RootKey root, std::string_view path, uint32_t access, RegKey& out);
   RegResult createKey(RootKey root, std::string_view path, uint32_t access, RegKey& out, bool* created = nullptr);
   RegResult deleteKey(RootKey root, std::string_view path);
+  // Deletes the key only when it holds no subkeys and no values, as when an
+  // uninstaller removed the last entries of a shared key such as "CLSID".
+  void deleteKeyIfEmpty(RootKey root, std::string_view path);
 
   // Groups changes: while a batch is open, changes take effect at once in
   // this process and are written together when the outermost batch ends
