@@ -24,6 +24,10 @@ class DBusPreviewPort : public PreviewPort {
   void PutKeyboardAsText(const std::u16string& text) override;
   void Disconnect() override;
 
+  // The object of the open preview, none while it is closed (tests read the
+  // runtime back through it).
+  automation::SoftkeysProxy* Runtime() const { return proxy_.get(); }
+
  private:
   std::unique_ptr<automation::SoftkeysProxy> proxy_;
 };

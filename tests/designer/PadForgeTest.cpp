@@ -18,6 +18,7 @@
 #include "KbConv.h"
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
+#include "MainWindowDriver.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
@@ -72,25 +73,11 @@ class PadForgeTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  static void settle() {
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-  }
-  void run(ActionId id) {
-    QAction* a = main_->Action(id);
-    main_->UpdateActions();
-    ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    a->trigger();
-    settle();
-  }
+  static void settle() { settleEvents(); }
+  void run(ActionId id) { triggerAction(*main_, id); }
   KeyboardWindow& active() { return *main_->GetActiveKeyboard(); }
   QWidget* view() { return &active().View(); }
-  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) {
-    QTest::mousePress(view(), Qt::LeftButton, mods, from);
-    for (int i = 1; i <= 4; ++i) QTest::mouseMove(view(), from + (to - from) * i / 4);
-    QTest::mouseRelease(view(), Qt::LeftButton, mods, to);
-  }
+  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) { dragMouse(view(), from, to, mods); }
   void click(QPoint at, Qt::KeyboardModifiers mods = {}) {
     QTest::mouseClick(view(), Qt::LeftButton, mods, at);
   }
