@@ -45,6 +45,14 @@ struct Fixture {
     model::SaveKeyboardFile(kb, defaults, path);
     return path;
   }
+  // A generated keyboard of `keys` keys on `pages` pages, built as the
+  // runtime builds it (no design placeholders) and written to `name`.
+  std::string writeGenerated(const std::string& name, int keys, int pages) {
+    model::SelectDesignerBuild(false);
+    auto kb = kbgen::BuildLargeKeyboard(keys, pages);
+    model::SelectDesignerBuild(true);
+    return write(name, *kb);
+  }
   std::filesystem::path dir;
   ScriptedDesignerUi ui;
   MainWindowSetup setup;
@@ -62,10 +70,7 @@ Fixture& fixture() {
 
 void BM_OpenAndPaint500Keys(benchmark::State& state) {
   Fixture& f = fixture();
-  model::SelectDesignerBuild(false);
-  auto kb = kbgen::BuildLargeKeyboard(500, 10);
-  model::SelectDesignerBuild(true);
-  const std::string path = f.write("large.clavo", *kb);
+  const std::string path = f.writeGenerated("large.clavo", 500, 10);
   for (auto _ : state) {
     KeyboardWindow* w = f.main->OpenKeyboardFile(path);
     w->View().repaint();
@@ -79,10 +84,7 @@ BENCHMARK(BM_OpenAndPaint500Keys)->Unit(benchmark::kMillisecond);
 
 void BM_Drag100KeysOneGridStep(benchmark::State& state) {
   Fixture& f = fixture();
-  model::SelectDesignerBuild(false);
-  auto kb = kbgen::BuildLargeKeyboard(100, 1);
-  model::SelectDesignerBuild(true);
-  const std::string path = f.write("hundred.clavo", *kb);
+  const std::string path = f.writeGenerated("hundred.clavo", 100, 1);
   KeyboardWindow* w = f.main->OpenKeyboardFile(path);
   w->Document().GetKeyboard()->SetSnapToGrid(true);
   // The hundred keys alone are selected.

@@ -29,11 +29,6 @@ namespace {
 
 void printError(const std::string& message) { std::fprintf(stderr, "Tapdeck: %s\n", message.c_str()); }
 
-bool fileExists(const std::string& f) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(f, ec);
-}
-
 // Qt aborts when it cannot reach the X server; say what is missing instead.
 bool haveDisplay() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -83,7 +78,7 @@ int main(int argc, char** argv) {
   // SIGINT and SIGTERM end the program through its event loop, so the
   // settings are written as when the window is closed.
   qt::quitOnSignals(&app);
-  for (const std::string& name : MissingKeyboardFiles(args, fileExists))
+  for (const std::string& name : MissingKeyboardFiles(args, KeyboardFileExists))
     std::fprintf(stderr, "Tapdeck: keyboard file not found: %s\n", name.c_str());
 
   scripting::SetApplicationTitle(ansiToUtf16(TfrmTapdeck::kApplicationTitle));

@@ -7,6 +7,11 @@
 
 namespace clavo::runtime {
 
+bool KeyboardFileExists(const std::string& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec);
+}
+
 DesktopServices::DesktopServices()
     : keyboardState_(x11::X11KeyboardState::open()), inputSink_(x11::X11InputSink::open()), files_(MakeKeyboardFiles()) {
   model::TqnKBSound::SetPlayer(&sound_);
@@ -25,10 +30,7 @@ TapdeckServices DesktopServices::servicesFor(WindowPort& port, TapdeckVariant va
   services.inputSink = inputSink_.get();
   services.clock = &clock_;
   services.files = files_.get();
-  services.fileExists = [](const std::string& f) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(f, ec);
-  };
+  services.fileExists = KeyboardFileExists;
   // The held repeating key is sent again by the keyboard's SendRepeat.
   services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };
   return services;

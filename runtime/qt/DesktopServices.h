@@ -5,6 +5,7 @@
 // runtime program and the logon library each hold one while their window
 // lives; it must outlive the window, which releases held keys through it.
 #include <memory>
+#include <string>
 
 #include "QtScreens.h"
 #include "clavo/pulse/PulseSoundPlayer.h"
@@ -14,6 +15,9 @@
 #include "clavo/x11/X11KeyboardState.h"
 
 namespace clavo::runtime {
+
+// Whether a keyboard file names a regular file that is there.
+bool KeyboardFileExists(const std::string& file);
 
 class DesktopServices {
  public:
