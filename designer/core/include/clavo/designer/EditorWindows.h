@@ -18,6 +18,20 @@ class TqnKBSound;
 
 namespace clavo::designer {
 
+// The script editor as the event rows use it (created on first use).
+class ScriptEditorAccess {
+ public:
+  virtual ~ScriptEditorAccess() = default;
+  // The keyboard whose script the editor currently shows, or nullptr.
+  virtual model::TqnKBKeyboard* EditedKeyboard() const = 0;
+  // The script's procedures that can handle an event with these parameters.
+  virtual std::vector<std::string> GetProcList(const std::vector<std::string>& params) = 0;
+  // Finds procedure `name` in the script, or appends one built from the
+  // language's template, and puts the caret inside it.
+  virtual void GotoProcedure(const std::vector<std::string>& params, const std::string& name) = 0;
+  virtual void Show() = 0;
+};
+
 class EditorWindows {
  public:
   virtual ~EditorWindows() = default;
@@ -31,6 +45,9 @@ class EditorWindows {
   // Shows the sound dialog modally on a copy of `sound`; when the user
   // confirms, `sound` takes over the edited copy and true is returned.
   virtual bool EditSound(model::TqnKBSound& sound) = 0;
+  // The script editor, created on first use; nullptr while the designer has
+  // none.
+  virtual ScriptEditorAccess* GetScriptEditor() = 0;
 };
 
 }  // namespace clavo::designer
