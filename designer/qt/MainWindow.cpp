@@ -20,6 +20,7 @@
 #include "AboutWindow.h"
 #include "Artwork.h"
 #include "KeyboardWindow.h"
+#include "editors/QtEditorWindows.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designlib/layout/DockSave.h"
 #include "clavo/designlib/qt/QtDockForm.h"
@@ -102,6 +103,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   systemDefaults_ = std::make_unique<TqnKBDefaults>(nullptr);
   systemDefaults_->SetName("SystemDefaults");
   options_ = std::make_unique<TDesignerOptions>(nullptr);
+  editors_ = std::make_unique<QtEditorWindows>(*this);
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");

@@ -113,6 +113,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   void PasteKeyboard(const std::string& text) override;
   std::vector<DesignSurface*> SurfaceWindows() override;
   void RunNewPage() override;
+  EditorWindows& Editors() override { return *editors_; }
 
   void createActions();
   void createMenus();
@@ -132,6 +133,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   std::string defPath_, optPath_, debugLogPath_;
   std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
   std::unique_ptr<TDesignerOptions> options_;
+  std::unique_ptr<EditorWindows> editors_;
   std::vector<std::string> debugLines_;
   bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept
   bool created_ = false;

@@ -16,6 +16,28 @@
 
 namespace clavo::designer::testing {
 
+// Records what the property editors ask of the editing windows.
+class RecordingEditorWindows : public EditorWindows {
+ public:
+  void OpenCaptionEditor(model::TqnKBControl& object, model::TqnKBCaptionList& list) override {
+    captionEditors.push_back({&object, &list});
+  }
+  void OpenIndicatorEditor(model::TqnKBKeyboard& keyboard) override { indicatorEditors.push_back(&keyboard); }
+  void OpenKeystrokeEditor(model::TqnKBKey& key) override { keystrokeEditors.push_back(&key); }
+  bool EditSound(model::TqnKBSound& sound) override {
+    soundEdits.push_back(&sound);
+    return confirmSound;
+  }
+  ScriptEditorAccess* GetScriptEditor() override { return scriptEditor; }
+
+  std::vector<std::pair<model::TqnKBControl*, model::TqnKBCaptionList*>> captionEditors;
+  std::vector<model::TqnKBKeyboard*> indicatorEditors;
+  std::vector<model::TqnKBKey*> keystrokeEditors;
+  std::vector<model::TqnKBSound*> soundEdits;
+  bool confirmSound = false;
+  ScriptEditorAccess* scriptEditor = nullptr;
+};
+
 class FakeServices : public DesignerServices {
  public:
   FakeServices();
@@ -28,6 +50,7 @@ class FakeServices : public DesignerServices {
   void PasteKeyboard(const std::string& text) override { pastedKeyboards.push_back(text); }
   std::vector<DesignSurface*> SurfaceWindows() override { return windows; }
   void RunNewPage() override { ++newPageRuns; }
+  EditorWindows& Editors() override { return editors; }
 
   TDesignTool tool = dtSelect;
   bool locked = false;
@@ -37,6 +60,7 @@ class FakeServices : public DesignerServices {
   std::vector<std::string> pastedKeyboards;
   std::vector<DesignSurface*> windows;
   int newPageRuns = 0;
+  RecordingEditorWindows editors;
 };
 
 // A test with the designer build and a 400 x 300 keyboard document.

@@ -36,11 +36,21 @@ class Services : public DesignerServices {
   void PasteKeyboard(const std::string&) override {}
   std::vector<DesignSurface*> SurfaceWindows() override { return {}; }
   void RunNewPage() override {}
+  EditorWindows& Editors() override { return editors_; }
   ScriptedDesignerUi ui;
 
  private:
   TqnKBDefaults defaults_;
   std::vector<std::string> lines_;
+  // Pasting never opens an editing window.
+  class NoEditors : public EditorWindows {
+   public:
+    void OpenCaptionEditor(TqnKBControl&, TqnKBCaptionList&) override {}
+    void OpenIndicatorEditor(TqnKBKeyboard&) override {}
+    void OpenKeystrokeEditor(TqnKBKey&) override {}
+    bool EditSound(TqnKBSound&) override { return false; }
+    ScriptEditorAccess* GetScriptEditor() override { return nullptr; }
+  } editors_;
 };
 
 }  // namespace

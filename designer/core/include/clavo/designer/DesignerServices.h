@@ -1,12 +1,13 @@
 #pragma once
 // What a design window asks of the main window: the current tool, the
 // designer-wide defaults, the debug log, the boxes and the clipboard, and
-// the other design windows.
+// the other design windows, and the editing windows.
 #include <string>
 #include <vector>
 
 #include "clavo/designer/DesignTool.h"
 #include "clavo/designer/DesignerUi.h"
+#include "clavo/designer/EditorWindows.h"
 
 namespace clavo::model {
 class TqnKBDefaults;
@@ -31,6 +32,8 @@ class DesignerServices {
   virtual std::vector<DesignSurface*> SurfaceWindows() = 0;
   // The New page command (ToolsNewPage).
   virtual void RunNewPage() = 0;
+  // The caption, indicator, keystroke, sound and script editors.
+  virtual EditorWindows& Editors() = 0;
 };
 
 }  // namespace clavo::designer
