@@ -176,7 +176,10 @@ void QtTapdeckWindow::guarded(F&& f) {
     f();
   } catch (const Exception& e) {
     scripting::HandleApplicationException(e);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // Anything else (out of memory, a library's own error) is shown the same
+    // way instead of ending the program from inside an event handler.
+    scripting::HandleApplicationException(Exception(e.what()));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "clavo/scripting/ScriptHost.h"
 
+#include <exception>
+
 #include "ScriptSite.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/script/ScriptLanguages.h"
@@ -222,15 +224,20 @@ void THsCustomScript::CallFunction(const std::u16string& name, const Variant& ar
   params.cArgs = std::uint32_t(arguments.size());
   Variant callResult;
   com::ExcepInfo info;
+  // Errors inside the script reach the host through the site; an exception
+  // that escapes the engine itself is held until the host is known to be
+  // alive and the script's own error has been reported, then passed on.
+  std::exception_ptr escaped;
   try {
-    // Errors inside the script reach the host through the site.
     dispatch->Invoke(id, com::GUID_NULL, 0, com::DISPATCH_METHOD, &params, &callResult, &info, nullptr);
   } catch (...) {
+    escaped = std::current_exception();
   }
   if (!alive) return;  // the script freed its host
   result = std::move(callResult);
   arguments.clear();
   CheckError();
+  if (escaped) std::rethrow_exception(escaped);
 }
 
 void THsCustomScript::Run(const std::string& name, Variant& result) {
