@@ -115,10 +115,7 @@ class MatchCollection final : public BuiltinObject {
       case 1: expectArgs(args, 0, 0); return Variant(static_cast<std::int32_t>(found_.size()));
       case DISPID_NEWENUM: {
         std::vector<Variant> items;
-        for (std::size_t i = 0; i < found_.size(); ++i) {
-          if ((i & 0xFFF) == 0) in_.poll();
-          items.push_back(item(i));
-        }
+        for (std::size_t i = 0; i < found_.size(); ++i) items.push_back(item(i));
         return collectionEnum(std::move(items));
       }
       default: raise(kNoSuchMember);
