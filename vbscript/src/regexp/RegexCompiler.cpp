@@ -151,6 +151,9 @@ class Parser {
   }
 
   Node term() {
+    // Every term becomes at least one instruction: a pattern with more
+    // could never run, and stops here before its sets are built.
+    if (++terms_ > kMaxInstructions) raise(kOutOfMemory);
     std::int32_t groupsAtStart = program_.groups;
     char16_t c = p_[i_];
     Node atom;
@@ -387,11 +390,11 @@ class Parser {
 
   std::int32_t addSet(Ranges ranges, bool negated) {
     if (program_.ignoreCase) {
-      // Both cases of every letter in the set, so that a folded test finds
-      // it whichever case the pattern wrote.
+      // Both cases of every letter in the set (folding knows ASCII and
+      // Latin-1 only), so that the text matches whichever case it has.
       Ranges extra;
       for (const auto& r : ranges)
-        for (std::uint32_t c = r.first; c <= r.second && c < 0x180; ++c) {
+        for (std::uint32_t c = r.first; c <= r.second && c < 0x100; ++c) {
           char16_t f = foldCase(static_cast<char16_t>(c));
           if (f != c) extra.push_back({f, f});
           char16_t u = upperChar(static_cast<char16_t>(c));
@@ -410,6 +413,7 @@ class Parser {
   Program& program_;
   std::size_t i_ = 0;
   int depth_ = 0;
+  std::size_t terms_ = 0;
 };
 
 class Emitter {
