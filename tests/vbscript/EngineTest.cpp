@@ -48,6 +48,18 @@ struct Harness {
   }
 };
 
+// The one error a text reports when run by a fresh engine.
+ScriptErrorDetails onlyError(const char16_t* code) {
+  Harness h;
+  std::string text(code, code + std::char_traits<char16_t>::length(code));
+  EXPECT_EQ(h.parse(code), SCRIPT_E_REPORTED) << text;
+  if (h.site->errors.size() != 1) {
+    ADD_FAILURE() << h.site->errors.size() << " errors from " << text;
+    return {};
+  }
+  return h.site->errors[0];
+}
+
 // Variables that a script adds at run time and then uses by bare name, the
 // way a host's variable holder with global members works.
 class VarHolder : public ComObject<IDispatch> {
@@ -146,10 +158,7 @@ TEST(VBScriptCompileErrors, ReportNumberTextAndPosition) {
       {u"Select Case x\n  Case Is > 2\nEnd Select", 1023, u"Expected expression", 1, 7},
   };
   for (const Case& c : cases) {
-    Harness h;
-    EXPECT_EQ(h.parse(c.code), SCRIPT_E_REPORTED);
-    ASSERT_EQ(h.site->errors.size(), 1u) << std::string(c.code, c.code + std::char_traits<char16_t>::length(c.code));
-    const ScriptErrorDetails& e = h.site->errors[0];
+    ScriptErrorDetails e = onlyError(c.code);
     EXPECT_EQ(e.info.wCode, c.number);
     EXPECT_EQ(static_cast<std::uint32_t>(e.info.scode), 0x800A0000u | c.number);
     EXPECT_EQ(e.info.bstrDescription, c.text);
@@ -249,7 +258,7 @@ TEST(VBScriptEngine, RuntimeErrorsReachTheSiteAndLaterCallsStillWork) {
   EXPECT_EQ(e.info.bstrSource, u"Microsoft VBScript runtime error");
   EXPECT_EQ(e.info.bstrDescription, u"Division by zero");
   EXPECT_EQ(e.line, 2u);
-  EXPECT_EQ(e.column, 2);
+  EXPECT_EQ(e.column, 8);  // the division
   EXPECT_EQ(h.call(u"Good", {}), S_OK);
   EXPECT_EQ(h.echoed, std::vector<std::u16string>{u"ok"});
   EXPECT_EQ(h.site->enterCount, h.site->leaveCount);
@@ -402,6 +411,79 @@ TEST(VBScriptEngine, ScriptObjectsServeTheHostAndOutliveTheirEngineSafely) {
   h.engine->Close();
   EXPECT_EQ(getIdOfName(object.get(), u"Half", &half), E_UNEXPECTED);
   EXPECT_EQ(invokeMember(object.get(), half, DISPATCH_METHOD, {Variant(std::int32_t(1))}, &r), E_UNEXPECTED);
+}
+
+// A RegExp handed to the host works through IDispatch: properties, a
+// match run under the engine's budget, its errors as DISP_E_EXCEPTION (and
+// reported to the site, as for script objects), and nothing once the
+// engine is closed.
+TEST(VBScriptEngine, RegExpObjectsServeTheHost) {
+  Harness h;
+  h.engine->SetRunBudget(std::chrono::milliseconds(100));
+  ASSERT_EQ(h.parse(u"Set Host.Value = New RegExp\nHost.Value.Pattern = \"b+\""), S_OK);
+  ASSERT_TRUE(h.host->value.isObject());
+  ComPtr<IDispatch> re(h.host->value.dispatch());
+  std::u16string typeName;
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(re->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put()), S_OK);
+  EXPECT_EQ(info->GetDocumentation(MEMBERID_NIL, &typeName), S_OK);
+  EXPECT_EQ(typeName, u"IRegExp2");
+  DISPID pattern, replace, global;
+  ASSERT_EQ(getIdOfName(re.get(), u"PATTERN", &pattern), S_OK);
+  ASSERT_EQ(getIdOfName(re.get(), u"replace", &replace), S_OK);
+  ASSERT_EQ(getIdOfName(re.get(), u"Global", &global), S_OK);
+  EXPECT_EQ(invokeMember(re.get(), global, DISPATCH_PROPERTYPUT, {Variant(true)}, nullptr), S_OK);
+  Variant r;
+  EXPECT_EQ(invokeMember(re.get(), replace, DISPATCH_METHOD, {Variant(u"abbcb"), Variant(u"-")}, &r), S_OK);
+  EXPECT_EQ(r.str(), u"a-c-");
+
+  ExcepInfo error;
+  EXPECT_EQ(invokeMember(re.get(), pattern, DISPATCH_PROPERTYPUT, {Variant(u"[b")}, nullptr), S_OK);
+  EXPECT_EQ(invokeMember(re.get(), replace, DISPATCH_METHOD, {Variant(u"abc"), Variant(u"-")}, &r, &error),
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(error.wCode, 5019);
+  EXPECT_EQ(error.bstrDescription, u"Expected ']' in regular expression");
+  ASSERT_EQ(h.site->errors.size(), 1u);
+
+  // A match that would backtrack for ages ends with the budget.
+  EXPECT_EQ(invokeMember(re.get(), pattern, DISPATCH_PROPERTYPUT, {Variant(u"(a|aa)*b")}, nullptr), S_OK);
+  EXPECT_EQ(invokeMember(re.get(), replace, DISPATCH_METHOD,
+                         {Variant(std::u16string(60, u'a')), Variant(u"-")}, &r, &error),
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(static_cast<std::uint32_t>(error.scode), static_cast<std::uint32_t>(E_ABORT));
+
+  h.host->value.clear();
+  h.engine->Close();
+  EXPECT_EQ(getIdOfName(re.get(), u"Pattern", &pattern), E_UNEXPECTED);
+  EXPECT_EQ(invokeMember(re.get(), replace, DISPATCH_METHOD, {Variant(u"a"), Variant(u"b")}, &r), E_UNEXPECTED);
+}
+
+// A run-time error points at the operator, call or name that failed; an
+// error inside a called procedure keeps its own position, and so does a
+// statement whose assignment fails.
+TEST(VBScriptEngine, RuntimeErrorsPointAtTheFailingExpression) {
+  struct Case {
+    const char16_t* code;
+    std::uint16_t number;
+    std::uint32_t line;
+    std::int32_t column;
+  };
+  const Case cases[] = {
+      {u"x = 1 + (1 / 0)", 11, 0, 11},
+      {u"Echo \"a\" & CInt(\"b\")", 13, 0, 11},
+      {u"x = Len(\"ab\") * Mid(\"x\", 0)", 5, 0, 16},
+      {u"Function F(n)\n  F = n / 0\nEnd Function\nx = 2 + F(1)", 11, 1, 8},
+      {u"Option Explicit\nDim a\na = 1 + b", 500, 2, 8},
+      {u"x = Eval(\"1 +\")", 1023, 0, 4},
+      {u"Dim a(1)\na(5) = 1 + 1", 9, 1, 0},
+      {u"Set re = New RegExp\nre.Pattern = \"(\"\nIf re.Test(\"x\") Then Echo 1", 5020, 2, 6},
+  };
+  for (const Case& c : cases) {
+    ScriptErrorDetails e = onlyError(c.code);
+    EXPECT_EQ(e.info.wCode, c.number);
+    EXPECT_EQ(e.line, c.line) << e.info.wCode;
+    EXPECT_EQ(e.column, c.column) << e.info.wCode;
+  }
 }
 
 TEST(VBScriptEngine, DialogsNeedTheSitesDialogService) {

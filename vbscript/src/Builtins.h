@@ -52,5 +52,8 @@ void addConstants(ConstantTable& table);
 // Shared helpers of the built-in families.
 std::int32_t optionalLong(const BuiltinArgs& args, std::size_t i, std::int32_t fallback);
 Variant makeArray(std::vector<Variant> items);  // one dimension, 0-based
+// Case mapping of UCase, LCase and text comparison: ASCII and Latin-1.
+char16_t lowerChar(char16_t c);
+char16_t upperChar(char16_t c);
 
 }  // namespace clavo::vbscript

@@ -14,17 +14,6 @@ using namespace com;
 
 namespace {
 
-char16_t lowerChar(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  return c;
-}
-char16_t upperChar(char16_t c) {
-  if (c >= u'a' && c <= u'z') return c - 32;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  return c;
-}
-
 // Long texts are built and mapped a chunk at a time, polling for the
 // budget in between.
 constexpr std::size_t kChunk = std::size_t(1) << 20;

@@ -32,6 +32,13 @@ enum ErrorNumber : std::int32_t {
   kNotACollection = 451,
   kVariableUndefined = 500,
   kIllegalAssignment = 501,
+  // Regular expressions (RegExp).
+  kRegExpObjectExpected = 5016,
+  kRegExpSyntax = 5017,
+  kUnexpectedQuantifier = 5018,
+  kRegExpExpectedBracket = 5019,
+  kRegExpExpectedParen = 5020,
+  kRegExpInvalidRange = 5021,
   // Compile errors.
   kSyntaxError = 1002,
   kExpectedColon = 1003,

@@ -7,6 +7,8 @@
 #include "ProcedureRef.h"
 #include "ScriptObject.h"
 #include "Values.h"
+#include "regexp/BuiltinObject.h"
+#include "regexp/RegExpObjects.h"
 
 namespace clavo::vbscript {
 
@@ -41,10 +43,27 @@ std::u16string Interpreter::describe(const Expr& e) const {
 }
 
 Variant Interpreter::eval(Expr& e) {
-  Variant r = evalNode(e);
-  // Every text or array an expression yields is a new copy: count it.
+  Variant r = evalLocated(e);
+  // Every text or array an expression yields is a new copy: count it (past
+  // the ceiling the error is the statement's, which keeps the copy).
   if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
   return r;
+}
+
+// A run-time error takes the position of the innermost expression that
+// failed (the operator, call or name), unless a statement of a called
+// procedure already placed it. Running out of stack is no expression's
+// fault: it stays with the statement.
+Variant Interpreter::evalLocated(Expr& e) {
+  try {
+    return evalNode(e);
+  } catch (ScriptException& ex) {
+    if (ex.failure.line < 0 && ex.failure.number != kOutOfStack) {
+      ex.failure.line = e.line;
+      ex.failure.column = e.column;
+    }
+    throw;
+  }
 }
 
 // Inlined into eval: one call per node.
@@ -448,7 +467,10 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
 
 Variant Interpreter::newObject(Expr& e) {
   auto it = classes_.find(e.lower);
-  if (it == classes_.end()) raise(506, e.name);
+  if (it == classes_.end()) {
+    if (e.lower == u"regexp") return newRegExp(*this, alive_);
+    raise(506, e.name);
+  }
   const ClassDef& def = *it->second;
   ComPtr<ScriptObject> object = makeCom<ScriptObject>(*this, alive_, def);
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
@@ -476,6 +498,7 @@ Variant Interpreter::memberOf(const Variant& object, const std::u16string& lower
     ComPtr<IDispatch> keep(static_cast<IDispatch*>(so));
     return invokeObjectMember(*so, lowerName, flags, args, so == frame_->me);
   }
+  if (Variant r; callBuiltinObject(*this, object, lowerName, flags, args, detail, r)) return r;
   return invokeByName(object.dispatch(), lowerName, flags, args, detail);
 }
 

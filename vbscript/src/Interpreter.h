@@ -152,6 +152,7 @@ class Interpreter {
 
   // Expressions and names (Evaluate.cpp).
   Variant eval(Expr& e);
+  Variant evalLocated(Expr& e);
   Variant evalNode(Expr& e);
   void chargeArray(const std::vector<com::ArrayBound>& bounds);
   Variant evalName(Expr& e);

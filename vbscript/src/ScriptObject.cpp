@@ -33,13 +33,8 @@ ULONG ScriptObject::Release() {
 
 HRESULT ScriptObject::GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t count, LCID,
                                     DISPID* ids) {
-  if (!names || !ids) return E_POINTER;
-  for (std::uint32_t i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  if (count == 0) return E_INVALIDARG;
-  if (!alive()) return E_UNEXPECTED;
-  std::u16string lower(names[0]);
-  for (char16_t& c : lower)
-    if (c >= u'A' && c <= u'Z') c += 32;
+  std::u16string lower;
+  if (HRESULT hr = firstNameLower(names, count, ids, lower); hr != S_OK) return hr;
   std::int32_t field = def_.findField(lower);
   if (field >= 0 && def_.fields[field].isPublic) {
     ids[0] = kFieldBase + field;

@@ -2,8 +2,8 @@
 // The "VBScript" language engine: our own interpreter behind the
 // ScriptEngine interface.
 //
-// What it runs: the VBScript language, classes included, without regular
-// expressions (RegExp); GetRef gives procedures as objects the host may call;
+// What it runs: the VBScript language, classes included, with regular
+// expressions (New RegExp); GetRef gives procedures as objects the host may call;
 // the locale is English (United States) only; Execute runs its text
 // at global scope like ExecuteGlobal; CreateObject and GetObject fail with
 // error 429. Script objects are IDispatch objects the host may keep; they
@@ -11,7 +11,8 @@
 // Top-level code runs when ParseScriptText is called (whatever the state);
 // globals persist across later texts and calls. Errors reach the site with
 // VBScript's numbers (ExcepInfo::wCode, scode 0x800A0000 | number), texts,
-// 0-based line and column. A run-time budget (SetRunBudget, default 10 s)
+// 0-based line and column (of a run-time error: the failing operator, call
+// or name). A run-time budget (SetRunBudget, default 10 s)
 // stops a runaway call with an error whose scode is E_ABORT: a watchdog
 // thread raises a flag the interpreter reads at every statement, loop turn
 // and call and inside long built-ins, so a call ends soon after its budget

@@ -1,0 +1,16 @@
+#pragma once
+// New RegExp: the regular expression object (Pattern, Global, IgnoreCase,
+// Multiline, Test, Execute, Replace) and what Execute gives: a Matches
+// collection of Match objects, each with its SubMatches. TypeName shows
+// "IRegExp2", "IMatchCollection2", "IMatch2" and "ISubMatches".
+#include <memory>
+
+#include "clavo/com/Variant.h"
+
+namespace clavo::vbscript {
+
+class Interpreter;
+
+com::Variant newRegExp(Interpreter& in, std::weak_ptr<int> alive);
+
+}  // namespace clavo::vbscript
