@@ -21,6 +21,7 @@
 #include "Artwork.h"
 #include "KeyboardWindow.h"
 #include "editors/QtEditorWindows.h"
+#include "inspector/InspectorWindow.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designlib/layout/DockSave.h"
 #include "clavo/designlib/qt/QtDockForm.h"
@@ -62,7 +63,7 @@ TqnKBKeyboard* activeKeyboardOf(void* context) {
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSetup& setup)
-    : ui_(setup.ui), preview_(setup.preview), debugLogPath_(setup.debugLogPath) {
+    : ui_(setup.ui), preview_(setup.preview), debugLogPath_(setup.debugLogPath), setupEditors_(setup.editors) {
   setWindowTitle("Quillon PadForge");
   resize(790, 620);
   mdi_ = new QMdiArea(this);
@@ -77,7 +78,11 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   idle_.setInterval(0);
   connect(&idle_, &QTimer::timeout, this, &MainWindow::UpdateActions);
   qApp->installEventFilter(this);
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    // The inspector follows the active keyboard window.
+    if (auto* k = qobject_cast<KeyboardWindow*>(w)) k->Document().ShowInInspector();
+    UpdateActions();
+  });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
   // F1 opens the help topic of the open menu, or the frame's.
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -89,15 +94,19 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
     OpenHelp(HelpContextOf(where));
   });
 
-  // The window layout is kept under the program's registry key. The tool
-  // windows it may name (inspector, script editor) come later: none is
-  // created for them yet.
+  // The window layout is kept under the program's registry key, with the
+  // inspector's (the script editor comes later: none is created for it).
   setObjectName("frmMain");
   setProperty("formClass", "TfrmMain");
   dockForm_ = std::make_unique<designlib::qt::QtDockForm>(this);
   dockSave_ = std::make_unique<designlib::TqnDockSave>(*dockForm_, setup.programPath,
                                                        setup.registry ? *setup.registry : Registry::instance());
-  dockSave_->OnCreateSubForm = [](const std::string&, int32_t, designlib::DockForm*&) {};
+  dockSave_->OnCreateSubForm = [this](const std::string& kind, int32_t, designlib::DockForm*& form) {
+    if (kind == "TfrmPropEdit") {
+      GetPropEditor();
+      form = inspectorDock_.get();
+    }
+  };
 
   // Creation step.
   systemDefaults_ = std::make_unique<TqnKBDefaults>(nullptr);
@@ -143,6 +152,7 @@ void MainWindow::loadFiles() {
 
 void MainWindow::saveFiles() {
   if (!created_) return;
+  if (inspectorDock_) dockSave_->AddSubForm(inspectorDock_.get());
   dockSave_->SaveState();
   if (defLoaded_) {
     try {
@@ -249,7 +259,36 @@ DesignSurface* MainWindow::activeSurface() const {
   return w ? &w->Document() : nullptr;
 }
 
-KeyboardWindow* MainWindow::GetActiveKeyboard() const { return activeKeyboardWindow(); }
+KeyboardWindow* MainWindow::GetActiveKeyboard() const {
+  if (inspector_ && mdi_->activeSubWindow() == inspector_) return FindKeyboardForm(inspector_->Inspector().Keyboard());
+  return activeKeyboardWindow();
+}
+
+KeyboardWindow* MainWindow::FindKeyboardForm(const TqnKBKeyboard* keyboard) const {
+  for (KeyboardWindow* k : KeyboardWindows())
+    if (keyboard && k->Document().GetKeyboard() == keyboard) return k;
+  return nullptr;
+}
+
+InspectorWindow* MainWindow::GetPropEditor() {
+  if (inspector_) return inspector_;
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  inspector_ = new InspectorWindow;
+  mdi_->addSubWindow(inspector_);
+  inspectorDock_ = std::make_unique<designlib::qt::QtDockForm>(inspector_);
+  // Top left, as tall as the client area.
+  inspector_->setGeometry(0, 0, inspector_->width(), std::max(inspector_->height(), mdi_->viewport()->height()));
+  inspector_->show();
+  // Showing it leaves the active window active.
+  if (active) mdi_->setActiveSubWindow(active);
+  return inspector_;
+}
+
+ObjectInspector& MainWindow::PropEditor() { return GetPropEditor()->Inspector(); }
+
+ObjectInspector* MainWindow::PropEditorIfCreated() {
+  return inspector_ && !exiting_ ? &inspector_->Inspector() : nullptr;
+}
 
 std::vector<KeyboardWindow*> MainWindow::KeyboardWindows() const {
   std::vector<KeyboardWindow*> out;
@@ -489,6 +528,9 @@ void MainWindow::RunNewPage() { execute(ActionId::ToolsNewPage); }
 KeyboardWindow* MainWindow::NewKeyboard() {
   auto* w = new KeyboardWindow(*this, *this);
   mdi_->addSubWindow(w);
+  // New windows open beside the inspector.
+  if (const int inspectorWidth = GetPropEditor()->width(); w->x() < inspectorWidth)
+    w->move(inspectorWidth + w->x(), w->y());
   KeyboardDocument& d = w->Document();
   // A new document starts with the designer-wide defaults.
   TqnKBDefaults& docDefaults = d.Defaults();
@@ -539,6 +581,8 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
     d.HookAll();
     d.GetKeyboard()->LayOutGrabHandles();
     d.SelectObject(d.GetKeyboard());
+    // The inspector shows the loaded objects.
+    if (mdi_->activeSubWindow() == w) d.ShowInInspector();
     d.RecordSavedImage();
     w->View().syncSize();
     w->View().update();
@@ -623,6 +667,7 @@ void MainWindow::PasteKeyboard(const std::string& text) {
   d.HookAll();
   d.GetKeyboard()->LayOutGrabHandles();
   d.SelectObject(d.GetKeyboard());
+  if (mdi_->activeSubWindow() == w) d.ShowInInspector();
   w->View().syncSize();
 }
 
@@ -643,8 +688,12 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 void MainWindow::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
-  // The first activation puts the saved layout back.
-  if (e->type() == QEvent::ActivationChange && isActiveWindow() && dockSave_) dockSave_->Activated();
+  // Each activation shows the inspector; the first puts the saved layout
+  // back.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && dockSave_ && created_) {
+    GetPropEditor()->show();
+    dockSave_->Activated();
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -11,6 +11,7 @@
 #include "clavo/designer/DesignerServices.h"
 #include "clavo/designer/DesignerUi.h"
 #include "clavo/designer/KeyboardDocument.h"
+#include "clavo/designer/inspector/ObjectInspector.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/DesignerBuild.h"
 
@@ -41,6 +42,7 @@ class RecordingEditorWindows : public EditorWindows {
 class FakeServices : public DesignerServices {
  public:
   FakeServices();
+  ~FakeServices() override;
   TDesignTool Tool() const override { return tool; }
   bool ToolLocked() const override { return locked; }
   void SetTool(TDesignTool t) override { tool = t; }
@@ -51,6 +53,8 @@ class FakeServices : public DesignerServices {
   std::vector<DesignSurface*> SurfaceWindows() override { return windows; }
   void RunNewPage() override { ++newPageRuns; }
   EditorWindows& Editors() override { return editors; }
+  ObjectInspector& PropEditor() override;
+  ObjectInspector* PropEditorIfCreated() override { return inspector.get(); }
 
   TDesignTool tool = dtSelect;
   bool locked = false;
@@ -61,6 +65,9 @@ class FakeServices : public DesignerServices {
   std::vector<DesignSurface*> windows;
   int newPageRuns = 0;
   RecordingEditorWindows editors;
+  // The inspector's two grids without a window.
+  designlib::TqnPropertyEditor inspectorProps, inspectorEvents;
+  std::unique_ptr<ObjectInspector> inspector;
 };
 
 // A test with the designer build and a 400 x 300 keyboard document.
