@@ -24,6 +24,7 @@
 #include "inspector/InspectorWindow.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designlib/layout/DockSave.h"
+#include "clavo/designlib/qt/QtDialogs.h"
 #include "clavo/designlib/qt/QtDockForm.h"
 #include "clavo/designer/HelpContexts.h"
 #include "clavo/model/keyboard/Defaults.h"
@@ -113,6 +114,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   systemDefaults_->SetName("SystemDefaults");
   options_ = std::make_unique<TDesignerOptions>(nullptr);
   editors_ = std::make_unique<QtEditorWindows>(*this);
+  if (!setup.dialogs) qtDialogs_ = std::make_unique<designlib::qt::QtDialogs>(this);
+  dialogs_ = setup.dialogs ? setup.dialogs : qtDialogs_.get();
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
@@ -274,6 +277,8 @@ InspectorWindow* MainWindow::GetPropEditor() {
   if (inspector_) return inspector_;
   QMdiSubWindow* active = mdi_->activeSubWindow();
   inspector_ = new InspectorWindow;
+  inspector_->PropGrid().grid().SetDialogs(dialogs_);
+  inspector_->EventGrid().grid().SetDialogs(dialogs_);
   mdi_->addSubWindow(inspector_);
   inspectorDock_ = std::make_unique<designlib::qt::QtDockForm>(inspector_);
   // Top left, as tall as the client area.

@@ -22,6 +22,7 @@ namespace clavo {
 class Registry;
 }
 namespace clavo::designlib {
+class Dialogs;
 class TqnDockSave;
 }
 namespace clavo::designlib::qt {
@@ -44,6 +45,7 @@ struct MainWindowSetup {
   std::string debugLogPath;  // "" for "Debug.txt" beside the ".def" file
   Registry* registry = nullptr;  // none: the user's registry
   EditorWindows* editors = nullptr;  // not owned; none: the Qt editing windows
+  designlib::Dialogs* dialogs = nullptr;  // not owned; none: the Qt dialogs (inspector grids)
 };
 
 class MainWindow : public QMainWindow, private DesignerServices {
@@ -144,6 +146,8 @@ class MainWindow : public QMainWindow, private DesignerServices {
   std::unique_ptr<TDesignerOptions> options_;
   std::unique_ptr<EditorWindows> editors_;
   EditorWindows* setupEditors_ = nullptr;
+  designlib::Dialogs* dialogs_ = nullptr;
+  std::unique_ptr<designlib::Dialogs> qtDialogs_;
   InspectorWindow* inspector_ = nullptr;
   std::unique_ptr<designlib::qt::QtDockForm> inspectorDock_;
   std::vector<std::string> debugLines_;

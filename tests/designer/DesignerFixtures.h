@@ -39,6 +39,26 @@ class RecordingEditorWindows : public EditorWindows {
   ScriptEditorAccess* scriptEditor = nullptr;
 };
 
+// The script editor as the event rows see it.
+class RecordingScriptEditor : public ScriptEditorAccess {
+ public:
+  model::TqnKBKeyboard* EditedKeyboard() const override { return keyboard; }
+  std::vector<std::string> GetProcList(const std::vector<std::string>& params) override {
+    asked.push_back(params);
+    return procs;
+  }
+  void GotoProcedure(const std::vector<std::string>& params, const std::string& name) override {
+    jumps.push_back({params, name});
+  }
+  void Show() override { ++shown; }
+
+  model::TqnKBKeyboard* keyboard = nullptr;
+  std::vector<std::string> procs;
+  std::vector<std::vector<std::string>> asked;
+  std::vector<std::pair<std::vector<std::string>, std::string>> jumps;
+  int shown = 0;
+};
+
 class FakeServices : public DesignerServices {
  public:
   FakeServices();

@@ -1,7 +1,8 @@
-// The inspector's logic on a keyboard document: the rows each keyboard
-// class shows, the object list, selection from the list, and the keyboard
-// property editors (names, pages, indicator states, charsets, dialogs and
-// script events).
+// The inspector's logic on a keyboard document: child rows, short class
+// names, several objects at once, the object list, selection from the list,
+// and the keyboard property editors (names, pages, indicator states,
+// charsets, dialogs and script events). The rows of each class are checked
+// on the real window (InspectorWindowTest).
 #include <gtest/gtest.h>
 
 #include "DesignerFixtures.h"
@@ -35,37 +36,6 @@ std::vector<std::string> pickList(TqnPropertyEditor& grid, const std::string& ke
   const int row = grid.FindRow(key);
   return row < 0 ? std::vector<std::string>{"<no row>"} : grid.ItemProps(row).PickList;
 }
-
-// The messages the grids show.
-class RecordingDialogs : public Dialogs {
- public:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  bool ExecuteFont(TFont&) override { return false; }
-  bool EditStrings(TStrings&) override { return false; }
-  bool EditPicture(TPicture&) override { return false; }
-  std::vector<std::string> ScreenFonts() override { return {}; }
-  std::vector<std::string> messages;
-};
-
-// The script editor as the event rows see it.
-class RecordingScriptEditor : public ScriptEditorAccess {
- public:
-  TqnKBKeyboard* EditedKeyboard() const override { return keyboard; }
-  std::vector<std::string> GetProcList(const std::vector<std::string>& params) override {
-    asked.push_back(params);
-    return procs;
-  }
-  void GotoProcedure(const std::vector<std::string>& params, const std::string& name) override {
-    jumps.push_back({params, name});
-  }
-  void Show() override { ++shown; }
-
-  TqnKBKeyboard* keyboard = nullptr;
-  std::vector<std::string> procs;
-  std::vector<std::vector<std::string>> asked;
-  std::vector<std::pair<std::vector<std::string>, std::string>> jumps;
-  int shown = 0;
-};
 
 // A keyboard window shown in the inspector, with one object of each class:
 // Key1, Label1, Image1, Indicator1, Region1, Panel1, PageControl1 with
@@ -116,57 +86,6 @@ class InspectorTest : public DesignerTest {
   TqnKBPageControl* pageControl = nullptr;
   TqnKBIndState* caps = nullptr;
 };
-
-TEST_F(InspectorTest, EachClassShowsExactlyItsRegisteredRowsInNameOrder) {
-  struct Expected {
-    std::function<TObject*()> object;
-    std::vector<std::string> properties, events;
-  };
-  const std::vector<std::string> pointer = {"OnButtonDown", "OnButtonUp", "OnMouseEnter", "OnMouseLeave",
-                                            "OnPointerMove"};
-  auto with = [&](std::vector<std::string> extra) {
-    extra.insert(extra.end(), pointer.begin(), pointer.end());
-    std::sort(extra.begin(), extra.end(), [](auto& a, auto& b) { return upperCase(a) < upperCase(b); });
-    return extra;
-  };
-  const std::vector<Expected> table = {
-      {[&] { return doc_->GetKeyboard(); },
-       {"Bevel", "Color", "GlobalPageControl", "GridHeight", "GridWidth", "IndStates", "KeySound", "Name",
-        "ScriptLanguage", "sHeight", "sWidth", "TimerEnabled", "TimerInterval"},
-       with({"OnHide", "OnLoad", "OnShow", "OnTimer"})},
-      {[&] { return page(0); }, {"Bevel", "Color", "Name"}, with({"OnActivate", "OnDeactivate"})},
-      {[&] { return panel; }, {"Bevel", "Color", "Name", "pLeft", "pTop", "sHeight", "sWidth"}, pointer},
-      {[&] { return pageControl; },
-       {"DefaultPage", "Name", "pLeft", "pTop", "sHeight", "sWidth"},
-       {"OnPageChanged", "OnPageChanging"}},
-      {[&] { return key; },
-       {"Background", "Caption", "CloseKeyboard", "ClosePage", "Color", "KeyState", "Keystrokes", "KeyType",
-        "MoveKeyboard", "Name", "pLeft", "PressedBevel", "PressedOffsetX", "PressedOffsetY", "pTop",
-        "ReleasedBevel", "Repeating", "SelectPage", "sHeight", "sWidth", "Transparent"},
-       with({"OnKeyPressed", "OnKeyReleased"})},
-      {[&] { return region; }, {"Name", "pLeft", "pTop", "sHeight", "sWidth"}, {}},
-      {[&] { return indicator; },
-       {"Color", "MonitorIndicator", "Name", "OffBevel", "OffCaption", "OnBevel", "OnCaption", "pLeft", "pTop",
-        "sHeight", "State", "sWidth", "Transparent"},
-       with({"OnStateChanged", "OnStateChanging"})},
-      {[&] { return label; },
-       {"AutoSize", "Bevel", "Color", "Font", "Lines", "Name", "pLeft", "pTop", "sHeight", "sWidth", "Text",
-        "Transparent"},
-       pointer},
-      {[&] { return image; },
-       {"AutoSize", "Bevel", "Color", "Image", "Name", "pLeft", "pTop", "sHeight", "sWidth", "Transparent",
-        "UseColor"},
-       pointer},
-      {[&] { return caps; }, {"IndNo", "Name", "State"}, {"OnStateChanged", "OnStateChanging"}},
-  };
-  for (const Expected& e : table) {
-    TObject* object = e.object();
-    SCOPED_TRACE(object->ClassName());
-    inspector().SelectObject(object);
-    EXPECT_EQ(rowKeys(props()), e.properties);
-    EXPECT_EQ(rowKeys(events()), e.events);
-  }
-}
 
 TEST_F(InspectorTest, ChildRowsOfBevelsFontsAndReferences) {
   struct Case {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTimer>
@@ -126,15 +127,24 @@ InspectorWindow::InspectorWindow(QWidget* parent) : QMdiSubWindow(parent) {
     showCaption();
   });
   // A double click on an event names and binds its procedure.
-  connect(peEvent_->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-    peEvent_->grid().SetCurrent(index.row(), index.column() == 0 ? 0 : 1);
-    inspector_->EventDoubleClick();
-    // An in-place editor the double click opened shows the new name.
-    QTimer::singleShot(0, peEvent_, [this, index = QPersistentModelIndex(index)] {
-      if (QWidget* editor = index.isValid() ? peEvent_->view()->indexWidget(index) : nullptr)
-        peEvent_->view()->itemDelegate()->setEditorData(editor, index);
-    });
-  });
+  peEvent_->view()->viewport()->installEventFilter(this);
+}
+
+bool InspectorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (peEvent_ && watched == peEvent_->view()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    QTreeView* view = peEvent_->view();
+    const QModelIndex index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (index.isValid()) {
+      peEvent_->grid().SetCurrent(index.row(), index.column() == 0 ? 0 : 1);
+      inspector_->EventDoubleClick();
+      // An in-place editor the double click opens shows the new name.
+      QTimer::singleShot(0, peEvent_, [view, index = QPersistentModelIndex(index)] {
+        if (QWidget* editor = index.isValid() ? view->indexWidget(index) : nullptr)
+          view->itemDelegate()->setEditorData(editor, index);
+      });
+    }
+  }
+  return QMdiSubWindow::eventFilter(watched, event);
 }
 
 InspectorWindow::~InspectorWindow() {

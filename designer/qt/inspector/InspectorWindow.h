@@ -28,16 +28,19 @@ class InspectorWindow : public QMdiSubWindow {
   QTabWidget& Pages() { return *pages_; }
   QTabWidget& GridPages() { return *gridPages_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void rebuildObjectList();
   void showCaption();
 
-  designlib::qt::QtPropertyEditor* peProp_;
-  designlib::qt::QtPropertyEditor* peEvent_;
-  QComboBox* cbObjectList_;
-  QTreeWidget* tvObjects_;
-  QTabWidget* pages_;
-  QTabWidget* gridPages_;
+  designlib::qt::QtPropertyEditor* peProp_ = nullptr;
+  designlib::qt::QtPropertyEditor* peEvent_ = nullptr;
+  QComboBox* cbObjectList_ = nullptr;
+  QTreeWidget* tvObjects_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  QTabWidget* gridPages_ = nullptr;
   std::unique_ptr<ObjectInspector> inspector_;
   bool rebuilding_ = false;
 };
