@@ -397,7 +397,10 @@ void MainWindow::execute(ActionId id) {
     case ActionId::FileSaveAs: FileSaveAs(); break;
     case ActionId::FileClose: FileClose(); break;
     case ActionId::FileRun:
-      if (GetActiveKeyboard()) RunKeyboard(true);
+      if (GetActiveKeyboard()) {
+        CommitEditors();
+        RunKeyboard(true);
+      }
       break;
     case ActionId::FileCloseRuntime: RunKeyboard(false); break;
     case ActionId::FileSetKeypool: break;
@@ -616,6 +619,7 @@ bool MainWindow::FileSave() {
   KeyboardDocument& d = w->Document();
   if (d.FileName().empty()) return FileSaveAs();
   try {
+    CommitEditors();
     SaveKeyboardFile(*d.GetKeyboard(), d.Defaults(), d.FileName());
     d.RecordSavedImage();
     return true;
@@ -637,7 +641,19 @@ bool MainWindow::FileSaveAs() {
 }
 
 void MainWindow::FileClose() {
-  if (KeyboardWindow* w = GetActiveKeyboard()) w->close();
+  KeyboardWindow* w = GetActiveKeyboard();
+  if (!w) return;
+  CommitEditors();
+  w->close();
+}
+
+void MainWindow::CommitEditors() {
+  // Handing the inspector its own selection again writes a value being
+  // typed in its grids.
+  if (inspector_ && mdi_->activeSubWindow() == inspector_) {
+    ObjectInspector& inspector = inspector_->Inspector();
+    inspector.SelectObjects(inspector.GetSelection(), false);
+  }
 }
 
 bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {

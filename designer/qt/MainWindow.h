@@ -62,6 +62,8 @@ class MainWindow : public QMainWindow, private DesignerServices {
   KeyboardWindow* GetActiveKeyboard() const;
   // The inspector window, created on first use at the top left.
   InspectorWindow* GetPropEditor();
+  // Writes what is being typed in the active inspector.
+  void CommitEditors();
   // The first keyboard window showing the keyboard, or none.
   KeyboardWindow* FindKeyboardForm(const model::TqnKBKeyboard* keyboard) const;
   std::vector<KeyboardWindow*> KeyboardWindows() const;

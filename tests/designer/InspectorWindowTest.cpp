@@ -255,6 +255,25 @@ TEST_F(InspectorWindowTest, ADoubleClickBindsANewProcedureThatTheSavedFileKeeps)
   EXPECT_EQ(keyboard()->KeyboardScript()->Text(), scriptBefore);
 }
 
+TEST_F(InspectorWindowTest, AValueBeingTypedIsWrittenBeforeTheKeyboardIsSaved) {
+  choose("Key1");
+  main_->MdiArea().setActiveSubWindow(&inspector());
+  settleEvents();
+  QWidget* editor = openEditor(props(), "pLeft");
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  QTest::keyClicks(line, "123");
+  const std::string path = (dir_ / "typed.kbt").string();
+  ui_.fileAnswers = {path};
+  triggerAction(*main_, ActionId::FileSaveAs);
+  EXPECT_EQ(static_cast<TControl*>(object("Key1"))->Left(), 123);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("pLeft = 123"), std::string::npos);
+}
+
 TEST_F(InspectorWindowTest, CharsetTypedByNameShowsItsIdentifierAfterTheNextRefresh) {
   choose("Label1");
   props().grid().Expand(props().grid().FindRow("Font"));
