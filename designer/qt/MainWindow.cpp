@@ -720,6 +720,7 @@ void MainWindow::changeEvent(QEvent* e) {
 void MainWindow::closeEvent(QCloseEvent* e) {
   // Every keyboard window agrees first; a refusal keeps the program.
   for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (w == inspector_) continue;  // it lives as long as the frame
     mdi_->setActiveSubWindow(w);
     if (!w->close()) {
       e->ignore();

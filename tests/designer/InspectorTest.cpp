@@ -368,6 +368,12 @@ TEST_F(InspectorTest, EventValuesForSeveralKeysAndRefusedNames) {
   EXPECT_EQ(doc_->EventFaker().GetScriptProc(key, "OnKeyReleased"), "");
 }
 
+TEST_F(InspectorTest, AResizedSurfaceShowsItsNewSize) {
+  doc_->SelectObject(panel);
+  panel->SetBounds(panel->Left(), panel->Top(), 222, panel->Height());
+  EXPECT_EQ(props().Value(props().FindRow("sWidth")), "222");
+}
+
 TEST_F(InspectorTest, PropertyChangesTakeAnUndoStepFirst) {
   doc_->SelectObject(key);
   type(props(), "pLeft", "77");

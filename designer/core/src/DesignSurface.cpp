@@ -136,6 +136,10 @@ void DesignSurface::LeaveInspector() {
   inspector.SetOnModified({});
 }
 
+void DesignSurface::SurfaceResized(TComponent* surface) {
+  if (ShownInInspector()) services_.PropEditorIfCreated()->RefreshObject(surface);
+}
+
 void DesignSurface::refreshInspector() {
   if (ShownInInspector()) services_.PropEditorIfCreated()->RefreshValues();
 }

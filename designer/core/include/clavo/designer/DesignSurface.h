@@ -150,6 +150,7 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   bool IsDesignSelected(const model::TComponent* object) const override { return IsSelected(object); }
   int DesignSelectionCount() const override { return SelectionCount(); }
   bool IsKeyboardWindow() const override { return false; }
+  void SurfaceResized(model::TComponent* surface) override;
 
  protected:
   // The derived window's creation step sets the root.
