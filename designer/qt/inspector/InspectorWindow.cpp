@@ -46,7 +46,7 @@ void setUpGrid(designlib::qt::QtPropertyEditor& grid) {
   grid.grid().SetLoadDefaultEditors(false);
   QTreeView* view = grid.view();
   view->header()->resizeSection(0, 79);
-  view->setBackgroundRole(QPalette::Button);
+  view->viewport()->setBackgroundRole(QPalette::Button);
   // Help follows the property of the selected cell.
   QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, &grid,
                    [&grid](const QModelIndex& current) {
