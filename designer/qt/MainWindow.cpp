@@ -21,8 +21,10 @@
 #include "Artwork.h"
 #include "KeyboardWindow.h"
 #include "editors/QtEditorWindows.h"
+#include "inspector/InspectorWindow.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designlib/layout/DockSave.h"
+#include "clavo/designlib/qt/QtDialogs.h"
 #include "clavo/designlib/qt/QtDockForm.h"
 #include "clavo/designer/HelpContexts.h"
 #include "clavo/model/keyboard/Defaults.h"
@@ -62,7 +64,7 @@ TqnKBKeyboard* activeKeyboardOf(void* context) {
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSetup& setup)
-    : ui_(setup.ui), preview_(setup.preview), debugLogPath_(setup.debugLogPath) {
+    : ui_(setup.ui), preview_(setup.preview), debugLogPath_(setup.debugLogPath), setupEditors_(setup.editors) {
   setWindowTitle("Quillon PadForge");
   resize(790, 620);
   mdi_ = new QMdiArea(this);
@@ -77,7 +79,11 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   idle_.setInterval(0);
   connect(&idle_, &QTimer::timeout, this, &MainWindow::UpdateActions);
   qApp->installEventFilter(this);
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    // The inspector follows the active keyboard window.
+    if (auto* k = qobject_cast<KeyboardWindow*>(w)) k->Document().ShowInInspector();
+    UpdateActions();
+  });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
   // F1 opens the help topic of the open menu, or the frame's.
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -89,21 +95,27 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
     OpenHelp(HelpContextOf(where));
   });
 
-  // The window layout is kept under the program's registry key. The tool
-  // windows it may name (inspector, script editor) come later: none is
-  // created for them yet.
+  // The window layout is kept under the program's registry key, with the
+  // inspector's (the script editor comes later: none is created for it).
   setObjectName("frmMain");
   setProperty("formClass", "TfrmMain");
   dockForm_ = std::make_unique<designlib::qt::QtDockForm>(this);
   dockSave_ = std::make_unique<designlib::TqnDockSave>(*dockForm_, setup.programPath,
                                                        setup.registry ? *setup.registry : Registry::instance());
-  dockSave_->OnCreateSubForm = [](const std::string&, int32_t, designlib::DockForm*&) {};
+  dockSave_->OnCreateSubForm = [this](const std::string& kind, int32_t, designlib::DockForm*& form) {
+    if (kind == "TfrmPropEdit") {
+      GetPropEditor();
+      form = inspectorDock_.get();
+    }
+  };
 
   // Creation step.
   systemDefaults_ = std::make_unique<TqnKBDefaults>(nullptr);
   systemDefaults_->SetName("SystemDefaults");
   options_ = std::make_unique<TDesignerOptions>(nullptr);
   editors_ = std::make_unique<QtEditorWindows>(*this);
+  if (!setup.dialogs) qtDialogs_ = std::make_unique<designlib::qt::QtDialogs>(this);
+  dialogs_ = setup.dialogs ? setup.dialogs : qtDialogs_.get();
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
@@ -143,6 +155,7 @@ void MainWindow::loadFiles() {
 
 void MainWindow::saveFiles() {
   if (!created_) return;
+  if (inspectorDock_) dockSave_->AddSubForm(inspectorDock_.get());
   dockSave_->SaveState();
   if (defLoaded_) {
     try {
@@ -249,7 +262,38 @@ DesignSurface* MainWindow::activeSurface() const {
   return w ? &w->Document() : nullptr;
 }
 
-KeyboardWindow* MainWindow::GetActiveKeyboard() const { return activeKeyboardWindow(); }
+KeyboardWindow* MainWindow::GetActiveKeyboard() const {
+  if (inspector_ && mdi_->activeSubWindow() == inspector_) return FindKeyboardForm(inspector_->Inspector().Keyboard());
+  return activeKeyboardWindow();
+}
+
+KeyboardWindow* MainWindow::FindKeyboardForm(const TqnKBKeyboard* keyboard) const {
+  for (KeyboardWindow* k : KeyboardWindows())
+    if (keyboard && k->Document().GetKeyboard() == keyboard) return k;
+  return nullptr;
+}
+
+InspectorWindow* MainWindow::GetPropEditor() {
+  if (inspector_) return inspector_;
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  inspector_ = new InspectorWindow;
+  inspector_->PropGrid().grid().SetDialogs(dialogs_);
+  inspector_->EventGrid().grid().SetDialogs(dialogs_);
+  mdi_->addSubWindow(inspector_);
+  inspectorDock_ = std::make_unique<designlib::qt::QtDockForm>(inspector_);
+  // Top left, as tall as the client area.
+  inspector_->setGeometry(0, 0, inspector_->width(), std::max(inspector_->height(), mdi_->viewport()->height()));
+  inspector_->show();
+  // Showing it leaves the active window active.
+  if (active) mdi_->setActiveSubWindow(active);
+  return inspector_;
+}
+
+ObjectInspector& MainWindow::PropEditor() { return GetPropEditor()->Inspector(); }
+
+ObjectInspector* MainWindow::PropEditorIfCreated() {
+  return inspector_ && !exiting_ ? &inspector_->Inspector() : nullptr;
+}
 
 std::vector<KeyboardWindow*> MainWindow::KeyboardWindows() const {
   std::vector<KeyboardWindow*> out;
@@ -353,7 +397,10 @@ void MainWindow::execute(ActionId id) {
     case ActionId::FileSaveAs: FileSaveAs(); break;
     case ActionId::FileClose: FileClose(); break;
     case ActionId::FileRun:
-      if (GetActiveKeyboard()) RunKeyboard(true);
+      if (GetActiveKeyboard()) {
+        CommitEditors();
+        RunKeyboard(true);
+      }
       break;
     case ActionId::FileCloseRuntime: RunKeyboard(false); break;
     case ActionId::FileSetKeypool: break;
@@ -489,6 +536,9 @@ void MainWindow::RunNewPage() { execute(ActionId::ToolsNewPage); }
 KeyboardWindow* MainWindow::NewKeyboard() {
   auto* w = new KeyboardWindow(*this, *this);
   mdi_->addSubWindow(w);
+  // New windows open beside the inspector.
+  if (const int inspectorWidth = GetPropEditor()->width(); w->x() < inspectorWidth)
+    w->move(inspectorWidth + w->x(), w->y());
   KeyboardDocument& d = w->Document();
   // A new document starts with the designer-wide defaults.
   TqnKBDefaults& docDefaults = d.Defaults();
@@ -539,6 +589,8 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
     d.HookAll();
     d.GetKeyboard()->LayOutGrabHandles();
     d.SelectObject(d.GetKeyboard());
+    // The inspector shows the loaded objects.
+    if (mdi_->activeSubWindow() == w) d.ShowInInspector();
     d.RecordSavedImage();
     w->View().syncSize();
     w->View().update();
@@ -567,6 +619,7 @@ bool MainWindow::FileSave() {
   KeyboardDocument& d = w->Document();
   if (d.FileName().empty()) return FileSaveAs();
   try {
+    CommitEditors();
     SaveKeyboardFile(*d.GetKeyboard(), d.Defaults(), d.FileName());
     d.RecordSavedImage();
     return true;
@@ -588,7 +641,19 @@ bool MainWindow::FileSaveAs() {
 }
 
 void MainWindow::FileClose() {
-  if (KeyboardWindow* w = GetActiveKeyboard()) w->close();
+  KeyboardWindow* w = GetActiveKeyboard();
+  if (!w) return;
+  CommitEditors();
+  w->close();
+}
+
+void MainWindow::CommitEditors() {
+  // Handing the inspector its own selection again writes a value being
+  // typed in its grids.
+  if (inspector_ && mdi_->activeSubWindow() == inspector_) {
+    ObjectInspector& inspector = inspector_->Inspector();
+    inspector.SelectObjects(inspector.GetSelection(), false);
+  }
 }
 
 bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
@@ -623,6 +688,7 @@ void MainWindow::PasteKeyboard(const std::string& text) {
   d.HookAll();
   d.GetKeyboard()->LayOutGrabHandles();
   d.SelectObject(d.GetKeyboard());
+  if (mdi_->activeSubWindow() == w) d.ShowInInspector();
   w->View().syncSize();
 }
 
@@ -643,13 +709,18 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 void MainWindow::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
-  // The first activation puts the saved layout back.
-  if (e->type() == QEvent::ActivationChange && isActiveWindow() && dockSave_) dockSave_->Activated();
+  // Each activation shows the inspector; the first puts the saved layout
+  // back.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && dockSave_ && created_) {
+    GetPropEditor()->show();
+    dockSave_->Activated();
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   // Every keyboard window agrees first; a refusal keeps the program.
   for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (w == inspector_) continue;  // it lives as long as the frame
     mdi_->setActiveSubWindow(w);
     if (!w->close()) {
       e->ignore();

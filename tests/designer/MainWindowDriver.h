@@ -1,11 +1,21 @@
 #pragma once
 // Drives PadForge's main window in widget tests: runs what the event loop
-// has queued, triggers an action after its update step, drags the mouse.
+// has queued, triggers an action after its update step, drags the mouse;
+// and the fixture that opens a main window on a scratch folder.
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
+
+#include "DesignerFixtures.h"
 #include "MainWindow.h"
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/designer/PreviewPort.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/platform/Registry.h"
 
 namespace clavo::designer::testing {
 
@@ -31,5 +41,66 @@ inline void dragMouse(QWidget* view, QPoint from, QPoint to, Qt::KeyboardModifie
   for (int i = 1; i <= 4; ++i) QTest::mouseMove(view, from + (to - from) * i / 4);
   QTest::mouseRelease(view, Qt::LeftButton, mods, to);
 }
+
+// A main window with scripted boxes, a recording preview and its files and
+// registry in a scratch folder of its own. Derived fixtures may fill in more
+// of setup_ before they call openMainWindow.
+class MainWindowFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "designer_qt_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+  }
+  // Font caches go with the application.
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+  }
+
+  MainWindowFixture() {
+    model::RegisterKeyboardClasses();
+    RegisterDesignerClasses();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("padforge-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    setup_.ui = &ui_;
+    setup_.preview = &preview_;
+    setup_.programPath = (dir_ / "PadForge").string();
+    registry_ = std::make_unique<Registry>(RegistryPaths::inFolder(dir_.string()));
+    setup_.registry = registry_.get();
+  }
+  ~MainWindowFixture() override {
+    closeMainWindow();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void openMainWindow() {
+    main_ = std::make_unique<MainWindow>(setup_);
+    main_->show();
+  }
+  // Closes without saving; a fixture whose members the window uses calls
+  // it from its own destructor.
+  void closeMainWindow() {
+    if (main_) {
+      ui_.boxAnswers.assign(20, BoxAnswer::No);
+      main_->close();
+    }
+    main_.reset();
+    settleEvents();
+  }
+
+  static inline QApplication* app_ = nullptr;
+  model::DesignerBuildScope build_{true};
+  std::filesystem::path dir_;
+  std::unique_ptr<Registry> registry_;
+  ScriptedDesignerUi ui_;
+  RecordingPreviewPort preview_;
+  MainWindowSetup setup_;
+  std::unique_ptr<MainWindow> main_;
+};
 
 }  // namespace clavo::designer::testing
