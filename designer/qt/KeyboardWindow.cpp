@@ -10,6 +10,8 @@
 
 #include "Artwork.h"
 #include "MainWindow.h"
+#include "clavo/designer/editors/OpenEditors.h"
+#include "editors/ScaleDialog.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/qt/QtCanvas.h"
@@ -38,7 +40,7 @@ TMouseButton buttonOf(Qt::MouseButton b) {
 Point pointOf(const QMouseEvent* e) { return {int(e->position().x()), int(e->position().y())}; }
 }  // namespace
 
-DesignView::DesignView(KeyboardDocument& document, QWidget* parent) : QWidget(parent), document_(document) {
+DesignView::DesignView(DesignSurface& document, QWidget* parent) : QWidget(parent), document_(document) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -47,8 +49,8 @@ DesignView::DesignView(KeyboardDocument& document, QWidget* parent) : QWidget(pa
 }
 
 void DesignView::syncSize() {
-  const TqnKBKeyboard* kb = document_.GetKeyboard();
-  const QSize size(std::max(1, kb->Width()), std::max(1, kb->Height()));
+  const TqnKBSurface* root = document_.GetSurface();
+  const QSize size(std::max(1, root->Width()), std::max(1, root->Height()));
   if (this->size() != size) resize(size);
 }
 
@@ -56,7 +58,7 @@ void DesignView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().dark());
   qt::QtCanvas canvas(painter);
-  document_.GetKeyboard()->PaintTree(canvas);
+  document_.GetSurface()->PaintTree(canvas);
   if (std::optional<Rect> band = document_.BandInRoot()) {
     // The band inverts what lies beneath, in its colour.
     Pen pen;
@@ -173,15 +175,14 @@ void KeyboardWindow::PopulateContextMenu() {
     });
     return a;
   };
-  // The caption, keystroke and scale editors come with their own windows;
-  // until then their items are shown disabled.
   add(menu_, "Show on caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(true); });
   add(menu_, "Show off caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(false); });
   menu_->addSeparator();
-  add(menu_, "Edit on caption...", s.editOnOffCaption, [] {}, false);
-  add(menu_, "Edit off caption...", s.editOnOffCaption, [] {}, false);
-  add(menu_, "Edit caption...", s.editCaption, [] {}, false);
-  add(menu_, "Edit keystrokes...", s.editKeystrokes, [] {}, false);
+  EditorWindows& editors = main_.Services().Editors();
+  add(menu_, "Edit on caption...", s.editOnOffCaption, [&d, &editors] { OpenSelectedCaptionEditor(d, editors, true); });
+  add(menu_, "Edit off caption...", s.editOnOffCaption, [&d, &editors] { OpenSelectedCaptionEditor(d, editors, false); });
+  add(menu_, "Edit caption...", s.editCaption, [&d, &editors] { OpenSelectedCaptionEditor(d, editors, false); });
+  add(menu_, "Edit keystrokes...", s.editKeystrokes, [&d, &editors] { OpenSelectedKeystrokeEditor(d, editors); });
   add(menu_, "Set color", s.setColor, [&d] { d.SetObjectColor(); });
   add(menu_, "Clear image", s.clearImage, [&d] { d.ClearObjectImage(); });
   add(menu_, "New page", s.newPage, [this] { main_.Services().RunNewPage(); });
@@ -206,7 +207,7 @@ void KeyboardWindow::PopulateContextMenu() {
   add(menu_, "Set as keyboard default", s.setKeyboardDefault, [&d] { d.SetKeyboardDefault(); });
   add(menu_, "Set as system default", s.setSystemDefault, [&d] { d.SetSystemDefault(); });
   menu_->addSeparator();
-  add(menu_, "Scale...", true, [] {}, false);
+  add(menu_, "&Scale...", true, [this, &d] { RunScaleDialog(this, d); });
   menu_->addSeparator();
   add(menu_, "Bring to front", true, [&d] { d.BringToFront(); });
   add(menu_, "Send to back", true, [&d] { d.SendToBack(); });

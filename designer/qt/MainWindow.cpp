@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,10 @@
 #include "AboutWindow.h"
 #include "Artwork.h"
 #include "KeyboardWindow.h"
+#include "editors/CaptionEditorWindow.h"
+#include "editors/KeypoolPane.h"
 #include "editors/QtEditorWindows.h"
+#include "clavo/designer/editors/Keypool.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designlib/layout/DockSave.h"
 #include "clavo/designlib/qt/QtDockForm.h"
@@ -48,11 +52,9 @@ constexpr const char* kKeyboardFilter =
 
 QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(s)); }
 
-// The keypool pane, the options dialog and the help file come later; their
-// commands exist and stay disabled until then.
-bool unavailable(ActionId id) {
-  return id == ActionId::FileSetKeypool || id == ActionId::ViewShowKeypool || id == ActionId::ViewOptions;
-}
+// The options dialog and the help file come later; their commands exist and
+// stay disabled until then.
+bool unavailable(ActionId id) { return id == ActionId::ViewOptions; }
 
 TqnKBKeyboard* activeKeyboardOf(void* context) {
   auto* main = static_cast<MainWindow*>(context);
@@ -108,8 +110,17 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
   loadFiles();
-  // The keypool pane comes later; its visibility setting is kept already.
-  Action(ActionId::ViewShowKeypool)->setChecked(options_->ShowKeypool());
+  // The keypool pane lies along the top, below the tool bars.
+  keypool_ = std::make_unique<Keypool>([this] { return tool_; }, [this](TDesignTool t) { SetTool(t); });
+  keypoolPane_ = new KeypoolPane(*keypool_, this);
+  keypoolDock_ = new QDockWidget(this);
+  keypoolDock_->setObjectName("KeypoolDock");
+  keypoolDock_->setTitleBarWidget(new QWidget(keypoolDock_));
+  keypoolDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  keypoolDock_->setWidget(keypoolPane_);
+  addDockWidget(Qt::TopDockWidgetArea, keypoolDock_);
+  resizeDocks({keypoolDock_}, {80}, Qt::Vertical);
+  LoadKeypool();
   SetTool(dtSelect);
   created_ = true;
   UpdateActions();
@@ -122,6 +133,10 @@ MainWindow::~MainWindow() {
   // go, closed ones waiting for their deletion included.
   exiting_ = true;
   for (KeyboardWindow* w : mdi_->findChildren<KeyboardWindow*>()) delete w;
+  // Then the editing windows and the keypool, which reach the keypool logic
+  // and the services while they go.
+  for (QMdiSubWindow* w : mdi_->findChildren<QMdiSubWindow*>()) delete w;
+  delete keypoolDock_;
 }
 
 void MainWindow::loadFiles() {
@@ -153,7 +168,10 @@ void MainWindow::saveFiles() {
   }
   if (optLoaded_) {
     try {
-      if (options_->PersistentKeypool()) options_->SetShowKeypool(Action(ActionId::ViewShowKeypool)->isChecked());
+      if (options_->PersistentKeypool()) {
+        options_->SetShowKeypool(Action(ActionId::ViewShowKeypool)->isChecked());
+        options_->SetKeypoolFile(keypool_->FileName());
+      }
       SaveOptions(*options_, optPath_);
     } catch (const Exception&) {
       // Likewise for the options.
@@ -245,6 +263,7 @@ KeyboardWindow* MainWindow::activeKeyboardWindow() const {
 }
 
 DesignSurface* MainWindow::activeSurface() const {
+  if (auto* caption = qobject_cast<CaptionEditorWindow*>(mdi_->activeSubWindow())) return &caption->Editor();
   KeyboardWindow* w = activeKeyboardWindow();
   return w ? &w->Document() : nullptr;
 }
@@ -356,7 +375,17 @@ void MainWindow::execute(ActionId id) {
       if (GetActiveKeyboard()) RunKeyboard(true);
       break;
     case ActionId::FileCloseRuntime: RunKeyboard(false); break;
-    case ActionId::FileSetKeypool: break;
+    case ActionId::FileSetKeypool: {
+      FileDialogRequest r = keyboardDialog("Open keypool");
+      r.filterIndex = 2;
+      r.fileName = keypool_->FileName();
+      if (const std::optional<std::string> path = ui_->OpenFileName(r)) {
+        options_->SetShowKeypool(true);
+        options_->SetKeypoolFile(*path);
+        LoadKeypool();
+      }
+      break;
+    }
     case ActionId::FileExit: close(); break;
     case ActionId::EditUndo:
       if (s) s->UndoCommand();
@@ -397,6 +426,8 @@ void MainWindow::execute(ActionId id) {
       if (k) k->Document().SetShowRegions(Action(id)->isChecked());
       break;
     case ActionId::ViewShowKeypool:
+      keypoolDock_->setVisible(Action(id)->isChecked());
+      break;
     case ActionId::ViewOptions:
       break;
     case ActionId::ZoomIn:
@@ -465,6 +496,11 @@ void MainWindow::SetTool(TDesignTool tool) {
     Action(info->id)->setChecked(info->name == checkedName);
   }
   updateToolCursors();
+  // Another tool drops the keypool's pick.
+  if (tool != dtKeypool && keypool_) {
+    keypool_->ClearSelection();
+    keypoolPane_->View().update();
+  }
 }
 
 void MainWindow::SetToolLocked(bool locked) {
@@ -473,15 +509,29 @@ void MainWindow::SetToolLocked(bool locked) {
 }
 
 void MainWindow::updateToolCursors() {
-  for (KeyboardWindow* k : KeyboardWindows()) k->Document().UpdateToolCursor();
+  for (DesignSurface* s : SurfaceWindows()) s->UpdateToolCursor();
 }
 
 // ---- documents ----
 
 std::vector<DesignSurface*> MainWindow::SurfaceWindows() {
   std::vector<DesignSurface*> out;
-  for (KeyboardWindow* k : KeyboardWindows()) out.push_back(&k->Document());
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (auto* k = qobject_cast<KeyboardWindow*>(w)) out.push_back(&k->Document());
+    if (auto* c = qobject_cast<CaptionEditorWindow*>(w)) out.push_back(&c->Editor());
+  }
   return out;
+}
+
+TqnKBControl* MainWindow::KeypoolSelected() { return keypool_ ? keypool_->Selected() : nullptr; }
+
+void MainWindow::LoadKeypool() {
+  Action(ActionId::ViewShowKeypool)->setChecked(options_->ShowKeypool());
+  keypoolDock_->setVisible(options_->ShowKeypool());
+  keypool_->SetFileName(options_->KeypoolFile());
+  // Loaded also while hidden; a missing file leaves the pane empty.
+  if (!keypool_->FileName().empty()) keypool_->Load(*ui_);
+  keypoolPane_->View().syncSize();
 }
 
 void MainWindow::RunNewPage() { execute(ActionId::ToolsNewPage); }

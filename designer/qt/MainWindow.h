@@ -29,11 +29,14 @@ class QtDockForm;
 }
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QSplashScreen;
 
 namespace clavo::designer {
 
+class Keypool;
+class KeypoolPane;
 class KeyboardWindow;
 
 struct MainWindowSetup {
@@ -79,6 +82,11 @@ class MainWindow : public QMainWindow, private DesignerServices {
   TDesignTool Tool() const override { return tool_; }
   bool ToolLocked() const override { return toolLocked_; }
 
+  // The keypool: shown or hidden from the options, its file loaded.
+  void LoadKeypool();
+  Keypool& KeypoolLogic() { return *keypool_; }
+  KeypoolPane& KeypoolPaneWidget() { return *keypoolPane_; }
+
   // Opens a file into a new keyboard window; on failure shows the error,
   // closes the new window and answers null.
   KeyboardWindow* OpenKeyboardFile(const std::string& path);
@@ -114,6 +122,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   std::vector<DesignSurface*> SurfaceWindows() override;
   void RunNewPage() override;
   EditorWindows& Editors() override { return *editors_; }
+  model::TqnKBControl* KeypoolSelected() override;
 
   void createActions();
   void createMenus();
@@ -134,6 +143,9 @@ class MainWindow : public QMainWindow, private DesignerServices {
   std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
   std::unique_ptr<TDesignerOptions> options_;
   std::unique_ptr<EditorWindows> editors_;
+  std::unique_ptr<Keypool> keypool_;
+  KeypoolPane* keypoolPane_ = nullptr;
+  QDockWidget* keypoolDock_ = nullptr;
   std::vector<std::string> debugLines_;
   bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept
   bool created_ = false;

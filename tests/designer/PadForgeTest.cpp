@@ -15,6 +15,7 @@
 
 #include "AboutWindow.h"
 #include "DesignerFixtures.h"
+#include "PadForgeFixture.h"
 #include "KbConv.h"
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
@@ -33,86 +34,6 @@ namespace {
 
 using namespace clavo::model;
 namespace fs = std::filesystem;
-
-class PadForgeTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "designer_qt_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) app_ = new QApplication(argc, argv);
-  }
-  // Font caches go with the application.
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-
-  PadForgeTest() {
-    RegisterKeyboardClasses();
-    RegisterDesignerClasses();
-    dir_ = fs::temp_directory_path() / ("padforge-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    setup_.ui = &ui_;
-    setup_.preview = &preview_;
-    setup_.programPath = (dir_ / "PadForge").string();
-    registry_ = std::make_unique<Registry>(RegistryPaths::inFolder(dir_.string()));
-    setup_.registry = registry_.get();
-    main_ = std::make_unique<MainWindow>(setup_);
-    main_->show();
-  }
-  ~PadForgeTest() override {
-    if (main_) {
-      ui_.boxAnswers.assign(20, BoxAnswer::No);
-      main_->close();
-    }
-    main_.reset();
-    settle();
-    fs::remove_all(dir_);
-  }
-
-  static void settle() { settleEvents(); }
-  void run(ActionId id) { triggerAction(*main_, id); }
-  KeyboardWindow& active() { return *main_->GetActiveKeyboard(); }
-  QWidget* view() { return &active().View(); }
-  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) { dragMouse(view(), from, to, mods); }
-  void click(QPoint at, Qt::KeyboardModifiers mods = {}) {
-    QTest::mouseClick(view(), Qt::LeftButton, mods, at);
-  }
-  std::vector<std::string> selectedNames() { return namesOf(active().Document().Selection()); }
-  std::vector<std::string> allNames() { return namesOf(active().Document().AllObjects()); }
-  void contextCommand(QPoint at, const QString& path) {
-    QTest::mouseClick(view(), Qt::RightButton, {}, at);
-    settle();
-    QMenu* menu = active().ContextMenu();
-    const QStringList parts = path.split('/');
-    for (int i = 0; i < parts.size(); ++i) {
-      QAction* found = nullptr;
-      for (QAction* a : menu->actions())
-        if (a->text() == parts[i]) found = a;
-      ASSERT_NE(found, nullptr) << path.toStdString();
-      if (i + 1 < parts.size()) {
-        menu = found->menu();
-      } else {
-        menu->hide();
-        found->trigger();
-      }
-    }
-    active().ContextMenu()->hide();
-    settle();
-  }
-
-  static inline QApplication* app_ = nullptr;
-  DesignerBuildScope build_{true};
-  fs::path dir_;
-  std::unique_ptr<Registry> registry_;
-  ScriptedDesignerUi ui_;
-  RecordingPreviewPort preview_;
-  MainWindowSetup setup_;
-  std::unique_ptr<MainWindow> main_;
-};
 
 TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   // No ".def" or ".opt": built-in empty defaults and options.

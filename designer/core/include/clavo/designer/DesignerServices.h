@@ -10,6 +10,7 @@
 #include "clavo/designer/EditorWindows.h"
 
 namespace clavo::model {
+class TqnKBControl;
 class TqnKBDefaults;
 }
 
@@ -34,6 +35,8 @@ class DesignerServices {
   virtual void RunNewPage() = 0;
   // The caption, indicator, keystroke, sound and script editors.
   virtual EditorWindows& Editors() = 0;
+  // The control picked in the keypool, or none.
+  virtual model::TqnKBControl* KeypoolSelected() { return nullptr; }
 };
 
 }  // namespace clavo::designer

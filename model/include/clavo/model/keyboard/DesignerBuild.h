@@ -57,6 +57,9 @@ class DesignHost {
   virtual int DesignSelectionCount() const = 0;
   // A keyboard window (not a caption editor or the keypool).
   virtual bool IsKeyboardWindow() const = 0;
+  // A caption editor: the key or indicator whose captions it edits, through
+  // which the edited captions find their keyboard; nullptr elsewhere.
+  virtual TControl* CaptionEditedObject() const { return nullptr; }
 };
 
 // The design window showing the control's root container, or nullptr.
