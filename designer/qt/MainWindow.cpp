@@ -648,6 +648,7 @@ bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
     case CloseAnswer::Cancel:
       return false;
     case CloseAnswer::SaveThenClose:
+      static_cast<QtEditorWindows&>(*editors_).ApplyEditorsOf(*window.Document().GetKeyboard());
       mdi_->setActiveSubWindow(&window);
       // The window stays open when its save fails or is cancelled.
       return FileSave();

@@ -246,6 +246,26 @@ TEST_F(EditorWindowsTest, RecordingShiftAThenDroppingKeysBuildsTheKeysTree) {
   EXPECT_EQ(key->Keystrokes()->NodeCount(), 2);
 }
 
+TEST_F(EditorWindowsTest, ClosingTheKeyboardWithSaveAppliesItsEditorsFirst) {
+  keyboardWithKey();
+  contextCommand({30, 30}, "Edit keystrokes...");
+  KeystrokeEditorWindow& w = *windows<KeystrokeEditorWindow>().at(0);
+  dropOn(w.Tree(), w.Tree()->topLevelItem(0), kKeyNameMime, "A");
+  const std::string path = (dir_ / "closed.kbt").string();
+  ui_.boxAnswers = {BoxAnswer::Yes};
+  ui_.fileAnswers = {path};
+  main_->KeyboardWindows().at(0)->close();
+  settle();
+  EXPECT_TRUE(main_->KeyboardWindows().empty());
+  EXPECT_TRUE(windows<KeystrokeEditorWindow>().empty()) << "the key went, and its editor with it";
+  KeyboardWindow* reopened = main_->OpenKeyboardFile(path);
+  ASSERT_NE(reopened, nullptr);
+  auto* key = dynamic_cast<TqnKBKey*>(reopened->Document().GetKeyboard()->FindComponent("Key1"));
+  ASSERT_NE(key, nullptr);
+  ASSERT_NE(key->Keystrokes()->Head(), nullptr);
+  EXPECT_EQ(key->Keystrokes()->Head()->VirtualKey(), 'A');
+}
+
 // ---- indicator editor ----
 
 TEST_F(EditorWindowsTest, IndicatorStatesAreAddedRenamedAndDeletedWithTheirBindings) {

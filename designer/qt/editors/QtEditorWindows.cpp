@@ -91,6 +91,20 @@ bool QtEditorWindows::EditSound(TqnKBSound& sound) {
   return true;
 }
 
+void QtEditorWindows::ApplyEditorsOf(TqnKBKeyboard& keyboard) {
+  for (QMdiSubWindow* w : main_.MdiArea().subWindowList()) {
+    if (auto* c = qobject_cast<CaptionEditorWindow*>(w)) {
+      TqnKBControl* object = c->Editor().EditedObject();
+      if (object && object->GetKeyboard() == &keyboard) c->Editor().Apply();
+    } else if (auto* k = qobject_cast<KeystrokeEditorWindow*>(w)) {
+      TqnKBKey* key = k->Editor().EditedKey();
+      if (key && key->GetKeyboard() == &keyboard) k->Editor().Apply();
+    } else if (auto* i = qobject_cast<IndicatorEditorWindow*>(w)) {
+      if (i->Editor().Keyboard() == &keyboard) i->Editor().Apply();
+    }
+  }
+}
+
 // The script editor is a window of its own, not built here.
 ScriptEditorAccess* QtEditorWindows::GetScriptEditor() { return nullptr; }
 
