@@ -321,6 +321,14 @@ TEST_F(DesignerTest, TheCaptionEditorShowsTheObjectsLookAndAppliesCopies) {
   // Copies in the editor find the key's keyboard.
   EXPECT_EQ(dynamic_cast<TqnKBControl*>(editor.AllObjects()[0])->GetKeyboard(), doc_->GetKeyboard());
 
+  // A new caption takes a number free in the editor and the keyboard.
+  auto* other = dynamic_cast<TqnKBLabel*>(draw(dtLabel, {100, 100, 140, 120}));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Name(), "Label1");
+  editor.AllObjects()[0]->SetName("Label2");
+  EXPECT_EQ(editor.MakeObjectName(TqnKBLabel::staticClassInfo(), nullptr), "Label3");
+  editor.AllObjects()[0]->SetName("Label7");
+
   editor.Apply();
   editor.Apply();
   ASSERT_EQ(key->Caption()->Count(), 1);

@@ -178,4 +178,23 @@ TqnKBSurface* CaptionEditor::GetRootKeyboard() const {
   return nullptr;
 }
 
+int CaptionEditor::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
+  TqnKBSurface* keyboard = GetRootKeyboard();
+  auto* window = keyboard ? dynamic_cast<DesignSurface*>(static_cast<TWinControl*>(keyboard)->Host()) : nullptr;
+  int n = DesignSurface::NextNameNumber(cls, start, exclude);
+  if (numbering_ || !window || window == this) return n;
+  numbering_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{numbering_};
+  // Until the keyboard (with its other editors) and this editor agree.
+  for (;;) {
+    const int m = window->NextNameNumber(cls, n, exclude);
+    if (m == n) return n;
+    n = DesignSurface::NextNameNumber(cls, m, exclude);
+    if (n == m) return n;
+  }
+}
+
 }  // namespace clavo::designer

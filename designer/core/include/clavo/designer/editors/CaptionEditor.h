@@ -46,6 +46,8 @@ class CaptionEditor : public DesignSurface {
   void CreateObject(model::TqnKBSurface* parent, Rect rect, const model::ClassInfo& cls) override;
   void SetZoom(int zoom) override;
   model::TqnKBSurface* GetRootKeyboard() const override;
+  // A number free here and in the whole keyboard of the edited object.
+  int NextNameNumber(const model::ClassInfo& cls, int start, const model::TComponent* exclude) const override;
   model::TControl* CaptionEditedObject() const override { return edited_.get(); }
 
   // Called after the zoom or the edited object changed (the window re-centres).
@@ -57,6 +59,8 @@ class CaptionEditor : public DesignSurface {
   std::unique_ptr<model::TqnKBCaption> root_;
   WeakRef<model::TqnKBCaptionList> list_;
   WeakRef<model::TqnKBControl> edited_;
+  // Set while the keyboard window numbers: it asks this editor in turn.
+  mutable bool numbering_ = false;
 };
 
 // Copies the names of an indicator's nested captions (recursively) and its
