@@ -40,6 +40,7 @@
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/Registry.h"
 
 namespace clavo::designer {
 
@@ -96,6 +97,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   // created for them yet.
   setObjectName("frmMain");
   setProperty("formClass", "TfrmMain");
+  registry_ = setup.registry ? setup.registry : &Registry::instance();
   dockForm_ = std::make_unique<designlib::qt::QtDockForm>(this);
   dockSave_ = std::make_unique<designlib::TqnDockSave>(*dockForm_, setup.programPath,
                                                        setup.registry ? *setup.registry : Registry::instance());
@@ -120,6 +122,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   keypoolDock_->setWidget(keypoolPane_);
   addDockWidget(Qt::TopDockWidgetArea, keypoolDock_);
   resizeDocks({keypoolDock_}, {80}, Qt::Vertical);
+  readKeypoolHeight();
   LoadKeypool();
   SetTool(dtSelect);
   created_ = true;
@@ -156,9 +159,27 @@ void MainWindow::loadFiles() {
   }
 }
 
+namespace {
+constexpr const char* kPosKey = "\\Software\\Quillon\\PadForge\\Pos";
+}
+
+void MainWindow::readKeypoolHeight() {
+  RegKey key;
+  if (registry_->openKey(RootKey::CurrentUser, kPosKey, KEY_READ, key) != RegResult::Success) return;
+  if (const std::optional<uint32_t> height = key.readDword("KeypoolHeight"))
+    resizeDocks({keypoolDock_}, {int(std::min<uint32_t>(*height, 10000))}, Qt::Vertical);
+}
+
+void MainWindow::writeKeypoolHeight() {
+  RegKey key;
+  if (registry_->createKey(RootKey::CurrentUser, kPosKey, KEY_ALL_ACCESS, key) != RegResult::Success) return;
+  key.setDword("KeypoolHeight", uint32_t(std::max(0, keypoolPane_->height())));
+}
+
 void MainWindow::saveFiles() {
   if (!created_) return;
   dockSave_->SaveState();
+  writeKeypoolHeight();
   if (defLoaded_) {
     try {
       SaveSystemDefaults(*systemDefaults_, defPath_);

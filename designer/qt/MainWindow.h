@@ -134,6 +134,10 @@ class MainWindow : public QMainWindow, private DesignerServices {
   bool editFocused() const;
   void loadFiles();
   void saveFiles();
+  // The keypool pane's height under the user's "\Software\Quillon\PadForge\Pos";
+  // failures are ignored.
+  void readKeypoolHeight();
+  void writeKeypoolHeight();
   void arrangeMinimised();
   FileDialogRequest keyboardDialog(const char* title) const;
 
@@ -146,6 +150,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   std::unique_ptr<Keypool> keypool_;
   KeypoolPane* keypoolPane_ = nullptr;
   QDockWidget* keypoolDock_ = nullptr;
+  Registry* registry_ = nullptr;
   std::vector<std::string> debugLines_;
   bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept
   bool created_ = false;

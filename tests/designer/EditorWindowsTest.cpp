@@ -2,6 +2,7 @@
 // caption editor, the keystroke editor (recording, drag and drop), the
 // indicator and sound editors, the keypool and the scale dialog, each on a
 // real main window.
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -472,6 +473,30 @@ TEST_F(EditorWindowsTest, AKeyPickedInTheKeypoolIsPlacedTwiceWithFreeNames) {
   EXPECT_EQ(pool.Selected(), nullptr);
   EXPECT_EQ(main_->Tool(), dtSelect);
   EXPECT_EQ(picked->KeyState(), ksReleased);
+}
+
+TEST_F(EditorWindowsTest, TheKeypoolHeightIsKeptInTheRegistry) {
+  run(ActionId::ViewShowKeypool);
+  auto* dock = qobject_cast<QDockWidget*>(main_->KeypoolPaneWidget().parentWidget());
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(dock->isVisible());
+  main_->resizeDocks({dock}, {120}, Qt::Vertical);
+  settle();
+  const int height = main_->KeypoolPaneWidget().height();
+  EXPECT_GT(height, 100) << "not the first 80 pixels";
+  main_->close();
+  main_.reset();
+  RegKey key;
+  ASSERT_EQ(registry_->openKey(RootKey::CurrentUser, "\\Software\\Quillon\\PadForge\\Pos", KEY_READ, key),
+            RegResult::Success);
+  EXPECT_EQ(key.readDword("KeypoolHeight"), std::optional<uint32_t>(uint32_t(height)));
+
+  // The next start takes it up again.
+  main_ = std::make_unique<MainWindow>(setup_);
+  main_->show();
+  run(ActionId::ViewShowKeypool);
+  settle();
+  EXPECT_EQ(main_->KeypoolPaneWidget().height(), height);
 }
 
 // ---- scale dialog ----
