@@ -40,6 +40,10 @@ class DesignView : public QWidget {
   DesignSurface& document_;
 };
 
+// Fills a design window's context menu for its selection; each command
+// runs guarded and refreshes the view.
+void PopulateSurfaceMenu(QMenu& menu, DesignSurface& document, MainWindow& main, DesignView& view);
+
 class KeyboardWindow : public QMdiSubWindow {
   Q_OBJECT
  public:

@@ -131,6 +131,43 @@ TEST_F(EditorWindowsTest, ACaptionDrawnInTheEditorReachesTheKeyOnApplyAndRoundTr
   EXPECT_EQ(key2->Caption()->Items(0)->Name(), "Label1");
 }
 
+TEST_F(EditorWindowsTest, AnIndicatorCaptionIsEditedInANestedCaptionEditor) {
+  TqnKBKey* key = keyboardWithKey();
+  key->SetBounds(key->Left(), key->Top(), 80, 80);
+  contextCommand({30, 30}, "Edit caption...");
+  CaptionEditorWindow& outer = *windows<CaptionEditorWindow>().at(0);
+  run(ActionId::ToolsIndicator);
+  dragMouse(&outer.View(), {10, 10}, {50, 50});
+  ASSERT_EQ(outer.Editor().AllObjects().size(), 1u);
+  // The editor's own context menu opens the indicator's on caption.
+  QTest::mouseClick(&outer.View(), Qt::RightButton, {}, {30, 30});
+  settle();
+  QAction* item = nullptr;
+  for (QAction* a : outer.ContextMenu()->actions())
+    if (a->text() == "Edit on caption..." && a->isVisible()) item = a;
+  ASSERT_NE(item, nullptr);
+  outer.ContextMenu()->hide();
+  item->trigger();
+  settle();
+  ASSERT_EQ(windows<CaptionEditorWindow>().size(), 2u);
+  CaptionEditorWindow* inner = nullptr;
+  for (CaptionEditorWindow* w : windows<CaptionEditorWindow>())
+    if (w != &outer) inner = w;
+  EXPECT_EQ(inner->windowTitle(), "Indicator1 On caption editor (100%)");
+  EXPECT_EQ(inner->Editor().GetRootKeyboard(), main_->KeyboardWindows().at(0)->Document().GetKeyboard());
+  run(ActionId::ToolsLabel);
+  dragMouse(&inner->View(), {5, 5}, {35, 20});
+  QTest::mouseClick(inner->OkButton(), Qt::LeftButton);
+  QTest::mouseClick(outer.OkButton(), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(key->Caption()->Count(), 1);
+  auto* ind = dynamic_cast<TqnKBIndicator*>(key->Caption()->Items(0));
+  ASSERT_NE(ind, nullptr);
+  EXPECT_EQ(ind->Name(), "Indicator1");
+  ASSERT_EQ(ind->OnCaption()->Count(), 1);
+  EXPECT_EQ(ind->OnCaption()->Items(0)->Name(), "Label1");
+}
+
 TEST_F(EditorWindowsTest, DeletingTheKeyClosesItsEditors) {
   keyboardWithKey();
   contextCommand({30, 30}, "Edit caption...");

@@ -2,18 +2,20 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "KeyboardWindow.h"
+#include "MainWindow.h"
 #include "editors/EditorChrome.h"
 #include "clavo/platform/CodePage.h"
 
 namespace clavo::designer {
 
-CaptionEditorWindow::CaptionEditorWindow(DesignerServices& services, bool showGrid, bool snapToGrid, int zoom)
-    : editor_(std::make_unique<CaptionEditor>(services, showGrid, snapToGrid, zoom)) {
+CaptionEditorWindow::CaptionEditorWindow(MainWindow& main, bool showGrid, bool snapToGrid, int zoom)
+    : editor_(std::make_unique<CaptionEditor>(main.Services(), showGrid, snapToGrid, zoom)) {
   SetUpEditorWindow(*this, "frmKeyCaption", "Caption editor");
   resize(313, 319);
   setMinimumHeight(200);
@@ -34,6 +36,11 @@ CaptionEditorWindow::CaptionEditorWindow(DesignerServices& services, bool showGr
   cancel_ = buttons.cancel;
   apply_ = buttons.apply;
   setWidget(body);
+  menu_ = new QMenu(this);
+  connect(view_, &DesignView::contextMenuWanted, this, [this, &main](QPoint at) {
+    PopulateSurfaceMenu(*menu_, *editor_, main, *view_);
+    menu_->popup(at);
+  });
   editor_->onLayoutChanged = [this] { layOut(); };
   layOut();
 }

@@ -8,17 +8,19 @@
 #include "clavo/designer/editors/CaptionEditor.h"
 #include "clavo/designer/editors/DestroyWatch.h"
 
+class QMenu;
 class QPushButton;
 class QScrollArea;
 
 namespace clavo::designer {
 
 class DesignView;
+class MainWindow;
 
 class CaptionEditorWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
-  CaptionEditorWindow(DesignerServices& services, bool showGrid, bool snapToGrid, int zoom);
+  CaptionEditorWindow(MainWindow& main, bool showGrid, bool snapToGrid, int zoom);
   ~CaptionEditorWindow() override;
 
   CaptionEditor& Editor() { return *editor_; }
@@ -28,6 +30,8 @@ class CaptionEditorWindow : public QMdiSubWindow {
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* ApplyButton() const { return apply_; }
+  // The design windows' context menu, rebuilt each time it opens.
+  QMenu* ContextMenu() const { return menu_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -44,6 +48,7 @@ class CaptionEditorWindow : public QMdiSubWindow {
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* apply_ = nullptr;
+  QMenu* menu_ = nullptr;
 };
 
 }  // namespace clavo::designer

@@ -48,7 +48,7 @@ void QtEditorWindows::OpenCaptionEditor(TqnKBControl& object, TqnKBCaptionList& 
       }))
     return;
   const TDesignerOptions& options = main_.Options();
-  auto* w = new CaptionEditorWindow(main_.Services(), options.CaptionShowGrid(), options.CaptionSnapToGrid(),
+  auto* w = new CaptionEditorWindow(main_, options.CaptionShowGrid(), options.CaptionSnapToGrid(),
                                     options.CaptionZoom());
   // Captions drawn in the editor start with the document's defaults.
   if (TqnKBKeyboard* keyboard = object.GetKeyboard())
