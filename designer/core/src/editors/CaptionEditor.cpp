@@ -56,7 +56,7 @@ void CaptionEditor::removeCopies() {
 }
 
 void CaptionEditor::SetCaptionList(TqnKBCaptionList* list) {
-  if (list == list_.get() && (list || !edited_)) return;
+  if (list == list_.get()) return;
   removeCopies();
   list_ = list;
   LoadCaptionObjects();
