@@ -9,7 +9,9 @@
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/pulse/PulseSoundPlayer.h"
 
 int main(int argc, char** argv) {
   using namespace clavo::designer;
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
   about.show();
   about.repaint();
 
+  // The sound editor plays the key sound on the user's sound server.
+  clavo::pulse::PulseSoundPlayer sound;
+  clavo::model::TqnKBSound::SetPlayer(&sound);
+
   QtDesignerUi ui;
   DBusPreviewPort preview;
   MainWindowSetup setup;
@@ -34,5 +40,7 @@ int main(int argc, char** argv) {
   about.SetFrame(&main);
   main.SetAbout(&about);
   main.show();
-  return app.exec();
+  const int result = app.exec();
+  clavo::model::TqnKBSound::SetPlayer(nullptr);
+  return result;
 }

@@ -10,6 +10,8 @@
 
 #include "Artwork.h"
 #include "MainWindow.h"
+#include "clavo/designer/editors/OpenEditors.h"
+#include "editors/ScaleDialog.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/qt/QtCanvas.h"
@@ -38,7 +40,7 @@ TMouseButton buttonOf(Qt::MouseButton b) {
 Point pointOf(const QMouseEvent* e) { return {int(e->position().x()), int(e->position().y())}; }
 }  // namespace
 
-DesignView::DesignView(KeyboardDocument& document, QWidget* parent) : QWidget(parent), document_(document) {
+DesignView::DesignView(DesignSurface& document, QWidget* parent) : QWidget(parent), document_(document) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -47,8 +49,8 @@ DesignView::DesignView(KeyboardDocument& document, QWidget* parent) : QWidget(pa
 }
 
 void DesignView::syncSize() {
-  const TqnKBKeyboard* kb = document_.GetKeyboard();
-  const QSize size(std::max(1, kb->Width()), std::max(1, kb->Height()));
+  const TqnKBSurface* root = document_.GetSurface();
+  const QSize size(std::max(1, root->Width()), std::max(1, root->Height()));
   if (this->size() != size) resize(size);
 }
 
@@ -56,7 +58,7 @@ void DesignView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().dark());
   qt::QtCanvas canvas(painter);
-  document_.GetKeyboard()->PaintTree(canvas);
+  document_.GetSurface()->PaintTree(canvas);
   if (std::optional<Rect> band = document_.BandInRoot()) {
     // The band inverts what lies beneath, in its colour.
     Pen pen;
@@ -158,34 +160,34 @@ KeyboardWindow::KeyboardWindow(MainWindow& main, DesignerServices& services) : m
 
 KeyboardWindow::~KeyboardWindow() { main_.KeyboardWindowGone(this); }
 
-void KeyboardWindow::PopulateContextMenu() {
-  menu_->clear();
-  KeyboardDocument& d = *document_;
+void KeyboardWindow::PopulateContextMenu() { PopulateSurfaceMenu(*menu_, *document_, main_, *view_); }
+
+void PopulateSurfaceMenu(QMenu& menu, DesignSurface& d, MainWindow& main, DesignView& view) {
+  menu.clear();
   const ContextMenuState s = d.ContextMenu();
   auto add = [&](QMenu* m, const char* caption, bool visible, std::function<void()> run, bool available = true) {
     QAction* a = m->addAction(caption);
     a->setVisible(visible);
     a->setEnabled(available);
-    connect(a, &QAction::triggered, this, [this, run] {
-      main_.Guarded(run);
-      view_->syncSize();
-      view_->update();
+    QObject::connect(a, &QAction::triggered, &view, [&main, &view, run] {
+      main.Guarded(run);
+      view.syncSize();
+      view.update();
     });
     return a;
   };
-  // The caption, keystroke and scale editors come with their own windows;
-  // until then their items are shown disabled.
-  add(menu_, "Show on caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(true); });
-  add(menu_, "Show off caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(false); });
-  menu_->addSeparator();
-  add(menu_, "Edit on caption...", s.editOnOffCaption, [] {}, false);
-  add(menu_, "Edit off caption...", s.editOnOffCaption, [] {}, false);
-  add(menu_, "Edit caption...", s.editCaption, [] {}, false);
-  add(menu_, "Edit keystrokes...", s.editKeystrokes, [] {}, false);
-  add(menu_, "Set color", s.setColor, [&d] { d.SetObjectColor(); });
-  add(menu_, "Clear image", s.clearImage, [&d] { d.ClearObjectImage(); });
-  add(menu_, "New page", s.newPage, [this] { main_.Services().RunNewPage(); });
-  QMenu* pages = menu_->addMenu("Select page");
+  add(&menu, "Show on caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(true); });
+  add(&menu, "Show off caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(false); });
+  menu.addSeparator();
+  EditorWindows& editors = main.Services().Editors();
+  add(&menu, "Edit on caption...", s.editOnOffCaption, [&d, &editors] { OpenSelectedCaptionEditor(d, editors, true); });
+  add(&menu, "Edit off caption...", s.editOnOffCaption, [&d, &editors] { OpenSelectedCaptionEditor(d, editors, false); });
+  add(&menu, "Edit caption...", s.editCaption, [&d, &editors] { OpenSelectedCaptionEditor(d, editors, false); });
+  add(&menu, "Edit keystrokes...", s.editKeystrokes, [&d, &editors] { OpenSelectedKeystrokeEditor(d, editors); });
+  add(&menu, "Set color", s.setColor, [&d] { d.SetObjectColor(); });
+  add(&menu, "Clear image", s.clearImage, [&d] { d.ClearObjectImage(); });
+  add(&menu, "New page", s.newPage, [&main] { main.Services().RunNewPage(); });
+  QMenu* pages = menu.addMenu("Select page");
   pages->menuAction()->setVisible(s.selectPage);
   add(pages, "None", true, [&d] { d.SelectPageControl(); });
   pages->addSeparator();
@@ -193,8 +195,8 @@ void KeyboardWindow::PopulateContextMenu() {
     QAction* a = add(pages, "", true, [&d, name] { d.SelectPage(name); });
     a->setText(QString::fromStdString(ansiToUtf8(name)));
   }
-  menu_->addSeparator();
-  QMenu* align = menu_->addMenu("Align");
+  menu.addSeparator();
+  QMenu* align = menu.addMenu("Align");
   align->menuAction()->setVisible(s.align);
   add(align, "Left edges", true, [&d] { d.Align(AlignKind::Left); });
   add(align, "Right edges", true, [&d] { d.Align(AlignKind::Right); });
@@ -202,16 +204,16 @@ void KeyboardWindow::PopulateContextMenu() {
   add(align, "Bottom edges", true, [&d] { d.Align(AlignKind::Bottom); });
   add(align, "Center horizontally", true, [&d] { d.Align(AlignKind::Horizontally); });
   add(align, "Center vertically", true, [&d] { d.Align(AlignKind::Vertically); });
-  menu_->addSeparator();
-  add(menu_, "Set as keyboard default", s.setKeyboardDefault, [&d] { d.SetKeyboardDefault(); });
-  add(menu_, "Set as system default", s.setSystemDefault, [&d] { d.SetSystemDefault(); });
-  menu_->addSeparator();
-  add(menu_, "Scale...", true, [] {}, false);
-  menu_->addSeparator();
-  add(menu_, "Bring to front", true, [&d] { d.BringToFront(); });
-  add(menu_, "Send to back", true, [&d] { d.SendToBack(); });
-  menu_->addSeparator();
-  add(menu_, "Delete", true, [&d] { d.DeleteObject(); });
+  menu.addSeparator();
+  add(&menu, "Set as keyboard default", s.setKeyboardDefault, [&d] { d.SetKeyboardDefault(); });
+  add(&menu, "Set as system default", s.setSystemDefault, [&d] { d.SetSystemDefault(); });
+  menu.addSeparator();
+  add(&menu, "&Scale...", true, [&view, &d] { RunScaleDialog(view.window(), d); });
+  menu.addSeparator();
+  add(&menu, "Bring to front", true, [&d] { d.BringToFront(); });
+  add(&menu, "Send to back", true, [&d] { d.SendToBack(); });
+  menu.addSeparator();
+  add(&menu, "Delete", true, [&d] { d.DeleteObject(); });
 }
 
 void KeyboardWindow::closeEvent(QCloseEvent* e) {

@@ -16,10 +16,11 @@ namespace clavo::designer {
 
 class MainWindow;
 
+// The view of any design window's root surface (keyboard or caption).
 class DesignView : public QWidget {
   Q_OBJECT
  public:
-  DesignView(KeyboardDocument& document, QWidget* parent);
+  DesignView(DesignSurface& document, QWidget* parent);
   // Follows the root's size.
   void syncSize();
 
@@ -36,8 +37,12 @@ class DesignView : public QWidget {
 
  private:
   void afterEvent(Point p);
-  KeyboardDocument& document_;
+  DesignSurface& document_;
 };
+
+// Fills a design window's context menu for its selection; each command
+// runs guarded and refreshes the view.
+void PopulateSurfaceMenu(QMenu& menu, DesignSurface& document, MainWindow& main, DesignView& view);
 
 class KeyboardWindow : public QMdiSubWindow {
   Q_OBJECT

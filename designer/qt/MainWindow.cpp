@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +21,11 @@
 #include "AboutWindow.h"
 #include "Artwork.h"
 #include "KeyboardWindow.h"
+#include "editors/CaptionEditorWindow.h"
+#include "editors/KeypoolPane.h"
 #include "editors/QtEditorWindows.h"
 #include "inspector/InspectorWindow.h"
+#include "clavo/designer/editors/Keypool.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designlib/layout/DockSave.h"
 #include "clavo/designlib/qt/QtDialogs.h"
@@ -38,6 +42,7 @@
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/Registry.h"
 
 namespace clavo::designer {
 
@@ -50,11 +55,9 @@ constexpr const char* kKeyboardFilter =
 
 QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(s)); }
 
-// The keypool pane, the options dialog and the help file come later; their
-// commands exist and stay disabled until then.
-bool unavailable(ActionId id) {
-  return id == ActionId::FileSetKeypool || id == ActionId::ViewShowKeypool || id == ActionId::ViewOptions;
-}
+// The options dialog and the help file come later; their commands exist and
+// stay disabled until then.
+bool unavailable(ActionId id) { return id == ActionId::ViewOptions; }
 
 TqnKBKeyboard* activeKeyboardOf(void* context) {
   auto* main = static_cast<MainWindow*>(context);
@@ -99,6 +102,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   // inspector's (the script editor comes later: none is created for it).
   setObjectName("frmMain");
   setProperty("formClass", "TfrmMain");
+  registry_ = setup.registry ? setup.registry : &Registry::instance();
   dockForm_ = std::make_unique<designlib::qt::QtDockForm>(this);
   dockSave_ = std::make_unique<designlib::TqnDockSave>(*dockForm_, setup.programPath,
                                                        setup.registry ? *setup.registry : Registry::instance());
@@ -120,8 +124,18 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
   loadFiles();
-  // The keypool pane comes later; its visibility setting is kept already.
-  Action(ActionId::ViewShowKeypool)->setChecked(options_->ShowKeypool());
+  // The keypool pane lies along the top, below the tool bars.
+  keypool_ = std::make_unique<Keypool>([this] { return tool_; }, [this](TDesignTool t) { SetTool(t); });
+  keypoolPane_ = new KeypoolPane(*keypool_, this);
+  keypoolDock_ = new QDockWidget(this);
+  keypoolDock_->setObjectName("KeypoolDock");
+  keypoolDock_->setTitleBarWidget(new QWidget(keypoolDock_));
+  keypoolDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  keypoolDock_->setWidget(keypoolPane_);
+  addDockWidget(Qt::TopDockWidgetArea, keypoolDock_);
+  resizeDocks({keypoolDock_}, {80}, Qt::Vertical);
+  readKeypoolHeight();
+  LoadKeypool();
   SetTool(dtSelect);
   created_ = true;
   UpdateActions();
@@ -134,6 +148,10 @@ MainWindow::~MainWindow() {
   // go, closed ones waiting for their deletion included.
   exiting_ = true;
   for (KeyboardWindow* w : mdi_->findChildren<KeyboardWindow*>()) delete w;
+  // Then the editing windows and the keypool, which reach the keypool logic
+  // and the services while they go.
+  for (QMdiSubWindow* w : mdi_->findChildren<QMdiSubWindow*>()) delete w;
+  delete keypoolDock_;
 }
 
 void MainWindow::loadFiles() {
@@ -153,10 +171,28 @@ void MainWindow::loadFiles() {
   }
 }
 
+namespace {
+constexpr const char* kPosKey = "\\Software\\Quillon\\PadForge\\Pos";
+}
+
+void MainWindow::readKeypoolHeight() {
+  RegKey key;
+  if (registry_->openKey(RootKey::CurrentUser, kPosKey, KEY_READ, key) != RegResult::Success) return;
+  if (const std::optional<uint32_t> height = key.readDword("KeypoolHeight"))
+    resizeDocks({keypoolDock_}, {int(std::min<uint32_t>(*height, 10000))}, Qt::Vertical);
+}
+
+void MainWindow::writeKeypoolHeight() {
+  RegKey key;
+  if (registry_->createKey(RootKey::CurrentUser, kPosKey, KEY_ALL_ACCESS, key) != RegResult::Success) return;
+  key.setDword("KeypoolHeight", uint32_t(std::max(0, keypoolPane_->height())));
+}
+
 void MainWindow::saveFiles() {
   if (!created_) return;
   if (inspectorDock_) dockSave_->AddSubForm(inspectorDock_.get());
   dockSave_->SaveState();
+  writeKeypoolHeight();
   if (defLoaded_) {
     try {
       SaveSystemDefaults(*systemDefaults_, defPath_);
@@ -166,7 +202,10 @@ void MainWindow::saveFiles() {
   }
   if (optLoaded_) {
     try {
-      if (options_->PersistentKeypool()) options_->SetShowKeypool(Action(ActionId::ViewShowKeypool)->isChecked());
+      if (options_->PersistentKeypool()) {
+        options_->SetShowKeypool(Action(ActionId::ViewShowKeypool)->isChecked());
+        options_->SetKeypoolFile(keypool_->FileName());
+      }
       SaveOptions(*options_, optPath_);
     } catch (const Exception&) {
       // Likewise for the options.
@@ -258,6 +297,7 @@ KeyboardWindow* MainWindow::activeKeyboardWindow() const {
 }
 
 DesignSurface* MainWindow::activeSurface() const {
+  if (auto* caption = qobject_cast<CaptionEditorWindow*>(mdi_->activeSubWindow())) return &caption->Editor();
   KeyboardWindow* w = activeKeyboardWindow();
   return w ? &w->Document() : nullptr;
 }
@@ -403,7 +443,17 @@ void MainWindow::execute(ActionId id) {
       }
       break;
     case ActionId::FileCloseRuntime: RunKeyboard(false); break;
-    case ActionId::FileSetKeypool: break;
+    case ActionId::FileSetKeypool: {
+      FileDialogRequest r = keyboardDialog("Open keypool");
+      r.filterIndex = 2;
+      r.fileName = keypool_->FileName();
+      if (const std::optional<std::string> path = ui_->OpenFileName(r)) {
+        options_->SetShowKeypool(true);
+        options_->SetKeypoolFile(*path);
+        LoadKeypool();
+      }
+      break;
+    }
     case ActionId::FileExit: close(); break;
     case ActionId::EditUndo:
       if (s) s->UndoCommand();
@@ -444,6 +494,8 @@ void MainWindow::execute(ActionId id) {
       if (k) k->Document().SetShowRegions(Action(id)->isChecked());
       break;
     case ActionId::ViewShowKeypool:
+      keypoolDock_->setVisible(Action(id)->isChecked());
+      break;
     case ActionId::ViewOptions:
       break;
     case ActionId::ZoomIn:
@@ -512,6 +564,11 @@ void MainWindow::SetTool(TDesignTool tool) {
     Action(info->id)->setChecked(info->name == checkedName);
   }
   updateToolCursors();
+  // Another tool drops the keypool's pick.
+  if (tool != dtKeypool && keypool_) {
+    keypool_->ClearSelection();
+    keypoolPane_->View().update();
+  }
 }
 
 void MainWindow::SetToolLocked(bool locked) {
@@ -520,15 +577,29 @@ void MainWindow::SetToolLocked(bool locked) {
 }
 
 void MainWindow::updateToolCursors() {
-  for (KeyboardWindow* k : KeyboardWindows()) k->Document().UpdateToolCursor();
+  for (DesignSurface* s : SurfaceWindows()) s->UpdateToolCursor();
 }
 
 // ---- documents ----
 
 std::vector<DesignSurface*> MainWindow::SurfaceWindows() {
   std::vector<DesignSurface*> out;
-  for (KeyboardWindow* k : KeyboardWindows()) out.push_back(&k->Document());
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (auto* k = qobject_cast<KeyboardWindow*>(w)) out.push_back(&k->Document());
+    if (auto* c = qobject_cast<CaptionEditorWindow*>(w)) out.push_back(&c->Editor());
+  }
   return out;
+}
+
+TqnKBControl* MainWindow::KeypoolSelected() { return keypool_ ? keypool_->Selected() : nullptr; }
+
+void MainWindow::LoadKeypool() {
+  Action(ActionId::ViewShowKeypool)->setChecked(options_->ShowKeypool());
+  keypoolDock_->setVisible(options_->ShowKeypool());
+  keypool_->SetFileName(options_->KeypoolFile());
+  // Loaded also while hidden; a missing file leaves the pane empty.
+  if (!keypool_->FileName().empty()) keypool_->Load(*ui_);
+  keypoolPane_->View().syncSize();
 }
 
 void MainWindow::RunNewPage() { execute(ActionId::ToolsNewPage); }
@@ -663,6 +734,7 @@ bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
     case CloseAnswer::Cancel:
       return false;
     case CloseAnswer::SaveThenClose:
+      static_cast<QtEditorWindows&>(*editors_).ApplyEditorsOf(*window.Document().GetKeyboard());
       mdi_->setActiveSubWindow(&window);
       // The window stays open when its save fails or is cancelled.
       return FileSave();

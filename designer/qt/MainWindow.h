@@ -30,12 +30,15 @@ class QtDockForm;
 }
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QSplashScreen;
 
 namespace clavo::designer {
 
 class InspectorWindow;
+class Keypool;
+class KeypoolPane;
 class KeyboardWindow;
 
 struct MainWindowSetup {
@@ -90,6 +93,11 @@ class MainWindow : public QMainWindow, private DesignerServices {
   TDesignTool Tool() const override { return tool_; }
   bool ToolLocked() const override { return toolLocked_; }
 
+  // The keypool: shown or hidden from the options, its file loaded.
+  void LoadKeypool();
+  Keypool& KeypoolLogic() { return *keypool_; }
+  KeypoolPane& KeypoolPaneWidget() { return *keypoolPane_; }
+
   // Opens a file into a new keyboard window; on failure shows the error,
   // closes the new window and answers null.
   KeyboardWindow* OpenKeyboardFile(const std::string& path);
@@ -127,6 +135,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   EditorWindows& Editors() override { return setupEditors_ ? *setupEditors_ : *editors_; }
   ObjectInspector& PropEditor() override;
   ObjectInspector* PropEditorIfCreated() override;
+  model::TqnKBControl* KeypoolSelected() override;
 
   void createActions();
   void createMenus();
@@ -138,6 +147,10 @@ class MainWindow : public QMainWindow, private DesignerServices {
   bool editFocused() const;
   void loadFiles();
   void saveFiles();
+  // The keypool pane's height under the user's "\Software\Quillon\PadForge\Pos";
+  // failures are ignored.
+  void readKeypoolHeight();
+  void writeKeypoolHeight();
   void arrangeMinimised();
   FileDialogRequest keyboardDialog(const char* title) const;
 
@@ -152,6 +165,10 @@ class MainWindow : public QMainWindow, private DesignerServices {
   std::unique_ptr<designlib::Dialogs> qtDialogs_;
   InspectorWindow* inspector_ = nullptr;
   std::unique_ptr<designlib::qt::QtDockForm> inspectorDock_;
+  std::unique_ptr<Keypool> keypool_;
+  KeypoolPane* keypoolPane_ = nullptr;
+  QDockWidget* keypoolDock_ = nullptr;
+  Registry* registry_ = nullptr;
   std::vector<std::string> debugLines_;
   bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept
   bool created_ = false;

@@ -15,6 +15,7 @@
 
 #include "AboutWindow.h"
 #include "DesignerFixtures.h"
+#include "PadForgeFixture.h"
 #include "KbConv.h"
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
@@ -33,42 +34,6 @@ namespace {
 
 using namespace clavo::model;
 namespace fs = std::filesystem;
-
-class PadForgeTest : public MainWindowFixture {
- protected:
-  PadForgeTest() { openMainWindow(); }
-
-  static void settle() { settleEvents(); }
-  void run(ActionId id) { triggerAction(*main_, id); }
-  KeyboardWindow& active() { return *main_->GetActiveKeyboard(); }
-  QWidget* view() { return &active().View(); }
-  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) { dragMouse(view(), from, to, mods); }
-  void click(QPoint at, Qt::KeyboardModifiers mods = {}) {
-    QTest::mouseClick(view(), Qt::LeftButton, mods, at);
-  }
-  std::vector<std::string> selectedNames() { return namesOf(active().Document().Selection()); }
-  std::vector<std::string> allNames() { return namesOf(active().Document().AllObjects()); }
-  void contextCommand(QPoint at, const QString& path) {
-    QTest::mouseClick(view(), Qt::RightButton, {}, at);
-    settle();
-    QMenu* menu = active().ContextMenu();
-    const QStringList parts = path.split('/');
-    for (int i = 0; i < parts.size(); ++i) {
-      QAction* found = nullptr;
-      for (QAction* a : menu->actions())
-        if (a->text() == parts[i]) found = a;
-      ASSERT_NE(found, nullptr) << path.toStdString();
-      if (i + 1 < parts.size()) {
-        menu = found->menu();
-      } else {
-        menu->hide();
-        found->trigger();
-      }
-    }
-    active().ContextMenu()->hide();
-    settle();
-  }
-};
 
 TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   // No ".def" or ".opt": built-in empty defaults and options.

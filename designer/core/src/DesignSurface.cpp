@@ -53,6 +53,15 @@ void collectOwned(const TComponent& owner, std::vector<TComponent*>& out) {
   }
 }
 
+// A band's top-left corner moved back onto the parent's grid when it snaps;
+// a grid step of 0 or less snaps nothing.
+Rect snappedBand(const TqnKBSurface& parent, Rect rect, int zoom) {
+  if (!parent.GetSnapToGrid()) return rect;
+  const int64_t cw = int64_t(parent.GridWidth()) * zoom, ch = int64_t(parent.GridHeight()) * zoom;
+  if (cw <= 0 || ch <= 0) return rect;
+  return rect.offsetBy(-int(rect.Left % cw), -int(rect.Top % ch));
+}
+
 std::string upper(std::string s) {
   for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
   return s;
@@ -359,12 +368,7 @@ void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInf
   } else if (auto* c = dynamic_cast<TqnKBControl*>(object)) {
     c->SetScale(zoom_);
   }
-  if (parent->GetSnapToGrid()) {
-    // A grid step of 0 or less snaps nothing.
-    const int64_t cw = int64_t(parent->GridWidth()) * zoom_, ch = int64_t(parent->GridHeight()) * zoom_;
-    if (cw > 0 && ch > 0) rect = rect.offsetBy(-int(rect.Left % cw), -int(rect.Top % ch));
-  }
-  PlaceObject(object, rect);
+  PlaceObject(object, snappedBand(*parent, rect, zoom_));
   HookObject(object, parent);
   if (is<TqnKBRegion>(object)) regionCreated();
   object->SetVisible(true);
@@ -372,8 +376,23 @@ void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInf
   SelectObject(object);
 }
 
-void DesignSurface::CreateFromKeypool(TqnKBSurface*, Rect) {
-  // The keypool pane comes with the keypool; until then nothing is picked.
+void DesignSurface::CreateFromKeypool(TqnKBSurface* parent, Rect rect) {
+  TqnKBControl* picked = services_.KeypoolSelected();
+  if (!picked || !parent) return;
+  std::unique_ptr<TObject> made(picked->classInfo().create(surface_));
+  auto* object = dynamic_cast<TqnKBControl*>(made.get());
+  if (!object) return;
+  made.release();
+  object->SetParent(parent);
+  object->Assign(*picked);
+  object->SetName(MakeObjectName(object->classInfo(), object));
+  // The picked pool key shows pressed; its copy does not.
+  if (auto* key = dynamic_cast<TqnKBKey*>(object)) key->SetKeyState(ksReleased);
+  object->SetScale(zoom_);
+  PlaceObject(object, snappedBand(*parent, rect, zoom_));
+  object->SetVisible(true);
+  AdoptObject(object);
+  SelectObject(object);
 }
 
 // ---- mouse ----

@@ -16,6 +16,9 @@ class QtEditorWindows : public EditorWindows {
   void OpenKeystrokeEditor(model::TqnKBKey& key) override;
   bool EditSound(model::TqnKBSound& sound) override;
   ScriptEditorAccess* GetScriptEditor() override;
+  // Before a keyboard window saves on closing: its open caption, keystroke
+  // and indicator editors write back what they hold.
+  void ApplyEditorsOf(model::TqnKBKeyboard& keyboard);
 
  private:
   MainWindow& main_;

@@ -49,8 +49,14 @@ void TqnKBControl::SetTransparent(bool value) {
 }
 
 TqnKBKeyboard* TqnKBControl::GetKeyboard() const {
-  for (TComponent* c = Owner(); c; c = c->Owner())
+  for (TComponent* c = Owner(); c; c = c->Owner()) {
     if (auto* keyboard = dynamic_cast<TqnKBKeyboard*>(c)) return keyboard;
+    // Captions under edit sit on a caption surface of a caption editor; they
+    // belong to the keyboard of the key or indicator being edited.
+    if (auto* caption = dynamic_cast<TqnKBCaption*>(c); caption && DesignerBuild())
+      if (auto* host = dynamic_cast<DesignHost*>(caption->Host()))
+        if (auto* edited = dynamic_cast<TqnKBControl*>(host->CaptionEditedObject())) return edited->GetKeyboard();
+  }
   return nullptr;
 }
 

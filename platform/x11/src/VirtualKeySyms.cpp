@@ -46,9 +46,10 @@ constexpr Entry kEntries[] = {
     {VK_RIGHT, XK_KP_Right, XK_Right, 0, nullptr},
     {VK_DOWN, XK_KP_Down, XK_Down, 0, nullptr},
     {0x29, XK_Select, 0, 0, nullptr},   // VK_SELECT
+    // The Print Screen key records as SNAPSHOT: that row comes first.
+    {VK_SNAPSHOT, XK_Print, 0, 0, nullptr},
     {0x2A, XK_Print, 0, 0, nullptr},    // VK_PRINT
     {0x2B, XK_Execute, 0, 0, nullptr},  // VK_EXECUTE
-    {VK_SNAPSHOT, XK_Print, 0, 0, nullptr},
     {VK_INSERT, XK_KP_Insert, XK_Insert, 0, nullptr},
     {VK_DELETE, XK_KP_Delete, XK_Delete, 0, nullptr},
     {0x2F, XK_Help, 0, 0, nullptr},  // VK_HELP
@@ -146,6 +147,16 @@ VirtualKeySyms keysymsOfVirtualKey(uint8_t virtualKey, bool extended) {
   // An extended key has no US position of its own to fall back to.
   if (extended && e->extended) syms.keyName = nullptr;
   return syms;
+}
+
+VirtualKeyOfKeysym virtualKeyOfKeysym(unsigned long keysym) {
+  if (keysym >= XK_A && keysym <= XK_Z) keysym += XK_a - XK_A;
+  if (keysym >= XK_F1 && keysym <= XK_F24) return {true, uint8_t(VK_F1 + (keysym - XK_F1)), false};
+  for (const Entry& e : kEntries) {
+    if (e.plain == keysym) return {true, e.virtualKey, false};
+    if (e.extended == keysym) return {true, e.virtualKey, true};
+  }
+  return {};
 }
 
 bool isKeypadKeysym(unsigned long keysym) { return keysym >= XK_KP_Space && keysym <= XK_KP_Equal; }

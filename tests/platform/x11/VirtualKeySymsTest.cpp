@@ -25,3 +25,24 @@ TEST(VirtualKeySyms, CodePointsBecomeLatin1OrUnicodeKeysyms) {
                  Case{0x110000, 0}})
     EXPECT_EQ(keysymOfCodePoint(c.codePoint), c.keysym) << std::hex << c.codePoint;
 }
+
+// Recording reads the table backwards: a physical key's keysym gives its
+// virtual key and extended flag, and the forward lookup agrees.
+TEST(VirtualKeySyms, KeysymsMapBackToTheirVirtualKeys) {
+  struct Case {
+    unsigned long keysym;
+    uint8_t virtualKey;
+    bool extended;
+  };
+  for (Case c : {Case{0xFFE1 /*Shift_L*/, VK_SHIFT, false}, Case{'a', 'A', false}, Case{'A', 'A', false},
+                 Case{0xFFE4 /*Control_R*/, VK_CONTROL, true}, Case{0xFF51 /*Left*/, VK_LEFT, true},
+                 Case{0xFF96 /*KP_Left*/, VK_LEFT, false}, Case{0xFF8D /*KP_Enter*/, VK_RETURN, true},
+                 Case{0xFFC9 /*F12*/, 0x7B, false}, Case{0xFF61 /*Print*/, VK_SNAPSHOT, false}}) {
+    const VirtualKeyOfKeysym back = virtualKeyOfKeysym(c.keysym);
+    ASSERT_TRUE(back.found) << std::hex << c.keysym;
+    EXPECT_EQ(back.virtualKey, c.virtualKey) << std::hex << c.keysym;
+    EXPECT_EQ(back.extended, c.extended) << std::hex << c.keysym;
+    if (c.keysym != 'A') EXPECT_EQ(keysymsOfVirtualKey(back.virtualKey, back.extended).keysym, c.keysym);
+  }
+  EXPECT_FALSE(virtualKeyOfKeysym(0x1234567).found);
+}

@@ -10,6 +10,7 @@
 #include "clavo/designer/EditorWindows.h"
 
 namespace clavo::model {
+class TqnKBControl;
 class TqnKBDefaults;
 }
 
@@ -39,6 +40,8 @@ class DesignerServices {
   virtual ObjectInspector& PropEditor() = 0;
   // The inspector window when it exists (nothing is created), else nullptr.
   virtual ObjectInspector* PropEditorIfCreated() = 0;
+  // The control picked in the keypool, or none.
+  virtual model::TqnKBControl* KeypoolSelected() { return nullptr; }
 };
 
 }  // namespace clavo::designer

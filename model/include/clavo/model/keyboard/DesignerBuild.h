@@ -60,6 +60,9 @@ class DesignHost {
   // A surface of a keyboard window changed its size (the inspector shows
   // the new size when it shows the surface).
   virtual void SurfaceResized(TComponent* surface) {}
+  // A caption editor: the key or indicator whose captions it edits, through
+  // which the edited captions find their keyboard; nullptr elsewhere.
+  virtual TControl* CaptionEditedObject() const { return nullptr; }
 };
 
 // The design window showing the control's root container, or nullptr.

@@ -21,6 +21,17 @@ struct VirtualKeySyms {
 // their virtual keys. A virtual key with no X counterpart gives keysym 0.
 VirtualKeySyms keysymsOfVirtualKey(uint8_t virtualKey, bool extended);
 
+// The table read the other way: the virtual key and extended flag a keysym
+// of a physical key stands for (letters in either case), the first row in
+// table order winning (Shift_L gives SHIFT, not LSHIFT). Found false for
+// keysyms the table lacks.
+struct VirtualKeyOfKeysym {
+  bool found = false;
+  uint8_t virtualKey = 0;
+  bool extended = false;
+};
+VirtualKeyOfKeysym virtualKeyOfKeysym(unsigned long keysym);
+
 // Whether a keysym lives on the keypad, where Num Lock picks between the
 // digit and the navigation meaning of a key.
 bool isKeypadKeysym(unsigned long keysym);

@@ -1,0 +1,117 @@
+#include "clavo/designer/editors/IndicatorEditor.h"
+
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/scripting/EventFakerList.h"
+
+namespace clavo::designer {
+
+using namespace clavo::model;
+
+namespace {
+constexpr const char* kStateEvents[] = {"OnStateChanged", "OnStateChanging"};
+
+TqnKBIndState* findByIndNo(const TqnKBIndStateList& list, int indNo) {
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Items(i)->IndNo() == indNo) return list.Items(i);
+  return nullptr;
+}
+}  // namespace
+
+IndicatorEditor::IndicatorEditor() : states_(std::make_unique<TqnKBIndStateList>()) {}
+
+IndicatorEditor::~IndicatorEditor() { clearStates(); }
+
+scripting::TEventFakerList* IndicatorEditor::bindings() const {
+  TqnKBKeyboard* keyboard = keyboard_.get();
+  if (!keyboard || !keyboard->HasHost()) return nullptr;
+  return dynamic_cast<scripting::TEventFakerList*>(keyboard->Host().EventBindings());
+}
+
+void IndicatorEditor::copyStateEvents(TqnKBIndState* from, TqnKBIndState* to) const {
+  scripting::TEventFakerList* list = bindings();
+  if (!from || !to || !list) return;
+  for (const char* event : kStateEvents) {
+    const std::string proc = list->GetScriptProc(from, event);
+    if (!proc.empty()) list->FakeEvent(to, event, proc);
+  }
+}
+
+void IndicatorEditor::clearStates() {
+  if (scripting::TEventFakerList* list = bindings())
+    for (int i = 0; i < states_->Count(); ++i) list->RemoveComponentFakers(states_->Items(i));
+  states_->Clear();
+}
+
+void IndicatorEditor::SetKeyboard(TqnKBKeyboard* keyboard) {
+  if (keyboard == keyboard_.get() && keyboard) return;
+  clearStates();
+  keyboard_ = keyboard;
+  // The copies know their keyboard.
+  states_ = std::make_unique<TqnKBIndStateList>(keyboard);
+  if (!keyboard || !keyboard->IndStates()) return;
+  TqnKBIndStateList& source = *keyboard->IndStates();
+  for (int i = 0; i < source.Count(); ++i) {
+    auto* copy = new TqnKBIndState();
+    copy->Assign(*source.Items(i));
+    states_->Add(copy);
+    copyStateEvents(source.Items(i), copy);
+  }
+}
+
+std::vector<std::pair<int, std::string>> IndicatorEditor::OfferedStandardStates() const {
+  std::vector<std::pair<int, std::string>> offered;
+#define CLAVO_OFFER_STATE(no, name) \
+  if (!findByIndNo(*states_, no)) offered.push_back({no, name});
+  CLAVO_STANDARD_IND_STATES(CLAVO_OFFER_STATE)
+#undef CLAVO_OFFER_STATE
+  return offered;
+}
+
+TqnKBIndState* IndicatorEditor::AddIndState(int number, const std::string& name) {
+  std::string stateName = name;
+  if (number < TqnKBIndState::kMinIndNo) {
+    number = 0;
+    while (findByIndNo(*states_, number)) ++number;
+    stateName = name + std::to_string(number);
+  }
+  auto* state = new TqnKBIndState();
+  state->SetIndNo(number);
+  state->SetName(stateName);
+  state->SetState(false);
+  states_->Add(state);
+  return state;
+}
+
+void IndicatorEditor::DeleteState(TqnKBIndState* copy) {
+  if (!copy || states_->IndexOf(copy) < 0) return;
+  if (scripting::TEventFakerList* list = bindings()) list->RemoveComponentFakers(copy);
+  states_->Remove(copy);
+}
+
+void IndicatorEditor::Apply() {
+  TqnKBKeyboard* keyboard = keyboard_.get();
+  if (!keyboard || !keyboard->IndStates()) return;
+  TqnKBIndStateList& target = *keyboard->IndStates();
+  // Matching states take the copies' values; the rest go with their
+  // bindings (their indicators become unbound).
+  for (int i = target.Count(); i-- > 0;) {
+    TqnKBIndState* state = target.Items(i);
+    if (TqnKBIndState* copy = findByIndNo(*states_, state->IndNo())) {
+      state->Assign(*copy);
+      copyStateEvents(copy, state);
+    } else {
+      if (scripting::TEventFakerList* list = bindings()) list->RemoveComponentFakers(state);
+      target.Remove(state);
+    }
+  }
+  for (int i = 0; i < states_->Count(); ++i) {
+    TqnKBIndState* copy = states_->Items(i);
+    if (findByIndNo(target, copy->IndNo())) continue;
+    auto* state = new TqnKBIndState();
+    state->Assign(*copy);
+    target.Add(state);
+    copyStateEvents(copy, state);
+  }
+}
+
+}  // namespace clavo::designer

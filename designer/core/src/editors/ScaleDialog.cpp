@@ -1,0 +1,160 @@
+#include "clavo/designer/editors/ScaleDialog.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "clavo/designer/DesignSurface.h"
+#include "clavo/model/keyboard/Scaling.h"
+#include "clavo/model/keyboard/Surface.h"
+
+namespace clavo::designer {
+
+using namespace clavo::model;
+
+namespace {
+
+std::optional<double> readNumber(const std::string& text) {
+  std::string s = text;
+  // The user's decimal separator may be a comma.
+  for (char& c : s)
+    if (c == ',') c = '.';
+  const char* begin = s.c_str();
+  while (*begin == ' ') ++begin;
+  if (!*begin) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(begin, &end);
+  while (end && *end == ' ') ++end;
+  if (errno || !end || *end || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int> readInteger(const std::string& text) {
+  const std::optional<double> v = readNumber(text);
+  if (!v || *v != std::floor(*v) || *v < 0 || *v > 2147483647.0) return std::nullopt;
+  return int(*v);
+}
+
+int roundToInt(double v) {
+  // Halves to even, as the platform rounds.
+  const double r = std::nearbyint(v);
+  if (r > 2147483647.0) return 2147483647;
+  if (r < -2147483647.0) return -2147483647;
+  return int(r);
+}
+
+}  // namespace
+
+std::string FormatPercent(double percent) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", percent);
+  return buffer;
+}
+
+int ScaleRatio::scaledOf(int original) const {
+  if (divisor_ == 0) return original;
+  return clampToInt(int64_t(original) * multiplier_ / divisor_);
+}
+
+void ScaleRatio::SetObject(int width, int height) {
+  single_ = true;
+  origWidth_ = width;
+  origHeight_ = height;
+  scaleText_ = "100.00";
+  widthText_ = std::to_string(width);
+  heightText_ = std::to_string(height);
+}
+
+void ScaleRatio::SetObjects() {
+  single_ = false;
+  scaleText_ = "100.00";
+}
+
+void ScaleRatio::ScaleExit(const std::string& text) {
+  std::optional<double> p = readNumber(text);
+  if (!p) {
+    p = 100;
+    scaleText_ = FormatPercent(100);
+  }
+  multiplier_ = roundToInt(*p * 100);
+  divisor_ = 10000;
+  widthText_ = std::to_string(scaledOf(origWidth_));
+  heightText_ = std::to_string(scaledOf(origHeight_));
+}
+
+void ScaleRatio::sizeExit(const std::string& text, int original, std::string& own) {
+  std::optional<int> n = readInteger(text);
+  // An object of size 0 gives no ratio to an entered size.
+  if (original <= 0) {
+    own = std::to_string(scaledOf(original));
+    return;
+  }
+  if (!n) {
+    n = scaledOf(original);
+    own = std::to_string(*n);
+  }
+  multiplier_ = *n;
+  divisor_ = original;
+  scaleText_ = FormatPercent(roundToInt(double(multiplier_) / divisor_ * 100));
+}
+
+void ScaleRatio::WidthExit(const std::string& text) {
+  sizeExit(text, origWidth_, widthText_);
+  heightText_ = std::to_string(scaledOf(origHeight_));
+}
+
+void ScaleRatio::HeightExit(const std::string& text) {
+  sizeExit(text, origHeight_, heightText_);
+  widthText_ = std::to_string(scaledOf(origWidth_));
+}
+
+void ScaleControlSize(TqnKBControl& control, int multiplier, int divisor) {
+  const int left = control.Left(), top = control.Top();
+  control.ChangeScale(multiplier, divisor);
+  control.SetBounds(left, top, control.Width(), control.Height());
+}
+
+namespace {
+// The platform's step: children first, then the object's own bounds.
+void scaleTree(TControl& object, int multiplier, int divisor) {
+  if (auto* c = dynamic_cast<TqnKBControl*>(&object)) {
+    c->ChangeScale(multiplier, divisor);
+    return;
+  }
+  auto* surface = dynamic_cast<TqnKBSurface*>(&object);
+  if (!surface) return;
+  for (TControl* child : surface->controls()) scaleTree(*child, multiplier, divisor);
+  const int left = mulDivClamped(object.Left(), multiplier, divisor);
+  const int top = mulDivClamped(object.Top(), multiplier, divisor);
+  const int right = mulDivClamped(clampToInt(int64_t(object.Left()) + object.Width()), multiplier, divisor);
+  const int bottom = mulDivClamped(clampToInt(int64_t(object.Top()) + object.Height()), multiplier, divisor);
+  object.SetBounds(left, top, clampToInt(int64_t(right) - left), clampToInt(int64_t(bottom) - top));
+}
+}  // namespace
+
+void ScaleSurfaceBy(TqnKBSurface& surface, int multiplier, int divisor) {
+  if (multiplier == divisor || divisor == 0) return;
+  const int left = surface.Left(), top = surface.Top();
+  scaleTree(surface, multiplier, divisor);
+  surface.SetBounds(left, top, surface.Width(), surface.Height());
+}
+
+void ScaleSelection(DesignSurface& window, int multiplier, int divisor) {
+  if (divisor == 0 || multiplier <= 0) return;
+  const std::vector<TControl*> selection = window.Selection();
+  if (selection.empty()) return;
+  window.SaveUndoState();
+  for (TControl* c : selection) {
+    if (window.IsAncestorSelected(c)) continue;
+    if (auto* s = dynamic_cast<TqnKBSurface*>(c))
+      ScaleSurfaceBy(*s, multiplier, divisor);
+    else if (auto* k = dynamic_cast<TqnKBControl*>(c))
+      ScaleControlSize(*k, multiplier, divisor);
+  }
+  if (TqnKBSurface* root = window.GetSurface()) root->Invalidate();
+}
+
+}  // namespace clavo::designer
