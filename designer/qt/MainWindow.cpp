@@ -21,6 +21,8 @@
 #include "Artwork.h"
 #include "KeyboardWindow.h"
 #include "editors/QtEditorWindows.h"
+#include "options/OptionsDialog.h"
+#include "scripts/ScriptEditorWindow.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designlib/layout/DockSave.h"
 #include "clavo/designlib/qt/QtDockForm.h"
@@ -42,17 +44,12 @@ namespace clavo::designer {
 using namespace clavo::model;
 
 namespace {
-constexpr const char* kKeyboardFilter =
-    "Keyboard files (*.clavo)|*.clavo|Keypool files (*.kbp)|*.kbp|Keyboard text files (*.kbt)|*.kbt|All files "
-    "(*.*)|*.*";
 
 QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(s)); }
 
-// The keypool pane, the options dialog and the help file come later; their
-// commands exist and stay disabled until then.
-bool unavailable(ActionId id) {
-  return id == ActionId::FileSetKeypool || id == ActionId::ViewShowKeypool || id == ActionId::ViewOptions;
-}
+// The keypool pane and the help file come later; their commands exist and
+// stay disabled until then.
+bool unavailable(ActionId id) { return id == ActionId::FileSetKeypool || id == ActionId::ViewShowKeypool; }
 
 TqnKBKeyboard* activeKeyboardOf(void* context) {
   auto* main = static_cast<MainWindow*>(context);
@@ -77,7 +74,12 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   idle_.setInterval(0);
   connect(&idle_, &QTimer::timeout, this, &MainWindow::UpdateActions);
   qApp->installEventFilter(this);
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    // The script editor follows the active keyboard window.
+    if (auto* k = qobject_cast<KeyboardWindow*>(w); k && !exiting_)
+      ScriptEditorOf(*this)->Logic().SetKeyboard(k->Document().GetKeyboard());
+    UpdateActions();
+  });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
   // F1 opens the help topic of the open menu, or the frame's.
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -106,6 +108,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   editors_ = std::make_unique<QtEditorWindows>(*this);
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
+  shippedOptPath_ = ShippedOptionsPath(setup.programPath);
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
   loadFiles();
   // The keypool pane comes later; its visibility setting is kept already.
@@ -122,6 +125,8 @@ MainWindow::~MainWindow() {
   // go, closed ones waiting for their deletion included.
   exiting_ = true;
   for (KeyboardWindow* w : mdi_->findChildren<KeyboardWindow*>()) delete w;
+  // The script editor uses the options and the debug log.
+  delete ExistingScriptEditor(*this);
 }
 
 void MainWindow::loadFiles() {
@@ -134,7 +139,8 @@ void MainWindow::loadFiles() {
     ui_->MessageBox("Error reading " + defPath_ + ":\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);
   }
   try {
-    LoadOptions(*options_, optPath_);
+    // A new user starts from the options shipped beside the program.
+    LoadOptionsOrShipped(*options_, optPath_, shippedOptPath_);
   } catch (const Exception& e) {
     optLoaded_ = false;
     ui_->MessageBox("Error reading " + optPath_ + ":\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);
@@ -249,7 +255,15 @@ DesignSurface* MainWindow::activeSurface() const {
   return w ? &w->Document() : nullptr;
 }
 
-KeyboardWindow* MainWindow::GetActiveKeyboard() const { return activeKeyboardWindow(); }
+KeyboardWindow* MainWindow::GetActiveKeyboard() const {
+  if (KeyboardWindow* k = activeKeyboardWindow()) return k;
+  // For the script editor: the window of the keyboard whose script it edits.
+  auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow());
+  if (!editor || !editor->EditedKeyboard()) return nullptr;
+  for (KeyboardWindow* k : KeyboardWindows())
+    if (k->Document().GetKeyboard() == editor->EditedKeyboard()) return k;
+  return nullptr;
+}
 
 std::vector<KeyboardWindow*> MainWindow::KeyboardWindows() const {
   std::vector<KeyboardWindow*> out;
@@ -397,7 +411,9 @@ void MainWindow::execute(ActionId id) {
       if (k) k->Document().SetShowRegions(Action(id)->isChecked());
       break;
     case ActionId::ViewShowKeypool:
+      break;
     case ActionId::ViewOptions:
+      RunOptionsCommand(*this);
       break;
     case ActionId::ZoomIn:
       if (s) s->SetZoom(s->Zoom() + 1);
@@ -518,7 +534,7 @@ KeyboardWindow* MainWindow::NewKeyboard() {
 FileDialogRequest MainWindow::keyboardDialog(const char* title) const {
   FileDialogRequest r;
   r.title = title;
-  r.filter = kKeyboardFilter;
+  r.filter = kKeyboardFileFilter;
   r.filterIndex = 1;
   r.defaultExtension = "clavo";
   return r;
@@ -528,6 +544,7 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
   KeyboardWindow* w = nullptr;
   try {
     w = NewKeyboard();
+    detachScriptEditor();
     KeyboardDocument& d = w->Document();
     d.SetFileName(path);
     // Old files are converted only when the user agrees.
@@ -539,6 +556,7 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
     d.HookAll();
     d.GetKeyboard()->LayOutGrabHandles();
     d.SelectObject(d.GetKeyboard());
+    ScriptEditorOf(*this)->Logic().SetKeyboard(d.GetKeyboard());
     d.RecordSavedImage();
     w->View().syncSize();
     w->View().update();
@@ -565,6 +583,7 @@ bool MainWindow::FileSave() {
   KeyboardWindow* w = GetActiveKeyboard();
   if (!w) return false;
   KeyboardDocument& d = w->Document();
+  CommitScriptEditor(*this);
   if (d.FileName().empty()) return FileSaveAs();
   try {
     SaveKeyboardFile(*d.GetKeyboard(), d.Defaults(), d.FileName());
@@ -592,6 +611,10 @@ void MainWindow::FileClose() {
 }
 
 bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
+  // The script editor's text counts as a change of this keyboard.
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*this);
+      editor && editor->EditedKeyboard() == window.Document().GetKeyboard())
+    editor->Logic().CommitText();
   switch (window.Document().AskClose()) {
     case CloseAnswer::Close:
       return true;
@@ -605,12 +628,17 @@ bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
   return false;
 }
 
-void MainWindow::KeyboardWindowGone(KeyboardWindow*) {
+void MainWindow::KeyboardWindowGone(KeyboardWindow* window) {
+  if (exiting_) return;
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*this);
+      editor && editor->EditedKeyboard() == window->Document().GetKeyboard())
+    editor->Logic().SetKeyboard(nullptr);
   if (!exiting_) QTimer::singleShot(0, this, &MainWindow::UpdateActions);
 }
 
 void MainWindow::PasteKeyboard(const std::string& text) {
   KeyboardWindow* w = NewKeyboard();
+  detachScriptEditor();
   KeyboardDocument& d = w->Document();
   try {
     d.GetKeyboard()->LoadFromTextString(text);
@@ -623,11 +651,19 @@ void MainWindow::PasteKeyboard(const std::string& text) {
   d.HookAll();
   d.GetKeyboard()->LayOutGrabHandles();
   d.SelectObject(d.GetKeyboard());
+  ScriptEditorOf(*this)->Logic().SetKeyboard(d.GetKeyboard());
   w->View().syncSize();
+}
+
+void MainWindow::detachScriptEditor() {
+  // Before a keyboard is read into the new window: the editor's text must
+  // not be written over what is read.
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*this)) editor->Logic().SetKeyboard(nullptr);
 }
 
 void MainWindow::RunKeyboard(bool run) {
   KeyboardWindow* w = GetActiveKeyboard();
+  if (w && run) CommitScriptEditor(*this);
   if (w && run)
     preview_.Run(w->Document().GetKeyboard()->SaveToTextString());
   else

@@ -4,8 +4,17 @@
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "MainWindow.h"
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/platform/Registry.h"
 
 namespace clavo::designer::testing {
 
@@ -31,5 +40,59 @@ inline void dragMouse(QWidget* view, QPoint from, QPoint to, Qt::KeyboardModifie
   for (int i = 1; i <= 4; ++i) QTest::mouseMove(view, from + (to - from) * i / 4);
   QTest::mouseRelease(view, Qt::LeftButton, mods, to);
 }
+
+// A main window over a fresh folder of its own (the program's folder) with
+// scripted boxes, a recording preview and its own registry files.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "designer_qt_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+  }
+  // Font caches go with the application.
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+  }
+
+  // Makes the folder "<prefix><pid>-<test>", lets `prepare` put files into
+  // it, then creates and shows the main window.
+  void startMain(const std::string& prefix, const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+    model::RegisterKeyboardClasses();
+    RegisterDesignerClasses();
+    dir_ = std::filesystem::temp_directory_path() /
+           (prefix + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    if (prepare) prepare(dir_);
+    setup_.ui = &ui_;
+    setup_.preview = &preview_;
+    setup_.programPath = (dir_ / "PadForge").string();
+    registry_ = std::make_unique<Registry>(RegistryPaths::inFolder(dir_.string()));
+    setup_.registry = registry_.get();
+    main_ = std::make_unique<MainWindow>(setup_);
+    main_->show();
+  }
+  ~MainWindowTest() override {
+    if (main_) {
+      ui_.boxAnswers.assign(20, BoxAnswer::No);
+      main_->close();
+    }
+    main_.reset();
+    settleEvents();
+    std::filesystem::remove_all(dir_);
+  }
+
+  static inline QApplication* app_ = nullptr;
+  model::DesignerBuildScope build_{true};
+  std::filesystem::path dir_;
+  std::unique_ptr<Registry> registry_;
+  ScriptedDesignerUi ui_;
+  RecordingPreviewPort preview_;
+  MainWindowSetup setup_;
+  std::unique_ptr<MainWindow> main_;
+};
 
 }  // namespace clavo::designer::testing

@@ -34,44 +34,9 @@ namespace {
 using namespace clavo::model;
 namespace fs = std::filesystem;
 
-class PadForgeTest : public ::testing::Test {
+class PadForgeTest : public MainWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "designer_qt_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) app_ = new QApplication(argc, argv);
-  }
-  // Font caches go with the application.
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-
-  PadForgeTest() {
-    RegisterKeyboardClasses();
-    RegisterDesignerClasses();
-    dir_ = fs::temp_directory_path() / ("padforge-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    setup_.ui = &ui_;
-    setup_.preview = &preview_;
-    setup_.programPath = (dir_ / "PadForge").string();
-    registry_ = std::make_unique<Registry>(RegistryPaths::inFolder(dir_.string()));
-    setup_.registry = registry_.get();
-    main_ = std::make_unique<MainWindow>(setup_);
-    main_->show();
-  }
-  ~PadForgeTest() override {
-    if (main_) {
-      ui_.boxAnswers.assign(20, BoxAnswer::No);
-      main_->close();
-    }
-    main_.reset();
-    settle();
-    fs::remove_all(dir_);
-  }
+  PadForgeTest() { startMain("padforge-"); }
 
   static void settle() { settleEvents(); }
   void run(ActionId id) { triggerAction(*main_, id); }
@@ -104,14 +69,6 @@ class PadForgeTest : public ::testing::Test {
     settle();
   }
 
-  static inline QApplication* app_ = nullptr;
-  DesignerBuildScope build_{true};
-  fs::path dir_;
-  std::unique_ptr<Registry> registry_;
-  ScriptedDesignerUi ui_;
-  RecordingPreviewPort preview_;
-  MainWindowSetup setup_;
-  std::unique_ptr<MainWindow> main_;
 };
 
 TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {

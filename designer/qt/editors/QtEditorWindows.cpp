@@ -1,6 +1,7 @@
 #include "editors/QtEditorWindows.h"
 
 #include "MainWindow.h"
+#include "scripts/ScriptEditorWindow.h"
 
 namespace clavo::designer {
 
@@ -9,6 +10,6 @@ void QtEditorWindows::OpenCaptionEditor(model::TqnKBControl&, model::TqnKBCaptio
 void QtEditorWindows::OpenIndicatorEditor(model::TqnKBKeyboard&) {}
 void QtEditorWindows::OpenKeystrokeEditor(model::TqnKBKey&) {}
 bool QtEditorWindows::EditSound(model::TqnKBSound&) { return false; }
-ScriptEditorAccess* QtEditorWindows::GetScriptEditor() { return nullptr; }
+ScriptEditorAccess* QtEditorWindows::GetScriptEditor() { return ScriptEditorOf(main_); }
 
 }  // namespace clavo::designer
