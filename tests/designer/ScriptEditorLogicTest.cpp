@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "DesignerFixtures.h"
+
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/designer/scripts/ScriptEditorLogic.h"
@@ -16,20 +18,7 @@
 namespace clavo::designer {
 namespace {
 
-class FakeView : public ScriptEditView {
- public:
-  std::vector<std::string> Lines() const override { return lines; }
-  void ShowLines(const std::vector<std::string>& l) override { lines = l; }
-  void AppendLines(const std::vector<std::string>& l) override { lines.insert(lines.end(), l.begin(), l.end()); }
-  void PutCaret(int line) override { caret = line; }
-  void SetColouring(const TLanguageSettings* s) override { colouring = s; }
-  void SetErrorNotice(const std::string& text) override { notice = text; }
-
-  std::vector<std::string> lines;
-  int caret = -1;
-  const TLanguageSettings* colouring = nullptr;
-  std::string notice;
-};
+using FakeView = testing::RecordingScriptEditView;
 
 class ScriptEditorLogicTest : public ::testing::Test {
  protected:
