@@ -18,7 +18,6 @@
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
 #include "TapdeckProcessFixture.h"
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -40,13 +39,7 @@ constexpr const char* kKeyboard =
 
 class ScriptedKeyboardRuns : public runtime::testing::TapdeckProcessTest {
  protected:
-  unsigned long pixel(int x, int y) {
-    XImage* img = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return 0;
-    const unsigned long v = XGetPixel(img, 0, 0);
-    XDestroyImage(img);
-    return v;
-  }
+  unsigned long pixel(int x, int y) { return screenPixel(x, y); }
 };
 
 TEST_F(ScriptedKeyboardRuns, AProcedureAppendedInTheScriptEditorRunsWhenTheKeyIsPressed) {
