@@ -56,6 +56,16 @@ TqnKBKeyboard* activeKeyboardOf(void* context) {
   KeyboardWindow* w = main->GetActiveKeyboard();
   return w ? w->Document().GetKeyboard() : nullptr;
 }
+
+// A keyboard's script language changed: the script editor (created on first
+// use) takes that language's settings, or those of VBScript when it has none.
+void scriptLanguageChanged(TqnKBKeyboard& keyboard, void* context) {
+  auto* main = static_cast<MainWindow*>(context);
+  if (!main->Created()) return;
+  TDesignerOptions& options = main->Options();
+  TLanguageSettings* settings = options.FindLanguage(keyboard.ScriptLanguage());
+  ScriptEditorOf(*main)->Logic().SetLanguageSettings(settings ? settings : options.FindLanguage("VBScript"));
+}
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSetup& setup)
@@ -81,6 +91,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
     UpdateActions();
   });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
+  SetScriptLanguageObserver(&scriptLanguageChanged, this);
   // F1 opens the help topic of the open menu, or the frame's.
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   help->setContext(Qt::ApplicationShortcut);
@@ -121,6 +132,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   SetActiveDesignKeyboard(nullptr, nullptr);
+  SetScriptLanguageObserver(nullptr, nullptr);
   // Children first: the keyboard windows reach the main window while they
   // go, closed ones waiting for their deletion included.
   exiting_ = true;

@@ -328,5 +328,16 @@ TEST_F(ScriptEditorWindowTest, TheOptionsCommandRefreshesTheScriptEditor) {
   EXPECT_EQ(colourAt(1, 0), colourOf(main_->Options().NormalFont()));  // Sub no longer is
 }
 
+TEST_F(ScriptEditorWindowTest, AChangedScriptLanguageSelectsItsSettings) {
+  KeyboardWindow& w = openWithScript("Dim Count");
+  TqnKBKeyboard& keyboard = *w.Document().GetKeyboard();
+  TLanguageSettings& jscript = main_->Options().AddLanguage("JScript");
+  keyboard.SetScriptLanguage("jscript");
+  EXPECT_EQ(editor().Logic().Settings(), &jscript);
+  // A language without settings falls back to VBScript's.
+  keyboard.SetScriptLanguage("PerlScript");
+  EXPECT_EQ(editor().Logic().Settings(), &vbscript());
+}
+
 }  // namespace
 }  // namespace clavo::designer::testing
