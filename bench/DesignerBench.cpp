@@ -1,6 +1,7 @@
 // PadForge offscreen: opening a 500-key keyboard file into a keyboard window
 // and painting it once; dragging 100 selected keys by one grid step (mouse
-// down, move, up) with the repaint that follows.
+// down, move, up) with the repaint that follows; selecting each of 500 keys
+// in turn with the inspector open (its rows rebuilt each time).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include "KeyboardWindow.h"
 #include "Layouts.h"
 #include "MainWindow.h"
+#include "inspector/InspectorWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/KeyboardControl.h"
@@ -115,6 +117,29 @@ void BM_Drag100KeysOneGridStep(benchmark::State& state) {
   w->close();
 }
 BENCHMARK(BM_Drag100KeysOneGridStep)->Unit(benchmark::kMillisecond);
+
+void BM_SelectEachOf500KeysWithInspector(benchmark::State& state) {
+  Fixture& f = fixture();
+  const std::string path = f.writeGenerated("select.clavo", 500, 1);
+  KeyboardWindow* w = f.main->OpenKeyboardFile(path);
+  InspectorWindow* inspector = f.main->GetPropEditor();
+  std::vector<model::TControl*> keys;
+  for (model::TControl* c : w->Document().AllObjects())
+    if (dynamic_cast<model::TqnKBControl*>(c)) keys.push_back(c);
+  if (keys.size() != 500) state.SkipWithError("not 500 keys");
+  size_t next = 0;
+  for (auto _ : state) {
+    w->Document().SelectObject(keys[next]);
+    // The grid widgets take the new rows and paint them.
+    QApplication::processEvents();
+    next = (next + 1) % keys.size();
+  }
+  if (inspector->Inspector().GetSelection().size() != 1 || inspector->PropGrid().grid().RowCount() < 20)
+    state.SkipWithError("the inspector does not show the key");
+  w->Document().RecordSavedImage();
+  w->close();
+}
+BENCHMARK(BM_SelectEachOf500KeysWithInspector)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace
 

@@ -21,10 +21,12 @@
 #include "Artwork.h"
 #include "KeyboardWindow.h"
 #include "editors/QtEditorWindows.h"
+#include "inspector/InspectorWindow.h"
 #include "options/OptionsDialog.h"
 #include "scripts/ScriptEditorWindow.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designlib/layout/DockSave.h"
+#include "clavo/designlib/qt/QtDialogs.h"
 #include "clavo/designlib/qt/QtDockForm.h"
 #include "clavo/designer/HelpContexts.h"
 #include "clavo/model/keyboard/Defaults.h"
@@ -69,7 +71,7 @@ void scriptLanguageChanged(TqnKBKeyboard& keyboard, void* context) {
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSetup& setup)
-    : ui_(setup.ui), preview_(setup.preview), debugLogPath_(setup.debugLogPath) {
+    : ui_(setup.ui), preview_(setup.preview), debugLogPath_(setup.debugLogPath), setupEditors_(setup.editors) {
   setWindowTitle("Quillon PadForge");
   resize(790, 620);
   mdi_ = new QMdiArea(this);
@@ -85,9 +87,11 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   connect(&idle_, &QTimer::timeout, this, &MainWindow::UpdateActions);
   qApp->installEventFilter(this);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-    // The script editor follows the active keyboard window.
-    if (auto* k = qobject_cast<KeyboardWindow*>(w); k && !exiting_)
-      ScriptEditorOf(*this)->Logic().SetKeyboard(k->Document().GetKeyboard());
+    // The inspector and the script editor follow the active keyboard window.
+    if (auto* k = qobject_cast<KeyboardWindow*>(w)) {
+      k->Document().ShowInInspector();
+      if (!exiting_) ScriptEditorOf(*this)->Logic().SetKeyboard(k->Document().GetKeyboard());
+    }
     UpdateActions();
   });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
@@ -102,21 +106,29 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
     OpenHelp(HelpContextOf(where));
   });
 
-  // The window layout is kept under the program's registry key. The tool
-  // windows it may name (inspector, script editor) come later: none is
-  // created for them yet.
+  // The window layout is kept under the program's registry key, with the
+  // inspector's and the script editor's.
   setObjectName("frmMain");
   setProperty("formClass", "TfrmMain");
   dockForm_ = std::make_unique<designlib::qt::QtDockForm>(this);
   dockSave_ = std::make_unique<designlib::TqnDockSave>(*dockForm_, setup.programPath,
                                                        setup.registry ? *setup.registry : Registry::instance());
-  dockSave_->OnCreateSubForm = [](const std::string&, int32_t, designlib::DockForm*&) {};
+  dockSave_->OnCreateSubForm = [this](const std::string& kind, int32_t, designlib::DockForm*& form) {
+    if (kind == "TfrmPropEdit") {
+      GetPropEditor();
+      form = inspectorDock_.get();
+    } else if (kind == "TfrmScriptEditor") {
+      form = &ScriptEditorOf(*this)->Dock();
+    }
+  };
 
   // Creation step.
   systemDefaults_ = std::make_unique<TqnKBDefaults>(nullptr);
   systemDefaults_->SetName("SystemDefaults");
   options_ = std::make_unique<TDesignerOptions>(nullptr);
   editors_ = std::make_unique<QtEditorWindows>(*this);
+  if (!setup.dialogs) qtDialogs_ = std::make_unique<designlib::qt::QtDialogs>(this);
+  dialogs_ = setup.dialogs ? setup.dialogs : qtDialogs_.get();
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
   shippedOptPath_ = ShippedOptionsPath(setup.programPath);
@@ -161,6 +173,8 @@ void MainWindow::loadFiles() {
 
 void MainWindow::saveFiles() {
   if (!created_) return;
+  if (inspectorDock_) dockSave_->AddSubForm(inspectorDock_.get());
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*this)) dockSave_->AddSubForm(&editor->Dock());
   dockSave_->SaveState();
   if (defLoaded_) {
     try {
@@ -268,13 +282,39 @@ DesignSurface* MainWindow::activeSurface() const {
 }
 
 KeyboardWindow* MainWindow::GetActiveKeyboard() const {
-  if (KeyboardWindow* k = activeKeyboardWindow()) return k;
+  if (inspector_ && mdi_->activeSubWindow() == inspector_) return FindKeyboardForm(inspector_->Inspector().Keyboard());
   // For the script editor: the window of the keyboard whose script it edits.
-  auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow());
-  if (!editor || !editor->EditedKeyboard()) return nullptr;
+  if (auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow()))
+    return FindKeyboardForm(editor->EditedKeyboard());
+  return activeKeyboardWindow();
+}
+
+KeyboardWindow* MainWindow::FindKeyboardForm(const TqnKBKeyboard* keyboard) const {
   for (KeyboardWindow* k : KeyboardWindows())
-    if (k->Document().GetKeyboard() == editor->EditedKeyboard()) return k;
+    if (keyboard && k->Document().GetKeyboard() == keyboard) return k;
   return nullptr;
+}
+
+InspectorWindow* MainWindow::GetPropEditor() {
+  if (inspector_) return inspector_;
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  inspector_ = new InspectorWindow;
+  inspector_->PropGrid().grid().SetDialogs(dialogs_);
+  inspector_->EventGrid().grid().SetDialogs(dialogs_);
+  mdi_->addSubWindow(inspector_);
+  inspectorDock_ = std::make_unique<designlib::qt::QtDockForm>(inspector_);
+  // Top left, as tall as the client area.
+  inspector_->setGeometry(0, 0, inspector_->width(), std::max(inspector_->height(), mdi_->viewport()->height()));
+  inspector_->show();
+  // Showing it leaves the active window active.
+  if (active) mdi_->setActiveSubWindow(active);
+  return inspector_;
+}
+
+ObjectInspector& MainWindow::PropEditor() { return GetPropEditor()->Inspector(); }
+
+ObjectInspector* MainWindow::PropEditorIfCreated() {
+  return inspector_ && !exiting_ ? &inspector_->Inspector() : nullptr;
 }
 
 std::vector<KeyboardWindow*> MainWindow::KeyboardWindows() const {
@@ -379,7 +419,10 @@ void MainWindow::execute(ActionId id) {
     case ActionId::FileSaveAs: FileSaveAs(); break;
     case ActionId::FileClose: FileClose(); break;
     case ActionId::FileRun:
-      if (GetActiveKeyboard()) RunKeyboard(true);
+      if (GetActiveKeyboard()) {
+        CommitEditors();
+        RunKeyboard(true);
+      }
       break;
     case ActionId::FileCloseRuntime: RunKeyboard(false); break;
     case ActionId::FileSetKeypool: break;
@@ -517,6 +560,9 @@ void MainWindow::RunNewPage() { execute(ActionId::ToolsNewPage); }
 KeyboardWindow* MainWindow::NewKeyboard() {
   auto* w = new KeyboardWindow(*this, *this);
   mdi_->addSubWindow(w);
+  // New windows open beside the inspector.
+  if (const int inspectorWidth = GetPropEditor()->width(); w->x() < inspectorWidth)
+    w->move(inspectorWidth + w->x(), w->y());
   KeyboardDocument& d = w->Document();
   // A new document starts with the designer-wide defaults.
   TqnKBDefaults& docDefaults = d.Defaults();
@@ -568,6 +614,8 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
     d.HookAll();
     d.GetKeyboard()->LayOutGrabHandles();
     d.SelectObject(d.GetKeyboard());
+    // The inspector shows the loaded objects.
+    if (mdi_->activeSubWindow() == w) d.ShowInInspector();
     ScriptEditorOf(*this)->Logic().SetKeyboard(d.GetKeyboard());
     d.RecordSavedImage();
     w->View().syncSize();
@@ -595,9 +643,9 @@ bool MainWindow::FileSave() {
   KeyboardWindow* w = GetActiveKeyboard();
   if (!w) return false;
   KeyboardDocument& d = w->Document();
-  CommitScriptEditor(*this);
   if (d.FileName().empty()) return FileSaveAs();
   try {
+    CommitEditors();
     SaveKeyboardFile(*d.GetKeyboard(), d.Defaults(), d.FileName());
     d.RecordSavedImage();
     return true;
@@ -619,7 +667,21 @@ bool MainWindow::FileSaveAs() {
 }
 
 void MainWindow::FileClose() {
-  if (KeyboardWindow* w = GetActiveKeyboard()) w->close();
+  KeyboardWindow* w = GetActiveKeyboard();
+  if (!w) return;
+  CommitEditors();
+  w->close();
+}
+
+void MainWindow::CommitEditors() {
+  // Handing the inspector its own selection again writes a value being
+  // typed in its grids.
+  if (inspector_ && mdi_->activeSubWindow() == inspector_) {
+    ObjectInspector& inspector = inspector_->Inspector();
+    inspector.SelectObjects(inspector.GetSelection(), false);
+  }
+  // The active script editor writes its text back into its keyboard.
+  if (auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow())) editor->Logic().CommitText();
 }
 
 bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
@@ -663,6 +725,7 @@ void MainWindow::PasteKeyboard(const std::string& text) {
   d.HookAll();
   d.GetKeyboard()->LayOutGrabHandles();
   d.SelectObject(d.GetKeyboard());
+  if (mdi_->activeSubWindow() == w) d.ShowInInspector();
   ScriptEditorOf(*this)->Logic().SetKeyboard(d.GetKeyboard());
   w->View().syncSize();
 }
@@ -675,7 +738,6 @@ void MainWindow::detachScriptEditor() {
 
 void MainWindow::RunKeyboard(bool run) {
   KeyboardWindow* w = GetActiveKeyboard();
-  if (w && run) CommitScriptEditor(*this);
   if (w && run)
     preview_.Run(w->Document().GetKeyboard()->SaveToTextString());
   else
@@ -691,13 +753,18 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 void MainWindow::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
-  // The first activation puts the saved layout back.
-  if (e->type() == QEvent::ActivationChange && isActiveWindow() && dockSave_) dockSave_->Activated();
+  // Each activation shows the inspector; the first puts the saved layout
+  // back.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && dockSave_ && created_) {
+    GetPropEditor()->show();
+    dockSave_->Activated();
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   // Every keyboard window agrees first; a refusal keeps the program.
   for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    if (w == inspector_) continue;  // it lives as long as the frame
     mdi_->setActiveSubWindow(w);
     if (!w->close()) {
       e->ignore();

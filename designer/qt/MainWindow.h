@@ -22,6 +22,7 @@ namespace clavo {
 class Registry;
 }
 namespace clavo::designlib {
+class Dialogs;
 class TqnDockSave;
 }
 namespace clavo::designlib::qt {
@@ -34,6 +35,7 @@ class QSplashScreen;
 
 namespace clavo::designer {
 
+class InspectorWindow;
 class KeyboardWindow;
 
 struct MainWindowSetup {
@@ -42,6 +44,8 @@ struct MainWindowSetup {
   std::string programPath;         // names the ".def" and ".opt" files
   std::string debugLogPath;  // "" for "Debug.txt" beside the ".def" file
   Registry* registry = nullptr;  // none: the user's registry
+  EditorWindows* editors = nullptr;  // not owned; none: the Qt editing windows
+  designlib::Dialogs* dialogs = nullptr;  // not owned; none: the Qt dialogs (inspector grids)
 };
 
 class MainWindow : public QMainWindow, private DesignerServices {
@@ -53,8 +57,15 @@ class MainWindow : public QMainWindow, private DesignerServices {
   DesignerServices& Services() { return *this; }
   QAction* Action(ActionId id) const { return actions_.at(id); }
   QMdiArea& MdiArea() { return *mdi_; }
-  // The keyboard window the commands act on, or none.
+  // The keyboard window the commands act on, or none: the active keyboard
+  // window, or the one whose keyboard the active inspector shows.
   KeyboardWindow* GetActiveKeyboard() const;
+  // The inspector window, created on first use at the top left.
+  InspectorWindow* GetPropEditor();
+  // Writes what is being typed in the active inspector.
+  void CommitEditors();
+  // The first keyboard window showing the keyboard, or none.
+  KeyboardWindow* FindKeyboardForm(const model::TqnKBKeyboard* keyboard) const;
   std::vector<KeyboardWindow*> KeyboardWindows() const;
   // Runs every update step now (the idle timer does it after input).
   void UpdateActions();
@@ -113,7 +124,9 @@ class MainWindow : public QMainWindow, private DesignerServices {
   void PasteKeyboard(const std::string& text) override;
   std::vector<DesignSurface*> SurfaceWindows() override;
   void RunNewPage() override;
-  EditorWindows& Editors() override { return *editors_; }
+  EditorWindows& Editors() override { return setupEditors_ ? *setupEditors_ : *editors_; }
+  ObjectInspector& PropEditor() override;
+  ObjectInspector* PropEditorIfCreated() override;
 
   void createActions();
   void createMenus();
@@ -135,6 +148,11 @@ class MainWindow : public QMainWindow, private DesignerServices {
   std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
   std::unique_ptr<TDesignerOptions> options_;
   std::unique_ptr<EditorWindows> editors_;
+  EditorWindows* setupEditors_ = nullptr;
+  designlib::Dialogs* dialogs_ = nullptr;
+  std::unique_ptr<designlib::Dialogs> qtDialogs_;
+  InspectorWindow* inspector_ = nullptr;
+  std::unique_ptr<designlib::qt::QtDockForm> inspectorDock_;
   std::vector<std::string> debugLines_;
   bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept
   bool created_ = false;

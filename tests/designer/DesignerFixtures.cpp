@@ -13,6 +13,13 @@ FakeServices::FakeServices() : systemDefaults(std::make_unique<TqnKBDefaults>(nu
   RegisterDesignerClasses();
 }
 
+FakeServices::~FakeServices() = default;
+
+ObjectInspector& FakeServices::PropEditor() {
+  if (!inspector) inspector = std::make_unique<ObjectInspector>(inspectorProps, inspectorEvents);
+  return *inspector;
+}
+
 DesignerTest::DesignerTest() : doc_(std::make_unique<KeyboardDocument>(services_, 400, 300)) {
   doc_->GetKeyboard()->SetSnapToGrid(false);
 }

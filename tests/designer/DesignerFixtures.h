@@ -11,6 +11,7 @@
 #include "clavo/designer/DesignerServices.h"
 #include "clavo/designer/DesignerUi.h"
 #include "clavo/designer/KeyboardDocument.h"
+#include "clavo/designer/inspector/ObjectInspector.h"
 #include "clavo/designer/scripts/ScriptEditView.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/DesignerBuild.h"
@@ -55,9 +56,30 @@ class RecordingScriptEditView : public ScriptEditView {
   std::string notice;
 };
 
+// The script editor as the event rows see it.
+class RecordingScriptEditor : public ScriptEditorAccess {
+ public:
+  model::TqnKBKeyboard* EditedKeyboard() const override { return keyboard; }
+  std::vector<std::string> GetProcList(const std::vector<std::string>& params) override {
+    asked.push_back(params);
+    return procs;
+  }
+  void GotoProcedure(const std::vector<std::string>& params, const std::string& name) override {
+    jumps.push_back({params, name});
+  }
+  void Show() override { ++shown; }
+
+  model::TqnKBKeyboard* keyboard = nullptr;
+  std::vector<std::string> procs;
+  std::vector<std::vector<std::string>> asked;
+  std::vector<std::pair<std::vector<std::string>, std::string>> jumps;
+  int shown = 0;
+};
+
 class FakeServices : public DesignerServices {
  public:
   FakeServices();
+  ~FakeServices() override;
   TDesignTool Tool() const override { return tool; }
   bool ToolLocked() const override { return locked; }
   void SetTool(TDesignTool t) override { tool = t; }
@@ -68,6 +90,8 @@ class FakeServices : public DesignerServices {
   std::vector<DesignSurface*> SurfaceWindows() override { return windows; }
   void RunNewPage() override { ++newPageRuns; }
   EditorWindows& Editors() override { return editors; }
+  ObjectInspector& PropEditor() override;
+  ObjectInspector* PropEditorIfCreated() override { return inspector.get(); }
 
   TDesignTool tool = dtSelect;
   bool locked = false;
@@ -78,6 +102,9 @@ class FakeServices : public DesignerServices {
   std::vector<DesignSurface*> windows;
   int newPageRuns = 0;
   RecordingEditorWindows editors;
+  // The inspector's two grids without a window.
+  designlib::TqnPropertyEditor inspectorProps, inspectorEvents;
+  std::unique_ptr<ObjectInspector> inspector;
 };
 
 // A test with the designer build and a 400 x 300 keyboard document.

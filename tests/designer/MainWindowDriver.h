@@ -1,19 +1,20 @@
 #pragma once
 // Drives PadForge's main window in widget tests: runs what the event loop
-// has queued, triggers an action after its update step, drags the mouse.
+// has queued, triggers an action after its update step, drags the mouse;
+// and the fixture that opens a main window on a scratch folder.
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 
+#include "DesignerFixtures.h"
 #include "MainWindow.h"
 #include "clavo/designer/DesignerOptions.h"
+#include "clavo/designer/PreviewPort.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/platform/Registry.h"
 
 namespace clavo::designer::testing {
@@ -41,9 +42,10 @@ inline void dragMouse(QWidget* view, QPoint from, QPoint to, Qt::KeyboardModifie
   QTest::mouseRelease(view, Qt::LeftButton, mods, to);
 }
 
-// A main window over a fresh folder of its own (the program's folder) with
-// scripted boxes, a recording preview and its own registry files.
-class MainWindowTest : public ::testing::Test {
+// A main window with scripted boxes, a recording preview and its files and
+// registry in a scratch folder of its own. Derived fixtures may fill in more
+// of setup_ before they call openMainWindow.
+class MainWindowFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static int argc = 1;
@@ -57,32 +59,38 @@ class MainWindowTest : public ::testing::Test {
     app_ = nullptr;
   }
 
-  // Makes the folder "<prefix><pid>-<test>", lets `prepare` put files into
-  // it, then creates and shows the main window.
-  void startMain(const std::string& prefix, const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+  MainWindowFixture() {
     model::RegisterKeyboardClasses();
     RegisterDesignerClasses();
     dir_ = std::filesystem::temp_directory_path() /
-           (prefix + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("padforge-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    if (prepare) prepare(dir_);
     setup_.ui = &ui_;
     setup_.preview = &preview_;
     setup_.programPath = (dir_ / "PadForge").string();
     registry_ = std::make_unique<Registry>(RegistryPaths::inFolder(dir_.string()));
     setup_.registry = registry_.get();
+  }
+  ~MainWindowFixture() override {
+    closeMainWindow();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void openMainWindow() {
     main_ = std::make_unique<MainWindow>(setup_);
     main_->show();
   }
-  ~MainWindowTest() override {
+  // Closes without saving; a fixture whose members the window uses calls
+  // it from its own destructor.
+  void closeMainWindow() {
     if (main_) {
       ui_.boxAnswers.assign(20, BoxAnswer::No);
       main_->close();
     }
     main_.reset();
     settleEvents();
-    std::filesystem::remove_all(dir_);
   }
 
   static inline QApplication* app_ = nullptr;

@@ -34,9 +34,9 @@ namespace {
 using namespace clavo::model;
 namespace fs = std::filesystem;
 
-class PadForgeTest : public MainWindowTest {
+class PadForgeTest : public MainWindowFixture {
  protected:
-  PadForgeTest() { startMain("padforge-"); }
+  PadForgeTest() { openMainWindow(); }
 
   static void settle() { settleEvents(); }
   void run(ActionId id) { triggerAction(*main_, id); }
@@ -68,7 +68,6 @@ class PadForgeTest : public MainWindowTest {
     active().ContextMenu()->hide();
     settle();
   }
-
 };
 
 TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <QTreeView>
 #include <deque>
 #include <filesystem>
 #include <set>
@@ -19,12 +20,14 @@
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/platform/Stream.h"
 #include "clavo/qt/QtConvert.h"
 #include "clavo/scripting/ScriptHost.h"
 #include "clavo/vbscript/VBScriptEngine.h"
+#include "inspector/InspectorWindow.h"
 #include "options/LanguageNameDialog.h"
 #include "options/OptionsDialog.h"
 #include "scripts/ScriptEditorWindow.h"
@@ -42,12 +45,13 @@ constexpr const char* kSample =
     "  Sender.Caption = \"Pressed\"\r\n"
     "End Sub";
 
-class ScriptEditorWindowTest : public MainWindowTest {
+class ScriptEditorWindowTest : public MainWindowFixture {
  protected:
   ScriptEditorWindowTest() {
     vbscript::registerEngine();
     // A new user: only the options shipped beside the program.
-    startMain("scripted-", [](const fs::path& dir) { fs::copy_file(SHIPPED_OPTIONS, dir / "PadForge.opt"); });
+    fs::copy_file(SHIPPED_OPTIONS, dir_ / "PadForge.opt");
+    openMainWindow();
   }
 
   // A keyboard window showing `script`, opened from a text file.
@@ -123,9 +127,11 @@ TEST_F(ScriptEditorWindowTest, ProceduresAreAppendedFoundAndListed) {
   EXPECT_EQ(access().GetProcList({"Sender", "Allow"}), std::vector<std::string>{"Veto"});
   EXPECT_TRUE(debug().empty());
 
-  // Saving writes the editor's text into the keyboard first.
+  // Saving from the script editor writes its text into the keyboard first.
+  access().Show();
+  settleEvents();
+  EXPECT_EQ(main_->GetActiveKeyboard(), &w);
   ui_.fileAnswers = {(dir_ / "saved.kbt").string()};
-  main_->setFocus();
   triggerAction(*main_, ActionId::FileSaveAs);
   EXPECT_EQ(w.Document().GetKeyboard()->KeyboardScript()->Count(), 8);
   TqnKBKeyboard reread(nullptr);
@@ -337,6 +343,69 @@ TEST_F(ScriptEditorWindowTest, AChangedScriptLanguageSelectsItsSettings) {
   // A language without settings falls back to VBScript's.
   keyboard.SetScriptLanguage("PerlScript");
   EXPECT_EQ(editor().Logic().Settings(), &vbscript());
+}
+
+TEST_F(ScriptEditorWindowTest, DoubleClickingAnEventInTheInspectorAppendsThenFindsItsProcedure) {
+  const std::string path = (dir_ / "keyed.kbt").string();
+  writeFileAtomic(path,
+                  "object Keyed: TqnKBKeyboard\n  sHeight = 120\n  sWidth = 240\n"
+                  "  KeyboardScript.Strings = (\n    'Dim Count'\n    ''\n    'Sub Veto(Sender, Allow)'\n"
+                  "    'End Sub')\n"
+                  "  object Key1: TqnKBKey\n    pLeft = 10\n    pTop = 10\n    sHeight = 30\n    sWidth = 40\n  end\n"
+                  "end\n");
+  KeyboardWindow& w = *main_->OpenKeyboardFile(path);
+  settleEvents();
+  w.Document().SelectObject(dynamic_cast<TControl*>(w.Document().GetKeyboard()->FindComponentDeep("Key1")));
+  settleEvents();
+  InspectorWindow& inspector = *main_->GetPropEditor();
+  designlib::qt::QtPropertyEditor& events = inspector.EventGrid();
+  inspector.GridPages().setCurrentWidget(&events);
+  settleEvents();
+  QTreeView* view = events.view();
+  const auto cell = [&](const char* row) {
+    QAbstractItemModel* m = view->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (m->index(r, 0).data().toString() == row) return m->index(r, 1);
+    ADD_FAILURE() << "no row " << row;
+    return QModelIndex();
+  };
+  const auto doubleClick = [&](const char* row) {
+    const QModelIndex index = cell(row);
+    view->scrollTo(index);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    settleEvents();
+  };
+
+  doubleClick("OnKeyPressed");
+  EXPECT_EQ(cell("OnKeyPressed").data().toString(), "Key1KeyPressed");
+  EXPECT_EQ(editor().Edit().toPlainText(),
+            "Dim Count\n\nSub Veto(Sender, Allow)\nEnd Sub\n\nSub Key1KeyPressed(Sender)\n  \nEnd Sub");
+  EXPECT_EQ(editor().Edit().textCursor().blockNumber(), 5);
+  EXPECT_EQ(main_->MdiArea().activeSubWindow(), &editor());
+
+  // A second double click finds the procedure: nothing is appended.
+  editor().Edit().moveCursor(QTextCursor::Start);
+  main_->MdiArea().setActiveSubWindow(&inspector);
+  settleEvents();
+  doubleClick("OnKeyPressed");
+  EXPECT_EQ(editor().Edit().document()->blockCount(), 8);
+  EXPECT_EQ(editor().Edit().textCursor().blockNumber(), 5);
+  // Leaving the editor wrote the text into the keyboard.
+  EXPECT_EQ(w.Document().GetKeyboard()->KeyboardScript()->Count(), 8);
+
+  // The drop-down of another event offers the procedures that fit it.
+  main_->MdiArea().setActiveSubWindow(&inspector);
+  settleEvents();
+  const QModelIndex released = cell("OnKeyReleased");
+  view->setCurrentIndex(released);
+  view->edit(released);
+  auto* combo = qobject_cast<QComboBox*>(view->indexWidget(released));
+  ASSERT_NE(combo, nullptr);
+  std::vector<std::string> offered;
+  for (int i = 0; i < combo->count(); ++i) offered.push_back(combo->itemText(i).toStdString());
+  EXPECT_EQ(offered, std::vector<std::string>{"Key1KeyPressed"});
+  QTest::keyClick(combo, Qt::Key_Escape);
+  EXPECT_TRUE(debug().empty());
 }
 
 }  // namespace

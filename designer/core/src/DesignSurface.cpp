@@ -1,5 +1,7 @@
 #include "clavo/designer/DesignSurface.h"
 
+#include "clavo/designer/inspector/ObjectInspector.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -85,8 +87,61 @@ void DesignSurface::invalidate(const Rect& rootRect) {
   if (onInvalidate) onInvalidate(rootRect);
 }
 
+class DesignSurface::SelectionBatch {
+ public:
+  explicit SelectionBatch(DesignSurface& s) : s_(s) { ++s_.selectionBatch_; }
+  ~SelectionBatch() {
+    if (--s_.selectionBatch_ == 0 && s_.selectionDirty_) s_.selectionChanged();
+  }
+
+ private:
+  DesignSurface& s_;
+};
+
 void DesignSurface::selectionChanged() {
+  if (selectionBatch_ > 0) {
+    selectionDirty_ = true;
+    return;
+  }
+  selectionDirty_ = false;
   if (onSelectionChanged) onSelectionChanged();
+  if (ShownInInspector()) {
+    const auto sel = Selection();
+    services_.PropEditorIfCreated()->SelectObjects(std::vector<TObject*>(sel.begin(), sel.end()), false);
+  }
+}
+
+// ---- the inspector ----
+
+bool DesignSurface::ShownInInspector() const {
+  ObjectInspector* inspector = services_.PropEditorIfCreated();
+  return inspector && surface_ && inspector->Properties().Root() == surface_;
+}
+
+void DesignSurface::ShowInInspector() {
+  ObjectInspector& inspector = services_.PropEditor();
+  inspector.SetRoot(surface_);
+  const auto sel = Selection();
+  inspector.SelectObjects(std::vector<TObject*>(sel.begin(), sel.end()), false);
+  inspector.SetOnPropChanging(TNotifyEvent(this, [this](TObject*) { SaveUndoState(); }));
+  inspector.SetOnModified({});
+}
+
+void DesignSurface::LeaveInspector() {
+  if (!ShownInInspector()) return;
+  ObjectInspector& inspector = *services_.PropEditorIfCreated();
+  inspector.SetRoot(nullptr);
+  inspector.SelectObject(nullptr);
+  inspector.SetOnPropChanging({});
+  inspector.SetOnModified({});
+}
+
+void DesignSurface::SurfaceResized(TComponent* surface) {
+  if (ShownInInspector()) services_.PropEditorIfCreated()->RefreshObject(surface);
+}
+
+void DesignSurface::refreshInspector() {
+  if (ShownInInspector()) services_.PropEditorIfCreated()->RefreshValues();
 }
 
 // ---- selection ----
@@ -124,6 +179,7 @@ void DesignSurface::AddToSelection(TControl* object) {
 }
 
 void DesignSurface::SelectObject(TControl* object) {
+  SelectionBatch batch(*this);
   ClearSelection();
   if (!object) return;
   selection_.emplace_back(object);
@@ -139,6 +195,7 @@ bool DesignSurface::IsAncestorSelected(const TControl* object) const {
 }
 
 void DesignSurface::SelectInRect(TWinControl* container, Rect rect) {
+  SelectionBatch batch(*this);
   for (TControl* c : container->controls()) {
     if (!c->Visible()) continue;
     const Point topLeft{c->Left(), c->Top()};
@@ -311,6 +368,7 @@ void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInf
   HookObject(object, parent);
   if (is<TqnKBRegion>(object)) regionCreated();
   object->SetVisible(true);
+  objectsChanged();
   SelectObject(object);
 }
 
@@ -396,6 +454,7 @@ void DesignSurface::ObjectMouseDown(TControl* object, TMouseButton button, TShif
     return;
   }
   if (button != TMouseButton::mbLeft) return;
+  SelectionBatch batch(*this);
   const bool surface = isSurface(object);
   const bool ctrl = (shift & ssCtrl) != 0;
   if (!(shift & ssShift) && !IsSelected(object)) ClearSelection();
@@ -514,6 +573,7 @@ void DesignSurface::ObjectMouseMove(TControl* object, TShiftState shift, int x, 
 
 void DesignSurface::ObjectMouseUp(TControl* object, TMouseButton button, TShiftState shift, int, int) {
   if (!isSurface(object) && !is<TqnKBControl>(object)) return;
+  SelectionBatch batch(*this);
   if (isSurface(object) && button == TMouseButton::mbLeft && rubberBand_) {
     if (bandDrawn_) {
       const Point o = object->OriginInRoot();
@@ -534,6 +594,7 @@ void DesignSurface::ObjectMouseUp(TControl* object, TMouseButton button, TShiftS
     }
     if (!services_.ToolLocked()) services_.SetTool(dtSelect);
   }
+  if (moving_ || handle_ >= 0) refreshInspector();
   if (moving_) moving_ = false;
   if (handle_ >= 0) handle_ = -1;
 }
@@ -555,6 +616,7 @@ void DesignSurface::KeyDown(DesignKey key, TShiftState shift) {
     case dkDown:
       SaveUndoState();
       MoveSelection(key == dkLeft ? -1 : key == dkRight ? 1 : 0, key == dkUp ? -1 : key == dkDown ? 1 : 0);
+      refreshInspector();
       return;
     case dkDelete:
       DeleteObject();
@@ -588,6 +650,7 @@ std::vector<TControl*> DesignSurface::AllObjects() const {
 }
 
 void DesignSurface::DeleteObject() {
+  SelectionBatch batch(*this);
   SaveUndoState();
   // (Open caption and keystroke editors of deleted objects close with the
   // editors themselves, when they exist.)
@@ -606,11 +669,13 @@ void DesignSurface::DeleteObject() {
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) delete *it;
     delete x;
   }
+  objectsChanged();
   if (is<TqnKBKeyboard>(surface_)) SelectObject(surface_);
   selectionChanged();
 }
 
 void DesignSurface::SelectAll() {
+  SelectionBatch batch(*this);
   ClearSelection();
   for (TControl* c : AllObjects()) selection_.emplace_back(c);
   if (selection_.empty()) selection_.emplace_back(surface_);
@@ -655,6 +720,7 @@ void DesignSurface::SetObjectColor() {
   SaveUndoState();
   for (TControl* c : sel)
     if (is<TqnKBControl>(c)) c->SetColor(*chosen);
+  refreshInspector();
 }
 
 void DesignSurface::ClearObjectImage() {
@@ -778,9 +844,11 @@ void DesignSurface::RedoCommand() { restoreStep(false); }
 
 void DesignSurface::restoreStep(bool undo) {
   if (!undo_) return;
+  SelectionBatch batch(*this);
   ClearSelection();
   const std::vector<TComponent*> restored = undo ? undo_->Undo() : undo_->Redo();
   rehookAll();
+  objectsChanged();
   bool any = false;
   for (TComponent* c : restored)
     if (auto* control = dynamic_cast<TControl*>(c)) {
@@ -907,6 +975,7 @@ void DesignSurface::PasteFromClipboard() {
     services_.Ui().MessageBox("Could not paste object:\r\n" + e.message(), BoxKind::Plain, BoxButtons::Ok);
     return;
   }
+  SelectionBatch batch(*this);
   ClearSelection();
   for (PasteItem& item : items) {
     auto* control = static_cast<TControl*>(item.component.release());
@@ -915,6 +984,7 @@ void DesignSurface::PasteFromClipboard() {
     AddToSelection(control);
   }
   if (selection_.empty()) AddToSelection(surface_);
+  objectsChanged();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "clavo/designer/KeyboardDocument.h"
 
+#include "clavo/designer/inspector/ObjectInspector.h"
+
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/PageControl.h"
@@ -25,6 +27,7 @@ KeyboardDocument::KeyboardDocument(DesignerServices& services, int width, int he
 }
 
 KeyboardDocument::~KeyboardDocument() {
+  LeaveInspector();
   ClearSelection();
   releaseSurface();
   keyboard_.reset();
@@ -50,6 +53,21 @@ void KeyboardDocument::SetShowRegions(bool show) {
 
 void KeyboardDocument::HookAll() { rehookAll(); }
 
+void KeyboardDocument::ShowInInspector() {
+  DesignSurface::ShowInInspector();
+  Services().PropEditor().SetKeyboard(keyboard_.get());
+}
+
+void KeyboardDocument::LeaveInspector() {
+  ObjectInspector* inspector = Services().PropEditorIfCreated();
+  if (inspector && inspector->Keyboard() == keyboard_.get()) inspector->SetKeyboard(nullptr);
+  DesignSurface::LeaveInspector();
+}
+
+void KeyboardDocument::objectsChanged() {
+  if (ShownInInspector()) Services().PropEditorIfCreated()->SetKeyboard(keyboard_.get());
+}
+
 void KeyboardDocument::rehookAll() {
   DesignSurface::rehookAll();
   // Loaded regions follow the window's flag.
@@ -72,6 +90,7 @@ void KeyboardDocument::NewPage() {
   page->SetGridHeight(pc->GridHeight());
   page->SetCursor(keyboard_->Cursor());
   page->LayOutGrabHandles();
+  objectsChanged();
 }
 
 namespace {

@@ -161,8 +161,4 @@ ScriptEditorWindow* ScriptEditorOf(MainWindow& main) {
   return editor;
 }
 
-void CommitScriptEditor(MainWindow& main) {
-  if (ScriptEditorWindow* editor = ExistingScriptEditor(main)) editor->Logic().CommitText();
-}
-
 }  // namespace clavo::designer

@@ -10,6 +10,7 @@
 
 #include "clavo/designer/EditorWindows.h"
 #include "clavo/designer/scripts/ScriptEditorLogic.h"
+#include "clavo/designlib/qt/QtDockForm.h"
 #include "clavo/designlib/qt/ScriptEdit.h"
 #include "clavo/designlib/script/Tokenizer.h"
 
@@ -28,6 +29,8 @@ class ScriptEditorWindow : public QMdiSubWindow, public ScriptEditView, public S
   designlib::qt::TScriptEdit& Edit() { return *memScript_; }
   QLabel& CaretPanel() { return *caretPanel_; }
   QLabel& NoticePanel() { return *noticePanel_; }
+  // The window as the layout saver sees it.
+  designlib::qt::QtDockForm& Dock() { return dock_; }
   // Takes the five editor fonts of the options.
   void ApplyEditorFonts();
 
@@ -59,6 +62,7 @@ class ScriptEditorWindow : public QMdiSubWindow, public ScriptEditView, public S
   QLabel* caretPanel_;
   QLabel* noticePanel_;
   std::unique_ptr<ScriptEditorLogic> logic_;
+  designlib::qt::QtDockForm dock_{this};
 };
 
 // The main window's script editor, created on first use (the active child
@@ -66,8 +70,5 @@ class ScriptEditorWindow : public QMdiSubWindow, public ScriptEditView, public S
 ScriptEditorWindow* ScriptEditorOf(MainWindow& main);
 // The script editor when it exists, else nullptr.
 ScriptEditorWindow* ExistingScriptEditor(MainWindow& main);
-// Writes the script editor's text back into its keyboard (before a save,
-// a run or a close question).
-void CommitScriptEditor(MainWindow& main);
 
 }  // namespace clavo::designer

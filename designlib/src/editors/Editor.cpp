@@ -134,71 +134,101 @@ bool TqnEditor::AllEqual() {
   return false;
 }
 
+const PropInfo* TqnEditor::propFor(const TObject& o) const {
+  if (!propInfo_) return nullptr;
+  // Objects of different classes may publish the property from different
+  // declaring classes: each is read and written through its own table.
+  if (&o.classInfo() != propClass_) {
+    propClass_ = &o.classInfo();
+    const PropInfo* own = propClass_->findProp(propInfo_->name);
+    propOwn_ = own && own->type->kind == propInfo_->kind() ? own : nullptr;
+  }
+  return propOwn_;
+}
+
 int64_t TqnEditor::GetOrdValueAt(int i) const {
   TObject* o = instance(i);
-  if (!o || !propInfo_) return 0;
-  if (propInfo_->getOrd) return propInfo_->getOrd(*o);
-  if (propInfo_->getObj) return int64_t(reinterpret_cast<intptr_t>(propInfo_->getObj(*o)));
+  const PropInfo* p = o ? propFor(*o) : nullptr;
+  if (!p) return 0;
+  if (p->getOrd) return p->getOrd(*o);
+  if (p->getObj) return int64_t(reinterpret_cast<intptr_t>(p->getObj(*o)));
   return 0;
 }
 
 double TqnEditor::GetFloatValueAt(int i) const {
   TObject* o = instance(i);
-  return o && propInfo_ && propInfo_->getFloat ? propInfo_->getFloat(*o) : 0.0;
+  const PropInfo* p = o ? propFor(*o) : nullptr;
+  return p && p->getFloat ? p->getFloat(*o) : 0.0;
 }
 
 std::string TqnEditor::GetStrValueAt(int i) const {
   TObject* o = instance(i);
-  if (!o || !propInfo_) return {};
-  if (propInfo_->getStr) return propInfo_->getStr(*o);
-  if (propInfo_->getWStr) return utf16ToAnsi(propInfo_->getWStr(*o));
+  const PropInfo* p = o ? propFor(*o) : nullptr;
+  if (!p) return {};
+  if (p->getStr) return p->getStr(*o);
+  if (p->getWStr) return utf16ToAnsi(p->getWStr(*o));
   return {};
 }
 
 com::Variant TqnEditor::GetVarValueAt(int i) const {
   TObject* o = instance(i);
-  if (!o || !propInfo_ || !propInfo_->getVariant) return {};
-  std::any value = propInfo_->getVariant(*o);
+  const PropInfo* p = o ? propFor(*o) : nullptr;
+  if (!p || !p->getVariant) return {};
+  std::any value = p->getVariant(*o);
   if (const auto* v = std::any_cast<com::Variant>(&value)) return *v;
   return {};
 }
 
 model::MethodValue TqnEditor::GetMethodValueAt(int i) const {
   TObject* o = instance(i);
-  return o && propInfo_ && propInfo_->getMethod ? propInfo_->getMethod(*o) : model::MethodValue{};
+  const PropInfo* p = o ? propFor(*o) : nullptr;
+  return p && p->getMethod ? p->getMethod(*o) : model::MethodValue{};
 }
 
 TObject* TqnEditor::GetObjValueAt(int i) const {
   TObject* o = instance(i);
-  return o && propInfo_ && propInfo_->getObj ? propInfo_->getObj(*o) : nullptr;
+  const PropInfo* p = o ? propFor(*o) : nullptr;
+  return p && p->getObj ? p->getObj(*o) : nullptr;
 }
 
 void TqnEditor::SetOrdValue(int64_t value) {
   if (!propInfo_ || !propInfo_->setOrd) return;
-  forEachInstance([&](TObject& o) { propInfo_->setOrd(o, value); });
+  forEachInstance([&](TObject& o) {
+    if (const PropInfo* p = propFor(o); p && p->setOrd) p->setOrd(o, value);
+  });
 }
 
 void TqnEditor::SetFloatValue(double value) {
   if (!propInfo_ || !propInfo_->setFloat) return;
-  forEachInstance([&](TObject& o) { propInfo_->setFloat(o, value); });
+  forEachInstance([&](TObject& o) {
+    if (const PropInfo* p = propFor(o); p && p->setFloat) p->setFloat(o, value);
+  });
 }
 
 void TqnEditor::SetStrValue(const std::string& text) {
   if (!propInfo_) return;
   if (propInfo_->setStr)
-    forEachInstance([&](TObject& o) { propInfo_->setStr(o, text); });
+    forEachInstance([&](TObject& o) {
+      if (const PropInfo* p = propFor(o); p && p->setStr) p->setStr(o, text);
+    });
   else if (propInfo_->setWStr)
-    forEachInstance([&](TObject& o) { propInfo_->setWStr(o, ansiToUtf16(text)); });
+    forEachInstance([&](TObject& o) {
+      if (const PropInfo* p = propFor(o); p && p->setWStr) p->setWStr(o, ansiToUtf16(text));
+    });
 }
 
 void TqnEditor::SetVarValue(const com::Variant& value) {
   if (!propInfo_ || !propInfo_->setVariant) return;
-  forEachInstance([&](TObject& o) { propInfo_->setVariant(o, std::any(value)); });
+  forEachInstance([&](TObject& o) {
+    if (const PropInfo* p = propFor(o); p && p->setVariant) p->setVariant(o, std::any(value));
+  });
 }
 
 void TqnEditor::SetObjValue(TObject* value) {
   if (!propInfo_ || !propInfo_->setObj) return;
-  forEachInstance([&](TObject& o) { propInfo_->setObj(o, value); });
+  forEachInstance([&](TObject& o) {
+    if (const PropInfo* p = propFor(o); p && p->setObj) p->setObj(o, value);
+  });
 }
 
 void TqnEditor::Modified() {

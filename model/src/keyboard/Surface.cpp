@@ -185,6 +185,8 @@ void TqnKBSurface::LayOutGrabHandles() {
 void TqnKBSurface::Resized() {
   PointerEvents<ScaledGeometry<TCustomControl>>::Resized();
   LayOutGrabHandles();
+  if (!DesignerBuild()) return;
+  if (DesignHost* host = DesignHostOf(*this); host && host->IsKeyboardWindow()) host->SurfaceResized(this);
 }
 
 

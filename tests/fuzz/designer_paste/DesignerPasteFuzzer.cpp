@@ -4,10 +4,12 @@
 // keyboard must still save and read back.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/designer/KeyboardDocument.h"
+#include "clavo/designer/inspector/ObjectInspector.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Keyboard.h"
@@ -37,9 +39,17 @@ class Services : public DesignerServices {
   std::vector<DesignSurface*> SurfaceWindows() override { return {}; }
   void RunNewPage() override {}
   EditorWindows& Editors() override { return editors_; }
+  // No inspector is shown while pasting.
+  ObjectInspector& PropEditor() override {
+    if (!inspector_) inspector_ = std::make_unique<ObjectInspector>(props_, events_);
+    return *inspector_;
+  }
+  ObjectInspector* PropEditorIfCreated() override { return inspector_.get(); }
   ScriptedDesignerUi ui;
 
  private:
+  designlib::TqnPropertyEditor props_, events_;
+  std::unique_ptr<ObjectInspector> inspector_;
   TqnKBDefaults defaults_;
   std::vector<std::string> lines_;
   // Pasting never opens an editing window.

@@ -127,6 +127,15 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   void PasteFromClipboard();
   void DebugDump();
 
+  // ---- the inspector ----
+  // The window became active: the inspector shows its root and selection,
+  // and property changes made there take an undo step first.
+  virtual void ShowInInspector();
+  // The window goes: an inspector showing its root lets go of it.
+  virtual void LeaveInspector();
+  // Whether the inspector exists and shows this window's root.
+  bool ShownInInspector() const;
+
   // Every object below the root, depth first in child order.
   std::vector<model::TControl*> AllObjects() const;
 
@@ -141,12 +150,18 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   bool IsDesignSelected(const model::TComponent* object) const override { return IsSelected(object); }
   int DesignSelectionCount() const override { return SelectionCount(); }
   bool IsKeyboardWindow() const override { return false; }
+  void SurfaceResized(model::TComponent* surface) override;
 
  protected:
   // The derived window's creation step sets the root.
   void setSurface(model::TqnKBSurface* surface);
   // Lets go of the root before the derived window frees it.
   void releaseSurface();
+  // Objects were created, deleted, pasted or restored: the inspector's
+  // object list follows (keyboard windows).
+  virtual void objectsChanged() {}
+  // Refreshes the values the inspector shows.
+  void refreshInspector();
   // After an undo or redo replaced objects: hook everything again.
   virtual void rehookAll();
   // A region was drawn (the keyboard window shows regions again).
@@ -155,6 +170,8 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
 
  private:
   struct PasteItem;
+  // Selection changes inside it are announced once, at its end.
+  class SelectionBatch;
   model::TControl* controlAtRoot(Point rootPoint) const;
   Point toClient(const model::TControl& c, Point rootPoint) const;
   void selectionChanged();
@@ -182,6 +199,8 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   bool bandDrawn_ = false;
   WeakRef<model::TControl> bandObject_;
   WeakRef<model::TControl> capture_;
+  int selectionBatch_ = 0;
+  bool selectionDirty_ = false;
 };
 
 // The text form of the clipboard: consumes one object ("object" ... "end")

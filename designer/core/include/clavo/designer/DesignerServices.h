@@ -1,7 +1,7 @@
 #pragma once
 // What a design window asks of the main window: the current tool, the
 // designer-wide defaults, the debug log, the boxes and the clipboard, and
-// the other design windows, and the editing windows.
+// the other design windows, the editing windows and the inspector.
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@ class TqnKBDefaults;
 namespace clavo::designer {
 
 class DesignSurface;
+class ObjectInspector;
 
 class DesignerServices {
  public:
@@ -34,6 +35,10 @@ class DesignerServices {
   virtual void RunNewPage() = 0;
   // The caption, indicator, keystroke, sound and script editors.
   virtual EditorWindows& Editors() = 0;
+  // The inspector window, created on first use.
+  virtual ObjectInspector& PropEditor() = 0;
+  // The inspector window when it exists (nothing is created), else nullptr.
+  virtual ObjectInspector* PropEditorIfCreated() = 0;
 };
 
 }  // namespace clavo::designer

@@ -53,6 +53,9 @@ class KeyboardDocument : public DesignSurface, public model::KeyboardHost {
 
   void SetZoom(int zoom) override;
   bool IsKeyboardWindow() const override { return true; }
+  // The inspector also shows this keyboard's object list.
+  void ShowInInspector() override;
+  void LeaveInspector() override;
   // Names are free in the keyboard and in every other design window of the
   // same keyboard (its caption editors).
   int NextNameNumber(const model::ClassInfo& cls, int start, const model::TComponent* exclude) const override;
@@ -76,6 +79,7 @@ class KeyboardDocument : public DesignSurface, public model::KeyboardHost {
 
  protected:
   void regionCreated() override { SetShowRegions(true); }
+  void objectsChanged() override;
   void rehookAll() override;
 
  private:

@@ -82,7 +82,10 @@ class TqnEditor {
 
   // Fields.
   const PropInfo* propInfo() const { return propInfo_; }
-  void SetPropInfo(const PropInfo* p) { propInfo_ = p; }
+  void SetPropInfo(const PropInfo* p) {
+    propInfo_ = p;
+    propClass_ = nullptr;
+  }
   TInstanceList* Instances() const { return instances_; }
   // A list the editor does not own (the grid's selection, a parent's list).
   void SetInstances(TInstanceList* list);
@@ -132,7 +135,13 @@ class TqnEditor {
   }
 
  private:
+  // The property as the class of o publishes it (nullptr when it does not).
+  const PropInfo* propFor(const TObject& o) const;
+
   const PropInfo* propInfo_ = nullptr;
+  // The last class looked up by propFor and its entry.
+  mutable const model::ClassInfo* propClass_ = nullptr;
+  mutable const PropInfo* propOwn_ = nullptr;
   TInstanceList* instances_ = nullptr;
   std::unique_ptr<TInstanceList> ownedInstances_;
   TqnPropertyEditor* grid_ = nullptr;

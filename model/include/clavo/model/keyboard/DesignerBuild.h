@@ -62,6 +62,9 @@ class DesignHost {
   virtual int DesignSelectionCount() const = 0;
   // A keyboard window (not a caption editor or the keypool).
   virtual bool IsKeyboardWindow() const = 0;
+  // A surface of a keyboard window changed its size (the inspector shows
+  // the new size when it shows the surface).
+  virtual void SurfaceResized(TComponent* surface) {}
 };
 
 // The design window showing the control's root container, or nullptr.

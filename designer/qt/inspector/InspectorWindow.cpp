@@ -1,0 +1,182 @@
+#include "InspectorWindow.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "clavo/platform/CodePage.h"
+
+namespace clavo::designer {
+
+namespace {
+
+QString qs(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
+
+// The object tree's pictures: a letter on a tile for each kind of object.
+QIcon objectIcon(int image) {
+  static const char kLetters[] = "KLIDRPCGB";
+  static const QColor kColors[] = {QColor(70, 110, 180), QColor(60, 140, 60),   QColor(150, 90, 40),
+                                   QColor(180, 60, 60),  QColor(110, 110, 110), QColor(120, 80, 160),
+                                   QColor(40, 130, 140), QColor(160, 130, 30),  QColor(30, 30, 30)};
+  if (image < 0 || image > oiRoot) return {};
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setBrush(kColors[image]);
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setPixelSize(11);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(QChar(kLetters[image])));
+  return QIcon(pixmap);
+}
+
+// The grids' look: no titles, narrow name column, row height 16.
+void setUpGrid(designlib::qt::QtPropertyEditor& grid) {
+  grid.grid().SetLoadDefaultEditors(false);
+  QTreeView* view = grid.view();
+  view->header()->resizeSection(0, 79);
+  view->setBackgroundRole(QPalette::Button);
+  // Help follows the property of the selected cell.
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, &grid,
+                   [&grid](const QModelIndex& current) {
+                     if (current.isValid() && current.row() < grid.grid().RowCount())
+                       grid.setProperty("helpKeyword", qs(grid.grid().Key(current.row())));
+                   });
+}
+
+}  // namespace
+
+InspectorWindow::InspectorWindow(QWidget* parent) : QMdiSubWindow(parent) {
+  setObjectName("frmPropEdit");
+  setProperty("formClass", "TfrmPropEdit");
+  setWindowTitle("Property editor, object list");
+  setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+  setProperty("helpContext", 12000);
+
+  pages_ = new QTabWidget(this);
+  pages_->setProperty("helpContext", 12010);
+  auto* propertyPage = new QWidget;
+  propertyPage->setProperty("helpContext", 12020);
+  auto* layout = new QVBoxLayout(propertyPage);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* top = new QWidget;
+  top->setFixedHeight(29);
+  auto* topLayout = new QVBoxLayout(top);
+  topLayout->setContentsMargins(4, 4, 4, 0);
+  cbObjectList_ = new QComboBox(top);
+  cbObjectList_->setObjectName("cbObjectList");
+  cbObjectList_->setEditable(true);
+  cbObjectList_->lineEdit()->setReadOnly(true);
+  cbObjectList_->setInsertPolicy(QComboBox::NoInsert);
+  cbObjectList_->setMaxVisibleItems(12);
+  cbObjectList_->setMinimumWidth(165);
+  topLayout->addWidget(cbObjectList_);
+  layout->addWidget(top);
+  gridPages_ = new QTabWidget;
+  peProp_ = new designlib::qt::QtPropertyEditor;
+  peProp_->setObjectName("peProp");
+  peEvent_ = new designlib::qt::QtPropertyEditor;
+  peEvent_->setObjectName("peEvent");
+  gridPages_->addTab(peProp_, "Properties");
+  gridPages_->addTab(peEvent_, "Events");
+  layout->addWidget(gridPages_);
+  pages_->addTab(propertyPage, "Property editor");
+
+  tvObjects_ = new QTreeWidget;
+  tvObjects_->setObjectName("tvObjects");
+  tvObjects_->setProperty("helpContext", 12090);
+  tvObjects_->setToolTip("Double click to select an object");
+  tvObjects_->setHeaderHidden(true);
+  tvObjects_->setIndentation(19);
+  tvObjects_->setRootIsDecorated(false);
+  tvObjects_->setItemsExpandable(false);
+  tvObjects_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pages_->addTab(tvObjects_, "Objects");
+  pages_->widget(1)->setProperty("helpContext", 12080);
+  setWidget(pages_);
+  resize(181, 452);
+
+  setUpGrid(*peProp_);
+  setUpGrid(*peEvent_);
+  inspector_ = std::make_unique<ObjectInspector>(peProp_->grid(), peEvent_->grid());
+  inspector_->onObjectListChanged = [this] { rebuildObjectList(); };
+  inspector_->onCaptionChanged = [this] { showCaption(); };
+
+  // Choosing an object in the tree or the combo box clicks it in its
+  // design window.
+  connect(tvObjects_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (rebuilding_ || !item) return;
+    const size_t i = item->data(0, Qt::UserRole).toULongLong();
+    if (i < inspector_->TreeNodes().size()) inspector_->ChooseObject(inspector_->TreeNodes()[i].object.get());
+  });
+  connect(cbObjectList_, &QComboBox::activated, this, [this](int index) {
+    if (index >= 0 && size_t(index) < inspector_->ComboEntries().size())
+      inspector_->ChooseObject(inspector_->ComboEntries()[size_t(index)].object.get());
+    showCaption();
+  });
+  // A double click on an event names and binds its procedure.
+  peEvent_->view()->viewport()->installEventFilter(this);
+}
+
+bool InspectorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (peEvent_ && watched == peEvent_->view()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    QTreeView* view = peEvent_->view();
+    const QModelIndex index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (index.isValid()) {
+      peEvent_->grid().SetCurrent(index.row(), index.column() == 0 ? 0 : 1);
+      inspector_->EventDoubleClick();
+      // An in-place editor the double click opens shows the new name.
+      QTimer::singleShot(0, peEvent_, [view, index = QPersistentModelIndex(index)] {
+        if (QWidget* editor = index.isValid() ? view->indexWidget(index) : nullptr)
+          view->itemDelegate()->setEditorData(editor, index);
+      });
+    }
+  }
+  return QMdiSubWindow::eventFilter(watched, event);
+}
+
+InspectorWindow::~InspectorWindow() {
+  inspector_->onObjectListChanged = nullptr;
+  inspector_->onCaptionChanged = nullptr;
+}
+
+void InspectorWindow::rebuildObjectList() {
+  rebuilding_ = true;
+  tvObjects_->setUpdatesEnabled(false);
+  tvObjects_->clear();
+  std::vector<QTreeWidgetItem*> parents;
+  const auto& nodes = inspector_->TreeNodes();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const ObjectListEntry& e = nodes[i];
+    parents.resize(size_t(e.level));
+    auto* item = e.level == 0 ? new QTreeWidgetItem(tvObjects_) : new QTreeWidgetItem(parents.back());
+    item->setText(0, qs(e.text));
+    item->setIcon(0, objectIcon(e.image));
+    item->setData(0, Qt::UserRole, qulonglong(i));
+    parents.push_back(item);
+  }
+  tvObjects_->expandAll();
+  tvObjects_->setUpdatesEnabled(true);
+  cbObjectList_->blockSignals(true);
+  cbObjectList_->clear();
+  for (const ObjectListEntry& e : inspector_->ComboEntries()) cbObjectList_->addItem(qs(e.text));
+  cbObjectList_->blockSignals(false);
+  rebuilding_ = false;
+  showCaption();
+}
+
+void InspectorWindow::showCaption() { cbObjectList_->setEditText(qs(inspector_->ComboText())); }
+
+}  // namespace clavo::designer
