@@ -12,12 +12,15 @@
 #include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/pulse/PulseSoundPlayer.h"
+#include "clavo/vbscript/VBScriptEngine.h"
 
 int main(int argc, char** argv) {
   using namespace clavo::designer;
   clavo::model::SelectDesignerBuild(true);
   clavo::model::RegisterKeyboardClasses();
   RegisterDesignerClasses();
+  // The editor scripts run in VBScript.
+  clavo::vbscript::registerEngine();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Quillon PadForge 3.0");
 

@@ -26,6 +26,8 @@
 #include "editors/QtEditorWindows.h"
 #include "inspector/InspectorWindow.h"
 #include "clavo/designer/editors/Keypool.h"
+#include "options/OptionsDialog.h"
+#include "scripts/ScriptEditorWindow.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designlib/layout/DockSave.h"
 #include "clavo/designlib/qt/QtDialogs.h"
@@ -49,20 +51,24 @@ namespace clavo::designer {
 using namespace clavo::model;
 
 namespace {
-constexpr const char* kKeyboardFilter =
-    "Keyboard files (*.clavo)|*.clavo|Keypool files (*.kbp)|*.kbp|Keyboard text files (*.kbt)|*.kbt|All files "
-    "(*.*)|*.*";
 
 QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(s)); }
 
-// The options dialog and the help file come later; their commands exist and
-// stay disabled until then.
-bool unavailable(ActionId id) { return id == ActionId::ViewOptions; }
 
 TqnKBKeyboard* activeKeyboardOf(void* context) {
   auto* main = static_cast<MainWindow*>(context);
   KeyboardWindow* w = main->GetActiveKeyboard();
   return w ? w->Document().GetKeyboard() : nullptr;
+}
+
+// A keyboard's script language changed: the script editor (created on first
+// use) takes that language's settings, or those of VBScript when it has none.
+void scriptLanguageChanged(TqnKBKeyboard& keyboard, void* context) {
+  auto* main = static_cast<MainWindow*>(context);
+  if (!main->Created()) return;
+  TDesignerOptions& options = main->Options();
+  TLanguageSettings* settings = options.FindLanguage(keyboard.ScriptLanguage());
+  ScriptEditorOf(*main)->Logic().SetLanguageSettings(settings ? settings : options.FindLanguage("VBScript"));
 }
 }  // namespace
 
@@ -83,11 +89,15 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   connect(&idle_, &QTimer::timeout, this, &MainWindow::UpdateActions);
   qApp->installEventFilter(this);
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-    // The inspector follows the active keyboard window.
-    if (auto* k = qobject_cast<KeyboardWindow*>(w)) k->Document().ShowInInspector();
+    // The inspector and the script editor follow the active keyboard window.
+    if (auto* k = qobject_cast<KeyboardWindow*>(w)) {
+      k->Document().ShowInInspector();
+      if (!exiting_) ScriptEditorOf(*this)->Logic().SetKeyboard(k->Document().GetKeyboard());
+    }
     UpdateActions();
   });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
+  SetScriptLanguageObserver(&scriptLanguageChanged, this);
   // F1 opens the help topic of the open menu, or the frame's.
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   help->setContext(Qt::ApplicationShortcut);
@@ -99,7 +109,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   });
 
   // The window layout is kept under the program's registry key, with the
-  // inspector's (the script editor comes later: none is created for it).
+  // inspector's and the script editor's.
   setObjectName("frmMain");
   setProperty("formClass", "TfrmMain");
   registry_ = setup.registry ? setup.registry : &Registry::instance();
@@ -110,6 +120,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
     if (kind == "TfrmPropEdit") {
       GetPropEditor();
       form = inspectorDock_.get();
+    } else if (kind == "TfrmScriptEditor") {
+      form = &ScriptEditorOf(*this)->Dock();
     }
   };
 
@@ -122,6 +134,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   dialogs_ = setup.dialogs ? setup.dialogs : qtDialogs_.get();
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
+  shippedOptPath_ = ShippedOptionsPath(setup.programPath);
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
   loadFiles();
   // The keypool pane lies along the top, below the tool bars.
@@ -144,12 +157,13 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   SetActiveDesignKeyboard(nullptr, nullptr);
+  SetScriptLanguageObserver(nullptr, nullptr);
   // Children first: the keyboard windows reach the main window while they
   // go, closed ones waiting for their deletion included.
   exiting_ = true;
   for (KeyboardWindow* w : mdi_->findChildren<KeyboardWindow*>()) delete w;
-  // Then the editing windows and the keypool, which reach the keypool logic
-  // and the services while they go.
+  // Then the editing windows, the script editor and the keypool, which reach
+  // the keypool logic, the options and the services while they go.
   for (QMdiSubWindow* w : mdi_->findChildren<QMdiSubWindow*>()) delete w;
   delete keypoolDock_;
 }
@@ -164,7 +178,8 @@ void MainWindow::loadFiles() {
     ui_->MessageBox("Error reading " + defPath_ + ":\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);
   }
   try {
-    LoadOptions(*options_, optPath_);
+    // A new user starts from the options shipped beside the program.
+    LoadOptionsOrShipped(*options_, optPath_, shippedOptPath_);
   } catch (const Exception& e) {
     optLoaded_ = false;
     ui_->MessageBox("Error reading " + optPath_ + ":\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);
@@ -191,6 +206,7 @@ void MainWindow::writeKeypoolHeight() {
 void MainWindow::saveFiles() {
   if (!created_) return;
   if (inspectorDock_) dockSave_->AddSubForm(inspectorDock_.get());
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*this)) dockSave_->AddSubForm(&editor->Dock());
   dockSave_->SaveState();
   writeKeypoolHeight();
   if (defLoaded_) {
@@ -304,6 +320,9 @@ DesignSurface* MainWindow::activeSurface() const {
 
 KeyboardWindow* MainWindow::GetActiveKeyboard() const {
   if (inspector_ && mdi_->activeSubWindow() == inspector_) return FindKeyboardForm(inspector_->Inspector().Keyboard());
+  // For the script editor: the window of the keyboard whose script it edits.
+  if (auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow()))
+    return FindKeyboardForm(editor->EditedKeyboard());
   return activeKeyboardWindow();
 }
 
@@ -367,7 +386,7 @@ ActionContext MainWindow::CurrentContext() const {
 void MainWindow::UpdateActions() {
   const ActionContext c = CurrentContext();
   for (const ActionInfo& info : DesignerActions())
-    Action(info.id)->setEnabled(!unavailable(info.id) && ActionEnabled(info, c));
+    Action(info.id)->setEnabled(ActionEnabled(info, c));
   DesignSurface* s = activeSurface();
   if (s && s->GetSurface()) {
     Action(ActionId::ViewShowGrid)->setChecked(s->GetSurface()->GetShowGrid());
@@ -497,6 +516,7 @@ void MainWindow::execute(ActionId id) {
       keypoolDock_->setVisible(Action(id)->isChecked());
       break;
     case ActionId::ViewOptions:
+      RunOptionsCommand(*this);
       break;
     case ActionId::ZoomIn:
       if (s) s->SetZoom(s->Zoom() + 1);
@@ -639,7 +659,7 @@ KeyboardWindow* MainWindow::NewKeyboard() {
 FileDialogRequest MainWindow::keyboardDialog(const char* title) const {
   FileDialogRequest r;
   r.title = title;
-  r.filter = kKeyboardFilter;
+  r.filter = kKeyboardFileFilter;
   r.filterIndex = 1;
   r.defaultExtension = "clavo";
   return r;
@@ -649,6 +669,7 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
   KeyboardWindow* w = nullptr;
   try {
     w = NewKeyboard();
+    detachScriptEditor();
     KeyboardDocument& d = w->Document();
     d.SetFileName(path);
     // Old files are converted only when the user agrees.
@@ -662,6 +683,7 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
     d.SelectObject(d.GetKeyboard());
     // The inspector shows the loaded objects.
     if (mdi_->activeSubWindow() == w) d.ShowInInspector();
+    ScriptEditorOf(*this)->Logic().SetKeyboard(d.GetKeyboard());
     d.RecordSavedImage();
     w->View().syncSize();
     w->View().update();
@@ -725,9 +747,15 @@ void MainWindow::CommitEditors() {
     ObjectInspector& inspector = inspector_->Inspector();
     inspector.SelectObjects(inspector.GetSelection(), false);
   }
+  // The active script editor writes its text back into its keyboard.
+  if (auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow())) editor->Logic().CommitText();
 }
 
 bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
+  // The script editor's text counts as a change of this keyboard.
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*this);
+      editor && editor->EditedKeyboard() == window.Document().GetKeyboard())
+    editor->Logic().CommitText();
   switch (window.Document().AskClose()) {
     case CloseAnswer::Close:
       return true;
@@ -742,12 +770,17 @@ bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
   return false;
 }
 
-void MainWindow::KeyboardWindowGone(KeyboardWindow*) {
+void MainWindow::KeyboardWindowGone(KeyboardWindow* window) {
+  if (exiting_) return;
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*this);
+      editor && editor->EditedKeyboard() == window->Document().GetKeyboard())
+    editor->Logic().SetKeyboard(nullptr);
   if (!exiting_) QTimer::singleShot(0, this, &MainWindow::UpdateActions);
 }
 
 void MainWindow::PasteKeyboard(const std::string& text) {
   KeyboardWindow* w = NewKeyboard();
+  detachScriptEditor();
   KeyboardDocument& d = w->Document();
   try {
     d.GetKeyboard()->LoadFromTextString(text);
@@ -761,7 +794,14 @@ void MainWindow::PasteKeyboard(const std::string& text) {
   d.GetKeyboard()->LayOutGrabHandles();
   d.SelectObject(d.GetKeyboard());
   if (mdi_->activeSubWindow() == w) d.ShowInInspector();
+  ScriptEditorOf(*this)->Logic().SetKeyboard(d.GetKeyboard());
   w->View().syncSize();
+}
+
+void MainWindow::detachScriptEditor() {
+  // Before a keyboard is read into the new window: the editor's text must
+  // not be written over what is read.
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*this)) editor->Logic().SetKeyboard(nullptr);
 }
 
 void MainWindow::RunKeyboard(bool run) {

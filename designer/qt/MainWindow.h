@@ -152,11 +152,12 @@ class MainWindow : public QMainWindow, private DesignerServices {
   void readKeypoolHeight();
   void writeKeypoolHeight();
   void arrangeMinimised();
+  void detachScriptEditor();
   FileDialogRequest keyboardDialog(const char* title) const;
 
   DesignerUi* ui_;
   PreviewLink preview_;
-  std::string defPath_, optPath_, debugLogPath_;
+  std::string defPath_, optPath_, shippedOptPath_, debugLogPath_;
   std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
   std::unique_ptr<TDesignerOptions> options_;
   std::unique_ptr<EditorWindows> editors_;

@@ -12,6 +12,7 @@
 #include "clavo/designer/DesignerUi.h"
 #include "clavo/designer/KeyboardDocument.h"
 #include "clavo/designer/inspector/ObjectInspector.h"
+#include "clavo/designer/scripts/ScriptEditView.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/DesignerBuild.h"
 
@@ -37,6 +38,22 @@ class RecordingEditorWindows : public EditorWindows {
   std::vector<model::TqnKBSound*> soundEdits;
   bool confirmSound = false;
   ScriptEditorAccess* scriptEditor = nullptr;
+};
+
+// The script editor's view as a plain list of lines.
+class RecordingScriptEditView : public ScriptEditView {
+ public:
+  std::vector<std::string> Lines() const override { return lines; }
+  void ShowLines(const std::vector<std::string>& l) override { lines = l; }
+  void AppendLines(const std::vector<std::string>& l) override { lines.insert(lines.end(), l.begin(), l.end()); }
+  void PutCaret(int line) override { caret = line; }
+  void SetColouring(const TLanguageSettings* s) override { colouring = s; }
+  void SetErrorNotice(const std::string& text) override { notice = text; }
+
+  std::vector<std::string> lines;
+  int caret = -1;
+  const TLanguageSettings* colouring = nullptr;
+  std::string notice;
 };
 
 // The script editor as the event rows see it.

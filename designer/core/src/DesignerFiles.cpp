@@ -18,6 +18,10 @@ std::string DesignerFilePath(const std::string& programPath, const std::string& 
   return DesignerFolderFile(programPath, fs::path(programPath).filename().replace_extension(extension).string());
 }
 
+std::string ShippedOptionsPath(const std::string& programPath) {
+  return fs::path(programPath).replace_extension(".opt").string();
+}
+
 std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName) {
   const fs::path program(programPath);
   const fs::path folder = program.has_parent_path() ? program.parent_path() : fs::path(".");
@@ -52,6 +56,11 @@ bool LoadOptions(TDesignerOptions& options, const std::string& path) {
   }
   options.Assign(fresh);
   return true;
+}
+
+bool LoadOptionsOrShipped(TDesignerOptions& options, const std::string& path, const std::string& shipped) {
+  if (fs::exists(path) || shipped.empty()) return LoadOptions(options, path);
+  return LoadOptions(options, shipped);
 }
 
 void SaveSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path) {

@@ -2,6 +2,9 @@
 
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/core/TypeInfo.h"
+#include "clavo/model/stream/Filer.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
 
 namespace clavo::designer {
 
@@ -64,11 +67,85 @@ void TDesignerOptions::Assign(const TPersistent& source) {
   SetKeyboardSnapToGrid(o->KeyboardSnapToGrid());
   SetKeypoolFile(o->KeypoolFile());
   SetKeywordFont(o->KeywordFont());
+  SetLanguageList(o->LanguageList());
   SetNormalFont(o->NormalFont());
   SetNumberFont(o->NumberFont());
   SetPersistentKeypool(o->PersistentKeypool());
   SetShowKeypool(o->ShowKeypool());
   SetStringFont(o->StringFont());
+}
+
+void TDesignerOptions::SetLanguageList(const TLanguageList& list) {
+  if (&list == &languages_) return;
+  TLanguageList copies;
+  for (const auto& settings : list) {
+    auto copy = std::make_unique<TLanguageSettings>();
+    copy->Assign(*settings);
+    copies.push_back(std::move(copy));
+  }
+  languages_ = std::move(copies);
+}
+
+TLanguageSettings& TDesignerOptions::AddLanguage(const std::string& language) {
+  languages_.push_back(std::make_unique<TLanguageSettings>());
+  languages_.back()->SetLanguage(language);
+  return *languages_.back();
+}
+
+void TDesignerOptions::DeleteLanguage(const TLanguageSettings* settings) {
+  std::erase_if(languages_, [settings](const auto& s) { return s.get() == settings; });
+}
+
+TLanguageSettings* TDesignerOptions::FindLanguage(const std::string& name) const {
+  for (const auto& settings : languages_)
+    if (sameText(settings->Language(), name)) return settings.get();
+  return nullptr;
+}
+
+void TDesignerOptions::DefineProperties(TFiler& filer) {
+  TComponent::DefineProperties(filer);
+  filer.DefineProperty(
+      "LanguageList", [this](TReader& r) { readLanguageList(r); },
+      [this](TWriter& w) { writeLanguageList(w); }, !languages_.empty());
+}
+
+void TDesignerOptions::readLanguageList(TReader& reader) {
+  languages_.clear();
+  // Any other value is skipped, so the stream stays aligned, and the read
+  // fails.
+  if (reader.NextValue() != ValueType::Collection) {
+    reader.SkipValue();
+    throw EReadError("Invalid property value");
+  }
+  reader.enterNesting();
+  try {
+    reader.ReadValue();
+    while (!reader.EndOfList()) {
+      // An item index, when a writer put one.
+      const ValueType t = reader.NextValue();
+      if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) reader.ReadInteger();
+      languages_.push_back(std::make_unique<TLanguageSettings>());
+      TLanguageSettings& settings = *languages_.back();
+      reader.ReadListBegin();
+      while (!reader.EndOfList()) reader.ReadProperty(settings);
+      reader.ReadListEnd();
+    }
+    reader.ReadListEnd();
+  } catch (...) {
+    reader.leaveNesting();
+    throw;
+  }
+  reader.leaveNesting();
+}
+
+void TDesignerOptions::writeLanguageList(TWriter& writer) const {
+  writer.WriteValue(ValueType::Collection);
+  for (const auto& settings : languages_) {
+    writer.WriteListBegin();
+    writer.WriteProperties(*settings);
+    writer.WriteListEnd();
+  }
+  writer.WriteListEnd();
 }
 
 void RegisterDesignerClasses() {

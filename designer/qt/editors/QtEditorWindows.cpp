@@ -14,6 +14,7 @@
 #include "editors/IndicatorEditorWindow.h"
 #include "editors/KeystrokeEditorWindow.h"
 #include "editors/SoundEditorDialog.h"
+#include "scripts/ScriptEditorWindow.h"
 
 namespace clavo::designer {
 
@@ -105,7 +106,6 @@ void QtEditorWindows::ApplyEditorsOf(TqnKBKeyboard& keyboard) {
   }
 }
 
-// The script editor is a window of its own, not built here.
-ScriptEditorAccess* QtEditorWindows::GetScriptEditor() { return nullptr; }
+ScriptEditorAccess* QtEditorWindows::GetScriptEditor() { return ScriptEditorOf(main_); }
 
 }  // namespace clavo::designer

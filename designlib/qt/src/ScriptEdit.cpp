@@ -90,6 +90,11 @@ TScriptEdit::TScriptEdit(QWidget* parent) : QPlainTextEdit(parent) {
 
 TScriptEdit::~TScriptEdit() = default;
 
+void TScriptEdit::SetOwnFont(const model::TFont& f) {
+  ownFont_.Assign(f);
+  setFont(toQFont(f));
+}
+
 void TScriptEdit::SetHighlight(bool on) {
   if (on == highlight_) return;
   highlight_ = on;

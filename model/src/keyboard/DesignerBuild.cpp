@@ -20,6 +20,20 @@ TqnKBKeyboard* ActiveDesignKeyboard() {
   return DesignerBuild() && gActiveKeyboard ? gActiveKeyboard(gActiveKeyboardContext) : nullptr;
 }
 
+namespace {
+void (*gLanguageObserver)(TqnKBKeyboard&, void*) = nullptr;
+void* gLanguageObserverContext = nullptr;
+}  // namespace
+
+void SetScriptLanguageObserver(void (*observer)(TqnKBKeyboard& keyboard, void* context), void* context) {
+  gLanguageObserver = observer;
+  gLanguageObserverContext = context;
+}
+
+void ScriptLanguageChanged(TqnKBKeyboard& keyboard) {
+  if (DesignerBuild() && gLanguageObserver) gLanguageObserver(keyboard, gLanguageObserverContext);
+}
+
 bool DesignerBuild() { return gDesignerBuild; }
 void SelectDesignerBuild(bool designer) { gDesignerBuild = designer; }
 

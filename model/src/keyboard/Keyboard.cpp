@@ -152,7 +152,11 @@ void TqnKBKeyboard::SetKeyboardScript(TStrings* lines) {
   keyboardScript_->Assign(*lines);
 }
 
-void TqnKBKeyboard::SetScriptLanguage(const std::string& language) { scriptLanguage_ = language; }
+void TqnKBKeyboard::SetScriptLanguage(const std::string& language) {
+  if (language == scriptLanguage_) return;
+  scriptLanguage_ = language;
+  ScriptLanguageChanged(*this);
+}
 
 void TqnKBKeyboard::SetTimerEnabled(bool value) {
   timerEnabled_ = value;

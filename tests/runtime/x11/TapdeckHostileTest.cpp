@@ -52,13 +52,7 @@ class TapdeckHostile : public clavo::runtime::testing::TapdeckProcessTest {
     return tapdeck;
   }
 
-  unsigned long pixel(int x, int y) {
-    XImage* img = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return 0;
-    const unsigned long v = XGetPixel(img, 0, 0);
-    XDestroyImage(img);
-    return v;
-  }
+  unsigned long pixel(int x, int y) { return screenPixel(x, y); }
   static bool isRed(unsigned long p) { return p == 0xFF0000; }
 
   // The script error box: a client window titled with the application title.

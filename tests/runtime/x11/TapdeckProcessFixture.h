@@ -17,6 +17,7 @@
 
 // Xlib's macros clash with GoogleTest's names: included last.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace clavo::runtime::testing {
 
@@ -126,6 +127,14 @@ class TapdeckProcessTest : public ::testing::Test {
     Window child;
     XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     return {x, y, a.width, a.height};
+  }
+  // The colour of one pixel of the screen (0 when it cannot be read).
+  unsigned long screenPixel(int x, int y) {
+    XImage* img = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    const unsigned long v = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    return v;
   }
   std::string userReg() {
     std::ifstream in(dir_ / "user.reg");

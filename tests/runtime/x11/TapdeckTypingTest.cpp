@@ -107,13 +107,7 @@ class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
     return {w.X + o.X + 1, w.Y + o.Y + 1};
   }
 
-  unsigned long pixel(Point p) {
-    XImage* img = XGetImage(display_, DefaultRootWindow(display_), p.X, p.Y, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return 0;
-    unsigned long v = XGetPixel(img, 0, 0);
-    XDestroyImage(img);
-    return v;
-  }
+  unsigned long pixel(Point p) { return screenPixel(p.X, p.Y); }
 
   bool capsLockOn() {
     unsigned state = 0;

@@ -14,9 +14,17 @@ namespace clavo::designer {
 
 class TDesignerOptions;
 
+// The filter of the designer's keyboard and keypool file dialogs.
+inline constexpr const char* kKeyboardFileFilter =
+    "Keyboard files (*.clavo)|*.clavo|Keypool files (*.kbp)|*.kbp|Keyboard text files (*.kbt)|*.kbt|All files "
+    "(*.*)|*.*";
+
 // The program's path with its extension replaced (".def", ".opt"), beside
 // the program or in the configuration folder.
 std::string DesignerFilePath(const std::string& programPath, const std::string& extension);
+// The options file shipped beside the program (where the user's own is
+// kept when that folder is writable).
+std::string ShippedOptionsPath(const std::string& programPath);
 // A file of the given name in the same folder.
 std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName);
 
@@ -24,6 +32,8 @@ std::string DesignerFolderFile(const std::string& programPath, const std::string
 // exist; a damaged file fails with its error and changes nothing.
 bool LoadSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path);
 bool LoadOptions(TDesignerOptions& options, const std::string& path);
+// The user's options, or the shipped ones while the user has none.
+bool LoadOptionsOrShipped(TDesignerOptions& options, const std::string& path, const std::string& shipped);
 // Atomic writes.
 void SaveSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path);
 void SaveOptions(TDesignerOptions& options, const std::string& path);

@@ -1,13 +1,16 @@
 #pragma once
 // The designer's options (kept in the ".opt" file beside the program): the
 // grid settings of new keyboard windows and caption editors, the keypool
-// settings and the script editor's fonts. At creation everything is off,
-// zero or empty: the program has no built-in option values.
+// settings, the script editor's fonts and one TLanguageSettings per script
+// language (streamed as the defined property "LanguageList"). At creation
+// everything is off, zero or empty: the program has no built-in option
+// values.
 #include <memory>
 #include <string>
 
 #include "clavo/model/core/Component.h"
 #include "clavo/model/core/Font.h"
+#include "clavo/designer/options/LanguageSettings.h"
 
 namespace clavo::designer {
 
@@ -18,6 +21,20 @@ class TDesignerOptions : public model::TComponent {
   ~TDesignerOptions() override;
   // From another TDesignerOptions: every option; else the base's error.
   void Assign(const model::TPersistent& source) override;
+  void DefineProperties(model::TFiler& filer) override;
+
+  // The language settings in list order; the options own them.
+  const TLanguageList& LanguageList() const { return languages_; }
+  // Replaces the list by copies of the given settings (nothing for the own
+  // list), so two options objects never share settings.
+  void SetLanguageList(const TLanguageList& list);
+  // Appends new settings named `language` and answers them.
+  TLanguageSettings& AddLanguage(const std::string& language);
+  // Frees the settings and removes them from the list.
+  void DeleteLanguage(const TLanguageSettings* settings);
+  // The first settings whose Language equals the name without regard to
+  // case; nullptr when none does.
+  TLanguageSettings* FindLanguage(const std::string& name) const;
 
 #define CLAVO_OPTION_FLAG(name) \
   bool name() const { return name##_; } \
@@ -51,6 +68,10 @@ class TDesignerOptions : public model::TComponent {
   int captionZoom_ = 0;
   bool ShowKeypool_ = false, PersistentKeypool_ = false;
   std::string keypoolFile_;
+  TLanguageList languages_;
+
+  void readLanguageList(model::TReader& reader);
+  void writeLanguageList(model::TWriter& writer) const;
 };
 
 // Registers TDesignerOptions for the stream reader (idempotent).

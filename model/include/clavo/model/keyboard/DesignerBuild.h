@@ -49,6 +49,11 @@ class TqnKBKeyboard;
 void SetActiveDesignKeyboard(TqnKBKeyboard* (*provider)(void* context), void* context);
 TqnKBKeyboard* ActiveDesignKeyboard();
 
+// Designer build: told when a keyboard's ScriptLanguage changes (also while
+// it is read), so the script editor can take that language's settings.
+void SetScriptLanguageObserver(void (*observer)(TqnKBKeyboard& keyboard, void* context), void* context);
+void ScriptLanguageChanged(TqnKBKeyboard& keyboard);
+
 // The design window of a root surface, as the model sees it.
 class DesignHost {
  public:

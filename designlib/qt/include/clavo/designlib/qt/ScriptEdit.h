@@ -68,6 +68,8 @@ class TScriptEdit : public QPlainTextEdit {
   QTextCharFormat formatFor(TqnTokenKind kind, const std::string& token) const;
   // The control's own font, as the model describes fonts.
   const model::TFont& OwnFont() const { return ownFont_; }
+  // Sets the control's own font (copied), the widget's font with it.
+  void SetOwnFont(const model::TFont& f);
 
  private:
   friend class ScriptHighlighter;

@@ -1,0 +1,26 @@
+#include "clavo/designer/scripts/EditorInterface.h"
+
+#include "clavo/model/core/TypeInfo.h"
+
+namespace clavo::designer {
+
+const model::ClassInfo& TEditorInterface::staticClassInfo() {
+  using E = TEditorInterface;
+  static const model::ClassInfo info = model::ClassBuilder<E>("TEditorInterface", &TPersistent::staticClassInfo())
+                                           .string("Debug", &E::Debug, &E::SetDebug)
+                                           .string("ProcedureName", &E::ProcedureName, &E::SetProcedureName)
+                                           .build();
+  return info;
+}
+
+void TEditorInterface::SetDebug(const std::string& value) {
+  debug_ = value;
+  if (OnDebug) OnDebug(value);
+}
+
+void TEditorInterface::SetProcedureName(const std::string& value) {
+  procedureName_ = value;
+  if (OnProcedureName) OnProcedureName(value);
+}
+
+}  // namespace clavo::designer

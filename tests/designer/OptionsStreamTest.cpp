@@ -1,0 +1,182 @@
+// The designer options and their ".opt" stream: what is written reads back
+// equal, the language list is written only when it holds settings, a
+// damaged list fails the read and leaves the options alone, and copies
+// never share settings.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "clavo/designer/DesignerFiles.h"
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/model/stream/Filer.h"
+#include "clavo/model/stream/TextForm.h"
+#include "clavo/platform/Error.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo::designer {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string optionsBytes(TDesignerOptions& options) {
+  MemoryStream out;
+  model::TWriter writer(out);
+  writer.WriteDescendent(&options);
+  writer.FlushBuffer();
+  return out.bytes();
+}
+
+std::string asText(const std::string& bytes) {
+  MemoryStream in(bytes), out;
+  model::ObjectBinaryToText(in, out);
+  return out.bytes();
+}
+
+std::string fromText(const std::string& text) {
+  MemoryStream in(text), out;
+  model::ObjectTextToBinary(in, out);
+  return out.bytes();
+}
+
+void fill(TDesignerOptions& o) {
+  o.SetCaptionShowGrid(true);
+  o.SetCaptionZoom(3);
+  o.SetKeyboardSnapToGrid(true);
+  o.SetKeypoolFile("/home/u/pool.kbp");
+  o.SetPersistentKeypool(true);
+  o.KeywordFont()->SetName("Courier New");
+  o.KeywordFont()->SetColor(0x000080);
+  TLanguageSettings& vbs = o.AddLanguage("VBScript");
+  vbs.Keywords()->Add("Sub");
+  vbs.Keywords()->Add("End");
+  vbs.CommentBlocks()->Add("'");
+  vbs.EditorScript()->SetText("Function FindProcedure(T, N, P)\r\n  FindProcedure = -1\r\nEnd Function\r\n");
+  vbs.ProcBlock()->SetText("<Prototype>\r\n  \r\nEnd Sub\r\n");
+  vbs.SetPrototypeString("Sub <Name>(<ParmList>)");
+  vbs.SetParmDelimiter(",");
+  vbs.SetStringDelimiters("\"");
+  o.AddLanguage("JScript");  // names only
+}
+
+class OptionsStream : public ::testing::Test {
+ protected:
+  OptionsStream() {
+    RegisterDesignerClasses();
+    dir_ = fs::temp_directory_path() / ("opt-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  ~OptionsStream() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(OptionsStream, WrittenOptionsReadBackEqual) {
+  TDesignerOptions options(nullptr);
+  fill(options);
+  const std::string path = (dir_ / "PadForge.opt").string();
+  SaveOptions(options, path);
+
+  TDesignerOptions read(nullptr);
+  ASSERT_TRUE(LoadOptions(read, path));
+  EXPECT_EQ(optionsBytes(read), readFile(path));
+  EXPECT_TRUE(read.CaptionShowGrid());
+  EXPECT_EQ(read.CaptionZoom(), 3);
+  EXPECT_EQ(read.KeypoolFile(), "/home/u/pool.kbp");
+  EXPECT_EQ(read.KeywordFont()->Name(), "Courier New");
+  ASSERT_EQ(read.LanguageList().size(), 2u);
+  const TLanguageSettings& vbs = *read.LanguageList()[0];
+  EXPECT_EQ(vbs.Language(), "VBScript");
+  EXPECT_EQ(vbs.Keywords()->lines(), (std::vector<std::string>{"Sub", "End"}));
+  EXPECT_EQ(vbs.EditorScript()->Count(), 3);
+  EXPECT_EQ(vbs.PrototypeString(), "Sub <Name>(<ParmList>)");
+  EXPECT_EQ(vbs.StringDelimiters(), "\"");
+  EXPECT_EQ(read.LanguageList()[1]->Language(), "JScript");
+  EXPECT_EQ(read.LanguageList()[1]->Keywords()->Count(), 0);
+
+  // The layout: every option, fonts as sub-properties, the list as a
+  // collection of items without order values; empty lists and strings
+  // are left out of an item.
+  const std::string text = asText(readFile(path));
+  EXPECT_NE(text.find("object TDesignerOptions\r\n  CaptionShowGrid = True\r\n  CaptionSnapToGrid = False\r\n"
+                      "  CaptionZoom = 3\r\n  CommentFont.Charset"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  StringFont.Style = []\r\n  LanguageList = <\r\n    item\r\n      CommentBlocks.Strings = ("),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    item\r\n      Language = 'JScript'\r\n    end>\r\nend"), std::string::npos) << text;
+}
+
+TEST_F(OptionsStream, AnEmptyLanguageListIsNotWrittenAndReadsEmpty) {
+  TDesignerOptions options(nullptr);
+  const std::string bytes = optionsBytes(options);
+  EXPECT_EQ(asText(bytes).find("LanguageList"), std::string::npos);
+  TDesignerOptions read(nullptr);
+  read.AddLanguage("stale");
+  MemoryStream in(bytes);
+  model::TReader(in).ReadRootComponent(&read);
+  // The list is not part of the stream, so the reader leaves it alone;
+  // LoadOptions reads into a fresh object for that reason.
+  const std::string path = (dir_ / "empty.opt").string();
+  writeFileAtomic(path, bytes);
+  ASSERT_TRUE(LoadOptions(read, path));
+  EXPECT_TRUE(read.LanguageList().empty());
+}
+
+TEST_F(OptionsStream, ALanguageListThatIsNoCollectionFailsAndChangesNothing) {
+  TDesignerOptions options(nullptr);
+  fill(options);
+  const std::string before = optionsBytes(options);
+  for (const char* value : {"5", "'VBScript'", "(\r\n    'a')", "<\r\n    item\r\n      Language = 5\r\n    end>"}) {
+    SCOPED_TRACE(value);
+    const std::string path = (dir_ / "bad.opt").string();
+    writeFileAtomic(path, fromText(std::string("object TDesignerOptions\r\n  CaptionZoom = 7\r\n  LanguageList = ") +
+                                   value + "\r\nend\r\n"));
+    try {
+      LoadOptions(options, path);
+      FAIL() << "read did not fail";
+    } catch (const EReadError& e) {
+      // The reader puts where it failed in front.
+      EXPECT_TRUE(e.message().ends_with(": Invalid property value")) << e.message();
+    }
+    EXPECT_EQ(optionsBytes(options), before);
+  }
+}
+
+TEST_F(OptionsStream, FindLanguageIgnoresCaseAndTakesTheFirst) {
+  TDesignerOptions options(nullptr);
+  TLanguageSettings& first = options.AddLanguage("VBScript");
+  options.AddLanguage("vbscript");
+  EXPECT_EQ(options.FindLanguage("VBSCRIPT"), &first);
+  EXPECT_EQ(options.FindLanguage("JScript"), nullptr);
+  EXPECT_EQ(options.FindLanguage(""), nullptr);
+}
+
+TEST_F(OptionsStream, CopiesNeverShareSettings) {
+  TDesignerOptions options(nullptr), copy(nullptr);
+  fill(options);
+  copy.Assign(options);
+  EXPECT_EQ(optionsBytes(copy), optionsBytes(options));
+  EXPECT_NE(copy.LanguageList()[0].get(), options.LanguageList()[0].get());
+  copy.LanguageList()[0]->Keywords()->Add("Dim");
+  copy.DeleteLanguage(copy.LanguageList()[1].get());
+  EXPECT_EQ(options.LanguageList()[0]->Keywords()->Count(), 2);
+  EXPECT_EQ(options.LanguageList().size(), 2u);
+  copy.SetLanguageList(copy.LanguageList());  // its own list: unchanged
+  EXPECT_EQ(copy.LanguageList().size(), 1u);
+}
+
+TEST_F(OptionsStream, TheShippedOptionsHaveVBScriptSettings) {
+  TDesignerOptions shipped(nullptr);
+  ASSERT_TRUE(LoadOptions(shipped, SHIPPED_OPTIONS));
+  const TLanguageSettings* vbs = shipped.FindLanguage("vbscript");
+  ASSERT_NE(vbs, nullptr);
+  EXPECT_GE(vbs->Keywords()->IndexOf("Sub"), 0);
+  EXPECT_GE(vbs->CommentBlocks()->IndexOf("'"), 0);
+  EXPECT_EQ(vbs->StringDelimiters(), "\"");
+  EXPECT_TRUE(shipped.KeyboardShowGrid());
+  EXPECT_EQ(shipped.CaptionZoom(), 4);
+}
+
+}  // namespace
+}  // namespace clavo::designer
