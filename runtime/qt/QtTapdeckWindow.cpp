@@ -162,7 +162,6 @@ QtTapdeckWindow::QtTapdeckWindow()
 
   QTimer::singleShot(kFirstPaintWaitMs, this, [this] { finishStart(); });
 
-  tray_.setIcon(trayIconImage());
   tray_.setToolTip(QString::fromLatin1(TfrmTapdeck::kTrayTip));
   connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     guarded([&] {
@@ -273,7 +272,13 @@ void QtTapdeckWindow::addTrayIcon() {
   // Reaching the tray (over the session bus or through the tray's X
   // selection) waits until the keyboard is on the screen.
   trayWanted_ = true;
-  if (started_) tray_.show();
+  if (started_) showTray();
+}
+
+void QtTapdeckWindow::showTray() {
+  // The picture is drawn when the icon first shows.
+  if (tray_.icon().isNull()) tray_.setIcon(trayIconImage());
+  tray_.show();
 }
 
 void QtTapdeckWindow::removeTrayIcon() {
@@ -283,7 +288,7 @@ void QtTapdeckWindow::removeTrayIcon() {
 
 void QtTapdeckWindow::finishStart() {
   if (std::exchange(started_, true)) return;
-  if (trayWanted_) tray_.show();
+  if (trayWanted_) showTray();
   if (std::function<void()> work = std::exchange(firstPaintWork_, nullptr)) work();
 }
 

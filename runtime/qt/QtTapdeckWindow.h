@@ -97,6 +97,7 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   void buttonReleased(model::TMouseButton button, model::TShiftState shift, Point p);
   // Runs, once, what waited for the first paint.
   void finishStart();
+  void showTray();
 
   TfrmTapdeck* logic_ = nullptr;
   std::unique_ptr<model::ControlInput> input_;
