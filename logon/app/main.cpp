@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
+#include <pthread.h>
 #include <filesystem>
 #include <string>
 
@@ -26,14 +27,19 @@ std::string libraryPath() {
   return kLibraryName;
 }
 
-// Blocks until SIGTERM or SIGINT arrives: the library showed nothing and
-// set up no event loop.
-void waitForSignal() {
+// The signals that end the host.
+sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
+  return set;
+}
+
+// Waits for SIGTERM or SIGINT (blocked by then): the library showed nothing
+// and set up no event loop.
+void waitForSignal() {
+  const sigset_t set = endingSignals();
   int received = 0;
   sigwait(&set, &received);
 }
@@ -58,9 +64,16 @@ int main() {
     dlclose(library);
     return 1;
   }
+  // A signal that comes while Execute runs waits until it can end the
+  // loop: it would otherwise end the process before ShutDown. Threads the
+  // library starts keep it blocked, so it reaches this one.
+  const sigset_t ending = endingSignals();
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
   execute();
   if (QCoreApplication* app = QCoreApplication::instance()) {
     clavo::qt::quitOnSignals(app);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     QCoreApplication::exec();
   } else {
     waitForSignal();

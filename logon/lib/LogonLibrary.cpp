@@ -84,6 +84,8 @@ struct Library {
     model::RegisterKeyboardClasses();
     vbscript::registerEngine();
     desktop = std::make_unique<runtime::DesktopServices>();
+    // Typing is ready before the keyboard shows.
+    desktop->prepareInput();
     return true;
   }
 

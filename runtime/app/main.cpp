@@ -69,10 +69,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Tapdeck: %s\n", e.message().c_str());
     return 1;
   }
+  AutomationStart automationStart(automation);
 
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  if (!haveDisplay()) return 1;
+  // The connection for the lock keys is the first to reach the display;
+  // only when it fails is the display looked at for the reason.
+  std::unique_ptr<x11::X11KeyboardState> keyboardState = x11::X11KeyboardState::open();
+  if (!keyboardState && !haveDisplay()) return 1;
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   // SIGINT and SIGTERM end the program through its event loop, so the
@@ -91,7 +95,7 @@ int main(int argc, char** argv) {
 
   // Before the window: the keyboard releases held keys through it when it
   // goes.
-  DesktopServices desktop;
+  DesktopServices desktop(std::move(keyboardState));
   QtTapdeckWindow window;
   TapdeckServices services = desktop.servicesFor(window, TapdeckVariant::Program);
   services.registry = &Registry::instance();
@@ -103,7 +107,15 @@ int main(int argc, char** argv) {
   tapdeck.HsScript()->SetDialogs(new QtScriptDialogs);
   window.attach(&tapdeck);
   window.setCloseGuard([&automation] { return automation.confirmClose(); });
-  automation.connectToBus();
+  // The registration, the class object on the bus and the connection that
+  // types are not needed to show the keyboard: they follow its first paint
+  // (a client's creation is served from the event loop, which runs by
+  // then).
+  window.afterFirstPaint([&] {
+    automationStart.offer();
+    automation.connectToBus();
+    desktop.prepareInput();
+  });
   bool keepRunning = true;
   try {
     keepRunning = tapdeck.FormCreate(args, switches.comStart);

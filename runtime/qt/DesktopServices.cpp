@@ -12,8 +12,12 @@ bool KeyboardFileExists(const std::string& file) {
   return std::filesystem::is_regular_file(file, ec);
 }
 
-DesktopServices::DesktopServices()
-    : keyboardState_(x11::X11KeyboardState::open()), inputSink_(x11::X11InputSink::open()), files_(MakeKeyboardFiles()) {
+DesktopServices::DesktopServices() : DesktopServices(x11::X11KeyboardState::open()) {}
+
+DesktopServices::DesktopServices(std::unique_ptr<x11::X11KeyboardState> keyboardState)
+    : keyboardState_(std::move(keyboardState)),
+      inputSink_([]() -> std::unique_ptr<InputSink> { return x11::X11InputSink::open(); }),
+      files_(MakeKeyboardFiles()) {
   model::TqnKBSound::SetPlayer(&sound_);
 }
 
@@ -27,7 +31,7 @@ TapdeckServices DesktopServices::servicesFor(WindowPort& port, TapdeckVariant va
   services.port = &port;
   services.screens = &screens_;
   services.keyboardState = keyboardState_.get();
-  services.inputSink = inputSink_.get();
+  services.inputSink = &inputSink_;
   services.clock = &clock_;
   services.files = files_.get();
   services.fileExists = KeyboardFileExists;

@@ -1,13 +1,15 @@
 #pragma once
 // The real services a runtime window is built with on the X11 desktop:
-// keystrokes through XTest, lock keys through XKB, the key sound through
-// PulseAudio, Qt's screens, the keyboard files and the steady clock. The
-// runtime program and the logon library each hold one while their window
-// lives; it must outlive the window, which releases held keys through it.
+// keystrokes through XTest (connected when first needed), lock keys through
+// XKB, the key sound through PulseAudio, Qt's screens, the keyboard files
+// and the steady clock. The runtime program and the logon library each hold
+// one while their window lives; it must outlive the window, which releases
+// held keys through it.
 #include <memory>
 #include <string>
 
 #include "QtScreens.h"
+#include "clavo/platform/LazyInputSink.h"
 #include "clavo/pulse/PulseSoundPlayer.h"
 #include "clavo/runtime/KeyboardFiles.h"
 #include "clavo/runtime/TfrmTapdeck.h"
@@ -21,8 +23,11 @@ bool KeyboardFileExists(const std::string& file);
 
 class DesktopServices {
  public:
-  // Becomes the keyboards' key sound player.
+  // Becomes the keyboards' key sound player. The lock keys are read over
+  // `keyboardState` when given (a program may have opened it already),
+  // else over a connection opened here.
   DesktopServices();
+  explicit DesktopServices(std::unique_ptr<x11::X11KeyboardState> keyboardState);
   ~DesktopServices();
   DesktopServices(const DesktopServices&) = delete;
   DesktopServices& operator=(const DesktopServices&) = delete;
@@ -30,10 +35,13 @@ class DesktopServices {
   // The services of a window shown in `port`; no registry.
   TapdeckServices servicesFor(WindowPort& port, TapdeckVariant variant);
 
+  // Opens the way keystrokes go, which otherwise waits for the first one.
+  void prepareInput() { inputSink_.prepare(); }
+
  private:
   pulse::PulseSoundPlayer sound_;
   std::unique_ptr<x11::X11KeyboardState> keyboardState_;
-  std::unique_ptr<x11::X11InputSink> inputSink_;
+  LazyInputSink inputSink_;
   std::unique_ptr<KeyboardFiles> files_;
   QtScreens screens_;
   SteadyClock clock_;

@@ -28,13 +28,31 @@ namespace {
 
 QString fromAnsi(const std::string& s) { return QString::fromStdU16String(ansiToUtf16(s)); }
 
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-  if (!reply) return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  free(reply);
-  return atom;
+xcb_connection_t* xcbConnection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
 }
+xcb_window_t rootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+// The atoms of several names in one round trip: every request goes out
+// before the first reply is awaited.
+template <size_t N>
+std::array<xcb_atom_t, N> internAtoms(xcb_connection_t* c, const std::array<const char*, N>& names) {
+  std::array<xcb_intern_atom_cookie_t, N> cookies;
+  for (size_t i = 0; i < N; ++i) cookies[i] = xcb_intern_atom(c, 0, uint16_t(strlen(names[i])), names[i]);
+  std::array<xcb_atom_t, N> atoms;
+  for (size_t i = 0; i < N; ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+    atoms[i] = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+  }
+  return atoms;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) { return internAtoms<1>(c, {name})[0]; }
+
+// The longest the start's late part waits for the window's first paint.
+constexpr int kFirstPaintWaitMs = 1000;
 
 // A small keyboard picture for the tray.
 QIcon trayIconImage() {
@@ -134,17 +152,16 @@ QtTapdeckWindow::QtTapdeckWindow()
   trayMenu_.addAction(QStringLiteral("&Close"), this, [this] { guarded([&] { logic_->Close(); }); });
 
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
-    xcb_connection_t* conn = x11->connection();
+    // The answer is taken when the first extension event arrives, long
+    // after it came: the start does not wait for it.
     static const char kXInput[] = "XInputExtension";
-    if (xcb_query_extension_reply_t* r =
-            xcb_query_extension_reply(conn, xcb_query_extension(conn, sizeof kXInput - 1, kXInput), nullptr)) {
-      if (r->present) xinputOpcode_ = r->major_opcode;
-      free(r);
-    }
+    xinputQuery_ = xcb_query_extension(x11->connection(), sizeof kXInput - 1, kXInput).sequence;
+    xinputAsked_ = true;
     qApp->installNativeEventFilter(this);
   }
 
-  tray_.setIcon(trayIconImage());
+  QTimer::singleShot(kFirstPaintWaitMs, this, [this] { finishStart(); });
+
   tray_.setToolTip(QString::fromLatin1(TfrmTapdeck::kTrayTip));
   connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     guarded([&] {
@@ -160,6 +177,8 @@ QtTapdeckWindow::QtTapdeckWindow()
 
 QtTapdeckWindow::~QtTapdeckWindow() {
   if (qApp) qApp->removeNativeEventFilter(this);
+  if (xinputAsked_)
+    if (xcb_connection_t* c = xcbConnection()) xcb_discard_reply(c, xinputQuery_);
   for (QTimer& t : timers_) t.stop();
   if (messageBox_) delete messageBox_;
 }
@@ -201,9 +220,10 @@ void QtTapdeckWindow::applyWindowState() {
   if (!x11 || !x11->connection()) return;
   xcb_connection_t* c = x11->connection();
   const xcb_window_t w = xcb_window_t(winId());
-  const xcb_atom_t state = internAtom(c, "_NET_WM_STATE");
-  const xcb_atom_t atoms[] = {internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), internAtom(c, "_NET_WM_STATE_SKIP_PAGER"),
-                              internAtom(c, "_NET_WM_STATE_ABOVE")};
+  const auto names = internAtoms<4>(c, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                                        "_NET_WM_STATE_ABOVE"});
+  const xcb_atom_t state = names[0];
+  const xcb_atom_t atoms[] = {names[1], names[2], names[3]};
   if (!QWidget::isVisible()) {
     // Before mapping the property itself is read by the window manager.
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, 3, atoms);
@@ -252,10 +272,28 @@ void QtTapdeckWindow::setTimer(TapdeckTimer timer, bool enabled, int intervalMs)
 
 void QtTapdeckWindow::addTrayIcon() {
   // Without a tray host nothing shows, and everything else still works.
+  // Reaching the tray (over the session bus or through the tray's X
+  // selection) waits until the keyboard is on the screen.
+  trayWanted_ = true;
+  if (started_) showTray();
+}
+
+void QtTapdeckWindow::showTray() {
+  // The picture is drawn when the icon first shows.
+  if (tray_.icon().isNull()) tray_.setIcon(trayIconImage());
   tray_.show();
 }
 
-void QtTapdeckWindow::removeTrayIcon() { tray_.hide(); }
+void QtTapdeckWindow::removeTrayIcon() {
+  trayWanted_ = false;
+  tray_.hide();
+}
+
+void QtTapdeckWindow::finishStart() {
+  if (std::exchange(started_, true)) return;
+  if (trayWanted_) showTray();
+  if (std::function<void()> work = std::exchange(firstPaintWork_, nullptr)) work();
+}
 
 void QtTapdeckWindow::setShowHideItems(bool showVisible, bool hideVisible) {
   showAction_->setVisible(showVisible);
@@ -345,14 +383,6 @@ WindowPort::StartResult QtTapdeckWindow::startProgram(const std::string& operati
                                                                                  : StartResult::Failed;
 }
 
-namespace {
-xcb_connection_t* xcbConnection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-xcb_window_t rootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
-}  // namespace
-
 uintptr_t QtTapdeckWindow::foregroundWindow() const {
   xcb_connection_t* c = xcbConnection();
   if (!c) return 0;
@@ -402,15 +432,19 @@ model::TControl* QtTapdeckWindow::senderAt(Point p) const {
 }
 
 void QtTapdeckWindow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  if (!logic_ || !logic_->Keyboard()) {
-    painter.fillRect(rect(), palette().window());
-    return;
+  {
+    QPainter painter(this);
+    if (!logic_ || !logic_->Keyboard()) {
+      painter.fillRect(rect(), palette().window());
+    } else {
+      guarded([&] {
+        qt::QtCanvas canvas(painter);
+        logic_->Keyboard()->PaintTree(canvas);
+      });
+    }
   }
-  guarded([&] {
-    qt::QtCanvas canvas(painter);
-    logic_->Keyboard()->PaintTree(canvas);
-  });
+  // The backing store goes to the screen when this returns.
+  if (!std::exchange(paintSeen_, true)) QTimer::singleShot(0, this, [this] { finishStart(); });
 }
 
 namespace {
@@ -515,7 +549,7 @@ bool QtTapdeckWindow::nativeEventFilter(const QByteArray& eventType, void* messa
     button = b->detail;
     modifiers = b->state;
     p = {b->event_x, b->event_y};
-  } else if (type == kGenericEvent && xinputOpcode_ != 0) {
+  } else if (type == kGenericEvent && xinputOpcode() != 0) {
     const auto* b = static_cast<const XIButtonEvent*>(message);
     if (b->extension != xinputOpcode_ || (b->eventType != kXIButtonPress && b->eventType != kXIButtonRelease))
       return false;
@@ -554,6 +588,17 @@ bool QtTapdeckWindow::nativeEventFilter(const QByteArray& eventType, void* messa
     buttonReleased(mb, shiftOfModifiers(modifiers) | nativeButtons_, p);
   }
   return true;
+}
+
+uint8_t QtTapdeckWindow::xinputOpcode() {
+  if (!xinputAsked_) return xinputOpcode_;
+  xinputAsked_ = false;
+  if (xcb_connection_t* c = xcbConnection())
+    if (xcb_query_extension_reply_t* r = xcb_query_extension_reply(c, {xinputQuery_}, nullptr)) {
+      if (r->present) xinputOpcode_ = r->major_opcode;
+      free(r);
+    }
+  return xinputOpcode_;
 }
 
 void QtTapdeckWindow::leaveEvent(QEvent*) {

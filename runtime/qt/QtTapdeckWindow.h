@@ -64,6 +64,10 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   QMenu& trayMenu() { return trayMenu_; }
   // Asked before the window closes; false keeps it (and the program) running.
   void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
+  // Runs `work` once from the event loop, after the window's first paint
+  // has reached the screen (or after a second when no paint comes): for
+  // what need not delay the keyboard. The tray icon waits for it too.
+  void afterFirstPaint(std::function<void()> work) { firstPaintWork_ = std::move(work); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -91,6 +95,9 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   // A button went down or up at p (window coordinates).
   void buttonPressed(model::TMouseButton button, model::TShiftState shift, Point p);
   void buttonReleased(model::TMouseButton button, model::TShiftState shift, Point p);
+  // Runs, once, what waited for the first paint.
+  void finishStart();
+  void showTray();
 
   TfrmTapdeck* logic_ = nullptr;
   std::unique_ptr<model::ControlInput> input_;
@@ -102,8 +109,16 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   QAction* hideAction_ = nullptr;
   QPointer<QMessageBox> messageBox_;
   std::function<bool()> closeGuard_;
+  std::function<void()> firstPaintWork_;
+  bool paintSeen_ = false;
+  bool started_ = false;  // what waited for the first paint has run
+  bool trayWanted_ = false;
   bool closeConfirmed_ = false;
-  uint8_t xinputOpcode_ = 0;  // of the X input extension's events, 0: none
+  // The X input extension's major opcode (0: none), asked for at creation.
+  uint8_t xinputOpcode();
+  uint8_t xinputOpcode_ = 0;
+  bool xinputAsked_ = false;
+  unsigned xinputQuery_ = 0;  // the question's sequence number while asked
   // Button events of the X input extension handled whose copy from the
   // other device (master or physical) is still to come.
   struct ButtonEventKey {

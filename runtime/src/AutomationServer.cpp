@@ -2,6 +2,18 @@
 
 namespace clavo::runtime {
 
+namespace {
+
+void registerQuietly(AutomationServer& server) {
+  try {
+    server.registerServer(false);
+  } catch (...) {
+    // An ordinary start runs without a registration it could not write.
+  }
+}
+
+}  // namespace
+
 bool StartAutomation(AutomationServer& server, const AutomationSwitches& switches) {
   if (switches.unregisterServer) {
     server.unregisterServer();
@@ -11,13 +23,18 @@ bool StartAutomation(AutomationServer& server, const AutomationSwitches& switche
     server.registerServer(true);
     return false;
   }
-  try {
-    server.registerServer(false);
-  } catch (...) {
-    // An ordinary start runs without a registration it could not write.
-  }
-  server.registerClassObject();
   return true;
+}
+
+AutomationStart::~AutomationStart() {
+  if (!offered_) registerQuietly(server_);
+}
+
+void AutomationStart::offer() {
+  if (offered_) return;
+  offered_ = true;
+  registerQuietly(server_);
+  server_.registerClassObject();
 }
 
 }  // namespace clavo::runtime

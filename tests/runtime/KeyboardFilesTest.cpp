@@ -73,20 +73,50 @@ class RecordingAutomation : public AutomationServer {
   std::vector<std::string> calls;
 };
 
+// The registration and the class object wait until the window shows; a
+// program that ends before then still registers, once.
 TEST(AutomationStart, RegistersAtEveryStartButAnUnregisteringOne) {
   struct Case {
     AutomationSwitches switches;
     bool keepsRunning;
+    bool offered;  // the window showed before the program ended
     std::vector<std::string> calls;
   };
-  for (const Case& c : {Case{{}, true, {"register", "classObject"}},
-                        Case{{false, false, true}, true, {"register", "classObject"}},
-                        Case{{true, false, false}, false, {"register!"}},
-                        Case{{false, true, false}, false, {"unregister"}}}) {
+  for (const Case& c : {Case{{}, true, true, {"register", "classObject"}},
+                        Case{{false, false, true}, true, true, {"register", "classObject"}},
+                        Case{{}, true, false, {"register"}},
+                        Case{{true, false, false}, false, false, {"register!"}},
+                        Case{{false, true, false}, false, false, {"unregister"}}}) {
     RecordingAutomation server;
     EXPECT_EQ(StartAutomation(server, c.switches), c.keepsRunning);
+    if (c.keepsRunning) {
+      AutomationStart start(server);
+      EXPECT_TRUE(server.calls.empty());
+      if (c.offered) {
+        start.offer();
+        start.offer();
+      }
+      EXPECT_EQ(start.offered(), c.offered);
+    }
     EXPECT_EQ(server.calls, c.calls);
   }
+}
+
+// A registration that cannot be written leaves an ordinary start running
+// and its class object offered.
+TEST(AutomationStart, AFailedRegistrationStillOffersTheClassObject) {
+  struct Failing : RecordingAutomation {
+    void registerServer(bool strict) override {
+      RecordingAutomation::registerServer(strict);
+      throw Exception("read-only");
+    }
+  } server;
+  ASSERT_TRUE(StartAutomation(server, {}));
+  {
+    AutomationStart start(server);
+    start.offer();
+  }
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"register", "classObject"}));
 }
 
 }  // namespace

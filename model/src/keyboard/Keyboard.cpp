@@ -250,9 +250,10 @@ void TqnKBKeyboard::LoadFromBinaryString(std::string_view bytes) {
 }
 
 void TqnKBKeyboard::LoadFromTextString(std::string_view text) {
-  MemoryViewStream in(text);
   MemoryStream binary;
-  ObjectTextToBinary(in, binary);
+  // The binary form is shorter than the text: one block, no regrowing.
+  binary.bytes().reserve(text.size());
+  ObjectTextToBinary(text, binary);
   LoadFromBinaryString(binary.bytes());
 }
 

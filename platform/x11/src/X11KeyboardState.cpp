@@ -52,8 +52,9 @@ std::unique_ptr<X11KeyboardState> X11KeyboardState::open(const char* displayName
   int opcode, event, error, major = XkbMajorVersion, minor = XkbMinorVersion;
   impl->display = XkbOpenDisplay(const_cast<char*>(displayName), &event, &error, &major, &minor, &opcode);
   if (!impl->display) return nullptr;
-  const char* names[3] = {"Caps Lock", "Num Lock", "Scroll Lock"};
-  for (int i = 0; i < 3; ++i) impl->indicatorNames[i] = XInternAtom(impl->display, names[i], False);
+  // The three names in one round trip.
+  char* names[3] = {const_cast<char*>("Caps Lock"), const_cast<char*>("Num Lock"), const_cast<char*>("Scroll Lock")};
+  XInternAtoms(impl->display, names, 3, False, impl->indicatorNames);
   return std::unique_ptr<X11KeyboardState>(new X11KeyboardState(std::move(impl)));
 }
 

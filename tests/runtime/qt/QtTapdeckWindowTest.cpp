@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -231,6 +232,26 @@ TEST_F(QtTapdeckWindowTest, ClosingAsksTheGuardOnceAndANoKeepsTheWindow) {
   logic->Close();
   EXPECT_EQ(asked, 3);
   EXPECT_FALSE(window.isVisible());
+}
+
+// What need not delay the keyboard runs once, after the window's first
+// paint; a window that is not painted gets it a second later.
+TEST_F(QtTapdeckWindowTest, TheLatePartOfTheStartFollowsTheFirstPaintOnce) {
+  int runs = 0;
+  window.afterFirstPaint([&] { ++runs; });
+  EXPECT_EQ(runs, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 5000));
+  window.repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs, 1);
+
+  QtTapdeckWindow unpainted;
+  int late = 0;
+  unpainted.afterFirstPaint([&] { ++late; });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(late, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return late > 0; }, 5000));
+  EXPECT_EQ(late, 1);
 }
 
 }  // namespace

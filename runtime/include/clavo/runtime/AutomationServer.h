@@ -33,9 +33,31 @@ class NoAutomationServer final : public AutomationServer {
   void registerClassObject() override {}
 };
 
-// The automation steps of the program's start: registration at every start
-// but an unregistering one, the two registration switches ending the
-// program, and otherwise the class object. False: the program ends now.
+// The automation steps at the program's start: the two registration
+// switches register or unregister and end the program (false). A program
+// that runs on goes on with an AutomationStart.
 bool StartAutomation(AutomationServer& server, const AutomationSwitches& switches);
+
+// The rest of the automation start of a program that runs on: the
+// registration, written at every start but an unregistering one, and the
+// class object. Neither is needed to show the keyboard, so the program
+// offers them once its window shows; a program that ends before that still
+// writes the registration.
+class AutomationStart {
+ public:
+  explicit AutomationStart(AutomationServer& server) : server_(server) {}
+  ~AutomationStart();
+  AutomationStart(const AutomationStart&) = delete;
+  AutomationStart& operator=(const AutomationStart&) = delete;
+
+  // Registers (a failure leaves the program running without it) and
+  // offers the class object; only the first call does anything.
+  void offer();
+  bool offered() const { return offered_; }
+
+ private:
+  AutomationServer& server_;
+  bool offered_ = false;
+};
 
 }  // namespace clavo::runtime
