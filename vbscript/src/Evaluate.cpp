@@ -148,8 +148,6 @@ Variant Interpreter::eval(Expr& e) {
   return Variant();
 }
 
-Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
-
 const Variant* Interpreter::peek(Expr& e) {
   if (e.kind == ExprKind::Literal) return &e.value;
   if (e.kind != ExprKind::Name) return nullptr;
@@ -213,11 +211,11 @@ Variant Interpreter::evalName(Expr& e) {
 void Interpreter::evalIndices(std::vector<ExprPtr>& args, ArgValues& out) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (!args[i]) {
-      out[i] = Variant(ErrorCode{DISP_E_PARAMNOTFOUND});
+      out.push(Variant(ErrorCode{DISP_E_PARAMNOTFOUND}));
     } else {
       Variant v = eval(*args[i]);
-      if (v.isByRef()) out[i] = v.deref();
-      else out[i] = std::move(v);
+      if (v.isByRef()) v = Variant(v.deref());
+      out.push(std::move(v));
     }
   }
 }
@@ -297,12 +295,12 @@ Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>
   for (std::size_t i = 0; i < args.size(); ++i) {
     Expr* a = args[i].get();
     if (!a) {
-      values[i] = Variant(ErrorCode{DISP_E_PARAMNOTFOUND});
+      values.push(Variant(ErrorCode{DISP_E_PARAMNOTFOUND}));
     } else if (a->kind == ExprKind::Name) {
       Variant* slot = variableSlot(*a, false);
-      values[i] = slot ? Variant::byRef(&slot->deref()) : eval(*a);
+      values.push(slot ? Variant::byRef(&slot->deref()) : eval(*a));
     } else {
-      values[i] = eval(*a);
+      values.push(eval(*a));
     }
   }
   return b.fn(*this, BuiltinArgs(values.data(), values.size()));

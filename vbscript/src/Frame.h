@@ -39,4 +39,11 @@ struct Interpreter::Frame {
   }
 };
 
+inline Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
+
+inline Variant* Interpreter::variableSlot(Expr& nameExpr, bool create) {
+  if (nameExpr.cached == NameKind::Local) [[likely]] return &localSlot(nameExpr.slot);
+  return resolveSlot(nameExpr, create);
+}
+
 }  // namespace clavo::vbscript

@@ -423,7 +423,11 @@ void Interpreter::pollLoop(const Stmt& loop) {
 }
 
 bool Interpreter::conditionHolds(Expr& condition) {
-  if (!frame_->resumeNext) return isTrue(eval(condition));
+  if (!frame_->resumeNext) {
+    Variant v = eval(condition);
+    if (v.vt() == VT_BOOL) return v.boolVal() != 0;
+    return isTrue(v);
+  }
   // Under On Error Resume Next the statement after a failed condition is
   // the first one of its block: the block runs.
   try {

@@ -168,45 +168,39 @@ class Interpreter {
   void putMember(const Variant& object, const std::u16string& name, bool isSet, std::vector<Variant>& args,
                  Variant value, const std::u16string& detail);
   std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
-  // Values of a call's arguments or of an element's indices: up to eight
-  // live on the stack, so that built-in calls and a(i) allocate nothing.
+  // Values of a call's arguments or of an element's indices, added in
+  // order: up to eight live on the stack, so that built-in calls and a(i)
+  // allocate nothing.
   class ArgValues {
    public:
-    explicit ArgValues(std::size_t count) : count_(count) {
-      if (count > kInline) {
-        large_.resize(count);
-        data_ = large_.data();
-      } else {
-        data_ = reinterpret_cast<Variant*>(inline_);
-        for (std::size_t i = 0; i < count; ++i) new (&data_[i]) Variant();
-      }
+    explicit ArgValues(std::size_t count) {
+      if (count > kInline) large_.reserve(count);
     }
     ~ArgValues() {
-      if (count_ <= kInline)
-        for (std::size_t i = 0; i < count_; ++i) data_[i].~Variant();
+      for (std::size_t i = 0; i < small_; ++i) data()[i].~Variant();
     }
     ArgValues(const ArgValues&) = delete;
     ArgValues& operator=(const ArgValues&) = delete;
-    Variant& operator[](std::size_t i) { return data_[i]; }
-    Variant* data() { return data_; }
-    std::size_t size() const { return count_; }
+    void push(Variant&& v) {
+      if (large_.capacity() > 0) large_.push_back(std::move(v));
+      else new (&data()[small_++]) Variant(std::move(v));
+    }
+    Variant* data() { return large_.capacity() > 0 ? large_.data() : reinterpret_cast<Variant*>(inline_); }
+    std::size_t size() const { return large_.capacity() > 0 ? large_.size() : small_; }
     std::vector<Variant> take() {
-      return std::vector<Variant>(std::make_move_iterator(data_), std::make_move_iterator(data_ + count_));
+      return std::vector<Variant>(std::make_move_iterator(data()), std::make_move_iterator(data() + size()));
     }
 
    private:
     static constexpr std::size_t kInline = 8;
     alignas(Variant) unsigned char inline_[kInline * sizeof(Variant)];
+    std::size_t small_ = 0;
     std::vector<Variant> large_;
-    Variant* data_;
-    std::size_t count_;
   };
   void evalIndices(std::vector<ExprPtr>& args, ArgValues& out);
-  Variant* variableSlot(Expr& nameExpr, bool create) {
-    if (nameExpr.cached == NameKind::Local) [[likely]] return &localSlot(nameExpr.slot);
-    return resolveSlot(nameExpr, create);
-  }
-  Variant& localSlot(std::int32_t slot);
+  // Both inline in Frame.h.
+  inline Variant* variableSlot(Expr& nameExpr, bool create);
+  inline Variant& localSlot(std::int32_t slot);
   // The value of a literal or of a resolved variable where it lies, without
   // a copy; null for what must be evaluated. Reading it runs no code.
   const Variant* peek(Expr& e);

@@ -17,8 +17,19 @@ class SlotStack {
   // errors); the values left in them are cleared then.
   class Scope {
    public:
-    Scope(SlotStack& stack, std::size_t count);
-    ~Scope();
+    Scope(SlotStack& stack, std::size_t count)
+        : stack_(stack), chunk_(stack.chunk_), top_(stack.top_), count_(count) {
+      if (stack.top_ + count > stack.size_) [[unlikely]] stack.nextChunk(count);
+      base_ = stack.base_ + stack.top_;
+      stack.top_ += count;
+    }
+    ~Scope() {
+      // Cleared while the slots are still taken: releasing an object may
+      // run script code, which stacks its own slots above these.
+      for (std::size_t i = count_; i-- > 0;) base_[i].clear();
+      stack_.top_ = top_;
+      if (stack_.chunk_ != chunk_) stack_.selectChunk(chunk_);
+    }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
     com::Variant* data() const { return base_; }
@@ -32,14 +43,21 @@ class SlotStack {
   };
 
  private:
+  // Moves to the next chunk, made (or made larger) when it cannot hold
+  // `count` slots; chunks below keep their slots where they are.
+  void nextChunk(std::size_t count);
+  void selectChunk(std::size_t index);
+
   static constexpr std::size_t kChunkSlots = 4096;
   struct Chunk {
     std::unique_ptr<com::Variant[]> slots;
     std::size_t size = 0;
   };
   std::vector<Chunk> chunks_;
-  std::size_t chunk_ = 0;  // the chunk in use
-  std::size_t top_ = 0;    // slots taken in it
+  std::size_t chunk_ = 0;            // the chunk in use (none yet: size_ 0)
+  com::Variant* base_ = nullptr;     // its slots
+  std::size_t size_ = 0;             // and their number
+  std::size_t top_ = 0;              // slots taken in it
 };
 
 }  // namespace clavo::vbscript

@@ -338,8 +338,14 @@ void appendText(std::u16string& out, const Variant& vIn) {
     case VT_BSTR: appendChecked(out, v.str()); return;
     case VT_NULL:
     case VT_EMPTY: return;
-    default: appendChecked(out, toText(v)); return;
+    case VT_I2:
+    case VT_I4:
+      if (out.size() + 11 > kMaxStringLength) break;
+      appendInteger(out, v.vt() == VT_I2 ? v.i2() : v.i4());
+      return;
+    default: break;
   }
+  appendChecked(out, toText(v));
 }
 
 void appendChecked(std::u16string& out, std::u16string_view more) {

@@ -36,13 +36,6 @@ Variant::Variant(SafeArray array) : vt_(VT_ARRAY | VT_VARIANT) {
   u_.arr = new SafeArray(std::move(array));
 }
 
-Variant Variant::byRef(Variant* target) {
-  Variant v;
-  v.vt_ = VT_BYREF | VT_VARIANT;
-  v.u_.ref = target;
-  return v;
-}
-
 IDispatch* Variant::dispatch() const {
   // Only VT_DISPATCH stores an IDispatch pointer (upcast to IUnknown).
   return vt_ == VT_DISPATCH ? static_cast<IDispatch*>(u_.unk) : nullptr;

@@ -131,7 +131,12 @@ class Variant {
   static Variant unknown(IUnknown* object);
   Variant(SafeArray array);  // VT_ARRAY | VT_VARIANT
   // VT_BYREF | VT_VARIANT pointing at `target`.
-  static Variant byRef(Variant* target);
+  static Variant byRef(Variant* target) noexcept {
+    Variant v;
+    v.vt_ = VT_BYREF | VT_VARIANT;
+    v.u_.ref = target;
+    return v;
+  }
 
   VARTYPE vt() const { return vt_; }
   VARTYPE baseType() const { return vt_ & VT_TYPEMASK; }
