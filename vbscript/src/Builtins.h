@@ -15,16 +15,17 @@ namespace clavo::vbscript {
 // arrays are not copied); operator[] follows the reference.
 class BuiltinArgs {
  public:
-  explicit BuiltinArgs(std::vector<Variant>& values) : v_(values) {}
-  std::size_t size() const { return v_.size(); }
+  BuiltinArgs(const Variant* values, std::size_t count) : v_(values), n_(count) {}
+  std::size_t size() const { return n_; }
   const Variant& operator[](std::size_t i) const { return v_[i].deref(); }
   // Present and not left out (f(a, , c)).
   bool has(std::size_t i) const {
-    return i < v_.size() && !(v_[i].vt() == com::VT_ERROR && v_[i].scode() == com::DISP_E_PARAMNOTFOUND);
+    return i < n_ && !(v_[i].vt() == com::VT_ERROR && v_[i].scode() == com::DISP_E_PARAMNOTFOUND);
   }
 
  private:
-  std::vector<Variant>& v_;
+  const Variant* v_;
+  std::size_t n_;
 };
 
 using BuiltinFn = Variant (*)(Interpreter& in, BuiltinArgs args);

@@ -187,6 +187,7 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
   if (static_cast<std::size_t>(start) > whole.size()) return Variant(std::u16string());
   if (what.empty() || count == 0) return Variant(whole.substr(start - 1));
   std::u16string out;
+  out.reserve(whole.size() - (start - 1));
   std::size_t pos = start - 1, room = 0;
   for (std::int32_t done = 0; count < 0 || done < count; ++done) {
     std::size_t at = find(in, whole, what, pos, text);

@@ -22,6 +22,44 @@ bool literalOperand(const Expr& e) {
   return false;
 }
 
+// Integer and Long operands, the common case of loops and counters: the
+// result without the general rules (which give the same answer). False
+// when the general rules must decide (other types, division by zero).
+[[gnu::always_inline]] inline bool integerFastPath(Op op, const Variant& a, const Variant& b, Variant& r) {
+  VARTYPE ta = a.vt(), tb = b.vt();
+  if ((ta != VT_I2 && ta != VT_I4) || (tb != VT_I2 && tb != VT_I4)) return false;
+  std::int64_t i = ta == VT_I2 ? a.i2() : a.i4();
+  std::int64_t j = tb == VT_I2 ? b.i2() : b.i4();
+  std::int64_t n;
+  switch (op) {
+    case Op::Add: n = i + j; break;
+    case Op::Sub: n = i - j; break;
+    case Op::Mul: n = i * j; break;
+    case Op::Mod:
+      if (j == 0) return false;
+      n = i % j;
+      break;
+    case Op::IntDiv:
+      if (j == 0) return false;
+      n = i / j;
+      break;
+    case Op::Eq: r = Variant(i == j); return true;
+    case Op::Ne: r = Variant(i != j); return true;
+    case Op::Lt: r = Variant(i < j); return true;
+    case Op::Gt: r = Variant(i > j); return true;
+    case Op::Le: r = Variant(i <= j); return true;
+    case Op::Ge: r = Variant(i >= j); return true;
+    default: return false;
+  }
+  // Integer op Integer stays Integer while it fits; then Long, then Double
+  // (Mod and \ never pass Long: their only overflow, -2^31 \ -1, is an error).
+  if (ta == VT_I2 && tb == VT_I2 && n >= -32768 && n <= 32767) r = Variant(static_cast<std::int16_t>(n));
+  else if (n >= INT32_MIN && n <= INT32_MAX) r = Variant(static_cast<std::int32_t>(n));
+  else if (op == Op::Mod || op == Op::IntDiv) return false;
+  else r = Variant(static_cast<double>(n));
+  return true;
+}
+
 IUnknown* identity(const Variant& v) {
   IUnknown* unk = v.unknownPtr();
   if (!unk) return nullptr;
@@ -79,8 +117,32 @@ Variant Interpreter::evalLocated(Expr& e) {
     case ExprKind::Unary:
       return unaryOp(e.op, eval(*e.a));
     case ExprKind::Binary: {
-      Variant a = eval(*e.a);
-      Variant b = eval(*e.b);
+      // Literals and resolved variables are read where they lie. The left
+      // operand only when the right one runs no code that could change it.
+      Variant ta, tb;
+      const Variant* pa = peekable(*e.b) ? peek(*e.a) : nullptr;
+      if (!pa) {
+        ta = eval(*e.a);
+        if (e.op == Op::Concat && ta.isString() && ta.ownsText()) {
+          // A text made by this expression (a & b & c): appended in place.
+          const Variant* pb = peek(*e.b);
+          if (!pb) {
+            tb = eval(*e.b);
+            pb = &tb;
+          }
+          appendText(ta.mutableStr(), *pb);
+          return ta;
+        }
+        pa = &ta;
+      }
+      const Variant* pb = peek(*e.b);
+      if (!pb) {
+        tb = eval(*e.b);
+        pb = &tb;
+      }
+      const Variant& a = *pa;
+      const Variant& b = *pb;
+      if (Variant r; integerFastPath(e.op, a, b, r)) return r;
       switch (e.op) {
         case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge:
           return compare(e.op, a, b, literalOperand(*e.a), literalOperand(*e.b));
@@ -105,7 +167,13 @@ Variant Interpreter::evalLocated(Expr& e) {
   return Variant();
 }
 
-Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
+const Variant* Interpreter::peek(Expr& e) {
+  if (e.kind == ExprKind::Literal) return &e.value;
+  if (e.kind != ExprKind::Name) return nullptr;
+  if (e.cached == NameKind::Local) return &frame_->local(e.slot).deref();
+  if (e.cached == NameKind::Global && !e.global->proc) return &e.global->value.deref();
+  return nullptr;
+}
 
 Variant* Interpreter::resolveSlot(Expr& e, bool create) {
   if (e.cached == NameKind::Builtin) return nullptr;
@@ -159,6 +227,18 @@ Variant Interpreter::evalName(Expr& e) {
   return callNamed(e, none, false, false);
 }
 
+void Interpreter::evalIndices(std::vector<ExprPtr>& args, ArgValues& out) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!args[i]) {
+      out.push(Variant(ErrorCode{DISP_E_PARAMNOTFOUND}));
+    } else {
+      Variant v = eval(*args[i]);
+      if (v.isByRef()) v = Variant(v.deref());
+      out.push(std::move(v));
+    }
+  }
+}
+
 std::vector<Variant> Interpreter::evalArgs(std::vector<ExprPtr>& args) {
   std::vector<Variant> values;
   values.reserve(args.size());
@@ -171,9 +251,9 @@ std::vector<Variant> Interpreter::evalArgs(std::vector<ExprPtr>& args) {
 
 Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
-  PooledValues pooled(*this);
-  std::vector<Variant>& values = pooled.values;
-  values.reserve(args.size());
+  // The arguments go straight into the callee's slots.
+  SlotStack::Scope slots(slots_, proc.locals.size());
+  std::int32_t base = proc.paramBase();
   // Array elements passed ByRef: the procedure works on a copy that is
   // written back when it returns (also when it fails), so that the array
   // may change shape meanwhile without leaving a dangling reference.
@@ -186,28 +266,29 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
   for (std::size_t i = 0; i < args.size(); ++i) {
     Expr* a = args[i].get();
     if (!a) raise(kWrongArgCount, proc.name);
+    Variant& slot = slots[base + i];
     if (!proc.params[i].byVal && a->kind == ExprKind::Name) {
-      if (Variant* slot = variableSlot(*a, false)) {
-        values.push_back(Variant::byRef(&slot->deref()));
+      if (Variant* var = variableSlot(*a, false)) {
+        slot = Variant::byRef(&var->deref());
         continue;
       }
     }
     if (!proc.params[i].byVal && a->kind == ExprKind::Call && a->a->kind == ExprKind::Name && !a->args.empty()) {
-      Variant* slot = variableSlot(*a->a, false);
-      if (slot && slot->deref().isArray()) {
+      Variant* var = variableSlot(*a->a, false);
+      if (var && var->deref().isArray()) {
         std::vector<Variant> idx = evalArgs(a->args);
-        Variant& element = arrayElement(slot->deref(), idx, *a->a);
+        Variant& element = arrayElement(var->deref(), idx, *a->a);
         if (elements.empty()) elements.reserve(args.size());
-        ElementRef ref{&slot->deref(), {}, element};
+        ElementRef ref{&var->deref(), {}, element};
         for (const Variant& v : idx) ref.indices.push_back(toLong(v));
         elements.push_back(std::move(ref));
-        values.push_back(Variant::byRef(&elements.back().value));
+        slot = Variant::byRef(&elements.back().value);
         continue;
       }
     }
-    values.push_back(eval(*a).deref());
+    slot = eval(*a).deref();
   }
-  if (elements.empty()) return callProcedure(proc, values, me);
+  if (elements.empty()) return runProcedure(proc, slots.data(), me);
   auto writeBack = [&elements] {
     for (ElementRef& ref : elements) {
       if (!ref.array->isArray()) continue;
@@ -217,7 +298,7 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
   };
   Variant result;
   try {
-    result = callProcedure(proc, values, me);
+    result = runProcedure(proc, slots.data(), me);
   } catch (...) {
     writeBack();
     throw;
@@ -229,19 +310,19 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
 Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args) {
   if (static_cast<int>(args.size()) < b.minArgs || static_cast<int>(args.size()) > b.maxArgs)
     raise(kWrongArgCount, e.name);
-  std::vector<Variant> values;
-  values.reserve(args.size());
-  for (auto& a : args) {
+  ArgValues values(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Expr* a = args[i].get();
     if (!a) {
-      values.emplace_back(ErrorCode{DISP_E_PARAMNOTFOUND});
+      values.push(Variant(ErrorCode{DISP_E_PARAMNOTFOUND}));
     } else if (a->kind == ExprKind::Name) {
       Variant* slot = variableSlot(*a, false);
-      values.push_back(slot ? Variant::byRef(&slot->deref()) : eval(*a));
+      values.push(slot ? Variant::byRef(&slot->deref()) : eval(*a));
     } else {
-      values.push_back(eval(*a));
+      values.push(eval(*a));
     }
   }
-  return b.fn(*this, BuiltinArgs(values));
+  return b.fn(*this, BuiltinArgs(values.data(), values.size()));
 }
 
 Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
@@ -263,8 +344,9 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
     if (args.empty() && !asStatement) return v;
     if (v.isArray()) {
       if (args.empty()) raise(kTypeMismatch, e.name);
-      std::vector<Variant> idx = evalArgs(args);
-      return indexArray(v, idx, e);
+      ArgValues idx(args.size());
+      evalIndices(args, idx);
+      return arrayElement(v, idx.data(), idx.size(), e);
     }
     if (v.isObject()) {
       if (ProcedureRef* ref = asProcedureRef(v, *this)) {
@@ -364,18 +446,20 @@ Variant Interpreter::evalCall(Expr& e, bool asStatement) {
   raise(kTypeMismatch, describe(callee));
 }
 
-Variant& Interpreter::arrayElement(Variant& array, std::vector<Variant>& indices, const Expr& at) {
+Variant& Interpreter::arrayElement(Variant& array, const Variant* indices, std::size_t count, const Expr& at) {
+  // Evaluating the indices may have run code that changed the variable.
+  if (!array.isArray()) raise(kTypeMismatch, describe(at));
   SafeArray& a = array.array();
-  if (indices.size() != a.dimensions()) raise(kSubscriptOutOfRange, describe(at));
+  if (count != a.dimensions()) raise(kSubscriptOutOfRange, describe(at));
   std::int32_t small[8];
   std::vector<std::int32_t> large;
   std::int32_t* idx = small;
-  if (indices.size() > 8) {
-    large.resize(indices.size());
+  if (count > 8) {
+    large.resize(count);
     idx = large.data();
   }
-  for (std::size_t i = 0; i < indices.size(); ++i) idx[i] = toLong(indices[i]);
-  Variant* element = a.at(idx, indices.size());
+  for (std::size_t i = 0; i < count; ++i) idx[i] = toLong(indices[i]);
+  Variant* element = a.at(idx, count);
   if (!element) raise(kSubscriptOutOfRange, describe(at));
   return *element;
 }
@@ -416,7 +500,16 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
     }
     case ExprKind::Call: {
       Expr& callee = *target.a;
-      std::vector<Variant> indices = evalArgs(target.args);
+      ArgValues idx(target.args.size());
+      evalIndices(target.args, idx);
+      if (callee.kind == ExprKind::Name) {
+        if (Variant* slot = variableSlot(callee, false); slot && slot->deref().isArray()) {
+          if (!isSet && value.isObject()) value = scalarValue(value);
+          arrayElement(slot->deref(), idx.data(), idx.size(), callee) = std::move(value);
+          return;
+        }
+      }
+      std::vector<Variant> indices = idx.take();
       if (callee.kind == ExprKind::Member) {
         Variant object = callee.a ? evalObjectOf(*callee.a) : withObject();
         putMember(object, callee.lower, isSet, indices, std::move(value), describe(callee));
@@ -425,11 +518,6 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
       if (callee.kind == ExprKind::Name) {
         if (Variant* slot = variableSlot(callee, false)) {
           Variant& v = slot->deref();
-          if (v.isArray()) {
-            if (!isSet && value.isObject()) value = scalarValue(value);
-            arrayElement(v, indices, callee) = std::move(value);
-            return;
-          }
           if (v.isObject()) {
             Variant object = v;
             putById(object.dispatch(), DISPID_VALUE, isSet, indices, std::move(value), callee.name);

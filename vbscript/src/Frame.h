@@ -11,7 +11,8 @@ namespace clavo::vbscript {
 struct Interpreter::Frame {
   Procedure* proc = nullptr;  // nullptr: top-level code
   Frame* caller = nullptr;    // the frame that was current before this one
-  std::vector<Variant> slots;
+  Variant* slots = nullptr;  // on the interpreter's slot stack
+  std::size_t slotCount = 0;
   // Names assigned without Dim inside this call. They belong to this call
   // only and are looked up by name each time, so that a global or a host
   // variable that appears later is found by later calls. A deque keeps
@@ -23,7 +24,7 @@ struct Interpreter::Frame {
   bool explicitVars = false;
   std::vector<Variant> withObjects;
 
-  Variant& local(std::int32_t slot) { return slots[static_cast<std::size_t>(slot)]; }
+  Variant& local(std::int32_t slot) { return slots[slot]; }
 
   Variant* findImplicit(const std::u16string& lowerName) {
     if (!implicitLocals) return nullptr;
@@ -37,5 +38,12 @@ struct Interpreter::Frame {
     return &implicitLocals->back().second;
   }
 };
+
+inline Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
+
+inline Variant* Interpreter::variableSlot(Expr& nameExpr, bool create) {
+  if (nameExpr.cached == NameKind::Local) [[likely]] return &localSlot(nameExpr.slot);
+  return resolveSlot(nameExpr, create);
+}
 
 }  // namespace clavo::vbscript

@@ -291,7 +291,7 @@ std::size_t Interpreter::census() const {
   };
   for (const GlobalEntry& g : globals_) add(g.value);
   for (const Frame* f = frame_; f; f = f->caller) {
-    for (const Variant& v : f->slots) add(v);
+    for (std::size_t i = 0; i < f->slotCount; ++i) add(f->slots[i]);
     if (f->implicitLocals)
       for (const auto& entry : *f->implicitLocals) add(entry.second);
     for (const Variant& v : f->withObjects) add(v);
@@ -319,12 +319,20 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
           else more = &(rhs = eval(*v.b));
           if (more->isString()) charge(more->str().size() * sizeof(char16_t));
           Variant& current = slot->deref();
-          if (current.isString()) appendText(current.str(), *more);
+          if (current.isString()) appendText(current.mutableStr(), *more);
           else assign(*s.target, binaryOp(Op::Concat, current, *more), false);
           return Flow::Normal;
         }
       }
-      assign(*s.target, eval(v), false);
+      Expr& t = *s.target;
+      if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
+        // A local variable takes a plain value directly.
+        Variant value = eval(v);
+        if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
+        else localSlot(t.slot).deref() = std::move(value);
+        return Flow::Normal;
+      }
+      assign(t, eval(v), false);
       return Flow::Normal;
     }
     case StmtKind::Set:
@@ -415,7 +423,11 @@ void Interpreter::pollLoop(const Stmt& loop) {
 }
 
 bool Interpreter::conditionHolds(Expr& condition) {
-  if (!frame_->resumeNext) return isTrue(eval(condition));
+  if (!frame_->resumeNext) {
+    Variant v = eval(condition);
+    if (v.vt() == VT_BOOL) return v.boolVal() != 0;
+    return isTrue(v);
+  }
   // Under On Error Resume Next the statement after a failed condition is
   // the first one of its block: the block runs.
   try {
@@ -669,6 +681,17 @@ bool Interpreter::isFixedArray(const Expr& e) const {
 
 Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
+  SlotStack::Scope slots(slots_, proc.locals.size());
+  std::int32_t base = proc.paramBase();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Variant& slot = slots[base + i];
+    if (proc.params[i].byVal) slot = args[i].deref();
+    else slot = std::move(args[i]);
+  }
+  return runProcedure(proc, slots.data(), me);
+}
+
+Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject* me) {
   if (++depth_ > kMaxCallDepth) {
     --depth_;
     raise(kOutOfStack);
@@ -685,30 +708,18 @@ Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, 
     }
   } depth{depth_, statementBytes_, statementBytes_};
   checkStack();
-  PooledValues slots(*this);  // outlives the frame, which only borrows it
   Frame frame;
-  frame.slots.swap(slots.values);
-  struct GiveBack {
-    std::vector<Variant>& from;
-    std::vector<Variant>& to;
-    ~GiveBack() { from.swap(to); }
-  } giveBack{frame.slots, slots.values};
+  frame.slots = slots;
+  frame.slotCount = proc.locals.size();
   frame.proc = &proc;
   frame.explicitVars = proc.optionExplicit;
   if (me) {
     frame.me = me;
     frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
   }
-  frame.slots.resize(proc.locals.size());
-  std::int32_t base = proc.paramBase();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    Variant& slot = frame.slots[base + i];
-    if (proc.params[i].byVal) slot = args[i].deref();
-    else slot = std::move(args[i]);
-  }
   FrameScope scope(*this, frame);
   execBlock(proc.body);
-  if (proc.isFunction) return std::move(frame.slots[0].deref());
+  if (proc.isFunction) return std::move(slots[0].deref());
   return Variant();
 }
 

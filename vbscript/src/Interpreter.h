@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +16,7 @@
 
 #include "Ast.h"
 #include "Errors.h"
+#include "SlotStack.h"
 #include "Watchdog.h"
 #include "clavo/com/Dispatch.h"
 #include "clavo/script/ScriptEngine.h"
@@ -167,42 +169,62 @@ class Interpreter {
   void putMember(const Variant& object, const std::u16string& name, bool isSet, std::vector<Variant>& args,
                  Variant value, const std::u16string& detail);
   std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
-  Variant* variableSlot(Expr& nameExpr, bool create) {
-    if (nameExpr.cached == NameKind::Local) [[likely]] return &localSlot(nameExpr.slot);
-    return resolveSlot(nameExpr, create);
+  // Values of a call's arguments or of an element's indices, added in
+  // order: up to eight live on the stack, so that built-in calls and a(i)
+  // allocate nothing.
+  class ArgValues {
+   public:
+    explicit ArgValues(std::size_t count) {
+      if (count > kInline) large_.reserve(count);
+    }
+    ~ArgValues() {
+      for (std::size_t i = 0; i < small_; ++i) data()[i].~Variant();
+    }
+    ArgValues(const ArgValues&) = delete;
+    ArgValues& operator=(const ArgValues&) = delete;
+    void push(Variant&& v) {
+      if (large_.capacity() > 0) large_.push_back(std::move(v));
+      else new (&data()[small_++]) Variant(std::move(v));
+    }
+    Variant* data() { return large_.capacity() > 0 ? large_.data() : reinterpret_cast<Variant*>(inline_); }
+    std::size_t size() const { return large_.capacity() > 0 ? large_.size() : small_; }
+    std::vector<Variant> take() {
+      return std::vector<Variant>(std::make_move_iterator(data()), std::make_move_iterator(data() + size()));
+    }
+
+   private:
+    static constexpr std::size_t kInline = 8;
+    alignas(Variant) unsigned char inline_[kInline * sizeof(Variant)];
+    std::size_t small_ = 0;
+    std::vector<Variant> large_;
+  };
+  void evalIndices(std::vector<ExprPtr>& args, ArgValues& out);
+  // Both inline in Frame.h.
+  inline Variant* variableSlot(Expr& nameExpr, bool create);
+  inline Variant& localSlot(std::int32_t slot);
+  // The value of a literal or of a resolved variable where it lies, without
+  // a copy; null for what must be evaluated. Reading it runs no code.
+  const Variant* peek(Expr& e);
+  static bool peekable(const Expr& e) {
+    if (e.kind == ExprKind::Literal) return true;
+    if (e.kind != ExprKind::Name) return false;
+    return e.cached == NameKind::Local || (e.cached == NameKind::Global && !e.global->proc);
   }
-  Variant& localSlot(std::int32_t slot);
   Variant* resolveSlot(Expr& nameExpr, bool create);
   Variant withObject();
   void assign(Expr& target, Variant value, bool isSet);
   Variant indexArray(const Variant& array, std::vector<Variant>& indices, const Expr& at);
-  Variant& arrayElement(Variant& array, std::vector<Variant>& indices, const Expr& at);
+  Variant& arrayElement(Variant& array, std::vector<Variant>& indices, const Expr& at) {
+    return arrayElement(array, indices.data(), indices.size(), at);
+  }
+  Variant& arrayElement(Variant& array, const Variant* indices, std::size_t count, const Expr& at);
   Variant evalObjectOf(Expr& objectExpr);
   std::u16string describe(const Expr& e) const;
   bool isFixedArray(const Expr& nameExpr) const;
 
-  // Vectors of values (arguments, a call's slots) are reused from call to
-  // call, so that a call allocates nothing once the pool is warm.
-  class PooledValues {
-   public:
-    explicit PooledValues(Interpreter& in) : in_(in) {
-      if (!in.spareValues_.empty()) {
-        values.swap(in.spareValues_.back());
-        in.spareValues_.pop_back();
-      }
-    }
-    ~PooledValues() {
-      values.clear();
-      if (in_.spareValues_.size() < 64) in_.spareValues_.push_back(std::move(values));
-    }
-    PooledValues(const PooledValues&) = delete;
-    PooledValues& operator=(const PooledValues&) = delete;
-    std::vector<Variant> values;
-
-   private:
-    Interpreter& in_;
-  };
-  std::vector<std::vector<Variant>> spareValues_;
+  // Runs a procedure whose slots are filled in (arguments in place).
+  Variant runProcedure(Procedure& proc, Variant* slots, ScriptObject* me);
+  SlotStack slots_;
 
   InterpreterHost& host_;
   std::vector<std::unique_ptr<Program>> programs_;

@@ -338,8 +338,14 @@ void appendText(std::u16string& out, const Variant& vIn) {
     case VT_BSTR: appendChecked(out, v.str()); return;
     case VT_NULL:
     case VT_EMPTY: return;
-    default: appendChecked(out, toText(v)); return;
+    case VT_I2:
+    case VT_I4:
+      if (out.size() + 11 > kMaxStringLength) break;
+      appendInteger(out, v.vt() == VT_I2 ? v.i2() : v.i4());
+      return;
+    default: break;
   }
+  appendChecked(out, toText(v));
 }
 
 void appendChecked(std::u16string& out, std::u16string_view more) {
@@ -376,6 +382,15 @@ Variant binaryOp(Op op, const Variant& aIn, const Variant& bIn) {
       case Op::Add: return fitInteger(integerOf(a) + integerOf(b), r);
       case Op::Sub: return fitInteger(integerOf(a) - integerOf(b), r);
       case Op::Mul: return fitInteger(integerOf(a) * integerOf(b), r);
+      case Op::Mod:
+      case Op::IntDiv: {
+        std::int64_t i = integerOf(a), j = integerOf(b);
+        if (j == 0) raise(kDivisionByZero);
+        std::int64_t q = op == Op::Mod ? i % j : i / j;
+        if (r == kInt16 && q >= -32768 && q <= 32767) return Variant(static_cast<std::int16_t>(q));
+        if (q > std::numeric_limits<std::int32_t>::max()) raise(kOverflow);
+        return Variant(static_cast<std::int32_t>(q));
+      }
       default: break;
     }
   }

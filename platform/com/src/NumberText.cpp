@@ -1,4 +1,5 @@
 // Reading and writing numbers as text in the English (United States) form.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,18 @@ std::u16string formatDouble(double value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.15G", value);
   return fromAscii(buf);
+}
+
+void appendInteger(std::u16string& out, std::int64_t value) {
+  char buf[24];
+  char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  out.append(buf, end);
+}
+
+std::u16string integerText(std::int64_t value) {
+  std::u16string s;
+  appendInteger(s, value);
+  return s;
 }
 
 std::u16string formatSingle(float value) {

@@ -8,7 +8,13 @@
 namespace clavo::com {
 
 Variant::Variant(std::u16string text) : vt_(VT_BSTR) {
-  new (&u_.str) std::u16string(std::move(text));
+  u_.text = new Text{{1}, std::move(text)};
+}
+
+void Variant::unshareText() {
+  Text* own = new Text{{1}, u_.text->value};
+  if (u_.text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.text;
+  u_.text = own;
 }
 
 Variant::Variant(IDispatch* object) : vt_(VT_DISPATCH) {
@@ -30,13 +36,6 @@ Variant::Variant(SafeArray array) : vt_(VT_ARRAY | VT_VARIANT) {
   u_.arr = new SafeArray(std::move(array));
 }
 
-Variant Variant::byRef(Variant* target) {
-  Variant v;
-  v.vt_ = VT_BYREF | VT_VARIANT;
-  v.u_.ref = target;
-  return v;
-}
-
 IDispatch* Variant::dispatch() const {
   // Only VT_DISPATCH stores an IDispatch pointer (upcast to IUnknown).
   return vt_ == VT_DISPATCH ? static_cast<IDispatch*>(u_.unk) : nullptr;
@@ -52,7 +51,8 @@ void Variant::copyFrom(const Variant& other) {
   // Precondition: *this is Empty.
   switch (other.vt_) {
     case VT_BSTR:
-      new (&u_.str) std::u16string(other.u_.str);
+      u_.text = other.u_.text;
+      u_.text->refs.fetch_add(1, std::memory_order_relaxed);
       break;
     case VT_DISPATCH:
     case VT_UNKNOWN:
@@ -69,16 +69,10 @@ void Variant::copyFrom(const Variant& other) {
   vt_ = other.vt_;
 }
 
-void Variant::moveStringFrom(Variant& other) noexcept {
-  new (&u_.str) std::u16string(std::move(other.u_.str));
-  other.u_.str.~basic_string();
-  vt_ = VT_BSTR;
-}
-
 void Variant::clearSlow() noexcept {
   switch (vt_) {
     case VT_BSTR:
-      u_.str.~basic_string();
+      if (u_.text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.text;
       break;
     case VT_DISPATCH:
     case VT_UNKNOWN:
@@ -119,7 +113,7 @@ bool Variant::sameAs(const Variant& other) const {
     case VT_UI1: return u_.ui1 == other.u_.ui1;
     case VT_BOOL: return u_.boolVal == other.u_.boolVal;
     case VT_ERROR: return u_.scode == other.u_.scode;
-    case VT_BSTR: return u_.str == other.u_.str;
+    case VT_BSTR: return u_.text == other.u_.text || u_.text->value == other.u_.text->value;
     case VT_DISPATCH:
     case VT_UNKNOWN: return u_.unk == other.u_.unk;
     case VT_ARRAY | VT_VARIANT: {

@@ -175,9 +175,9 @@ HRESULT changeType(const Variant& sourceIn, VARTYPE target, Variant& out) {
     case VT_BSTR: {
       switch (source.vt()) {
         case VT_EMPTY: out = Variant(std::u16string()); return S_OK;
-        case VT_I2: out = Variant(formatDouble(source.i2())); return S_OK;
-        case VT_I4: out = Variant(formatDouble(source.i4())); return S_OK;
-        case VT_UI1: out = Variant(formatDouble(source.ui1())); return S_OK;
+        case VT_I2: out = Variant(integerText(source.i2())); return S_OK;
+        case VT_I4: out = Variant(integerText(source.i4())); return S_OK;
+        case VT_UI1: out = Variant(integerText(source.ui1())); return S_OK;
         case VT_R4: out = Variant(formatSingle(source.r4())); return S_OK;
         case VT_R8: out = Variant(formatDouble(source.r8())); return S_OK;
         case VT_CY: out = Variant(formatCurrency(source.cy())); return S_OK;

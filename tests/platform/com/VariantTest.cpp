@@ -24,6 +24,28 @@ TEST(Variant, CopiesAndMovesEveryKindOfPayload) {
   EXPECT_EQ(Variant(true).boolVal(), VARIANT_TRUE);
 }
 
+TEST(Variant, TextIsSharedByCopiesAndUnsharedBeforeAChange) {
+  Variant a(u"shared text, longer than the small buffer");
+  EXPECT_TRUE(a.ownsText());
+  Variant b = a;
+  EXPECT_EQ(&a.str(), &b.str()) << "a copy shares the text";
+  EXPECT_FALSE(a.ownsText());
+  b.mutableStr() += u"!";
+  EXPECT_EQ(a.str(), u"shared text, longer than the small buffer");
+  EXPECT_EQ(b.str(), u"shared text, longer than the small buffer!");
+  EXPECT_TRUE(a.ownsText());
+  EXPECT_TRUE(b.ownsText());
+  const std::u16string* before = &b.str();
+  b.mutableStr() += u"?";
+  EXPECT_EQ(&b.str(), before) << "a text nobody else holds changes in place";
+  Variant c = b;
+  c = Variant(std::int32_t(1));
+  EXPECT_TRUE(b.ownsText()) << "overwriting a copy lets the text go";
+  EXPECT_FALSE(b.sameAs(a));
+  EXPECT_TRUE(Variant(u"x").sameAs(Variant(u"x")));
+  static_assert(sizeof(Variant) == 16);
+}
+
 TEST(SafeArray, IndexesWithBoundsFirstIndexFastest) {
   SafeArray a({{3, 1}, {2, 0}});  // (1 To 3, 0 To 1)
   EXPECT_EQ(a.size(), 6u);

@@ -1,8 +1,12 @@
 #pragma once
 // The automation value type: a tagged union with the type codes and meanings
-// of the Windows VARIANT. Text is UTF-16; objects are counted references;
-// arrays are owned (copying a Variant copies its array, as VariantCopy does);
-// VT_BYREF|VT_VARIANT points at another Variant that the caller keeps alive.
+// of the Windows VARIANT. Text is UTF-16, immutable and shared: copying a
+// text Variant counts one more reference, and changing it in place
+// (mutableStr) first gives the Variant a text of its own. Objects are counted
+// references; arrays are owned (copying a Variant copies its array, as
+// VariantCopy does); VT_BYREF|VT_VARIANT points at another Variant that the
+// caller keeps alive. A Variant is 16 bytes.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,16 +68,23 @@ struct ErrorCode {
 class Variant {
  public:
   Variant() noexcept : vt_(VT_EMPTY) { u_.i8 = 0; }
-  // Scalars are copied inline; text, objects and arrays take the slow path.
-  Variant(const Variant& other) : vt_(VT_EMPTY) {
-    if (other.isPlain()) {
-      u_.i8 = other.u_.i8;
-      vt_ = other.vt_;
+  // Scalars and text are copied inline (text by one more reference);
+  // objects and arrays take the slow path.
+  Variant(const Variant& other) : vt_(other.vt_) {
+    u_.i8 = other.u_.i8;
+    if (other.isPlain()) return;
+    if (vt_ == VT_BSTR) {
+      u_.text->refs.fetch_add(1, std::memory_order_relaxed);
     } else {
+      vt_ = VT_EMPTY;
       copyFrom(other);
     }
   }
-  Variant(Variant&& other) noexcept : vt_(VT_EMPTY) { moveFrom(other); }
+  Variant(Variant&& other) noexcept : vt_(other.vt_) {
+    u_.i8 = other.u_.i8;
+    other.vt_ = VT_EMPTY;
+    other.u_.i8 = 0;
+  }
   Variant& operator=(const Variant& other) {
     if (isPlain() && other.isPlain()) {
       u_.i8 = other.u_.i8;
@@ -90,7 +101,9 @@ class Variant {
     }
     return *this;
   }
-  ~Variant() { clear(); }
+  ~Variant() {
+    if (!isPlain()) clearSlow();
+  }
 
   // Typed constructors.
   static Variant null() { Variant v; v.vt_ = VT_NULL; return v; }
@@ -118,7 +131,12 @@ class Variant {
   static Variant unknown(IUnknown* object);
   Variant(SafeArray array);  // VT_ARRAY | VT_VARIANT
   // VT_BYREF | VT_VARIANT pointing at `target`.
-  static Variant byRef(Variant* target);
+  static Variant byRef(Variant* target) noexcept {
+    Variant v;
+    v.vt_ = VT_BYREF | VT_VARIANT;
+    v.u_.ref = target;
+    return v;
+  }
 
   VARTYPE vt() const { return vt_; }
   VARTYPE baseType() const { return vt_ & VT_TYPEMASK; }
@@ -139,8 +157,15 @@ class Variant {
   Currency cy() const { return Currency{u_.i8}; }
   Date date() const { return Date{u_.r8}; }
   HRESULT scode() const { return u_.scode; }
-  const std::u16string& str() const { return u_.str; }
-  std::u16string& str() { return u_.str; }
+  const std::u16string& str() const { return u_.text->value; }
+  // The text to change in place: copied first when another Variant shares
+  // it. Only while no copy of this Variant is made may the reference be used.
+  // True when no other Variant shares this text (VT_BSTR only).
+  bool ownsText() const { return u_.text->refs.load(std::memory_order_acquire) == 1; }
+  std::u16string& mutableStr() {
+    if (u_.text->refs.load(std::memory_order_acquire) != 1) unshareText();
+    return u_.text->value;
+  }
   IDispatch* dispatch() const;  // VT_DISPATCH only; may be nullptr
   IUnknown* unknownPtr() const { return u_.unk; }  // VT_DISPATCH or VT_UNKNOWN
   SafeArray& array() { return *u_.arr; }
@@ -177,16 +202,20 @@ class Variant {
   void clearSlow() noexcept;
   void moveFrom(Variant& other) noexcept {
     // Precondition: *this is Empty.
-    if (other.vt_ == VT_BSTR) {
-      moveStringFrom(other);
-    } else {
-      u_.i8 = other.u_.i8;
-      vt_ = other.vt_;
-    }
+    u_.i8 = other.u_.i8;
+    vt_ = other.vt_;
     other.vt_ = VT_EMPTY;
     other.u_.i8 = 0;
   }
-  void moveStringFrom(Variant& other) noexcept;
+  void unshareText();
+
+  // Shared text: counted so that copies share one buffer. The count is
+  // atomic because values cross threads (a host may hand a copy to
+  // another thread while the script keeps its own).
+  struct Text {
+    std::atomic<std::uint32_t> refs{1};
+    std::u16string value;
+  };
 
   VARTYPE vt_;
   union Value {
@@ -203,7 +232,7 @@ class Variant {
     IUnknown* unk;
     SafeArray* arr;
     Variant* ref;
-    std::u16string str;
+    Text* text;
   } u_;
 };
 

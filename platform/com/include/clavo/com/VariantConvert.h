@@ -36,6 +36,11 @@ std::optional<double> parseNumber(std::u16string_view text);
 // Shortest text of a double with at most 15 significant digits, switching to
 // the exponent form (1E+15, 1E-05) outside 1E-4 .. 1E15.
 std::u16string formatDouble(double value);
+// An integer's digits (what formatDouble gives it, without the
+// floating-point formatter).
+std::u16string integerText(std::int64_t value);
+// Appends them.
+void appendInteger(std::u16string& out, std::int64_t value);
 std::u16string formatSingle(float value);
 std::u16string formatCurrency(Currency value);
 
