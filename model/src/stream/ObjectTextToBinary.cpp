@@ -300,7 +300,10 @@ void ObjectTextToBinary(Stream& in, Stream& out) {
     got += n;
   }
   text.resize(got);
+  ObjectTextToBinary(std::string_view(text), out);
+}
 
+void ObjectTextToBinary(std::string_view text, Stream& out) {
   TParser parser(text);
   TWriter writer(out);
   writer.WriteSignature();

@@ -1,6 +1,8 @@
 #pragma once
 // Conversions between the binary component stream and its text form.
 // Numbers always use "." as decimal separator, whatever the C locale says.
+#include <string_view>
+
 #include "clavo/platform/Stream.h"
 
 namespace clavo::model {
@@ -12,5 +14,7 @@ void ObjectBinaryToText(Stream& in, Stream& out);
 // Reads the text in in (to its end) and writes the binary stream to out.
 // Fails with EParserError ("... on line n") or EConvertError.
 void ObjectTextToBinary(Stream& in, Stream& out);
+// The same for text already in memory, read where it lies.
+void ObjectTextToBinary(std::string_view text, Stream& out);
 
 }  // namespace clavo::model
