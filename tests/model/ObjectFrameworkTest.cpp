@@ -186,6 +186,9 @@ TEST(ObjectFramework, AssignCopiesAndAssigningToItselfChangesNothing) {
   TFont f;
   f.SetSize(12);
   EXPECT_EQ(f.Height(), -16);
+  f.SetSize(-1610612736);  // pixel height -2^31: its negation wraps
+  EXPECT_EQ(f.Height(), INT32_MIN);
+  f.SetSize(12);
   TFont g;
   g.Assign(f);
   EXPECT_TRUE(g == f);
