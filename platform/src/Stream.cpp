@@ -1,10 +1,13 @@
 #include "clavo/platform/Stream.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "clavo/platform/Error.h"
@@ -34,7 +37,45 @@ size_t MemoryStream::read(void* buffer, size_t n) {
   return k;
 }
 
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+// Below this a buffer lives among the heap's small blocks.
+constexpr size_t kLargeBuffer = 8 * kHugePage;
+
+// An empty string with room for n bytes. A large buffer asks for huge pages:
+// touching a fresh 4 KiB page costs a page fault, which under a hypervisor
+// costs far more than filling the page, and a stream of 100 MB would take
+// 25,000 of them. Advice only: where the system offers no huge pages the
+// call fails and the buffer stays as it was.
+std::string roomFor(size_t n) {
+  std::string room;
+  room.reserve(n);
+#ifdef MADV_HUGEPAGE
+  if (room.capacity() >= kLargeBuffer) {
+    const uintptr_t begin = (uintptr_t(room.data()) + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    const uintptr_t end = (uintptr_t(room.data()) + room.capacity()) & ~uintptr_t(kHugePage - 1);
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#endif
+  return room;
+}
+}  // namespace
+
+void MemoryStream::reserve(size_t n) {
+  if (n <= data_.capacity()) return;
+  if (n < kLargeBuffer) {
+    data_.reserve(n);
+    return;
+  }
+  // The bytes are copied into the new room only once it has been advised.
+  std::string room = roomFor(n);
+  room.append(data_);
+  data_ = std::move(room);
+}
+
 size_t MemoryStream::write(const void* buffer, size_t n) {
+  // Doubling: appending stays linear.
+  if (pos_ + n > data_.capacity()) reserve(std::max(pos_ + n, 2 * data_.capacity()));
   if (pos_ == data_.size()) {
     // Writing at the end, the usual case: no zero fill before the copy.
     data_.append(static_cast<const char*>(buffer), n);
@@ -73,11 +114,10 @@ int64_t MemoryViewStream::seek(int64_t offset, SeekOrigin origin) {
 std::string readFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {path, std::strerror(errno)}));
-  std::string out;
   // A regular file's size is known: one allocation instead of a copy at
   // each doubling.
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(size_t(st.st_size));
+  std::string out = roomFor(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) : 0);
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);

@@ -85,6 +85,35 @@ TEST(ObjectFramework, NamesAreValidatedAndUniqueWithinTheOwner) {
   for (const char* bad : {"1a", "a-b", "a b", "\xE9"}) EXPECT_FALSE(isValidComponentName(bad)) << bad;
 }
 
+// Adopting into an owner with no components takes the donor's name index
+// whole; into one with components it indexes each newcomer. Either way every
+// name is found, still checked for uniqueness, and forgotten on removal.
+TEST(ObjectFramework, AdoptedComponentsAreFoundByNameAndLeaveTheDonor) {
+  for (bool receiverHasComponents : {false, true}) {
+    SCOPED_TRACE(receiverHasComponents);
+    Widget donor(nullptr), receiver(nullptr);
+    if (receiverHasComponents) (new Widget(&receiver))->SetName("Own");
+    std::vector<Widget*> moved;
+    for (const char* name : {"Key1", "Key2", ""}) {
+      moved.push_back(new Widget(&donor));
+      moved.back()->SetName(name);
+    }
+    receiver.AdoptComponents(donor);
+    EXPECT_EQ(donor.ComponentCount(), 0);
+    EXPECT_EQ(donor.FindComponent("Key1"), nullptr);
+    EXPECT_EQ(receiver.ComponentCount(), receiverHasComponents ? 4 : 3);
+    EXPECT_EQ(receiver.FindComponent("KEY1"), moved[0]);
+    EXPECT_EQ(receiver.FindComponent("key2"), moved[1]);
+    EXPECT_EQ(receiver.FindComponent("Own") != nullptr, receiverHasComponents);
+    EXPECT_THROW(moved[2]->SetName("Key1"), EComponentError);
+    (new Widget(&donor))->SetName("Key1");  // the donor's names are free again
+    delete moved[0];
+    EXPECT_EQ(receiver.FindComponent("Key1"), nullptr);
+    moved[2]->SetName("Key1");
+    EXPECT_EQ(receiver.FindComponent("Key1"), moved[2]);
+  }
+}
+
 TEST(ObjectFramework, DestructionNoticesAndWeakReferences) {
   auto owner = std::make_unique<Widget>(nullptr);
   auto* a = new Widget(owner.get());
@@ -157,6 +186,9 @@ TEST(ObjectFramework, AssignCopiesAndAssigningToItselfChangesNothing) {
   TFont f;
   f.SetSize(12);
   EXPECT_EQ(f.Height(), -16);
+  f.SetSize(-1610612736);  // pixel height -2^31: its negation wraps
+  EXPECT_EQ(f.Height(), INT32_MIN);
+  f.SetSize(12);
   TFont g;
   g.Assign(f);
   EXPECT_TRUE(g == f);

@@ -24,6 +24,33 @@ TEST(Stream, ShortReadFailsWithStreamReadError) {
   }
 }
 
+// Growing past the size where buffers are moved into advised room keeps
+// every byte, whether the room came from writing or from reserve, and
+// writing over the middle changes only what it covers.
+TEST(Stream, LargeMemoryStreamsKeepTheirBytesWhileGrowing) {
+  const size_t size = (size_t(17) << 20) + 3;
+  // Pieces of a length prime to the period: no two neighbours are alike.
+  std::string period;
+  for (int i = 0; i < 251; ++i) period += char(i);
+  std::string want = "head";
+  while (want.size() < size) want += period;
+  want.resize(size);
+  for (bool reserved : {false, true}) {
+    SCOPED_TRACE(reserved);
+    MemoryStream s;
+    s.writeBytes("head");
+    if (reserved) s.reserve(size / 2);
+    for (size_t at = 4; at < size; at += 4099) s.writeBytes(std::string_view(want).substr(at, 4099));
+    s.setPosition(int64_t(size / 2));
+    s.writeBytes("mid");
+    ASSERT_EQ(s.bytes().size(), size);
+    EXPECT_EQ(s.position(), int64_t(size / 2 + 3));
+    EXPECT_TRUE(s.bytes().compare(0, size / 2, want, 0, size / 2) == 0);
+    EXPECT_EQ(s.bytes().substr(size / 2, 3), "mid");
+    EXPECT_TRUE(s.bytes().compare(size / 2 + 3, std::string::npos, want, size / 2 + 3) == 0);
+  }
+}
+
 TEST(Stream, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
   auto dir = std::filesystem::temp_directory_path() / ("clavo-stream-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

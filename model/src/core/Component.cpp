@@ -135,6 +135,13 @@ void TComponent::AdoptComponents(TComponent& other) {
       throw EComponentError(formatMessage("A component named %s already exists", {c->name_}));
   std::vector<TComponent*> moved = std::move(other.components_);
   other.components_.clear();
+  // An owner with no components takes the other's name index as it is:
+  // building it again would allocate a node per component.
+  const bool takeIndex = components_.empty();
+  if (takeIndex) {
+    nameIndex_ = std::move(other.nameIndex_);
+    duplicateNames_ = other.duplicateNames_;
+  }
   other.nameIndex_.clear();
   other.insertListeners_ = 0;
   other.duplicateNames_ = false;
@@ -142,7 +149,7 @@ void TComponent::AdoptComponents(TComponent& other) {
   for (TComponent* c : moved) {
     components_.push_back(c);
     c->owner_ = this;
-    indexName(c);
+    if (!takeIndex) indexName(c);
     if (c->receivesInsertNotices_) ++insertListeners_;
     if (hasState(csDesigning)) c->SetDesigning(true);
   }

@@ -81,7 +81,9 @@ void TFont::SetPitch(TFontPitch v) {
   changed();
 }
 int TFont::Size() const { return -mulDiv(height_, 72, kPixelsPerInch); }
-void TFont::SetSize(int v) { SetHeight(-mulDiv(v, kPixelsPerInch, 72)); }
+// The height is the negated pixel size, wrapping as 32-bit arithmetic does
+// (the one size whose pixel height is -2^31 gets that height, not a fault).
+void TFont::SetSize(int v) { SetHeight(int(0u - uint32_t(mulDiv(v, kPixelsPerInch, 72)))); }
 void TFont::SetStyle(TFontStyles v) {
   v &= 0x0F;
   if (v == style_) return;

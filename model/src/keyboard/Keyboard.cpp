@@ -168,12 +168,14 @@ void TqnKBKeyboard::SetTimerInterval(int value) {
   if (gRuntimeTimer && drivesTimer_ && !DesignerBuild()) gRuntimeTimer->SetInterval(timerInterval_);
 }
 
+void TqnKBKeyboard::SaveToBinaryStream(Stream& out) {
+  TWriter writer(out);
+  writer.WriteDescendent(this);
+}
+
 std::string TqnKBKeyboard::SaveToBinaryString() {
   MemoryStream out;
-  {
-    TWriter writer(out);
-    writer.WriteDescendent(this);
-  }
+  SaveToBinaryStream(out);
   return std::move(out.bytes());
 }
 
@@ -251,8 +253,10 @@ void TqnKBKeyboard::LoadFromBinaryString(std::string_view bytes) {
 
 void TqnKBKeyboard::LoadFromTextString(std::string_view text) {
   MemoryStream binary;
-  // The binary form is shorter than the text: one block, no regrowing.
-  binary.bytes().reserve(text.size());
+  // The binary form is as a rule shorter than the text: one allocation
+  // instead of a copy at each doubling (the pages past its end are never
+  // touched).
+  binary.reserve(text.size());
   ObjectTextToBinary(text, binary);
   LoadFromBinaryString(binary.bytes());
 }

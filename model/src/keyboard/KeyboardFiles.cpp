@@ -1,6 +1,8 @@
 #include "clavo/model/keyboard/KeyboardFiles.h"
 
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "clavo/model/import/LegacyImport.h"
@@ -19,8 +21,31 @@ int32_t int32At(std::string_view bytes, size_t at) {
   return int32_t(v);
 }
 
-void appendInt32(std::string& out, int32_t value) {
-  for (int i = 0; i < 4; ++i) out += char((uint32_t(value) >> (8 * i)) & 0xFF);
+void writeInt32(Stream& out, int32_t value) {
+  char b[4];
+  for (int i = 0; i < 4; ++i) b[i] = char((uint32_t(value) >> (8 * i)) & 0xFF);
+  out.writeBuffer(b, 4);
+}
+
+// A version 3.0 file written straight into one stream: the signature, then
+// each block after its length, which is filled in once the block is written
+// (no block is built apart and copied in). A block too long for its length
+// fails with "Stream write error".
+std::string buildKeyboardFileV3(const std::function<void(Stream&)>& writeDefaults,
+                                const std::function<void(Stream&)>& writeKeyboard) {
+  MemoryStream out;
+  writeInt32(out, KeyboardFileV3Signature);
+  for (auto* write : {&writeDefaults, &writeKeyboard}) {
+    const int64_t at = out.position();
+    writeInt32(out, 0);
+    (*write)(out);
+    const int64_t end = out.position();
+    if (end - at - 4 > INT32_MAX) throw EStreamError("Stream write error");
+    out.setPosition(at);
+    writeInt32(out, int32_t(end - at - 4));
+    out.setPosition(end);
+  }
+  return std::move(out.bytes());
 }
 
 [[noreturn]] void readError() { throw EReadError("Stream read error"); }
@@ -98,14 +123,8 @@ KeyboardFileV3 SplitKeyboardFileV3(std::string_view bytes) {
 }
 
 std::string BuildKeyboardFileV3(std::string_view defaultsBlock, std::string_view keyboardBlock) {
-  std::string out;
-  out.reserve(12 + defaultsBlock.size() + keyboardBlock.size());
-  appendInt32(out, KeyboardFileV3Signature);
-  appendInt32(out, int32_t(defaultsBlock.size()));
-  out += defaultsBlock;
-  appendInt32(out, int32_t(keyboardBlock.size()));
-  out += keyboardBlock;
-  return out;
+  return buildKeyboardFileV3([&](Stream& s) { s.writeBytes(defaultsBlock); },
+                             [&](Stream& s) { s.writeBytes(keyboardBlock); });
 }
 
 void ReadKeyboardFileRuntime(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes) {
@@ -132,9 +151,8 @@ bool LoadKeyboardFileDesigner(TqnKBKeyboard& keyboard, const std::string& path, 
 
 std::string KeyboardFileBytes(TqnKBKeyboard& keyboard, TqnKBDefaults& defaults, std::string_view fileName) {
   if (IsTextKeyboardFileName(fileName)) return keyboard.SaveToTextString();
-  MemoryStream defaultsBlock;
-  defaults.SaveToStream(defaultsBlock, true);
-  return BuildKeyboardFileV3(defaultsBlock.bytes(), keyboard.SaveToBinaryString());
+  return buildKeyboardFileV3([&](Stream& s) { defaults.SaveToStream(s, true); },
+                             [&](Stream& s) { keyboard.SaveToBinaryStream(s); });
 }
 
 void SaveKeyboardFile(TqnKBKeyboard& keyboard, TqnKBDefaults& defaults, const std::string& path) {

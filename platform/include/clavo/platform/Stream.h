@@ -40,6 +40,8 @@ class MemoryStream : public Stream {
   size_t write(const void* buffer, size_t n) override;
   int64_t seek(int64_t offset, SeekOrigin origin) override;
 
+  // Room for n bytes in all, so that writing up to there moves nothing.
+  void reserve(size_t n);
   const std::string& bytes() const { return data_; }
   std::string& bytes() { return data_; }
   void clear() {

@@ -63,6 +63,7 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   void SetTimerInterval(int value);
 
   // The keyboard as one binary component stream, or its text form.
+  void SaveToBinaryStream(Stream& out);
   std::string SaveToBinaryString();
   std::string SaveToTextString();
   // Replaces the keyboard's content by the stream's. The stream is read into

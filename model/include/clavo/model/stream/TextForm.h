@@ -14,7 +14,7 @@ void ObjectBinaryToText(Stream& in, Stream& out);
 // Reads the text in in (to its end) and writes the binary stream to out.
 // Fails with EParserError ("... on line n") or EConvertError.
 void ObjectTextToBinary(Stream& in, Stream& out);
-// The same for text already in memory, which is read where it is.
+// The same for text already in memory, read where it lies.
 void ObjectTextToBinary(std::string_view text, Stream& out);
 
 }  // namespace clavo::model
