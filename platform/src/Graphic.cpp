@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "clavo/platform/Error.h"
-#include "clavo/platform/Font.h"
+#include "clavo/platform/FontDescription.h"
 
 namespace clavo {
 

@@ -11,7 +11,7 @@
 #include "QtScreens.h"
 #include "clavo/platform/LazyInputSink.h"
 #include "clavo/pulse/PulseSoundPlayer.h"
-#include "clavo/runtime/KeyboardFiles.h"
+#include "clavo/runtime/KeyboardFilesPort.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/x11/X11InputSink.h"
 #include "clavo/x11/X11KeyboardState.h"

@@ -10,7 +10,7 @@
 #include "clavo/designer/editors/KeyNames.h"
 #include "clavo/designer/editors/Keypool.h"
 #include "clavo/designer/editors/KeystrokeEditor.h"
-#include "clavo/designer/editors/ScaleDialog.h"
+#include "clavo/designer/editors/ScaleRatio.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "clavo/platform/Region.h"
+#include "clavo/platform/BandedRegion.h"
 
 using namespace clavo;
 

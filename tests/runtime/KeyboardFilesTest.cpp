@@ -1,4 +1,4 @@
-#include "clavo/runtime/KeyboardFiles.h"
+#include "clavo/runtime/KeyboardFilesPort.h"
 
 #include <gtest/gtest.h>
 

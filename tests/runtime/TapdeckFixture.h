@@ -10,7 +10,7 @@
 
 #include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/platform/FakeKeyboardState.h"
-#include "clavo/runtime/KeyboardFiles.h"
+#include "clavo/runtime/KeyboardFilesPort.h"
 #include "clavo/runtime/RecordingWindowPort.h"
 #include "clavo/model/keyboard/Region.h"
 #include "clavo/runtime/ScriptClasses.h"

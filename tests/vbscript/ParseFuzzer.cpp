@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Parser.h"
+#include "ScriptParser.h"
 #include "Errors.h"
 #include "clavo/platform/CodePage.h"
 

@@ -5,7 +5,7 @@
 #include "ErrObject.h"
 #include "Interpreter.h"
 #include "LargeStack.h"
-#include "Parser.h"
+#include "ScriptParser.h"
 #include "ScriptDispatch.h"
 #include "clavo/script/ScriptErrorInfo.h"
 #include "clavo/vbscript/VBScriptEngine.h"

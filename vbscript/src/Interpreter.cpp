@@ -9,7 +9,7 @@
 #include "ErrObject.h"
 #include "Frame.h"
 #include "LargeStack.h"
-#include "Parser.h"
+#include "ScriptParser.h"
 #include "ProcedureRef.h"
 #include "ScriptObject.h"
 #include "Values.h"

@@ -8,7 +8,7 @@
 #include "Ast.h"
 #include "Errors.h"
 #include "Lexer.h"
-#include "Parser.h"
+#include "ScriptParser.h"
 
 namespace clavo::vbscript::detail {
 

@@ -5,7 +5,7 @@
 // by the ratio when confirmed.
 #include <QDialog>
 
-#include "clavo/designer/editors/ScaleDialog.h"
+#include "clavo/designer/editors/ScaleRatio.h"
 
 class QLineEdit;
 class QPushButton;

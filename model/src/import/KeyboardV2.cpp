@@ -14,7 +14,7 @@
 #include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/Region.h"
 #include "clavo/platform/Error.h"
-#include "clavo/platform/Region.h"
+#include "clavo/platform/BandedRegion.h"
 
 namespace clavo::model {
 

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "clavo/platform/Region.h"
+#include "clavo/platform/BandedRegion.h"
 #include "clavo/qt/QtCanvas.h"
 #include "clavo/qt/QtConvert.h"
 

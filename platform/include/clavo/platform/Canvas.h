@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "clavo/platform/Color.h"
-#include "clavo/platform/Font.h"
+#include "clavo/platform/FontDescription.h"
 #include "clavo/platform/Geometry.h"
 #include "clavo/platform/Graphic.h"
 #include "clavo/platform/TextLayout.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "clavo/platform/Font.h"
+#include "clavo/platform/FontDescription.h"
 #include "clavo/platform/Geometry.h"
 
 namespace clavo {

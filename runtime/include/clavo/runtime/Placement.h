@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "clavo/platform/Geometry.h"
-#include "clavo/platform/Region.h"
+#include "clavo/platform/BandedRegion.h"
 
 namespace clavo::runtime {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "clavo/platform/Geometry.h"
-#include "clavo/platform/Region.h"
+#include "clavo/platform/BandedRegion.h"
 
 namespace clavo::runtime {
 

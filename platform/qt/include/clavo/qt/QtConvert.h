@@ -7,10 +7,10 @@
 #include <QRegion>
 
 #include "clavo/platform/Color.h"
-#include "clavo/platform/Font.h"
+#include "clavo/platform/FontDescription.h"
 #include "clavo/platform/Geometry.h"
 #include "clavo/platform/Graphic.h"
-#include "clavo/platform/Region.h"
+#include "clavo/platform/BandedRegion.h"
 
 namespace clavo::qt {
 

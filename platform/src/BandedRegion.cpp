@@ -1,4 +1,4 @@
-#include "clavo/platform/Region.h"
+#include "clavo/platform/BandedRegion.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "clavo/designer/editors/ScaleDialog.h"
+#include "clavo/designer/editors/ScaleRatio.h"
 
 #include <cerrno>
 #include <cmath>

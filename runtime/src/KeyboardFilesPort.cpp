@@ -1,4 +1,4 @@
-#include "clavo/runtime/KeyboardFiles.h"
+#include "clavo/runtime/KeyboardFilesPort.h"
 
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"

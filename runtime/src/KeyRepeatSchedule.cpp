@@ -1,4 +1,4 @@
-#include "clavo/runtime/KeyRepeat.h"
+#include "clavo/runtime/KeyRepeatSchedule.h"
 
 #include <algorithm>
 #include <cmath>

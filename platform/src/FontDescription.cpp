@@ -1,4 +1,4 @@
-#include "clavo/platform/Font.h"
+#include "clavo/platform/FontDescription.h"
 
 #include <cstdlib>
 
