@@ -740,6 +740,11 @@ void MainWindow::FileClose() {
   w->close();
 }
 
+EditorWindows& MainWindow::Editors() {
+  if (setupEditors_) return *setupEditors_;
+  return *editors_;
+}
+
 void MainWindow::CommitEditors() {
   // Handing the inspector its own selection again writes a value being
   // typed in its grids.
@@ -762,7 +767,7 @@ bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
     case CloseAnswer::Cancel:
       return false;
     case CloseAnswer::SaveThenClose:
-      static_cast<QtEditorWindows&>(*editors_).ApplyEditorsOf(*window.Document().GetKeyboard());
+      editors_->ApplyEditorsOf(*window.Document().GetKeyboard());
       mdi_->setActiveSubWindow(&window);
       // The window stays open when its save fails or is cancelled.
       return FileSave();

@@ -40,6 +40,7 @@ class InspectorWindow;
 class Keypool;
 class KeypoolPane;
 class KeyboardWindow;
+class QtEditorWindows;
 
 struct MainWindowSetup {
   DesignerUi* ui = nullptr;        // not owned
@@ -132,7 +133,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   void PasteKeyboard(const std::string& text) override;
   std::vector<DesignSurface*> SurfaceWindows() override;
   void RunNewPage() override;
-  EditorWindows& Editors() override { return setupEditors_ ? *setupEditors_ : *editors_; }
+  EditorWindows& Editors() override;
   ObjectInspector& PropEditor() override;
   ObjectInspector* PropEditorIfCreated() override;
   model::TqnKBControl* KeypoolSelected() override;
@@ -160,7 +161,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   std::string defPath_, optPath_, shippedOptPath_, debugLogPath_;
   std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
   std::unique_ptr<TDesignerOptions> options_;
-  std::unique_ptr<EditorWindows> editors_;
+  std::unique_ptr<QtEditorWindows> editors_;
   EditorWindows* setupEditors_ = nullptr;
   designlib::Dialogs* dialogs_ = nullptr;
   std::unique_ptr<designlib::Dialogs> qtDialogs_;
