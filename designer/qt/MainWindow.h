@@ -66,7 +66,8 @@ class MainWindow : public QMainWindow, private DesignerServices {
   KeyboardWindow* GetActiveKeyboard() const;
   // The inspector window, created on first use at the top left.
   InspectorWindow* GetPropEditor();
-  // Writes what is being typed in the active inspector.
+  // Writes back what is being edited in the active inspector or script
+  // editor.
   void CommitEditors();
   // The first keyboard window showing the keyboard, or none.
   KeyboardWindow* FindKeyboardForm(const model::TqnKBKeyboard* keyboard) const;
