@@ -46,17 +46,6 @@ const Variant* findConstant(const std::u16string& lowerName) {
   return it == t.end() ? nullptr : &it->second;
 }
 
-char16_t lowerChar(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  return c;
-}
-char16_t upperChar(char16_t c) {
-  if (c >= u'a' && c <= u'z') return c - 32;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  return c;
-}
-
 std::int32_t optionalLong(const BuiltinArgs& args, std::size_t i, std::int32_t fallback) {
   return args.has(i) ? toLong(args[i]) : fallback;
 }

@@ -53,8 +53,18 @@ void addConstants(ConstantTable& table);
 // Shared helpers of the built-in families.
 std::int32_t optionalLong(const BuiltinArgs& args, std::size_t i, std::int32_t fallback);
 Variant makeArray(std::vector<Variant> items);  // one dimension, 0-based
-// Case mapping of UCase, LCase and text comparison: ASCII and Latin-1.
-char16_t lowerChar(char16_t c);
-char16_t upperChar(char16_t c);
+// Case mapping of UCase, LCase and text comparison: ASCII and Latin-1
+// (the Latin-1 letters but the multiplication and division signs). Free of
+// branches, so that loops over whole texts vectorise.
+constexpr char16_t lowerChar(char16_t c) {
+  unsigned u = c;
+  bool upper = (u - u'A' < 26u) | ((u - 0xC0u < 31u) & (u != 0xD7u));
+  return static_cast<char16_t>(u + (unsigned(upper) << 5));
+}
+constexpr char16_t upperChar(char16_t c) {
+  unsigned u = c;
+  bool lower = (u - u'a' < 26u) | ((u - 0xE0u < 31u) & (u != 0xF7u));
+  return static_cast<char16_t>(u - (unsigned(lower) << 5));
+}
 
 }  // namespace clavo::vbscript

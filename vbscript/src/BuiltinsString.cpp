@@ -1,7 +1,11 @@
 // String functions.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "Builtins.h"
 #include "Values.h"
@@ -17,6 +21,8 @@ namespace {
 // Long texts are built and mapped a chunk at a time, polling for the
 // budget in between.
 constexpr std::size_t kChunk = std::size_t(1) << 20;
+// Units a search scans between two polls.
+constexpr std::size_t kScanStep = std::size_t(1) << 16;
 
 std::u16string repeated(Interpreter& in, std::size_t n, char16_t c) {
   std::u16string out;
@@ -28,13 +34,18 @@ std::u16string repeated(Interpreter& in, std::size_t n, char16_t c) {
   return out;
 }
 
+// The text of `v` with every unit mapped by `f` (UCase, LCase).
 template <class F>
-void mapUnits(Interpreter& in, std::u16string& s, F f) {
+Variant mappedText(Interpreter& in, const Variant& v, F f) {
+  if (v.isNull()) return Variant::null();
+  std::u16string s = toText(v);
   for (std::size_t i = 0; i < s.size(); i += kChunk) {
     in.poll();
+    char16_t* units = s.data();
     std::size_t end = std::min(s.size(), i + kChunk);
-    for (std::size_t j = i; j < end; ++j) s[j] = f(s[j]);
+    for (std::size_t j = i; j < end; ++j) units[j] = f(units[j]);
   }
+  return Variant(std::move(s));
 }
 
 bool textCompareArg(const BuiltinArgs& a, std::size_t i) { return a.has(i) && toLong(a[i]) == 1; }
@@ -47,15 +58,51 @@ bool matchesAt(const std::u16string& s, const std::u16string& what, std::size_t 
   return true;
 }
 
-// Text comparison is a scan that may be long: it polls for the budget.
+// The first unit in [p, end) equal to `a` or `b`, or nullptr: eight units
+// at a time where the processor has SSE2.
+const char16_t* findUnit(const char16_t* p, const char16_t* end, char16_t a, char16_t b) {
+#ifdef __SSE2__
+  const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
+  const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
+  for (; end - p >= 8; p += 8) {
+    __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB));
+    if (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits))) return p + std::countr_zero(mask) / 2;
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == a || *p == b) return p;
+  return nullptr;
+}
+
+// The first place at or after `from` where `what` (not empty) starts in
+// `s`: a scan for its first unit, then a comparison of the rest. With text
+// comparison the first unit is looked for in both cases, and the units
+// compare as lowerChar maps them. A long search polls for the budget.
 std::size_t find(Interpreter& in, const std::u16string& s, const std::u16string& what, std::size_t from, bool text) {
-  if (!text) return s.find(what, from);
-  if (what.size() > s.size()) return std::u16string::npos;
-  for (std::size_t i = from; i + what.size() <= s.size(); ++i) {
-    if ((i & 0xFFFF) == 0) in.poll();
-    bool same = true;
-    for (std::size_t j = 0; j < what.size() && same; ++j) same = lowerChar(s[i + j]) == lowerChar(what[j]);
-    if (same) return i;
+  if (what.size() > s.size() || from > s.size() - what.size()) return std::u16string::npos;
+  const char16_t first = text ? lowerChar(what[0]) : what[0];
+  const char16_t other = text ? upperChar(first) : first;
+  const char16_t* base = s.data();
+  const char16_t* end = base + (s.size() - what.size()) + 1;  // past the last place to start
+  const std::size_t rest = what.size() - 1;
+  for (const char16_t* p = base + from; p < end;) {
+    const char16_t* stop = end - p > std::ptrdiff_t(kScanStep) ? p + kScanStep : end;
+    const char16_t* at = findUnit(p, stop, first, other);
+    in.poll();
+    if (!at) {
+      p = stop;
+      continue;
+    }
+    bool same;
+    if (!text) {
+      same = std::char_traits<char16_t>::compare(at + 1, what.data() + 1, rest) == 0;
+    } else {
+      same = true;
+      for (std::size_t j = 1; j <= rest && same; ++j) same = lowerChar(at[j]) == lowerChar(what[j]);
+    }
+    if (same) return static_cast<std::size_t>(at - base);
+    p = at + 1;
   }
   return std::u16string::npos;
 }
@@ -133,16 +180,10 @@ Variant InStrRev(Interpreter& in, BuiltinArgs a) {
   return Variant(std::int32_t(0));
 }
 Variant LCase(Interpreter& in, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
-  std::u16string s = toText(a[0]);
-  mapUnits(in, s, lowerChar);
-  return Variant(std::move(s));
+  return mappedText(in, a[0], [](char16_t c) { return lowerChar(c); });
 }
 Variant UCase(Interpreter& in, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
-  std::u16string s = toText(a[0]);
-  mapUnits(in, s, upperChar);
-  return Variant(std::move(s));
+  return mappedText(in, a[0], [](char16_t c) { return upperChar(c); });
 }
 Variant trimmed(BuiltinArgs a, bool left, bool right) {
   if (a[0].isNull()) return Variant::null();
@@ -186,20 +227,44 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
   bool text = textCompareArg(a, 5);
   if (static_cast<std::size_t>(start) > whole.size()) return Variant(std::u16string());
   if (what.empty() || count == 0) return Variant(whole.substr(start - 1));
+  // Room for the rest of the text, and for a longer replacement in up to
+  // as many places as the rest has units (more grows as it goes).
+  std::size_t restSize = whole.size() - (start - 1);
+  std::size_t growth = with.size() > what.size() ? (with.size() - what.size()) * (restSize / what.size()) : 0;
   std::u16string out;
-  out.reserve(whole.size() - (start - 1));
+  out.reserve(restSize + std::min(growth, restSize));
+  // The places are found a batch at a time, and each batch is written at
+  // once into the result grown to its size.
+  constexpr std::size_t kBatch = 32;
+  std::size_t hits[kBatch];
   std::size_t pos = start - 1, room = 0;
-  for (std::int32_t done = 0; count < 0 || done < count; ++done) {
-    std::size_t at = find(in, whole, what, pos, text);
-    if (at == std::u16string::npos) break;
-    out.append(whole, pos, at - pos);
-    appendChecked(out, with);
-    pos = at + what.size();
-    in.poll();
-    if (out.size() > room) {  // the growing result, a megabyte at a time
-      in.ensureRoom(out.size() * sizeof(char16_t));
-      room = out.size() + (1 << 19);
+  for (std::int32_t done = 0;;) {
+    std::size_t found = 0, added = 0;
+    for (std::size_t from = pos; found < kBatch && (count < 0 || done < count); ++found, ++done) {
+      std::size_t at = find(in, whole, what, from, text);
+      if (at == std::u16string::npos) break;
+      hits[found] = at;
+      added += at - from + with.size();
+      from = at + what.size();
     }
+    if (found == 0) break;
+    if (added > kMaxStringLength - out.size()) outOfStringSpace();
+    std::size_t size = out.size() + added;
+    if (size > room) {  // the growing result, a megabyte at a time
+      in.ensureRoom(size * sizeof(char16_t));
+      room = size + (1 << 19);
+    }
+    std::size_t at = out.size();
+    out.resize(size);
+    char16_t* units = out.data();
+    for (std::size_t k = 0; k < found; ++k) {
+      std::char_traits<char16_t>::copy(units + at, whole.data() + pos, hits[k] - pos);
+      at += hits[k] - pos;
+      std::char_traits<char16_t>::copy(units + at, with.data(), with.size());
+      at += with.size();
+      pos = hits[k] + what.size();
+    }
+    if (found < kBatch) break;
   }
   out.append(whole, pos, std::u16string::npos);
   return Variant(std::move(out));

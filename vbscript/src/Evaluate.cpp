@@ -318,6 +318,8 @@ Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>
     } else if (a->kind == ExprKind::Name) {
       Variant* slot = variableSlot(*a, false);
       values.push(slot ? Variant::byRef(&slot->deref()) : eval(*a));
+    } else if (a->kind == ExprKind::Literal) {
+      values.push(Variant::byRef(&a->value));  // read where it lies: no copy, nothing made
     } else {
       values.push(eval(*a));
     }

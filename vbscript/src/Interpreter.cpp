@@ -248,6 +248,8 @@ void Interpreter::chargeArray(const std::vector<ArrayBound>& bounds) {
 }
 
 std::size_t Interpreter::valueBytes(const Variant& root) {
+  if (root.isString()) return (root.str().size() + 1) * sizeof(char16_t);
+  if (!root.isArray()) return 0;
   // Iterative: arrays may hold arrays to any depth.
   std::size_t total = 0;
   std::vector<const Variant*> pending{&root};

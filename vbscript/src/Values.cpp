@@ -1,6 +1,7 @@
 #include "Values.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Errors.h"
@@ -301,13 +302,6 @@ std::u16string toText(const Variant& vIn) {
   return s;
 }
 
-const std::u16string& textOf(const Variant& vIn, std::u16string& scratch) {
-  const Variant& v = vIn.deref();
-  if (v.isString()) return v.str();
-  scratch = toText(v);
-  return scratch;
-}
-
 bool toBoolean(const Variant& vIn) {
   const Variant& v = vIn.deref();
   switch (v.vt()) {
@@ -348,9 +342,17 @@ void appendText(std::u16string& out, const Variant& vIn) {
   appendChecked(out, toText(v));
 }
 
-void appendChecked(std::u16string& out, std::u16string_view more) {
-  if (out.size() + more.size() > kMaxStringLength) raise(kOutOfStringSpace);
-  out += more;
+void outOfStringSpace() { raise(kOutOfStringSpace); }
+
+void appendGrowing(std::u16string& out, std::u16string_view more) {
+  // `more` may lie in `out` itself (s = s & s): it is found again in the
+  // new buffer.
+  const char16_t* base = out.data();
+  bool inside = !std::less<>{}(more.data(), base) && std::less<>{}(more.data(), base + out.size());
+  std::size_t offset = inside ? static_cast<std::size_t>(more.data() - base) : 0;
+  growText(out, more.size());
+  if (inside) more = std::u16string_view(out.data() + offset, more.size());
+  out.append(more.data(), more.size());
 }
 
 namespace {
@@ -423,6 +425,8 @@ Variant binaryOp(Op op, const Variant& aIn, const Variant& bIn) {
     case Op::Concat: {
       if (a.isNull() && b.isNull()) return Variant::null();
       std::u16string s;
+      if (a.isString() && b.isString() && a.str().size() + b.str().size() <= kMaxStringLength)
+        s.reserve(a.str().size() + b.str().size());
       appendText(s, a);
       appendText(s, b);
       return Variant(std::move(s));

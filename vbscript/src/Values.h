@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Ast.h"
+#include "clavo/com/TextMemory.h"
 #include "clavo/com/Variant.h"
 
 namespace clavo::vbscript {
@@ -24,7 +25,12 @@ std::int16_t toInteger(const Variant& v);
 std::u16string toText(const Variant& v);     // 94 for Null
 // The text of `v` without a copy when it is text already; other values are
 // converted into `scratch`.
-const std::u16string& textOf(const Variant& v, std::u16string& scratch);
+inline const std::u16string& textOf(const Variant& vIn, std::u16string& scratch) {
+  const Variant& v = vIn.deref();
+  if (v.isString()) return v.str();
+  scratch = toText(v);
+  return scratch;
+}
 bool toBoolean(const Variant& v);            // 13 / 94
 // The truth of a condition (If, While, Until): Null and Empty are false.
 bool isTrue(const Variant& v);
@@ -42,7 +48,15 @@ int compareValues(const Variant& a, const Variant& b, bool aLiteral, bool bLiter
 void appendText(std::u16string& out, const Variant& v);
 // Longest text a script can build (error 14 "Out of string space" beyond).
 inline constexpr std::size_t kMaxStringLength = std::size_t(1) << 27;
-void appendChecked(std::u16string& out, std::u16string_view more);
+[[noreturn]] void outOfStringSpace();  // error 14
+// A large text that must grow, through com::growText.
+void appendGrowing(std::u16string& out, std::u16string_view more);
+inline void appendChecked(std::u16string& out, std::u16string_view more) {
+  std::size_t size = out.size() + more.size();
+  if (size > kMaxStringLength) [[unlikely]] outOfStringSpace();
+  if (size > out.capacity() && size >= com::kLargeTextUnits) [[unlikely]] return appendGrowing(out, more);
+  out.append(more.data(), more.size());
+}
 
 bool isNumericType(const Variant& v);  // numbers, Booleans, dates, Empty
 

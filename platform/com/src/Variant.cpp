@@ -4,16 +4,28 @@
 #include <stdexcept>
 
 #include "clavo/com/Dispatch.h"
+#include "clavo/com/TextMemory.h"
 
 namespace clavo::com {
 
+Variant::Text* Variant::makeText(std::u16string&& value) {
+  void* block = detail::takeTextBlock(sizeof(Text));
+  return new (block) Text{{1}, std::move(value)};
+}
+
+void Variant::dropText(Text* text) noexcept {
+  if (text->value.capacity() >= kLargeTextUnits) detail::keepTextBuffer(text->value);
+  text->~Text();
+  detail::keepTextBlock(text, sizeof(Text));
+}
+
 Variant::Variant(std::u16string text) : vt_(VT_BSTR) {
-  u_.text = new Text{{1}, std::move(text)};
+  u_.text = makeText(std::move(text));
 }
 
 void Variant::unshareText() {
-  Text* own = new Text{{1}, u_.text->value};
-  if (u_.text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.text;
+  Text* own = makeText(std::u16string(u_.text->value));
+  if (u_.text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) dropText(u_.text);
   u_.text = own;
 }
 
@@ -72,7 +84,7 @@ void Variant::copyFrom(const Variant& other) {
 void Variant::clearSlow() noexcept {
   switch (vt_) {
     case VT_BSTR:
-      if (u_.text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.text;
+      if (u_.text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) dropText(u_.text);
       break;
     case VT_DISPATCH:
     case VT_UNKNOWN:

@@ -216,6 +216,10 @@ class Variant {
     std::atomic<std::uint32_t> refs{1};
     std::u16string value;
   };
+  // A new text with one reference, and the end of one whose last reference
+  // went: their blocks are recycled per thread (Variant.cpp).
+  static Text* makeText(std::u16string&& value);
+  static void dropText(Text* text) noexcept;
 
   VARTYPE vt_;
   union Value {
