@@ -334,6 +334,34 @@ TEST(VBScriptEngine, RunBudgetHoldsForExpensiveStatements) {
   }
 }
 
+// Reading a text variable never copies its text: built-ins, parameters
+// (ByVal and ByRef), loops over it and assignments all see the one buffer,
+// and only a new text (a concatenation) has its own.
+TEST(VBScriptEngine, ReadingATextVariableSharesItsText) {
+  Harness h;
+  ASSERT_EQ(h.parse(u"Dim s, t, u, n\n"
+                    u"s = String(100000, \"a\")\n"
+                    u"Function Peek(ByVal x, y)\n  Peek = Len(x) + Len(y)\nEnd Function\n"
+                    u"For i = 1 To 1000\n  n = Len(s) + InStr(s, \"b\") + Peek(s, s) + Len(Mid(s, 99999))\nNext\n"
+                    u"t = s\n"
+                    u"u = s & \"\"\n"),
+            S_OK);
+  ComPtr<IDispatch> d = h.script();
+  auto read = [&d](const char16_t* name) {
+    DISPID id = DISPID_UNKNOWN;
+    Variant value;
+    EXPECT_EQ(getIdOfName(d.get(), name, &id), S_OK);
+    EXPECT_EQ(invokeMember(d.get(), id, DISPATCH_PROPERTYGET, {}, &value), S_OK);
+    return value;
+  };
+  Variant s = read(u"s"), t = read(u"t"), u = read(u"u"), n = read(u"n");
+  ASSERT_TRUE(s.isString() && t.isString() && u.isString());
+  EXPECT_EQ(s.str().size(), 100000u);
+  EXPECT_EQ(t.str().data(), s.str().data());
+  EXPECT_NE(u.str().data(), s.str().data());
+  EXPECT_EQ(n.i4(), 300002);
+}
+
 // Past the ceiling on script values the statement that allocates fails with
 // error 7 at its own position, and On Error Resume Next can handle it.
 TEST(VBScriptEngine, MemoryCeilingStopsTheAllocatingStatement) {
