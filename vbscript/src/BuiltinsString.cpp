@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -38,14 +39,16 @@ std::u16string repeated(Interpreter& in, std::size_t n, char16_t c) {
 template <class F>
 Variant mappedText(Interpreter& in, const Variant& v, F f) {
   if (v.isNull()) return Variant::null();
-  std::u16string s = toText(v);
+  std::u16string scratch;
+  Variant out(std::u16string_view(textOf(v, scratch)));
+  std::u16string& s = out.mutableStr();  // a new text: changed in place
   for (std::size_t i = 0; i < s.size(); i += kChunk) {
     in.poll();
     char16_t* units = s.data();
     std::size_t end = std::min(s.size(), i + kChunk);
     for (std::size_t j = i; j < end; ++j) units[j] = f(units[j]);
   }
-  return Variant(std::move(s));
+  return out;
 }
 
 bool textCompareArg(const BuiltinArgs& a, std::size_t i) { return a.has(i) && toLong(a[i]) == 1; }
@@ -56,6 +59,21 @@ bool matchesAt(const std::u16string& s, const std::u16string& what, std::size_t 
   for (std::size_t j = 0; j < what.size(); ++j)
     if (lowerChar(s[at + j]) != lowerChar(what[j])) return false;
   return true;
+}
+
+// Copies `n` units; short runs (the pieces of a Replace) without a call.
+void copyUnits(char16_t* to, const char16_t* from, std::size_t n) {
+  if (n > 8) {
+    std::memcpy(to, from, n * sizeof(char16_t));
+  } else if (n >= 4) {  // two copies of four units that may overlap
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 4, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 4, &tail, 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
 }
 
 // The first unit in [p, end) equal to `a` or `b`, or nullptr: eight units
@@ -123,7 +141,7 @@ Variant Left(Interpreter&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
-  return Variant(s.substr(0, std::min<std::size_t>(n, s.size())));
+  return Variant(std::u16string_view(s).substr(0, static_cast<std::size_t>(n)));
 }
 Variant Right(Interpreter&, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[1]);
@@ -131,7 +149,7 @@ Variant Right(Interpreter&, BuiltinArgs a) {
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   std::size_t k = std::min<std::size_t>(n, s.size());
-  return Variant(s.substr(s.size() - k));
+  return Variant(std::u16string_view(s).substr(s.size() - k));
 }
 Variant Mid(Interpreter&, BuiltinArgs a) {
   std::int32_t start = toLong(a[1]);
@@ -141,7 +159,7 @@ Variant Mid(Interpreter&, BuiltinArgs a) {
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   if (static_cast<std::size_t>(start) > s.size()) return Variant(std::u16string());
-  return Variant(s.substr(start - 1, len < 0 ? std::u16string::npos : static_cast<std::size_t>(len)));
+  return Variant(std::u16string_view(s).substr(start - 1, len < 0 ? std::u16string::npos : static_cast<std::size_t>(len)));
 }
 Variant InStr(Interpreter& in, BuiltinArgs a) {
   std::size_t base = 0;
@@ -258,9 +276,9 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
     out.resize(size);
     char16_t* units = out.data();
     for (std::size_t k = 0; k < found; ++k) {
-      std::char_traits<char16_t>::copy(units + at, whole.data() + pos, hits[k] - pos);
+      copyUnits(units + at, whole.data() + pos, hits[k] - pos);
       at += hits[k] - pos;
-      std::char_traits<char16_t>::copy(units + at, with.data(), with.size());
+      copyUnits(units + at, with.data(), with.size());
       at += with.size();
       pos = hits[k] + what.size();
     }

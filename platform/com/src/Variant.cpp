@@ -13,6 +13,23 @@ Variant::Text* Variant::makeText(std::u16string&& value) {
   return new (block) Text{{1}, std::move(value)};
 }
 
+Variant::Text* Variant::makeText(std::u16string_view value) {
+  void* block = detail::takeTextBlock(sizeof(Text));
+  try {
+    return new (block) Text{{1}, std::u16string(value)};
+  } catch (...) {
+    detail::keepTextBlock(block, sizeof(Text));
+    throw;
+  }
+}
+
+void Variant::releaseText(Text* text) noexcept {
+  // The last holder needs no atomic decrement: nobody else can take a
+  // reference to what only it holds.
+  if (text->refs.load(std::memory_order_acquire) == 1 || text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    dropText(text);
+}
+
 void Variant::dropText(Text* text) noexcept {
   if (text->value.capacity() >= kLargeTextUnits) detail::keepTextBuffer(text->value);
   text->~Text();
@@ -23,9 +40,13 @@ Variant::Variant(std::u16string text) : vt_(VT_BSTR) {
   u_.text = makeText(std::move(text));
 }
 
+Variant::Variant(std::u16string_view text) : vt_(VT_BSTR) {
+  u_.text = makeText(text);
+}
+
 void Variant::unshareText() {
-  Text* own = makeText(std::u16string(u_.text->value));
-  if (u_.text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) dropText(u_.text);
+  Text* own = makeText(std::u16string_view(u_.text->value));
+  releaseText(u_.text);
   u_.text = own;
 }
 
@@ -84,7 +105,7 @@ void Variant::copyFrom(const Variant& other) {
 void Variant::clearSlow() noexcept {
   switch (vt_) {
     case VT_BSTR:
-      if (u_.text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) dropText(u_.text);
+      releaseText(u_.text);
       break;
     case VT_DISPATCH:
     case VT_UNKNOWN:

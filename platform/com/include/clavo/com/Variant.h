@@ -117,7 +117,7 @@ class Variant {
   Variant(Date v) noexcept : vt_(VT_DATE) { u_.r8 = v.value; }
   Variant(ErrorCode v) noexcept : vt_(VT_ERROR) { u_.i8 = 0; u_.scode = v.code; }
   Variant(std::u16string text);
-  Variant(std::u16string_view text) : Variant(std::u16string(text)) {}
+  Variant(std::u16string_view text);
   Variant(const char16_t* text) : Variant(std::u16string(text)) {}
   // Takes a new reference; a null pointer gives VT_DISPATCH holding nothing
   // (the script value Nothing).
@@ -172,13 +172,15 @@ class Variant {
   const SafeArray& array() const { return *u_.arr; }
   Variant* ref() const { return u_.ref; }
 
-  // Follows VT_BYREF links to the value itself.
+  // Follows VT_BYREF links to the value itself (one link inline: the
+  // common case of a variable passed by reference).
   const Variant& deref() const {
-    return vt_ == (VT_BYREF | VT_VARIANT) ? derefSlow() : *this;
+    if (vt_ != (VT_BYREF | VT_VARIANT)) return *this;
+    const Variant* target = u_.ref;
+    if (target && target->vt_ != (VT_BYREF | VT_VARIANT)) return *target;
+    return derefSlow();
   }
-  Variant& deref() {
-    return vt_ == (VT_BYREF | VT_VARIANT) ? const_cast<Variant&>(derefSlow()) : *this;
-  }
+  Variant& deref() { return const_cast<Variant&>(static_cast<const Variant&>(*this).deref()); }
 
   // Back to VT_EMPTY, releasing what was held.
   void clear() noexcept {
@@ -219,7 +221,9 @@ class Variant {
   // A new text with one reference, and the end of one whose last reference
   // went: their blocks are recycled per thread (Variant.cpp).
   static Text* makeText(std::u16string&& value);
+  static Text* makeText(std::u16string_view value);
   static void dropText(Text* text) noexcept;
+  static void releaseText(Text* text) noexcept;  // one reference less
 
   VARTYPE vt_;
   union Value {
