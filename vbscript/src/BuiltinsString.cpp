@@ -93,12 +93,15 @@ const char16_t* findUnit(const char16_t* p, const char16_t* end, char16_t a, cha
   return nullptr;
 }
 
-// The first place at or after `from` where `what` (not empty) starts in
-// `s`: a scan for its first unit, then a comparison of the rest. With text
-// comparison the first unit is looked for in both cases, and the units
-// compare as lowerChar maps them. A long search polls for the budget.
-std::size_t find(Interpreter& in, const std::u16string& s, const std::u16string& what, std::size_t from, bool text) {
-  if (what.size() > s.size() || from > s.size() - what.size()) return std::u16string::npos;
+// Each place at or after `from` where `what` (not empty) starts in `s`, in
+// order: a scan for its first unit, then a comparison of the rest. With
+// text comparison the first unit is looked for in both cases, and the units
+// compare as lowerChar maps them. `visit(at)` answers where to go on
+// looking (npos stops). A long search polls for the budget.
+template <class Visit>
+void forEachMatch(Interpreter& in, const std::u16string& s, const std::u16string& what, std::size_t from, bool text,
+                  Visit visit) {
+  if (what.size() > s.size() || from > s.size() - what.size()) return;
   const char16_t first = text ? lowerChar(what[0]) : what[0];
   const char16_t other = text ? upperChar(first) : first;
   const char16_t* base = s.data();
@@ -119,10 +122,24 @@ std::size_t find(Interpreter& in, const std::u16string& s, const std::u16string&
       same = true;
       for (std::size_t j = 1; j <= rest && same; ++j) same = lowerChar(at[j]) == lowerChar(what[j]);
     }
-    if (same) return static_cast<std::size_t>(at - base);
-    p = at + 1;
+    if (!same) {
+      p = at + 1;
+      continue;
+    }
+    std::size_t next = visit(static_cast<std::size_t>(at - base));
+    if (next == std::u16string::npos) return;
+    p = base + next;
   }
-  return std::u16string::npos;
+}
+
+// The first place at or after `from` where `what` (not empty) starts in `s`.
+std::size_t find(Interpreter& in, const std::u16string& s, const std::u16string& what, std::size_t from, bool text) {
+  std::size_t found = std::u16string::npos;
+  forEachMatch(in, s, what, from, text, [&found](std::size_t at) {
+    found = at;
+    return std::u16string::npos;
+  });
+  return found;
 }
 
 std::int32_t nonNegative(const Variant& v) {
@@ -244,7 +261,7 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
   if (start < 1 || count < -1) raise(kInvalidCall);
   bool text = textCompareArg(a, 5);
   if (static_cast<std::size_t>(start) > whole.size()) return Variant(std::u16string());
-  if (what.empty() || count == 0) return Variant(whole.substr(start - 1));
+  if (what.empty() || count == 0) return Variant(std::u16string_view(whole).substr(start - 1));
   // Room for the rest of the text, and for a longer replacement in up to
   // as many places as the rest has units (more grows as it goes).
   std::size_t restSize = whole.size() - (start - 1);
@@ -255,17 +272,9 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
   // once into the result grown to its size.
   constexpr std::size_t kBatch = 32;
   std::size_t hits[kBatch];
-  std::size_t pos = start - 1, room = 0;
-  for (std::int32_t done = 0;;) {
-    std::size_t found = 0, added = 0;
-    for (std::size_t from = pos; found < kBatch && (count < 0 || done < count); ++found, ++done) {
-      std::size_t at = find(in, whole, what, from, text);
-      if (at == std::u16string::npos) break;
-      hits[found] = at;
-      added += at - from + with.size();
-      from = at + what.size();
-    }
-    if (found == 0) break;
+  std::size_t found = 0, added = 0, pos = start - 1, searched = pos, room = 0;
+  std::int32_t done = 0;
+  auto writeBatch = [&] {
     if (added > kMaxStringLength - out.size()) outOfStringSpace();
     std::size_t size = out.size() + added;
     if (size > room) {  // the growing result, a megabyte at a time
@@ -282,8 +291,16 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
       at += with.size();
       pos = hits[k] + what.size();
     }
-    if (found < kBatch) break;
-  }
+    found = added = 0;
+  };
+  forEachMatch(in, whole, what, pos, text, [&](std::size_t at) {
+    hits[found++] = at;
+    added += at - searched + with.size();
+    searched = at + what.size();
+    if (found == kBatch) writeBatch();
+    return count >= 0 && ++done >= count ? std::u16string::npos : searched;
+  });
+  if (found > 0) writeBatch();
   out.append(whole, pos, std::u16string::npos);
   return Variant(std::move(out));
 }
