@@ -262,12 +262,13 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
   bool text = textCompareArg(a, 5);
   if (static_cast<std::size_t>(start) > whole.size()) return Variant(std::u16string());
   if (what.empty() || count == 0) return Variant(std::u16string_view(whole).substr(start - 1));
-  // Room for the rest of the text, and for a longer replacement in up to
-  // as many places as the rest has units (more grows as it goes).
+  // Room for the rest of the text, and for a longer replacement in some
+  // places (up to as many units again as the rest has, at most a megabyte
+  // or two: more grows as it goes).
   std::size_t restSize = whole.size() - (start - 1);
   std::size_t growth = with.size() > what.size() ? (with.size() - what.size()) * (restSize / what.size()) : 0;
   std::u16string out;
-  out.reserve(restSize + std::min(growth, restSize));
+  out.reserve(restSize + std::min({growth, restSize, std::size_t(1) << 20}));
   // The places are found a batch at a time, and each batch is written at
   // once into the result grown to its size.
   constexpr std::size_t kBatch = 32;
