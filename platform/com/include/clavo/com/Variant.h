@@ -219,7 +219,7 @@ class Variant {
     std::u16string value;
   };
   // A new text with one reference, and the end of one whose last reference
-  // went: their blocks are recycled per thread (Variant.cpp).
+  // went: their memory is recycled per thread (TextMemory.h).
   static Text* makeText(std::u16string&& value);
   static Text* makeText(std::u16string_view value);
   static void dropText(Text* text) noexcept;
