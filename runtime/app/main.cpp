@@ -10,6 +10,7 @@
 #include "DesktopServices.h"
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
+#include "SessionBusWarmUp.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
   // SIGINT and SIGTERM end the program through its event loop, so the
   // settings are written as when the window is closed.
   qt::quitOnSignals(&app);
+  // The bus connection Qt makes for the tray icon and the window's first
+  // show is started now, so that its wait overlaps the keyboard's loading.
+  SessionBusWarmUp sessionBus;
   for (const std::string& name : MissingKeyboardFiles(args, KeyboardFileExists))
     std::fprintf(stderr, "Tapdeck: keyboard file not found: %s\n", name.c_str());
 
