@@ -10,6 +10,7 @@
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/platform/Stream.h"
 
 using namespace clavo;
 using namespace clavo::model;
@@ -47,6 +48,17 @@ void BM_LoadKeyboardFileText(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.text.size()));
 }
 BENCHMARK(BM_LoadKeyboardFileText)->Unit(benchmark::kMillisecond);
+
+// The shipped keyboard in its text form, as Tapdeck reads it before its
+// window first shows.
+void BM_LoadShippedKeyboard(benchmark::State& state) {
+  RegisterKeyboardClasses();
+  const std::string text = readFile(EXAMPLE_KEYBOARD);
+  TqnKBKeyboard kb(nullptr);
+  for (auto _ : state) ReadKeyboardFileRuntime(kb, EXAMPLE_KEYBOARD, text);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_LoadShippedKeyboard)->Unit(benchmark::kMillisecond);
 
 void BM_LoadKeyboardFileDesigner(benchmark::State& state) {
   const Files& f = files();

@@ -10,12 +10,15 @@
 #include "DesktopServices.h"
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
+#include "SessionBusWarmUp.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/KeyboardFileReadAhead.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/qt/QuitOnSignals.h"
 #include "clavo/runtime/AutomationServer.h"
+#include "clavo/runtime/CommandLine.h"
 #include "clavo/runtime/ScriptClasses.h"
 #include "clavo/runtime/ServerRegistration.h"
 #include "clavo/runtime/TfrmTapdeck.h"
@@ -71,6 +74,12 @@ int main(int argc, char** argv) {
   }
   AutomationStart automationStart(automation);
 
+  // The start keyboard's file is read, and a text form converted, on a
+  // thread while the application object is made.
+  std::unique_ptr<model::KeyboardFileReadAhead> readAhead;
+  if (const std::string file = GetCmdLineKeyboardFile(args, KeyboardFileExists); !file.empty() && lowerCase(file) != "-o")
+    readAhead = std::make_unique<model::KeyboardFileReadAhead>(file);
+
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   // The connection for the lock keys is the first to reach the display;
@@ -82,6 +91,9 @@ int main(int argc, char** argv) {
   // SIGINT and SIGTERM end the program through its event loop, so the
   // settings are written as when the window is closed.
   qt::quitOnSignals(&app);
+  // The bus connection Qt makes for the tray icon and the window's first
+  // show is started now, so that its wait overlaps the keyboard's loading.
+  SessionBusWarmUp sessionBus;
   for (const std::string& name : MissingKeyboardFiles(args, KeyboardFileExists))
     std::fprintf(stderr, "Tapdeck: keyboard file not found: %s\n", name.c_str());
 
@@ -96,6 +108,7 @@ int main(int argc, char** argv) {
   // Before the window: the keyboard releases held keys through it when it
   // goes.
   DesktopServices desktop(std::move(keyboardState));
+  desktop.files().TakeReadAhead(std::move(readAhead));
   QtTapdeckWindow window;
   TapdeckServices services = desktop.servicesFor(window, TapdeckVariant::Program);
   services.registry = &Registry::instance();

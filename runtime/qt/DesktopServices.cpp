@@ -16,8 +16,7 @@ DesktopServices::DesktopServices() : DesktopServices(x11::X11KeyboardState::open
 
 DesktopServices::DesktopServices(std::unique_ptr<x11::X11KeyboardState> keyboardState)
     : keyboardState_(std::move(keyboardState)),
-      inputSink_([]() -> std::unique_ptr<InputSink> { return x11::X11InputSink::open(); }),
-      files_(MakeKeyboardFiles()) {
+      inputSink_([]() -> std::unique_ptr<InputSink> { return x11::X11InputSink::open(); }) {
   model::TqnKBSound::SetPlayer(&sound_);
 }
 
@@ -33,7 +32,7 @@ TapdeckServices DesktopServices::servicesFor(WindowPort& port, TapdeckVariant va
   services.keyboardState = keyboardState_.get();
   services.inputSink = &inputSink_;
   services.clock = &clock_;
-  services.files = files_.get();
+  services.files = &files_;
   services.fileExists = KeyboardFileExists;
   // The held repeating key is sent again by the keyboard's SendRepeat.
   services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };

@@ -37,12 +37,14 @@ class DesktopServices {
 
   // Opens the way keystrokes go, which otherwise waits for the first one.
   void prepareInput() { inputSink_.prepare(); }
+  // The keyboard files the windows read through.
+  ModelKeyboardFiles& files() { return files_; }
 
  private:
   pulse::PulseSoundPlayer sound_;
   std::unique_ptr<x11::X11KeyboardState> keyboardState_;
   LazyInputSink inputSink_;
-  std::unique_ptr<KeyboardFiles> files_;
+  ModelKeyboardFiles files_;
   QtScreens screens_;
   SteadyClock clock_;
 };

@@ -161,18 +161,6 @@ QtTapdeckWindow::QtTapdeckWindow()
   }
 
   QTimer::singleShot(kFirstPaintWaitMs, this, [this] { finishStart(); });
-
-  tray_.setToolTip(QString::fromLatin1(TfrmTapdeck::kTrayTip));
-  connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    guarded([&] {
-      switch (reason) {
-        case QSystemTrayIcon::Trigger: logic_->WMTrayIcon(TfrmTapdeck::TrayClick::Left); break;
-        case QSystemTrayIcon::DoubleClick: logic_->WMTrayIcon(TfrmTapdeck::TrayClick::Double); break;
-        case QSystemTrayIcon::Context: logic_->WMTrayIcon(TfrmTapdeck::TrayClick::Right); break;
-        default: break;
-      }
-    });
-  });
 }
 
 QtTapdeckWindow::~QtTapdeckWindow() {
@@ -279,14 +267,29 @@ void QtTapdeckWindow::addTrayIcon() {
 }
 
 void QtTapdeckWindow::showTray() {
-  // The picture is drawn when the icon first shows.
-  if (tray_.icon().isNull()) tray_.setIcon(trayIconImage());
-  tray_.show();
+  // The icon and its picture are made when it first shows: making the icon
+  // asks the platform (over the session bus) where trays are.
+  if (!tray_) {
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    tray_->setToolTip(QString::fromLatin1(TfrmTapdeck::kTrayTip));
+    tray_->setIcon(trayIconImage());
+    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+      guarded([&] {
+        switch (reason) {
+          case QSystemTrayIcon::Trigger: logic_->WMTrayIcon(TfrmTapdeck::TrayClick::Left); break;
+          case QSystemTrayIcon::DoubleClick: logic_->WMTrayIcon(TfrmTapdeck::TrayClick::Double); break;
+          case QSystemTrayIcon::Context: logic_->WMTrayIcon(TfrmTapdeck::TrayClick::Right); break;
+          default: break;
+        }
+      });
+    });
+  }
+  tray_->show();
 }
 
 void QtTapdeckWindow::removeTrayIcon() {
   trayWanted_ = false;
-  tray_.hide();
+  if (tray_) tray_->hide();
 }
 
 void QtTapdeckWindow::finishStart() {

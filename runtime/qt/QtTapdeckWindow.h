@@ -102,7 +102,7 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   TfrmTapdeck* logic_ = nullptr;
   std::unique_ptr<model::ControlInput> input_;
   std::array<QTimer, 3> timers_;
-  QSystemTrayIcon tray_;
+  std::unique_ptr<QSystemTrayIcon> tray_;  // made when it first shows
   QMenu trayMenu_;
   QMenu* pageMenu_ = nullptr;
   QAction* showAction_ = nullptr;

@@ -7,6 +7,12 @@ namespace clavo::runtime {
 
 void ModelKeyboardFiles::LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) {
   if (fileName.empty()) return;
+  if (readAhead_ && readAhead_->path() == fileName) {
+    std::unique_ptr<model::KeyboardFileReadAhead> read = std::move(readAhead_);
+    read->LoadInto(keyboard);
+    return;
+  }
+  readAhead_.reset();
   model::LoadKeyboardFileRuntime(keyboard, fileName);
 }
 
@@ -25,7 +31,5 @@ std::string ModelKeyboardFiles::SaveToBinaryString(model::TqnKBKeyboard& keyboar
 std::string ModelKeyboardFiles::SaveToTextString(model::TqnKBKeyboard& keyboard) {
   return keyboard.SaveToTextString();
 }
-
-std::unique_ptr<KeyboardFiles> MakeKeyboardFiles() { return std::make_unique<ModelKeyboardFiles>(); }
 
 }  // namespace clavo::runtime

@@ -65,6 +65,34 @@ TEST_F(KeyboardFilesTest, DamagedHeadersAreRefused) {
   }
 }
 
+// A file read ahead serves the first load of its name only: another name is
+// read from disk, and a later load of the same name sees the file as it is
+// then, not the copy read at start.
+TEST_F(KeyboardFilesTest, AFileReadAheadServesOneLoadOfItsName) {
+  const std::string first = write("first.kbt", files_.SaveToTextString(*[&] {
+    auto kb = std::make_unique<model::TqnKBKeyboard>(nullptr);
+    kb->SetBounds(0, 0, 11, 22);
+    return kb;
+  }()));
+  const std::string other = write("other.clavo", int32(286) + int32(0) + int32(int32_t(block_.size())) + block_);
+  files_.TakeReadAhead(std::make_unique<model::KeyboardFileReadAhead>(first));
+  model::TqnKBKeyboard kb(nullptr);
+  files_.LoadKeyboardFile(kb, other);
+  EXPECT_EQ(kb.Width(), 77);
+
+  files_.TakeReadAhead(std::make_unique<model::KeyboardFileReadAhead>(first));
+  files_.LoadKeyboardFile(kb, first);
+  EXPECT_EQ(kb.Width(), 11);
+  EXPECT_EQ(kb.Height(), 22);
+  write("first.kbt", files_.SaveToTextString(*[&] {
+    auto changed = std::make_unique<model::TqnKBKeyboard>(nullptr);
+    changed->SetBounds(0, 0, 44, 55);
+    return changed;
+  }()));
+  files_.LoadKeyboardFile(kb, first);
+  EXPECT_EQ(kb.Width(), 44);
+}
+
 class RecordingAutomation : public AutomationServer {
  public:
   void registerServer(bool strict) override { calls.push_back(strict ? "register!" : "register"); }

@@ -251,15 +251,7 @@ void TqnKBKeyboard::LoadFromBinaryString(std::string_view bytes) {
   ReplaceContent(*loaded);
 }
 
-void TqnKBKeyboard::LoadFromTextString(std::string_view text) {
-  MemoryStream binary;
-  // The binary form is as a rule shorter than the text: one allocation
-  // instead of a copy at each doubling (the pages past its end are never
-  // touched).
-  binary.reserve(text.size());
-  ObjectTextToBinary(text, binary);
-  LoadFromBinaryString(binary.bytes());
-}
+void TqnKBKeyboard::LoadFromTextString(std::string_view text) { LoadFromBinaryString(ObjectTextToBinaryString(text)); }
 
 TControl* TqnKBKeyboard::FindControl(std::string_view name) const {
   return dynamic_cast<TControl*>(FindComponentDeep(name));

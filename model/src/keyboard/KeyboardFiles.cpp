@@ -8,6 +8,8 @@
 #include "clavo/model/import/LegacyImport.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/KeyboardFileReadAhead.h"
+#include "clavo/model/stream/TextForm.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Stream.h"
@@ -139,6 +141,34 @@ void ReadKeyboardFileDesigner(TqnKBKeyboard& keyboard, std::string_view fileName
 bool LoadKeyboardFileRuntime(TqnKBKeyboard& keyboard, const std::string& path) {
   if (!fileExists(path)) return false;
   ReadKeyboardFileRuntime(keyboard, path, readFile(path));
+  return true;
+}
+
+KeyboardFileReadAhead::KeyboardFileReadAhead(std::string path)
+    : path_(std::move(path)), bytes_(std::async(std::launch::async, [path = path_] {
+        Bytes b;
+        if (!fileExists(path)) return b;
+        b.exists = true;
+        b.bytes = readFile(path);
+        if (DetectKeyboardFileForm(path, b.bytes) == KeyboardFileForm::Text) {
+          // What TqnKBKeyboard::LoadFromTextString reads.
+          b.bytes = ObjectTextToBinaryString(b.bytes);
+          b.binaryFromText = true;
+        }
+        return b;
+      })) {}
+
+KeyboardFileReadAhead::~KeyboardFileReadAhead() {
+  if (bytes_.valid()) bytes_.wait();
+}
+
+bool KeyboardFileReadAhead::LoadInto(TqnKBKeyboard& keyboard) {
+  const Bytes b = bytes_.get();
+  if (!b.exists) return false;
+  if (b.binaryFromText)
+    keyboard.LoadFromBinaryString(b.bytes);
+  else
+    ReadKeyboardFileRuntime(keyboard, path_, b.bytes);
   return true;
 }
 

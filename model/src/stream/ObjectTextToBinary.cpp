@@ -311,4 +311,14 @@ void ObjectTextToBinary(std::string_view text, Stream& out) {
   writer.FlushBuffer();
 }
 
+std::string ObjectTextToBinaryString(std::string_view text) {
+  MemoryStream binary;
+  // The binary form is as a rule shorter than the text: one allocation
+  // instead of a copy at each doubling (the pages past its end are never
+  // touched).
+  binary.reserve(text.size());
+  ObjectTextToBinary(text, binary);
+  return std::move(binary.bytes());
+}
+
 }  // namespace clavo::model

@@ -14,6 +14,7 @@
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/model/keyboard/KeyboardFileReadAhead.h"
 #include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/RecordingKeyboardHost.h"
 #include "clavo/platform/Error.h"
@@ -263,6 +264,34 @@ TEST_F(KeyboardFilesTest, FilesOnDiskMissingSavedAndSavedAgainAtomically) {
     fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(readFile(path("k.clavo")), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+  }
+}
+
+// Reading ahead on a thread ends as the direct read does: the same keyboard,
+// false for a missing file, the same error for a damaged one, and nothing
+// changed by either.
+TEST_F(KeyboardFilesTest, ReadAheadEndsAsTheDirectReadDoes) {
+  SaveKeyboardFile(source_, sourceDefaults_, path("k.clavo"));
+  SaveKeyboardFile(source_, sourceDefaults_, path("k.kbt"));
+  writeFileAtomic(path("binary.kbt"), v3());
+  writeFileAtomic(path("cut.kbt"), source_.SaveToTextString().substr(0, 40));
+  for (const char* name : {"k.clavo", "k.kbt", "missing.kbt", "binary.kbt", "cut.kbt"}) {
+    SCOPED_TRACE(name);
+    const auto outcome = [&](const std::function<bool(TqnKBKeyboard&)>& load) {
+      TqnKBKeyboard kb(nullptr);
+      kb.SetName("Untouched");
+      std::string result;
+      try {
+        result = load(kb) ? "loaded" : "missing";
+      } catch (const Exception& e) {
+        result = "error: " + e.message();
+      }
+      return result + "\n" + kb.SaveToTextString();
+    };
+    const std::string direct = outcome([&](TqnKBKeyboard& kb) { return LoadKeyboardFileRuntime(kb, path(name)); });
+    const std::string ahead =
+        outcome([&](TqnKBKeyboard& kb) { return KeyboardFileReadAhead(path(name)).LoadInto(kb); });
+    EXPECT_EQ(ahead, direct);
   }
 }
 

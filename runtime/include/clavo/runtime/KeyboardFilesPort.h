@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "clavo/model/keyboard/KeyboardFileReadAhead.h"
+
 namespace clavo::model {
 class TqnKBKeyboard;
 }
@@ -32,9 +34,12 @@ class ModelKeyboardFiles : public KeyboardFiles {
   void LoadFromTextString(model::TqnKBKeyboard& keyboard, const std::string& text) override;
   std::string SaveToBinaryString(model::TqnKBKeyboard& keyboard) override;
   std::string SaveToTextString(model::TqnKBKeyboard& keyboard) override;
-};
 
-// The keyboard file support the program uses.
-std::unique_ptr<KeyboardFiles> MakeKeyboardFiles();
+  // The next LoadKeyboardFile of the file read ahead takes what was read.
+  void TakeReadAhead(std::unique_ptr<model::KeyboardFileReadAhead> readAhead) { readAhead_ = std::move(readAhead); }
+
+ private:
+  std::unique_ptr<model::KeyboardFileReadAhead> readAhead_;
+};
 
 }  // namespace clavo::runtime

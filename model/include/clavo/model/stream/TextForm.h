@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between the binary component stream and its text form.
 // Numbers always use "." as decimal separator, whatever the C locale says.
+#include <string>
 #include <string_view>
 
 #include "clavo/platform/Stream.h"
@@ -16,5 +17,7 @@ void ObjectBinaryToText(Stream& in, Stream& out);
 void ObjectTextToBinary(Stream& in, Stream& out);
 // The same for text already in memory, read where it lies.
 void ObjectTextToBinary(std::string_view text, Stream& out);
+// The binary stream of text in memory, as a string.
+std::string ObjectTextToBinaryString(std::string_view text);
 
 }  // namespace clavo::model

@@ -1,0 +1,40 @@
+#pragma once
+// The runtime's read of a keyboard file (LoadKeyboardFileRuntime) in two
+// halves: the file's bytes, and for the text form their conversion to the
+// binary form, are made on a thread of their own from construction on,
+// while the program goes on with its start; LoadInto then reads them into
+// a keyboard on the calling thread. The thread touches nothing but the
+// file and its own buffers.
+#include <future>
+#include <string>
+
+namespace clavo::model {
+
+class TqnKBKeyboard;
+
+class KeyboardFileReadAhead {
+ public:
+  explicit KeyboardFileReadAhead(std::string path);
+  // Waits for the thread.
+  ~KeyboardFileReadAhead();
+  KeyboardFileReadAhead(const KeyboardFileReadAhead&) = delete;
+  KeyboardFileReadAhead& operator=(const KeyboardFileReadAhead&) = delete;
+
+  const std::string& path() const { return path_; }
+  // What LoadKeyboardFileRuntime(keyboard, path()) does, with the file as
+  // it was read ahead: false (and the keyboard unchanged) when the file was
+  // not there; a file that failed to read or convert raises its error here.
+  // Once only.
+  bool LoadInto(TqnKBKeyboard& keyboard);
+
+ private:
+  struct Bytes {
+    bool exists = false;
+    bool binaryFromText = false;  // the text form, already converted
+    std::string bytes;
+  };
+  std::string path_;
+  std::future<Bytes> bytes_;
+};
+
+}  // namespace clavo::model
