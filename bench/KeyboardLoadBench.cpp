@@ -3,15 +3,12 @@
 // of keys.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <functional>
 #include <memory>
-#include <optional>
+#include <string>
 
 #include "clavo/model/keyboard/Key.h"
 #include "Layouts.h"
@@ -65,74 +62,12 @@ void BM_LoadKeyboardFileDesigner(benchmark::State& state) {
 BENCHMARK(BM_LoadKeyboardFileDesigner)->Unit(benchmark::kMillisecond);
 
 // The text file of a keyboard of `keys` keys on `pages` pages (0: straight
-// on the keyboard). The last one made is kept: the repetitions of a case
-// share it.
-const std::string& keyboardText(int keys, int pages) {
-  static int madeKeys = -1, madePages = -1;
-  static std::string text;
-  if (keys != madeKeys || pages != madePages) {
-    text.clear();
-    text.shrink_to_fit();
-    auto kb = kbgen::BuildLargeKeyboard(keys, pages);
-    TqnKBDefaults defaults(nullptr);
-    defaults.SetName("KeyboardDefaults");
-    text = KeyboardFileBytes(*kb, defaults, "big.kbt");
-    madeKeys = keys;
-    madePages = pages;
-  }
-  return text;
-}
-
-struct ChildRun {
-  double seconds;
-  long pageFaults;
-};
-
-long minorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
-// Runs `work` in a child forked from this process and returns what the
-// child measured. The tool converts in a process of its own, which pays for
-// every page of memory it touches first (under a hypervisor a page fault
-// costs tens of microseconds); a child pays the same for every page it
-// writes, whatever earlier cases left in this process's heap, so each
-// repetition of each size starts alike.
-std::optional<ChildRun> runInChild(const std::function<void()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) return std::nullopt;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return std::nullopt;
-  }
-  if (pid == 0) {
-    close(fds[0]);
-    int status = 1;
-    try {
-      const long faults = minorFaults();
-      const auto start = std::chrono::steady_clock::now();
-      work();
-      const ChildRun run{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                         minorFaults() - faults};
-      if (write(fds[1], &run, sizeof run) == ssize_t(sizeof run)) status = 0;
-    } catch (...) {
-      status = 2;
-    }
-    _exit(status);
-  }
-  close(fds[1]);
-  ChildRun run{};
-  const bool got = read(fds[0], &run, sizeof run) == ssize_t(sizeof run);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return run;
+// on the keyboard).
+std::string keyboardText(int keys, int pages) {
+  auto kb = kbgen::BuildLargeKeyboard(keys, pages);
+  TqnKBDefaults defaults(nullptr);
+  defaults.SetName("KeyboardDefaults");
+  return KeyboardFileBytes(*kb, defaults, "big.kbt");
 }
 
 // What "kbconv keyboard big.kbt big.clavo" does: read as the designer does,
@@ -145,54 +80,76 @@ void convertKeyboard(const std::string& text) {
   kb.reset();
 }
 
-// Converting keyboards of 20,000 and 160,000 keys, on 10 pages and straight
-// on the keyboard. The times must grow like the key count (a ratio near 8,
-// far from the 64 of a quadratic step). One conversion first, untimed, lets
-// this process's heap grow to the size of the case, so every timed
-// repetition starts alike whatever ran before it; what growing costs the
-// tool is measured apart, below.
+struct Run {
+  double seconds = 0;
+  long pageFaults = 0;
+};
+
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Times one conversion as the tool pays for it in a process of its own. The
+// tool touches every page of its heap for the first time, and under a
+// hypervisor each first touch is a page fault costing tens of microseconds.
+// This process keeps freed memory or gives it back as its allocator sees
+// fit, which would let one size reuse pages that another has to fault in
+// again; giving all free pages back before each conversion makes every
+// conversion pay for each page it touches, as the tool does.
+Run timeConversion(const std::string& text) {
+  malloc_trim(0);
+  const long faults = minorFaults();
+  const auto start = std::chrono::steady_clock::now();
+  convertKeyboard(text);
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), minorFaults() - faults};
+}
+
+// How converting grows from 20,000 to 160,000 keys, on 10 pages and
+// straight on the keyboard. The machine's speed drifts with its load (other
+// builds share it), so the two sizes are timed interleaved: four small
+// conversions, the large one, four small ones again, as many keys each side
+// and the drift shared alike. The time of the large one over the mean of the
+// small ones must stay near the ratio of the keys, 8 (a quadratic step gives
+// 64); so must the page faults, shown per key.
 void BM_ConvertKeyboardOfManyKeys(benchmark::State& state) {
   RegisterKeyboardClasses();
-  const std::string& text = keyboardText(int(state.range(0)), int(state.range(1)));
-  convertKeyboard(text);
-  for (auto _ : state) convertKeyboard(text);
-  state.counters["keys"] = double(state.range(0));
-  state.counters["pages"] = double(state.range(1));
+  constexpr int kSmall = 20000, kLarge = 160000, kSmallRuns = 8;
+  // The files of the last layout asked for, kept for the next repetition.
+  static int madePages = -1;
+  static std::string small, large;
+  if (int(state.range(0)) != madePages) {
+    madePages = int(state.range(0));
+    small = keyboardText(kSmall, madePages);
+    large = keyboardText(kLarge, madePages);
+  }
+  Run smallSum, largeSum;
+  auto convert = [](const std::string& text, Run& sum) {
+    const Run run = timeConversion(text);
+    sum.seconds += run.seconds;
+    sum.pageFaults += run.pageFaults;
+  };
+  for (auto _ : state) {
+    for (int i = 0; i < kSmallRuns; ++i) {
+      if (i == kSmallRuns / 2) convert(large, largeSum);
+      convert(small, smallSum);
+    }
+  }
+  const double iterations = double(state.iterations());
+  const double smallMs = 1000 * smallSum.seconds / (iterations * kSmallRuns);
+  const double largeMs = 1000 * largeSum.seconds / iterations;
+  state.counters["ms20k"] = smallMs;
+  state.counters["ms160k"] = largeMs;
+  state.counters["ratio"] = largeMs / smallMs;
+  state.counters["faultsPerKey20k"] = double(smallSum.pageFaults) / (iterations * kSmallRuns * kSmall);
+  state.counters["faultsPerKey160k"] = double(largeSum.pageFaults) / (iterations * kLarge);
 }
 BENCHMARK(BM_ConvertKeyboardOfManyKeys)
-    ->ArgsProduct({{20000, 160000}, {10, 0}})
+    ->ArgName("pages")
+    ->Arg(10)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-
-// The same conversions, each in a child forked for it (see runInChild): the
-// whole cost the tool pays in a process of its own, page faults included.
-// The faults per key must not grow with the keys either. Under a hypervisor
-// a fault costs tens of microseconds and varies with the host's load, so
-// these times spread more.
-void BM_ConvertKeyboardOfManyKeysInFreshProcess(benchmark::State& state) {
-  RegisterKeyboardClasses();
-  const int keys = int(state.range(0));
-  const std::string& text = keyboardText(keys, int(state.range(1)));
-  long faults = 0;
-  for (auto _ : state) {
-    const std::optional<ChildRun> run = runInChild([&] { convertKeyboard(text); });
-    if (!run) {
-      state.SkipWithError("the conversion failed in its child process");
-      break;
-    }
-    state.SetIterationTime(run->seconds);
-    faults += run->pageFaults;
-  }
-  state.counters["keys"] = keys;
-  state.counters["pages"] = double(state.range(1));
-  state.counters["faultsPerKey"] = benchmark::Counter(double(faults) / keys, benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_ConvertKeyboardOfManyKeysInFreshProcess)
-    ->ArgsProduct({{20000, 160000}, {10, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
