@@ -277,17 +277,19 @@ void TReader::ReadProperty(TObject& instance) {
       }
       obj = next;
     }
-    const std::string_view last = std::string_view(name).substr(start);
-    if (const PropInfo* p = obj->classInfo().findProp(last)) {
+    // Taken again after each nested read, which may move propName_'s bytes
+    // (it puts back the same text).
+    auto last = [&] { return std::string_view(name).substr(start); };
+    if (const PropInfo* p = obj->classInfo().findProp(last())) {
       readPropValue(*obj, *p);
     } else {
-      pendingName_.assign(last);
+      pendingName_.assign(last());
       pending_ = true;
       if (auto* persistent = dynamic_cast<TPersistent*>(obj)) persistent->DefineProperties(*this);
       if (pending_) {
         pending_ = false;
         SkipValue();
-        throw EReadError(formatMessage("Property %s does not exist", {last}));
+        throw EReadError(formatMessage("Property %s does not exist", {last()}));
       }
     }
   } catch (Exception& e) {
