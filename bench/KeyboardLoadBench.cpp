@@ -3,7 +3,12 @@
 // of keys.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "clavo/model/keyboard/Key.h"
 #include "Layouts.h"
@@ -68,32 +73,94 @@ void BM_LoadKeyboardFileDesigner(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadKeyboardFileDesigner)->Unit(benchmark::kMillisecond);
 
-// What "kbconv keyboard big.kbt big.clavo" does, for 20,000 and 160,000
-// keys, on 10 pages and straight on the keyboard: read as the designer
-// does, write the binary file, free the keyboard. The times must grow like
-// the key count (a ratio near 8, far from the 64 of a quadratic step).
+// The text file of a keyboard of `keys` keys on `pages` pages (0: straight
+// on the keyboard).
+std::string keyboardText(int keys, int pages) {
+  auto kb = kbgen::BuildLargeKeyboard(keys, pages);
+  TqnKBDefaults defaults(nullptr);
+  defaults.SetName("KeyboardDefaults");
+  return KeyboardFileBytes(*kb, defaults, "big.kbt");
+}
+
+// What "kbconv keyboard big.kbt big.clavo" does: read as the designer does,
+// write the binary file, free the keyboard.
+void convertKeyboard(const std::string& text) {
+  auto kb = std::make_unique<TqnKBKeyboard>(nullptr);
+  TqnKBDefaults defaults(nullptr);
+  ReadKeyboardFileDesigner(*kb, "big.kbt", text, &defaults);
+  benchmark::DoNotOptimize(KeyboardFileBytes(*kb, defaults, "big.clavo"));
+  kb.reset();
+}
+
+struct Run {
+  double seconds = 0;
+  long pageFaults = 0;
+};
+
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Times one conversion as the tool pays for it in a process of its own. The
+// tool touches every page of its heap for the first time, and under a
+// hypervisor each first touch is a page fault costing tens of microseconds.
+// This process keeps freed memory or gives it back as its allocator sees
+// fit, which would let one size reuse pages that another has to fault in
+// again; giving all free pages back before each conversion makes every
+// conversion pay for each page it touches, as the tool does.
+Run timeConversion(const std::string& text) {
+  malloc_trim(0);
+  const long faults = minorFaults();
+  const auto start = std::chrono::steady_clock::now();
+  convertKeyboard(text);
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), minorFaults() - faults};
+}
+
+// How converting grows from 20,000 to 160,000 keys, on 10 pages and
+// straight on the keyboard. The machine's speed drifts with its load (other
+// builds share it), so the two sizes are timed interleaved: four small
+// conversions, the large one, four small ones again, as many keys each side
+// and the drift shared alike. The time of the large one over the mean of the
+// small ones must stay near the ratio of the keys, 8 (a quadratic step gives
+// 64); so must the page faults, shown per key.
 void BM_ConvertKeyboardOfManyKeys(benchmark::State& state) {
   RegisterKeyboardClasses();
-  const int keys = int(state.range(0));
-  const int pages = int(state.range(1));
-  const std::string text = [&] {
-    auto kb = kbgen::BuildLargeKeyboard(keys, pages);
-    TqnKBDefaults defaults(nullptr);
-    defaults.SetName("KeyboardDefaults");
-    return KeyboardFileBytes(*kb, defaults, "big.kbt");
-  }();
-  for (auto _ : state) {
-    auto kb = std::make_unique<TqnKBKeyboard>(nullptr);
-    TqnKBDefaults defaults(nullptr);
-    ReadKeyboardFileDesigner(*kb, "big.kbt", text, &defaults);
-    benchmark::DoNotOptimize(KeyboardFileBytes(*kb, defaults, "big.clavo"));
-    kb.reset();
+  constexpr int kSmall = 20000, kLarge = 160000, kSmallRuns = 8;
+  // The files of the last layout asked for, kept for the next repetition.
+  static int madePages = -1;
+  static std::string small, large;
+  if (int(state.range(0)) != madePages) {
+    madePages = int(state.range(0));
+    small = keyboardText(kSmall, madePages);
+    large = keyboardText(kLarge, madePages);
   }
-  state.counters["keys"] = keys;
-  state.counters["pages"] = pages;
+  Run smallSum, largeSum;
+  auto convert = [](const std::string& text, Run& sum) {
+    const Run run = timeConversion(text);
+    sum.seconds += run.seconds;
+    sum.pageFaults += run.pageFaults;
+  };
+  for (auto _ : state) {
+    for (int i = 0; i < kSmallRuns; ++i) {
+      if (i == kSmallRuns / 2) convert(large, largeSum);
+      convert(small, smallSum);
+    }
+  }
+  const double iterations = double(state.iterations());
+  const double smallMs = 1000 * smallSum.seconds / (iterations * kSmallRuns);
+  const double largeMs = 1000 * largeSum.seconds / iterations;
+  state.counters["ms20k"] = smallMs;
+  state.counters["ms160k"] = largeMs;
+  state.counters["ratio"] = largeMs / smallMs;
+  state.counters["faultsPerKey20k"] = double(smallSum.pageFaults) / (iterations * kSmallRuns * kSmall);
+  state.counters["faultsPerKey160k"] = double(largeSum.pageFaults) / (iterations * kLarge);
 }
 BENCHMARK(BM_ConvertKeyboardOfManyKeys)
-    ->ArgsProduct({{20000, 160000}, {10, 0}})
+    ->ArgName("pages")
+    ->Arg(10)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)

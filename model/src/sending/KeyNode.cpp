@@ -49,6 +49,7 @@ void TqnKBKeyNode::ReadKeystrokeList(TReader& reader) { readKeystrokeChain(reade
 void TqnKBKeyNode::WriteKeystrokeList(TWriter& writer) const { writeKeystrokeChain(writer, child_); }
 
 void freeKeyNodeChain(TqnKBKeyNode* first) {
+  if (!first) return;  // most chains freed while reading are empty
   std::vector<TqnKBKeyNode*> pending{first};
   while (!pending.empty()) {
     TqnKBKeyNode* node = pending.back();

@@ -249,9 +249,17 @@ TComponent* TReader::ReadComponent(TComponent* component) {
 }
 
 void TReader::ReadProperty(TObject& instance) {
-  std::string name = ReadStr();
+  // The name is read straight into propName_, whose room is kept from one
+  // property to the next: no string is allocated per property. A nested read
+  // (a collection item's properties) puts propName_ back before it returns.
   std::string savedName = propName_;
-  propName_ = name;
+  try {
+    readStrInto(propName_);
+  } catch (...) {
+    propName_ = savedName;
+    throw;
+  }
+  const std::string& name = propName_;
   try {
     TObject* obj = &instance;
     size_t start = 0;
@@ -269,23 +277,25 @@ void TReader::ReadProperty(TObject& instance) {
       }
       obj = next;
     }
-    std::string last = name.substr(start);
-    if (const PropInfo* p = obj->classInfo().findProp(last)) {
+    // Taken again after each nested read, which may move propName_'s bytes
+    // (it puts back the same text).
+    auto last = [&] { return std::string_view(name).substr(start); };
+    if (const PropInfo* p = obj->classInfo().findProp(last())) {
       readPropValue(*obj, *p);
     } else {
-      pendingName_ = last;
+      pendingName_.assign(last());
       pending_ = true;
       if (auto* persistent = dynamic_cast<TPersistent*>(obj)) persistent->DefineProperties(*this);
       if (pending_) {
         pending_ = false;
         SkipValue();
-        throw EReadError(formatMessage("Property %s does not exist", {last}));
+        throw EReadError(formatMessage("Property %s does not exist", {last()}));
       }
     }
   } catch (Exception& e) {
     pending_ = false;
-    propName_ = savedName;
     e.setMessage(formatMessage("Error reading %s%s%s: %s", {objectName(instance), ".", name, e.message()}));
+    propName_ = savedName;
     throw;
   }
   propName_ = savedName;

@@ -124,10 +124,15 @@ void TReader::ReadListBegin() { CheckValue(ValueType::List); }
 void TReader::ReadListEnd() { CheckValue(ValueType::Null); }
 
 std::string TReader::ReadStr() {
-  uint8_t n = ReadByte();
-  std::string s(n, '\0');
-  Read(s.data(), n);
+  std::string s;
+  readStrInto(s);
   return s;
+}
+
+void TReader::readStrInto(std::string& s) {
+  const uint8_t n = ReadByte();
+  s.resize(n);
+  Read(s.data(), n);
 }
 
 void TReader::ReadSignature() {

@@ -123,10 +123,12 @@ void TWriter::writeProperty(const TObject& obj, const PropInfo& prop) {
         return;
       }
       if (dynamic_cast<TPersistent*>(value)) {
-        std::string saved = propPath_;
-        propPath_ += prop.name + ".";
+        // Nested writes put the path back as they found it.
+        const size_t savedLength = propPath_.size();
+        propPath_ += prop.name;
+        propPath_ += '.';
         WriteProperties(*value);
-        propPath_ = std::move(saved);
+        propPath_.resize(savedLength);
         if (auto* coll = dynamic_cast<TCollection*>(value)) {
           WritePropName(prop.name);
           WriteCollection(coll);

@@ -181,6 +181,14 @@ void TWriter::WriteBinary(const void* data, size_t n) {
   Write(data, n);
 }
 
-void TWriter::WritePropName(const std::string& name) { WriteStr(propPath_ + name); }
+void TWriter::WritePropName(const std::string& name) {
+  // The path and the name go out as they are, cut together to 255 bytes,
+  // without joining them in a string first.
+  const size_t path = std::min<size_t>(propPath_.size(), 255);
+  const size_t rest = std::min<size_t>(name.size(), 255 - path);
+  WriteByte(uint8_t(path + rest));
+  Write(propPath_.data(), path);
+  Write(name.data(), rest);
+}
 
 }  // namespace clavo::model

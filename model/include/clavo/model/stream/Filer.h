@@ -161,6 +161,8 @@ class TReader : public TFiler {
   void fill();
   size_t available() const { return bufEnd_ - bufPos_; }
   void readPropValue(TObject& instance, const PropInfo& prop);
+  // A short string into s, reusing its room.
+  void readStrInto(std::string& s);
   void readRecordHeader(uint8_t& flags, int32_t& position, std::string& className, std::string& name);
   void resolveReferences();
   // The end of a whole-stream read: clears the reading flags and calls
