@@ -5,6 +5,7 @@
 #include "HostCalls.h"
 #include "Interpreter.h"
 #include "ProcedureRef.h"
+#include "QuickEval.h"
 #include "ScriptObject.h"
 #include "Values.h"
 #include "regexp/BuiltinObject.h"
@@ -20,44 +21,6 @@ bool literalOperand(const Expr& e) {
   if (e.kind == ExprKind::Literal) return true;
   if (e.kind == ExprKind::Unary && (e.op == Op::Neg || e.op == Op::Pos)) return literalOperand(*e.a);
   return false;
-}
-
-// Integer and Long operands, the common case of loops and counters: the
-// result without the general rules (which give the same answer). False
-// when the general rules must decide (other types, division by zero).
-[[gnu::always_inline]] inline bool integerFastPath(Op op, const Variant& a, const Variant& b, Variant& r) {
-  VARTYPE ta = a.vt(), tb = b.vt();
-  if ((ta != VT_I2 && ta != VT_I4) || (tb != VT_I2 && tb != VT_I4)) return false;
-  std::int64_t i = ta == VT_I2 ? a.i2() : a.i4();
-  std::int64_t j = tb == VT_I2 ? b.i2() : b.i4();
-  std::int64_t n;
-  switch (op) {
-    case Op::Add: n = i + j; break;
-    case Op::Sub: n = i - j; break;
-    case Op::Mul: n = i * j; break;
-    case Op::Mod:
-      if (j == 0) return false;
-      n = i % j;
-      break;
-    case Op::IntDiv:
-      if (j == 0) return false;
-      n = i / j;
-      break;
-    case Op::Eq: r = Variant(i == j); return true;
-    case Op::Ne: r = Variant(i != j); return true;
-    case Op::Lt: r = Variant(i < j); return true;
-    case Op::Gt: r = Variant(i > j); return true;
-    case Op::Le: r = Variant(i <= j); return true;
-    case Op::Ge: r = Variant(i >= j); return true;
-    default: return false;
-  }
-  // Integer op Integer stays Integer while it fits; then Long, then Double
-  // (Mod and \ never pass Long: their only overflow, -2^31 \ -1, is an error).
-  if (ta == VT_I2 && tb == VT_I2 && n >= -32768 && n <= 32767) r = Variant(static_cast<std::int16_t>(n));
-  else if (n >= INT32_MIN && n <= INT32_MAX) r = Variant(static_cast<std::int32_t>(n));
-  else if (op == Op::Mod || op == Op::IntDiv) return false;
-  else r = Variant(static_cast<double>(n));
-  return true;
 }
 
 IUnknown* identity(const Variant& v) {
@@ -81,6 +44,15 @@ std::u16string Interpreter::describe(const Expr& e) const {
 }
 
 Variant Interpreter::eval(Expr& e) {
+  if (e.quick) {
+    if (QuickNumber n; quickNumber<2>(e, n)) return n.value();
+  } else if (e.kind == ExprKind::Name) {
+    if (QuickNumber n; quickOperand(e, n)) return n.value();
+  }
+  return evalCharged(e);
+}
+
+Variant Interpreter::evalCharged(Expr& e) {
   Variant r = evalLocated(e);
   // Every text or array an expression yields is a new copy: count it (past
   // the ceiling the error is the statement's, which keeps the copy).
@@ -142,7 +114,8 @@ Variant Interpreter::evalLocated(Expr& e) {
       }
       const Variant& a = *pa;
       const Variant& b = *pb;
-      if (Variant r; integerFastPath(e.op, a, b, r)) return r;
+      if (QuickNumber x, y, r; quickValue(a, x) && quickValue(b, y) && quickNumberOp(e.op, x, y, r))
+        return r.value();
       switch (e.op) {
         case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge:
           return compare(e.op, a, b, literalOperand(*e.a), literalOperand(*e.b));

@@ -11,6 +11,7 @@
 #include "LargeStack.h"
 #include "ScriptParser.h"
 #include "ProcedureRef.h"
+#include "QuickEval.h"
 #include "ScriptObject.h"
 #include "Values.h"
 
@@ -327,6 +328,10 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       Expr& t = *s.target;
       if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
         // A local variable takes a plain value directly.
+        if (QuickNumber n; v.quick && quickNumber<2>(v, n)) {
+          localSlot(t.slot).deref() = n.value();
+          return Flow::Normal;
+        }
         Variant value = eval(v);
         if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
         else localSlot(t.slot).deref() = std::move(value);

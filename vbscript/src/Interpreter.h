@@ -52,6 +52,7 @@ struct GlobalEntry {
 
 class ErrObject;
 class ScriptObject;
+struct QuickNumber;
 
 class Interpreter {
  public:
@@ -154,6 +155,7 @@ class Interpreter {
 
   // Expressions and names (Evaluate.cpp).
   Variant eval(Expr& e);
+  Variant evalCharged(Expr& e);
   Variant evalLocated(Expr& e);
   Variant evalNode(Expr& e);
   void chargeArray(const std::vector<com::ArrayBound>& bounds);
@@ -211,6 +213,11 @@ class Interpreter {
     return e.cached == NameKind::Local || (e.cached == NameKind::Global && !e.global->proc);
   }
   Variant* resolveSlot(Expr& nameExpr, bool create);
+  // Numbers on literals and variables, without the general path (inline in
+  // QuickEval.h).
+  inline bool quickOperand(Expr& e, QuickNumber& out);
+  template <int Depth>
+  inline bool quickNumber(Expr& e, QuickNumber& out);
   Variant withObject();
   void assign(Expr& target, Variant value, bool isSet);
   Variant indexArray(const Variant& array, std::vector<Variant>& indices, const Expr& at);

@@ -1,0 +1,145 @@
+#pragma once
+// Numbers evaluated without the general machinery: Integer, Long and Double
+// operands of arithmetic and comparisons, read from literals and variables.
+// None of these can fail or run code, so they need no error position, no
+// memory accounting and no temporaries beyond plain numbers; anything else
+// (other types, overflow, division by zero) is left to the general rules,
+// which give the same result where both apply.
+#include <cmath>
+#include <cstdint>
+
+#include "Frame.h"
+
+namespace clavo::vbscript {
+
+// A plain number (or the Boolean of a comparison) while it is computed.
+struct QuickNumber {
+  com::VARTYPE vt;  // VT_I2, VT_I4, VT_R8 or VT_BOOL
+  std::int32_t i;   // VT_I2, VT_I4; VT_BOOL: 0 or 1
+  double d;         // VT_R8
+  Variant value() const {
+    switch (vt) {
+      case com::VT_I2: return Variant(static_cast<std::int16_t>(i));
+      case com::VT_I4: return Variant(i);
+      case com::VT_R8: return Variant(d);
+      default: return Variant(i != 0);
+    }
+  }
+};
+
+// The Boolean of comparison `op` on an ordering (-1, 0, 1); false for
+// other operators.
+[[gnu::always_inline]] inline bool order(Op op, int c, QuickNumber& r) {
+  bool holds;
+  switch (op) {
+    case Op::Eq: holds = c == 0; break;
+    case Op::Ne: holds = c != 0; break;
+    case Op::Lt: holds = c < 0; break;
+    case Op::Gt: holds = c > 0; break;
+    case Op::Le: holds = c <= 0; break;
+    case Op::Ge: holds = c >= 0; break;
+    default: return false;
+  }
+  r.vt = com::VT_BOOL;
+  r.i = holds;
+  return true;
+}
+
+// Integer op Integer stays Integer while it fits, then Long, then Double;
+// Double with any of the three is Double. False when the general rules must
+// decide (other types, a result out of range, division by zero).
+[[gnu::always_inline]] inline bool quickNumberOp(Op op, const QuickNumber& a, const QuickNumber& b, QuickNumber& r) {
+  com::VARTYPE ta = a.vt, tb = b.vt;
+  if ((ta == com::VT_I2 || ta == com::VT_I4) && (tb == com::VT_I2 || tb == com::VT_I4)) {
+    std::int64_t i = a.i, j = b.i;
+    std::int64_t n;
+    switch (op) {
+      case Op::Add: n = i + j; break;
+      case Op::Sub: n = i - j; break;
+      case Op::Mul: n = i * j; break;
+      case Op::Mod:
+        if (j == 0) return false;
+        n = i % j;
+        break;
+      case Op::IntDiv:
+        if (j == 0) return false;
+        n = i / j;
+        break;
+      default: return order(op, i < j ? -1 : i > j ? 1 : 0, r);
+    }
+    // Mod and \ never pass Long: their only overflow, -2^31 \ -1, is an error.
+    if (ta == com::VT_I2 && tb == com::VT_I2 && n >= -32768 && n <= 32767) {
+      r.vt = com::VT_I2;
+      r.i = static_cast<std::int32_t>(n);
+    } else if (n >= INT32_MIN && n <= INT32_MAX) {
+      r.vt = com::VT_I4;
+      r.i = static_cast<std::int32_t>(n);
+    } else if (op == Op::Mod || op == Op::IntDiv) {
+      return false;
+    } else {
+      r.vt = com::VT_R8;
+      r.d = static_cast<double>(n);
+    }
+    return true;
+  }
+  if (ta == com::VT_BOOL || tb == com::VT_BOOL) return false;
+  double x = ta == com::VT_R8 ? a.d : a.i;
+  double y = tb == com::VT_R8 ? b.d : b.i;
+  double d;
+  switch (op) {
+    case Op::Add: d = x + y; break;
+    case Op::Sub: d = x - y; break;
+    case Op::Mul: d = x * y; break;
+    case Op::Div:
+      if (y == 0) return false;
+      d = x / y;
+      break;
+    default:
+      // Unordered values compare equal, as under the general rules.
+      return order(op, x < y ? -1 : x > y ? 1 : 0, r);
+  }
+  if (!std::isfinite(d)) return false;  // Overflow: the general rules raise it
+  r.vt = com::VT_R8;
+  r.d = d;
+  return true;
+}
+
+// An Integer, Long or Double value.
+[[gnu::always_inline]] inline bool quickValue(const Variant& v, QuickNumber& out) {
+  switch (v.vt()) {
+    case com::VT_I2: out.vt = com::VT_I2; out.i = v.i2(); return true;
+    case com::VT_I4: out.vt = com::VT_I4; out.i = v.i4(); return true;
+    case com::VT_R8: out.vt = com::VT_R8; out.d = v.r8(); return true;
+    default: return false;
+  }
+}
+
+// A literal or a resolved variable that holds an Integer, Long or Double.
+[[gnu::always_inline]] inline bool Interpreter::quickOperand(Expr& e, QuickNumber& out) {
+  const Variant* v;
+  if (e.kind == ExprKind::Literal) v = &e.value;
+  else if (e.kind != ExprKind::Name) return false;
+  else if (e.cached == NameKind::Local) v = &frame_->local(e.slot).deref();
+  else if (e.cached == NameKind::Global && !e.global->proc) v = &e.global->value.deref();
+  else return false;
+  return quickValue(*v, out);
+}
+
+// The number `e` stands for: an operand as above, or a quick operator (see
+// Expr::quick) on such operands nested up to `Depth` levels. False when
+// the general path must decide; failing costs at most the few operations
+// tried.
+template <int Depth>
+[[gnu::always_inline]] inline bool Interpreter::quickNumber(Expr& e, QuickNumber& out) {
+  if (e.kind != ExprKind::Binary) return quickOperand(e, out);
+  if constexpr (Depth == 0) {
+    return false;
+  } else {
+    QuickNumber a, b;
+    if (e.a->quick ? !quickNumber<Depth - 1>(*e.a, a) : !quickOperand(*e.a, a)) return false;
+    if (e.b->quick ? !quickNumber<Depth - 1>(*e.b, b) : !quickOperand(*e.b, b)) return false;
+    return quickNumberOp(e.op, a, b, out);
+  }
+}
+
+}  // namespace clavo::vbscript
