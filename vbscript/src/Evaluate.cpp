@@ -130,6 +130,9 @@ Variant Interpreter::evalLocated(Expr& e) {
     case ExprKind::Member:
       return evalMember(e);
     case ExprKind::Call:
+      // A script procedure known from an earlier call: straight to it.
+      if (Expr& callee = *e.a; callee.cached == NameKind::Global && callee.global->proc)
+        return callUser(*callee.global->proc, e.args);
       return evalCall(e, false);
     case ExprKind::New:
       return newObject(e);
@@ -222,37 +225,70 @@ std::vector<Variant> Interpreter::evalArgs(std::vector<ExprPtr>& args) {
   return values;
 }
 
+// A variable passed ByRef: the slot refers to it. False for anything else.
+bool Interpreter::bindByRef(Expr& arg, Variant& slot) {
+  if (arg.kind != ExprKind::Name) return false;
+  Variant* var = variableSlot(arg, false);
+  if (!var) return false;
+  slot = Variant::byRef(&var->deref());
+  return true;
+}
+
+// The array of an argument that is an element of an array variable, a(i);
+// null for anything else.
+Variant* Interpreter::elementArray(Expr& arg) {
+  if (arg.kind != ExprKind::Call || arg.a->kind != ExprKind::Name || arg.args.empty()) return nullptr;
+  Variant* var = variableSlot(*arg.a, false);
+  return var && var->deref().isArray() ? &var->deref() : nullptr;
+}
+
 Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
   // The arguments go straight into the callee's slots.
   SlotStack::Scope slots(slots_, proc.locals.size());
-  std::int32_t base = proc.paramBase();
-  // Array elements passed ByRef: the procedure works on a copy that is
-  // written back when it returns (also when it fails), so that the array
-  // may change shape meanwhile without leaving a dangling reference.
+  Variant* params = slots.data() + proc.paramBase();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Expr* a = args[i].get();
+    if (!a) raise(kWrongArgCount, proc.name);
+    Variant& slot = params[i];
+    if (QuickNumber n; a->quick && quickNumber<2>(*a, n)) {
+      slot = n.value();
+      continue;
+    }
+    if (!proc.params[i].byVal) {
+      if (bindByRef(*a, slot)) continue;
+      if (elementArray(*a)) return callWithElements(proc, args, i, params, slots.data(), me);
+    }
+    Variant v = eval(*a);
+    if (v.isByRef()) slot = v.deref();
+    else slot = std::move(v);
+  }
+  return runProcedure(proc, slots.data(), me);
+}
+
+// The rest of a call from argument `from` on, where an array element is
+// passed ByRef: the procedure works on a copy that is written back when it
+// returns (also when it fails), so that the array may change shape
+// meanwhile without leaving a dangling reference.
+Variant Interpreter::callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
+                                      Variant* slots, ScriptObject* me) {
   struct ElementRef {
     Variant* array;
     std::vector<std::int32_t> indices;
     Variant value;
   };
   std::vector<ElementRef> elements;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  elements.reserve(args.size() - from);
+  for (std::size_t i = from; i < args.size(); ++i) {
     Expr* a = args[i].get();
     if (!a) raise(kWrongArgCount, proc.name);
-    Variant& slot = slots[base + i];
-    if (!proc.params[i].byVal && a->kind == ExprKind::Name) {
-      if (Variant* var = variableSlot(*a, false)) {
-        slot = Variant::byRef(&var->deref());
-        continue;
-      }
-    }
-    if (!proc.params[i].byVal && a->kind == ExprKind::Call && a->a->kind == ExprKind::Name && !a->args.empty()) {
-      Variant* var = variableSlot(*a->a, false);
-      if (var && var->deref().isArray()) {
+    Variant& slot = params[i];
+    if (!proc.params[i].byVal && bindByRef(*a, slot)) continue;
+    if (!proc.params[i].byVal) {
+      if (Variant* array = elementArray(*a)) {
         std::vector<Variant> idx = evalArgs(a->args);
-        Variant& element = arrayElement(var->deref(), idx, *a->a);
-        if (elements.empty()) elements.reserve(args.size());
-        ElementRef ref{&var->deref(), {}, element};
+        Variant& element = arrayElement(*array, idx, *a->a);
+        ElementRef ref{array, {}, element};
         for (const Variant& v : idx) ref.indices.push_back(toLong(v));
         elements.push_back(std::move(ref));
         slot = Variant::byRef(&elements.back().value);
@@ -261,7 +297,6 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
     }
     slot = eval(*a).deref();
   }
-  if (elements.empty()) return runProcedure(proc, slots.data(), me);
   auto writeBack = [&elements] {
     for (ElementRef& ref : elements) {
       if (!ref.array->isArray()) continue;
@@ -271,7 +306,7 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
   };
   Variant result;
   try {
-    result = runProcedure(proc, slots.data(), me);
+    result = runProcedure(proc, slots, me);
   } catch (...) {
     writeBack();
     throw;

@@ -428,6 +428,7 @@ void Interpreter::pollLoop(const Stmt& loop) {
 }
 
 bool Interpreter::conditionHolds(Expr& condition) {
+  if (QuickNumber n; condition.quick && quickNumber<2>(condition, n) && n.vt == VT_BOOL) return n.i != 0;
   if (!frame_->resumeNext) {
     Variant v = eval(condition);
     if (v.vt() == VT_BOOL) return v.boolVal() != 0;

@@ -164,6 +164,10 @@ class Interpreter {
   Variant evalMember(Expr& e);
   Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
   Variant callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me = nullptr);
+  bool bindByRef(Expr& arg, Variant& slot);
+  Variant* elementArray(Expr& arg);
+  Variant callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
+                           Variant* slots, ScriptObject* me);
   Variant callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args);
   Variant newObject(Expr& e);
   Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
