@@ -329,12 +329,12 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
         // A local variable takes a plain value directly.
         if (QuickNumber n; v.quick && quickNumber<2>(v, n)) {
-          localSlot(t.slot).deref() = n.value();
+          n.storeIn(localSlot(t.slot).deref());
           return Flow::Normal;
         }
         Variant value = eval(v);
         if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
-        else localSlot(t.slot).deref() = std::move(value);
+        else moveValue(localSlot(t.slot).deref(), value);
         return Flow::Normal;
       }
       assign(t, eval(v), false);
@@ -683,50 +683,6 @@ bool Interpreter::isFixedArray(const Expr& e) const {
     return std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end();
   }
   return false;
-}
-
-Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me) {
-  if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
-  SlotStack::Scope slots(slots_, proc.locals.size());
-  std::int32_t base = proc.paramBase();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    Variant& slot = slots[base + i];
-    if (proc.params[i].byVal) slot = args[i].deref();
-    else slot = std::move(args[i]);
-  }
-  return runProcedure(proc, slots.data(), me);
-}
-
-Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject* me) {
-  if (++depth_ > kMaxCallDepth) {
-    --depth_;
-    raise(kOutOfStack);
-  }
-  // The caller's statement goes on after the call: keep its count of
-  // temporaries.
-  struct Depth {
-    int& d;
-    std::size_t& bytes;
-    std::size_t saved;
-    ~Depth() {
-      --d;
-      bytes = saved;
-    }
-  } depth{depth_, statementBytes_, statementBytes_};
-  checkStack();
-  Frame frame;
-  frame.slots = slots;
-  frame.slotCount = proc.locals.size();
-  frame.proc = &proc;
-  frame.explicitVars = proc.optionExplicit;
-  if (me) {
-    frame.me = me;
-    frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
-  }
-  FrameScope scope(*this, frame);
-  execBlock(proc.body);
-  if (proc.isFunction) return std::move(slots[0].deref());
-  return Variant();
 }
 
 // ---- random numbers: the linear congruential generator of Rnd ----

@@ -156,6 +156,8 @@ class Interpreter {
   // Expressions and names (Evaluate.cpp).
   Variant eval(Expr& e);
   Variant evalCharged(Expr& e);
+  Variant callLocated(Expr& e, Procedure& proc);
+  static void locateAt(ScriptException& ex, const Expr& e);
   Variant evalLocated(Expr& e);
   Variant evalNode(Expr& e);
   void chargeArray(const std::vector<com::ArrayBound>& bounds);

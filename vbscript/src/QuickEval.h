@@ -7,6 +7,7 @@
 // which give the same result where both apply.
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "Frame.h"
 
@@ -25,7 +26,19 @@ struct QuickNumber {
       default: return Variant(i != 0);
     }
   }
+  // Into a variable (by copy: plain values copy inline).
+  [[gnu::always_inline]] void storeIn(Variant& target) const {
+    const Variant v = value();
+    target = v;
+  }
 };
+
+// `target = std::move(value)` without the out-of-line assignment.
+[[gnu::always_inline]] inline void moveValue(Variant& target, Variant& value) {
+  if (&target == &value) return;
+  target.~Variant();
+  new (&target) Variant(std::move(value));
+}
 
 // The Boolean of comparison `op` on an ordering (-1, 0, 1); false for
 // other operators.
