@@ -55,6 +55,7 @@ Variant Interpreter::eval(Expr& e) {
       if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
       return r;
     }
+    if (QuickNumber n; quickOperand(e, n)) return n.value();
   }
   return evalCharged(e);
 }

@@ -328,7 +328,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       Expr& t = *s.target;
       if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
         // A local variable takes a plain value directly.
-        if (QuickNumber n; v.quick && quickNumber<2>(v, n)) {
+        if (QuickNumber n; (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
           n.storeIn(localSlot(t.slot).deref());
           return Flow::Normal;
         }
@@ -336,6 +336,13 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
         if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
         else moveValue(localSlot(t.slot).deref(), value);
         return Flow::Normal;
+      }
+      if (QuickNumber n; t.kind == ExprKind::Call && (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
+        // A number into an element of an array variable.
+        if (Variant* element = quickElement(t)) {
+          n.storeIn(*element);
+          return Flow::Normal;
+        }
       }
       assign(t, eval(v), false);
       return Flow::Normal;
@@ -371,8 +378,12 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       }
       return Flow::Normal;
     case StmtKind::If:
-      for (std::size_t i = 0; i < s.conditions.size(); ++i)
-        if (conditionHolds(*s.conditions[i])) return execBlock(s.blocks[i]);
+      for (std::size_t i = 0; i < s.conditions.size(); ++i) {
+        Expr& c = *s.conditions[i];
+        bool holds;
+        if (!quickCondition(c, holds)) holds = conditionHolds(c);
+        if (holds) return execBlock(s.blocks[i]);
+      }
       if (s.blocks.size() > s.conditions.size()) return execBlock(s.blocks.back());
       return Flow::Normal;
     case StmtKind::Select:
@@ -384,7 +395,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
     case StmtKind::Do:
       return execDo(s);
     case StmtKind::While:
-      while (isTrue(eval(*s.value))) {
+      while (loopCondition(*s.value)) {
         pollLoop(s);
         Flow f = execBlock(s.body);
         if (f == Flow::ExitProc) return f;
@@ -428,7 +439,6 @@ void Interpreter::pollLoop(const Stmt& loop) {
 }
 
 bool Interpreter::conditionHolds(Expr& condition) {
-  if (QuickNumber n; condition.quick && quickNumber<2>(condition, n) && n.vt == VT_BOOL) return n.i != 0;
   if (!frame_->resumeNext) {
     Variant v = eval(condition);
     if (v.vt() == VT_BOOL) return v.boolVal() != 0;
@@ -556,11 +566,11 @@ Interpreter::Flow Interpreter::execForEachObject(Stmt& s, const Variant& collect
 Interpreter::Flow Interpreter::execDo(Stmt& s) {
   for (;;) {
     pollLoop(s);
-    if (s.preTest && s.value && isTrue(eval(*s.value)) == s.until) break;
+    if (s.preTest && s.value && loopCondition(*s.value) == s.until) break;
     Flow f = execBlock(s.body);
     if (f == Flow::ExitDo) break;
     if (f != Flow::Normal) return f;
-    if (!s.preTest && isTrue(eval(*s.value)) == s.until) break;
+    if (!s.preTest && loopCondition(*s.value) == s.until) break;
   }
   return Flow::Normal;
 }

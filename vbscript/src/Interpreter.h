@@ -221,9 +221,13 @@ class Interpreter {
   Variant* resolveSlot(Expr& nameExpr, bool create);
   // Numbers on literals and variables, without the general path (inline in
   // QuickEval.h).
+  inline const Variant* quickVariable(Expr& e);
+  inline Variant* quickElement(Expr& e);
   inline bool quickOperand(Expr& e, QuickNumber& out);
   template <int Depth>
   inline bool quickNumber(Expr& e, QuickNumber& out);
+  inline bool quickCondition(Expr& e, bool& holds);
+  inline bool loopCondition(Expr& e);
   Variant withObject();
   void assign(Expr& target, Variant value, bool isSet);
   Variant indexArray(const Variant& array, std::vector<Variant>& indices, const Expr& at);

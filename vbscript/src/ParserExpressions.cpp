@@ -87,8 +87,13 @@ bool quickOperator(Op op) {
       return false;
   }
 }
+// A number literal, a name, or a(i) with i a literal or a name (an array
+// element when a turns out to be an array variable).
 bool quickLeaf(const Expr& e) {
   if (e.kind == ExprKind::Name) return true;
+  if (e.kind == ExprKind::Call)
+    return e.a->kind == ExprKind::Name && e.args.size() == 1 && e.args[0] &&
+           (e.args[0]->kind == ExprKind::Name || e.args[0]->kind == ExprKind::Literal);
   if (e.kind != ExprKind::Literal) return false;
   com::VARTYPE t = e.value.vt();
   return t == com::VT_I2 || t == com::VT_I4 || t == com::VT_R8;

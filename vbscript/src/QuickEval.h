@@ -10,6 +10,7 @@
 #include <new>
 
 #include "Frame.h"
+#include "Values.h"
 
 namespace clavo::vbscript {
 
@@ -127,15 +128,40 @@ struct QuickNumber {
   }
 }
 
-// A literal or a resolved variable that holds an Integer, Long or Double.
+// A literal or a resolved variable, where it lies; null otherwise.
+[[gnu::always_inline]] inline const Variant* Interpreter::quickVariable(Expr& e) {
+  if (e.kind == ExprKind::Literal) return &e.value;
+  if (e.kind != ExprKind::Name) return nullptr;
+  if (e.cached == NameKind::Local) return &frame_->local(e.slot).deref();
+  if (e.cached == NameKind::Global && !e.global->proc) return &e.global->value.deref();
+  return nullptr;
+}
+
+// The element a(i) of a one-dimensional array variable, i a literal or a
+// variable holding an Integer or Long; null for anything else (the general
+// path then decides, also on an index out of range).
+[[gnu::always_inline]] inline Variant* Interpreter::quickElement(Expr& e) {
+  if (e.args.size() != 1 || !e.args[0] || e.a->kind != ExprKind::Name) return nullptr;
+  const Variant* array = quickVariable(*e.a);
+  const Variant* index = array && array->isArray() ? quickVariable(*e.args[0]) : nullptr;
+  if (!index) return nullptr;
+  std::int32_t i;
+  if (index->vt() == com::VT_I4) i = index->i4();
+  else if (index->vt() == com::VT_I2) i = index->i2();
+  else return nullptr;
+  com::SafeArray& a = const_cast<Variant*>(array)->array();
+  if (a.dimensions() != 1) return nullptr;
+  const com::ArrayBound& b = a.bounds()[0];
+  std::int64_t k = std::int64_t(i) - b.lowerBound;
+  if (k < 0 || k >= std::int64_t(b.elements)) return nullptr;
+  return &a.elements()[static_cast<std::size_t>(k)];
+}
+
+// A literal, a resolved variable or an array element as above that holds
+// an Integer, Long or Double.
 [[gnu::always_inline]] inline bool Interpreter::quickOperand(Expr& e, QuickNumber& out) {
-  const Variant* v;
-  if (e.kind == ExprKind::Literal) v = &e.value;
-  else if (e.kind != ExprKind::Name) return false;
-  else if (e.cached == NameKind::Local) v = &frame_->local(e.slot).deref();
-  else if (e.cached == NameKind::Global && !e.global->proc) v = &e.global->value.deref();
-  else return false;
-  return quickValue(*v, out);
+  const Variant* v = e.kind == ExprKind::Call ? quickElement(e) : quickVariable(e);
+  return v && quickValue(*v, out);
 }
 
 // The number `e` stands for: an operand as above, or a quick operator (see
@@ -153,6 +179,21 @@ template <int Depth>
     if (e.b->quick ? !quickNumber<Depth - 1>(*e.b, b) : !quickOperand(*e.b, b)) return false;
     return quickNumberOp(e.op, a, b, out);
   }
+}
+
+// A comparison of numbers as a condition: whether it holds. False when
+// the general path must decide.
+[[gnu::always_inline]] inline bool Interpreter::quickCondition(Expr& e, bool& holds) {
+  QuickNumber n;
+  if (!e.quick || !quickNumber<2>(e, n) || n.vt != com::VT_BOOL) return false;
+  holds = n.i != 0;
+  return true;
+}
+
+// The condition of a loop (While, Do While, Loop Until).
+inline bool Interpreter::loopCondition(Expr& e) {
+  if (bool holds; quickCondition(e, holds)) return holds;
+  return isTrue(eval(e));
 }
 
 }  // namespace clavo::vbscript
