@@ -46,6 +46,8 @@ std::u16string Interpreter::describe(const Expr& e) const {
 Variant Interpreter::eval(Expr& e) {
   if (e.quick) {
     if (QuickNumber n; quickNumber<2>(e, n)) return n.value();
+  } else if (e.kind == ExprKind::Literal) {
+    if (!e.value.isString()) return e.value;  // texts are counted as copies below
   } else if (e.kind == ExprKind::Name) {
     if (QuickNumber n; quickOperand(e, n)) return n.value();
   } else if (e.kind == ExprKind::Call) {
