@@ -302,7 +302,51 @@ std::size_t Interpreter::census() const {
   return total;
 }
 
+// The common statements go to functions of their own, so that they do not
+// pay for the set-up of the large switch below.
 Interpreter::Flow Interpreter::exec(Stmt& s) {
+  if (s.kind == StmtKind::Assign && !s.appendsToTarget) return execAssign(s);
+  if (s.kind == StmtKind::If) return execIf(s);
+  return execOther(s);
+}
+
+Interpreter::Flow Interpreter::execAssign(Stmt& s) {
+  Expr& v = *s.value;
+  Expr& t = *s.target;
+  if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
+    // A local variable takes a plain value directly.
+    if (QuickNumber n; (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
+      n.storeIn(localSlot(t.slot).deref());
+      return Flow::Normal;
+    }
+    Variant value = eval(v);
+    if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
+    else moveValue(localSlot(t.slot).deref(), value);
+    return Flow::Normal;
+  }
+  if (QuickNumber n; t.kind == ExprKind::Call && (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
+    // A number into an element of an array variable.
+    if (Variant* element = quickElement(t)) {
+      n.storeIn(*element);
+      return Flow::Normal;
+    }
+  }
+  assign(t, eval(v), false);
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execIf(Stmt& s) {
+  for (std::size_t i = 0; i < s.conditions.size(); ++i) {
+    Expr& c = *s.conditions[i];
+    bool holds;
+    if (!quickCondition(c, holds)) holds = conditionHolds(c);
+    if (holds) return execBlock(s.blocks[i]);
+  }
+  if (s.blocks.size() > s.conditions.size()) return execBlock(s.blocks.back());
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execOther(Stmt& s) {
   switch (s.kind) {
     case StmtKind::Assign: {
       // s = s & x appends in place instead of copying the text each time.
@@ -325,27 +369,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
           return Flow::Normal;
         }
       }
-      Expr& t = *s.target;
-      if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
-        // A local variable takes a plain value directly.
-        if (QuickNumber n; (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
-          n.storeIn(localSlot(t.slot).deref());
-          return Flow::Normal;
-        }
-        Variant value = eval(v);
-        if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
-        else moveValue(localSlot(t.slot).deref(), value);
-        return Flow::Normal;
-      }
-      if (QuickNumber n; t.kind == ExprKind::Call && (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
-        // A number into an element of an array variable.
-        if (Variant* element = quickElement(t)) {
-          n.storeIn(*element);
-          return Flow::Normal;
-        }
-      }
-      assign(t, eval(v), false);
-      return Flow::Normal;
+      return execAssign(s);
     }
     case StmtKind::Set:
       assign(*s.target, eval(*s.value), true);
@@ -378,14 +402,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       }
       return Flow::Normal;
     case StmtKind::If:
-      for (std::size_t i = 0; i < s.conditions.size(); ++i) {
-        Expr& c = *s.conditions[i];
-        bool holds;
-        if (!quickCondition(c, holds)) holds = conditionHolds(c);
-        if (holds) return execBlock(s.blocks[i]);
-      }
-      if (s.blocks.size() > s.conditions.size()) return execBlock(s.blocks.back());
-      return Flow::Normal;
+      return execIf(s);
     case StmtKind::Select:
       return execSelect(s);
     case StmtKind::For:

@@ -137,6 +137,9 @@ class Interpreter {
   // Statements (Interpreter.cpp).
   Flow execBlock(Block& block);
   Flow exec(Stmt& s);
+  Flow execAssign(Stmt& s);
+  Flow execIf(Stmt& s);
+  Flow execOther(Stmt& s);
   bool conditionHolds(Expr& condition);
   void pollLoop(const Stmt& loop);
   Flow execFor(Stmt& s);
