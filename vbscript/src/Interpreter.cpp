@@ -489,10 +489,10 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
     std::int64_t i = toLong(start), last = toLong(end), inc = toLong(step);
     bool small = start.vt() != VT_I4 && step.vt() != VT_I4 && end.vt() != VT_I4;
     auto store = [&](std::int64_t n) {
-      Variant& target = var->deref();
-      if (small && n >= -32768 && n <= 32767) target = Variant(static_cast<std::int16_t>(n));
-      else if (n >= INT32_MIN && n <= INT32_MAX) target = Variant(static_cast<std::int32_t>(n));
-      else target = Variant(static_cast<double>(n));
+      QuickNumber counter{VT_R8, static_cast<std::int32_t>(n), static_cast<double>(n)};
+      if (small && n >= -32768 && n <= 32767) counter.vt = VT_I2;
+      else if (n >= INT32_MIN && n <= INT32_MAX) counter.vt = VT_I4;
+      counter.storeIn(var->deref());
     };
     store(i);
     for (;;) {

@@ -27,10 +27,15 @@ struct QuickNumber {
       default: return Variant(i != 0);
     }
   }
-  // Into a variable (by copy: plain values copy inline).
+  // Into a variable, replacing (and releasing) what it held.
   [[gnu::always_inline]] void storeIn(Variant& target) const {
-    const Variant v = value();
-    target = v;
+    target.~Variant();
+    switch (vt) {
+      case com::VT_I2: new (&target) Variant(static_cast<std::int16_t>(i)); break;
+      case com::VT_I4: new (&target) Variant(i); break;
+      case com::VT_R8: new (&target) Variant(d); break;
+      default: new (&target) Variant(i != 0); break;
+    }
   }
 };
 
