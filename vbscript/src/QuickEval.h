@@ -46,17 +46,19 @@ struct QuickNumber {
   new (&target) Variant(std::move(value));
 }
 
-// The Boolean of comparison `op` on an ordering (-1, 0, 1); false for
-// other operators.
-[[gnu::always_inline]] inline bool order(Op op, int c, QuickNumber& r) {
+// The Boolean of comparison `op` on two numbers; false for other
+// operators. Unordered values compare equal, as under the general rules.
+template <class T>
+[[gnu::always_inline]] inline bool order(Op op, T x, T y, QuickNumber& r) {
+  bool less = x < y, greater = y < x;
   bool holds;
   switch (op) {
-    case Op::Eq: holds = c == 0; break;
-    case Op::Ne: holds = c != 0; break;
-    case Op::Lt: holds = c < 0; break;
-    case Op::Gt: holds = c > 0; break;
-    case Op::Le: holds = c <= 0; break;
-    case Op::Ge: holds = c >= 0; break;
+    case Op::Eq: holds = !less && !greater; break;
+    case Op::Ne: holds = less || greater; break;
+    case Op::Lt: holds = less; break;
+    case Op::Gt: holds = greater; break;
+    case Op::Le: holds = !greater; break;
+    case Op::Ge: holds = !less; break;
     default: return false;
   }
   r.vt = com::VT_BOOL;
@@ -84,7 +86,12 @@ struct QuickNumber {
         if (j == 0) return false;
         n = i / j;
         break;
-      default: return order(op, i < j ? -1 : i > j ? 1 : 0, r);
+      case Op::Div:
+        if (j == 0) return false;
+        r.vt = com::VT_R8;
+        r.d = static_cast<double>(i) / static_cast<double>(j);
+        return true;
+      default: return order(op, i, j, r);
     }
     // Mod and \ never pass Long: their only overflow, -2^31 \ -1, is an error.
     if (ta == com::VT_I2 && tb == com::VT_I2 && n >= -32768 && n <= 32767) {
@@ -114,8 +121,7 @@ struct QuickNumber {
       d = x / y;
       break;
     default:
-      // Unordered values compare equal, as under the general rules.
-      return order(op, x < y ? -1 : x > y ? 1 : 0, r);
+      return order(op, x, y, r);
   }
   if (!std::isfinite(d)) return false;  // Overflow: the general rules raise it
   r.vt = com::VT_R8;
@@ -165,7 +171,10 @@ struct QuickNumber {
 // A literal, a resolved variable or an array element as above that holds
 // an Integer, Long or Double.
 [[gnu::always_inline]] inline bool Interpreter::quickOperand(Expr& e, QuickNumber& out) {
-  const Variant* v = e.kind == ExprKind::Call ? quickElement(e) : quickVariable(e);
+  const Variant* v;
+  if (e.kind == ExprKind::Name && e.cached == NameKind::Local) v = &frame_->local(e.slot).deref();
+  else if (e.kind == ExprKind::Literal) v = &e.value;
+  else v = e.kind == ExprKind::Call ? quickElement(e) : quickVariable(e);
   return v && quickValue(*v, out);
 }
 
