@@ -41,6 +41,10 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
       n.storeIn(slot);
       continue;
     }
+    if (a->kind == ExprKind::Literal && !a->value.isString()) {
+      slot = a->value;  // texts are counted as copies by eval
+      continue;
+    }
     if (!proc.params[i].byVal) {
       if (bindByRef(*a, slot)) continue;
       if (elementArray(*a)) return callWithElements(proc, args, i, params, slots.data(), me);

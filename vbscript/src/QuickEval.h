@@ -139,6 +139,15 @@ template <class T>
   }
 }
 
+// The value a variable holds, following the ByRef link of an argument
+// inline (longer chains the general way).
+[[gnu::always_inline]] inline const Variant& followRef(const Variant& v) {
+  constexpr com::VARTYPE kRef = com::VT_BYREF | com::VT_VARIANT;
+  if (v.vt() != kRef || !v.ref()) return v;
+  const Variant& target = *v.ref();
+  return target.vt() == kRef ? target.deref() : target;
+}
+
 // A literal or a resolved variable, where it lies; null otherwise.
 [[gnu::always_inline]] inline const Variant* Interpreter::quickVariable(Expr& e) {
   if (e.kind == ExprKind::Literal) return &e.value;
@@ -172,7 +181,7 @@ template <class T>
 // an Integer, Long or Double.
 [[gnu::always_inline]] inline bool Interpreter::quickOperand(Expr& e, QuickNumber& out) {
   const Variant* v;
-  if (e.kind == ExprKind::Name && e.cached == NameKind::Local) v = &frame_->local(e.slot).deref();
+  if (e.kind == ExprKind::Name && e.cached == NameKind::Local) v = &followRef(frame_->local(e.slot));
   else if (e.kind == ExprKind::Literal) v = &e.value;
   else v = e.kind == ExprKind::Call ? quickElement(e) : quickVariable(e);
   return v && quickValue(*v, out);
