@@ -30,6 +30,7 @@ Variant* Interpreter::elementArray(Expr& arg) {
 
 Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
+  checkStack();  // arguments may nest calls before the callee checks
   // The arguments go straight into the callee's slots.
   SlotStack::Scope slots(slots_, proc.locals.size());
   Variant* params = slots.data() + proc.paramBase();
