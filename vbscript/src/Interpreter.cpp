@@ -165,7 +165,11 @@ void Interpreter::stopScript() {
   throw ScriptException{std::move(f)};
 }
 
-Interpreter::Flow Interpreter::execBlock(Block& block) {
+Interpreter::Flow Interpreter::execBlock(Block& block) { return runBlock(block); }
+
+// Inlined where blocks run most: the branches of If and the body of a
+// counted For loop.
+[[gnu::always_inline]] inline Interpreter::Flow Interpreter::runBlock(Block& block) {
   for (auto& sp : block) {
     Stmt& s = *sp;
     statementBytes_ = 0;
@@ -340,9 +344,9 @@ Interpreter::Flow Interpreter::execIf(Stmt& s) {
     Expr& c = *s.conditions[i];
     bool holds;
     if (!quickCondition(c, holds)) holds = conditionHolds(c);
-    if (holds) return execBlock(s.blocks[i]);
+    if (holds) return runBlock(s.blocks[i]);
   }
-  if (s.blocks.size() > s.conditions.size()) return execBlock(s.blocks.back());
+  if (s.blocks.size() > s.conditions.size()) return runBlock(s.blocks.back());
   return Flow::Normal;
 }
 
@@ -498,7 +502,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
     for (;;) {
       if (inc >= 0 ? i > last : i < last) break;
       pollLoop(s);
-      Flow f = execBlock(s.body);
+      Flow f = runBlock(s.body);
       if (f == Flow::ExitFor) break;
       if (f != Flow::Normal) return f;
       var = variableSlot(*s.target, true);

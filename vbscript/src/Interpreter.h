@@ -136,6 +136,7 @@ class Interpreter {
 
   // Statements (Interpreter.cpp).
   Flow execBlock(Block& block);
+  inline Flow runBlock(Block& block);
   Flow exec(Stmt& s);
   Flow execAssign(Stmt& s);
   Flow execIf(Stmt& s);
