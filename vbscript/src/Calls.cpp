@@ -1,6 +1,6 @@
 // Calls of script procedures: the arguments go straight into the callee's
 // slots on the slot stack (ByRef ones as references to the caller's
-// variables), then the body runs in a frame of its own.
+// variables), then runProcedure runs the body in a frame of its own.
 #include "Frame.h"
 #include "Interpreter.h"
 #include "QuickEval.h"
@@ -116,38 +116,6 @@ Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, 
     else slot = std::move(args[i]);
   }
   return runProcedure(proc, slots.data(), me);
-}
-
-Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject* me) {
-  if (depth_ >= kMaxCallDepth) raise(kOutOfStack);
-  checkStack();
-  Frame frame;
-  frame.slots = slots;
-  frame.slotCount = proc.locals.size();
-  frame.proc = &proc;
-  frame.explicitVars = proc.optionExplicit;
-  if (me) {
-    frame.me = me;
-    frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
-  }
-  // The frame is current until the body ends (also on errors); the
-  // caller's statement goes on after the call: keep its count of
-  // temporaries.
-  struct Activation {
-    Interpreter& in;
-    std::size_t bytes;
-    ~Activation() {
-      --in.depth_;
-      in.statementBytes_ = bytes;
-      in.frame_ = in.frame_->caller;
-    }
-  } activation{*this, statementBytes_};
-  ++depth_;
-  frame.caller = frame_;
-  frame_ = &frame;
-  execBlock(proc.body);
-  if (proc.isFunction) return std::move(slots[0].deref());
-  return Variant();
 }
 
 }  // namespace clavo::vbscript

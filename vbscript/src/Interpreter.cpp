@@ -716,6 +716,38 @@ bool Interpreter::isFixedArray(const Expr& e) const {
   return false;
 }
 
+Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject* me) {
+  if (depth_ >= kMaxCallDepth) raise(kOutOfStack);
+  checkStack();
+  Frame frame;
+  frame.slots = slots;
+  frame.slotCount = proc.locals.size();
+  frame.proc = &proc;
+  frame.explicitVars = proc.optionExplicit;
+  if (me) {
+    frame.me = me;
+    frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
+  }
+  // The frame is current until the body ends (also on errors); the
+  // caller's statement goes on after the call: keep its count of
+  // temporaries.
+  struct Activation {
+    Interpreter& in;
+    std::size_t bytes;
+    ~Activation() {
+      --in.depth_;
+      in.statementBytes_ = bytes;
+      in.frame_ = in.frame_->caller;
+    }
+  } activation{*this, statementBytes_};
+  ++depth_;
+  frame.caller = frame_;
+  frame_ = &frame;
+  runBlock(proc.body);
+  if (proc.isFunction) return std::move(slots[0].deref());
+  return Variant();
+}
+
 // ---- random numbers: the linear congruential generator of Rnd ----
 
 double Interpreter::nextRandom(double arg) {
