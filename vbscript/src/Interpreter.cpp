@@ -167,8 +167,8 @@ void Interpreter::stopScript() {
 
 Interpreter::Flow Interpreter::execBlock(Block& block) { return runBlock(block); }
 
-// Inlined where blocks run most: the branches of If and the body of a
-// counted For loop.
+// Inlined where blocks run most: procedure bodies, loop bodies and the
+// branches of If.
 [[gnu::always_inline]] inline Interpreter::Flow Interpreter::runBlock(Block& block) {
   for (auto& sp : block) {
     Stmt& s = *sp;
@@ -418,7 +418,7 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
     case StmtKind::While:
       while (loopCondition(*s.value)) {
         pollLoop(s);
-        Flow f = execBlock(s.body);
+        Flow f = runBlock(s.body);
         if (f == Flow::ExitProc) return f;
         if (f != Flow::Normal) return f;  // Exit Do/For of an enclosing loop
       }
@@ -518,7 +518,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
   for (;;) {
     if (inc >= 0 ? d > last : d < last) break;
     pollLoop(s);
-    Flow f = execBlock(s.body);
+    Flow f = runBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
     var = variableSlot(*s.target, true);
@@ -546,7 +546,7 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
     Variant* var = variableSlot(*s.target, true);
     if (!var) raise(kInvalidForVariable);
     var->deref() = std::move(item);
-    Flow f = execBlock(s.body);
+    Flow f = runBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
   }
@@ -577,7 +577,7 @@ Interpreter::Flow Interpreter::execForEachObject(Stmt& s, const Variant& collect
     if (!var) raise(kInvalidForVariable);
     chargeValue(item);
     var->deref() = std::move(item);
-    Flow f = execBlock(s.body);
+    Flow f = runBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
   }
@@ -588,7 +588,7 @@ Interpreter::Flow Interpreter::execDo(Stmt& s) {
   for (;;) {
     pollLoop(s);
     if (s.preTest && s.value && loopCondition(*s.value) == s.until) break;
-    Flow f = execBlock(s.body);
+    Flow f = runBlock(s.body);
     if (f == Flow::ExitDo) break;
     if (f != Flow::Normal) return f;
     if (!s.preTest && loopCondition(*s.value) == s.until) break;
