@@ -46,6 +46,7 @@ std::u16string Interpreter::describe(const Expr& e) const {
 Variant Interpreter::eval(Expr& e) {
   if (e.quick) {
     if (QuickNumber n; quickNumber<2>(e, n)) return n.value();
+    settleQuick(e);
   } else if (e.kind == ExprKind::Literal) {
     if (!e.value.isString()) return e.value;  // texts are counted as copies below
   } else if (e.kind == ExprKind::Name) {
@@ -60,6 +61,19 @@ Variant Interpreter::eval(Expr& e) {
     if (QuickNumber n; quickOperand(e, n)) return n.value();
   }
   return evalCharged(e);
+}
+
+// A quick operator whose operand turned out to call a procedure or a
+// built-in (names keep what they resolved to) never gets a plain number
+// without the general path: stop trying.
+void Interpreter::settleQuick(Expr& e) {
+  auto runsCode = [](const Expr& x) {
+    if (x.kind == ExprKind::Binary) return !x.quick;
+    if (x.kind != ExprKind::Call) return false;
+    const Expr& callee = *x.a;
+    return callee.cached == NameKind::Builtin || (callee.cached == NameKind::Global && callee.global->proc);
+  };
+  if (runsCode(*e.a) || runsCode(*e.b)) e.quick = false;
 }
 
 // A call placed at its node when it fails, as evalLocated does.

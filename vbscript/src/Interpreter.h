@@ -161,6 +161,7 @@ class Interpreter {
   Variant eval(Expr& e);
   Variant evalCharged(Expr& e);
   Variant callLocated(Expr& e, Procedure& proc);
+  void settleQuick(Expr& e);
   static void locateAt(ScriptException& ex, const Expr& e);
   Variant evalLocated(Expr& e);
   Variant evalNode(Expr& e);
