@@ -14,6 +14,8 @@ packages=(
   # tests: keyboard layouts (setxkbmap, xkbcomp), a private sound server
   # whose output is recorded (pulseaudio, parec), the shipped keyboard's font
   x11-xkb-utils pulseaudio pulseaudio-utils fonts-dejavu-core
+  # benchmarks: the Lua twin of the VBScript speed comparison
+  lua5.4
 )
 
 missing=()

@@ -195,14 +195,21 @@ TEST(VBScriptCompileErrors, DeepNestingIsAnErrorNotACrash) {
 }
 
 TEST(VBScriptEngine, DeepRecursionInsideDeepExpressionsIsAnError) {
-  Harness h;
-  std::u16string open(100, u'('), close(100, u')');
-  std::u16string code = u"Function F(n)\n  F = " + open + u"1 + F(n + 1)" + close + u"\nEnd Function\n";
-  ASSERT_EQ(h.parse(code), S_OK);
-  EXPECT_EQ(h.call(u"F", {Variant(std::int32_t(0))}), DISP_E_EXCEPTION);
-  ASSERT_EQ(h.site->errors.size(), 1u);
-  EXPECT_EQ(h.site->errors[0].info.wCode, 28);
-  EXPECT_EQ(h.site->errors[0].info.bstrDescription, u"Out of stack space");
+  // The recursive call sits under 100 parentheses, or is the argument of
+  // 100 nested calls of another function.
+  std::u16string parens = std::u16string(100, u'(') + u"1 + F(n + 1)" + std::u16string(100, u')');
+  std::u16string calls = u"F(n + 1)";
+  for (int i = 0; i < 100; ++i) calls = u"G(" + calls + u")";
+  for (const std::u16string& expression : {parens, calls}) {
+    Harness h;
+    std::u16string code = u"Function G(x)\n  G = x\nEnd Function\nFunction F(n)\n  F = " + expression +
+                          u"\nEnd Function\n";
+    ASSERT_EQ(h.parse(code), S_OK);
+    EXPECT_EQ(h.call(u"F", {Variant(std::int32_t(0))}), DISP_E_EXCEPTION);
+    ASSERT_EQ(h.site->errors.size(), 1u);
+    EXPECT_EQ(h.site->errors[0].info.wCode, 28);
+    EXPECT_EQ(h.site->errors[0].info.bstrDescription, u"Out of stack space");
+  }
 }
 
 TEST(VBScriptEngine, CallsProceduresByNameWithArgumentsInOrder) {

@@ -45,6 +45,10 @@ struct Expr {
   Op op = Op::Add;
   std::int32_t line = 0, column = 0;
   std::int32_t height = 1;  // longest path to a leaf, limited by the parser
+  // An arithmetic operator or comparison on literals, names, a(i) with i a
+  // literal or a name, and such operators, at most three levels tall: worth
+  // trying as plain numbers.
+  bool quick = false;
   com::Variant value;
   std::u16string name;   // as written
   std::u16string lower;  // lower case

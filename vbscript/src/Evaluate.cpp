@@ -5,6 +5,7 @@
 #include "HostCalls.h"
 #include "Interpreter.h"
 #include "ProcedureRef.h"
+#include "QuickEval.h"
 #include "ScriptObject.h"
 #include "Values.h"
 #include "regexp/BuiltinObject.h"
@@ -20,44 +21,6 @@ bool literalOperand(const Expr& e) {
   if (e.kind == ExprKind::Literal) return true;
   if (e.kind == ExprKind::Unary && (e.op == Op::Neg || e.op == Op::Pos)) return literalOperand(*e.a);
   return false;
-}
-
-// Integer and Long operands, the common case of loops and counters: the
-// result without the general rules (which give the same answer). False
-// when the general rules must decide (other types, division by zero).
-[[gnu::always_inline]] inline bool integerFastPath(Op op, const Variant& a, const Variant& b, Variant& r) {
-  VARTYPE ta = a.vt(), tb = b.vt();
-  if ((ta != VT_I2 && ta != VT_I4) || (tb != VT_I2 && tb != VT_I4)) return false;
-  std::int64_t i = ta == VT_I2 ? a.i2() : a.i4();
-  std::int64_t j = tb == VT_I2 ? b.i2() : b.i4();
-  std::int64_t n;
-  switch (op) {
-    case Op::Add: n = i + j; break;
-    case Op::Sub: n = i - j; break;
-    case Op::Mul: n = i * j; break;
-    case Op::Mod:
-      if (j == 0) return false;
-      n = i % j;
-      break;
-    case Op::IntDiv:
-      if (j == 0) return false;
-      n = i / j;
-      break;
-    case Op::Eq: r = Variant(i == j); return true;
-    case Op::Ne: r = Variant(i != j); return true;
-    case Op::Lt: r = Variant(i < j); return true;
-    case Op::Gt: r = Variant(i > j); return true;
-    case Op::Le: r = Variant(i <= j); return true;
-    case Op::Ge: r = Variant(i >= j); return true;
-    default: return false;
-  }
-  // Integer op Integer stays Integer while it fits; then Long, then Double
-  // (Mod and \ never pass Long: their only overflow, -2^31 \ -1, is an error).
-  if (ta == VT_I2 && tb == VT_I2 && n >= -32768 && n <= 32767) r = Variant(static_cast<std::int16_t>(n));
-  else if (n >= INT32_MIN && n <= INT32_MAX) r = Variant(static_cast<std::int32_t>(n));
-  else if (op == Op::Mod || op == Op::IntDiv) return false;
-  else r = Variant(static_cast<double>(n));
-  return true;
 }
 
 IUnknown* identity(const Variant& v) {
@@ -81,6 +44,49 @@ std::u16string Interpreter::describe(const Expr& e) const {
 }
 
 Variant Interpreter::eval(Expr& e) {
+  if (e.quick) {
+    if (QuickNumber n; quickNumber<2>(e, n)) return n.value();
+    settleQuick(e);
+  } else if (e.kind == ExprKind::Literal) {
+    if (!e.value.isString()) return e.value;  // texts are counted as copies below
+  } else if (e.kind == ExprKind::Name) {
+    if (QuickNumber n; quickOperand(e, n)) return n.value();
+  } else if (e.kind == ExprKind::Call) {
+    // A script procedure known from an earlier call: straight to it.
+    if (Expr& callee = *e.a; callee.cached == NameKind::Global && callee.global->proc) {
+      Variant r = callLocated(e, *callee.global->proc);
+      if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
+      return r;
+    }
+    if (QuickNumber n; quickOperand(e, n)) return n.value();
+  }
+  return evalCharged(e);
+}
+
+// A quick operator whose operand turned out to call a procedure or a
+// built-in (names keep what they resolved to) never gets a plain number
+// without the general path: stop trying.
+void Interpreter::settleQuick(Expr& e) {
+  auto runsCode = [](const Expr& x) {
+    if (x.kind == ExprKind::Binary) return !x.quick;
+    if (x.kind != ExprKind::Call) return false;
+    const Expr& callee = *x.a;
+    return callee.cached == NameKind::Builtin || (callee.cached == NameKind::Global && callee.global->proc);
+  };
+  if (runsCode(*e.a) || runsCode(*e.b)) e.quick = false;
+}
+
+// A call placed at its node when it fails, as evalLocated does.
+Variant Interpreter::callLocated(Expr& e, Procedure& proc) {
+  try {
+    return callUser(proc, e.args);
+  } catch (ScriptException& ex) {
+    locateAt(ex, e);
+    throw;
+  }
+}
+
+Variant Interpreter::evalCharged(Expr& e) {
   Variant r = evalLocated(e);
   // Every text or array an expression yields is a new copy: count it (past
   // the ceiling the error is the statement's, which keeps the copy).
@@ -96,11 +102,15 @@ Variant Interpreter::evalLocated(Expr& e) {
   try {
     return evalNode(e);
   } catch (ScriptException& ex) {
-    if (ex.failure.line < 0 && ex.failure.number != kOutOfStack) {
-      ex.failure.line = e.line;
-      ex.failure.column = e.column;
-    }
+    locateAt(ex, e);
     throw;
+  }
+}
+
+void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
+  if (ex.failure.line < 0 && ex.failure.number != kOutOfStack) {
+    ex.failure.line = e.line;
+    ex.failure.column = e.column;
   }
 }
 
@@ -142,7 +152,8 @@ Variant Interpreter::evalLocated(Expr& e) {
       }
       const Variant& a = *pa;
       const Variant& b = *pb;
-      if (Variant r; integerFastPath(e.op, a, b, r)) return r;
+      if (QuickNumber x, y, r; quickValue(a, x) && quickValue(b, y) && quickNumberOp(e.op, x, y, r))
+        return r.value();
       switch (e.op) {
         case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge:
           return compare(e.op, a, b, literalOperand(*e.a), literalOperand(*e.b));
@@ -157,6 +168,9 @@ Variant Interpreter::evalLocated(Expr& e) {
     case ExprKind::Member:
       return evalMember(e);
     case ExprKind::Call:
+      // A script procedure known from an earlier call: straight to it.
+      if (Expr& callee = *e.a; callee.cached == NameKind::Global && callee.global->proc)
+        return callUser(*callee.global->proc, e.args);
       return evalCall(e, false);
     case ExprKind::New:
       return newObject(e);
@@ -247,64 +261,6 @@ std::vector<Variant> Interpreter::evalArgs(std::vector<ExprPtr>& args) {
     else values.push_back(eval(*a).deref());
   }
   return values;
-}
-
-Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
-  if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
-  // The arguments go straight into the callee's slots.
-  SlotStack::Scope slots(slots_, proc.locals.size());
-  std::int32_t base = proc.paramBase();
-  // Array elements passed ByRef: the procedure works on a copy that is
-  // written back when it returns (also when it fails), so that the array
-  // may change shape meanwhile without leaving a dangling reference.
-  struct ElementRef {
-    Variant* array;
-    std::vector<std::int32_t> indices;
-    Variant value;
-  };
-  std::vector<ElementRef> elements;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    Expr* a = args[i].get();
-    if (!a) raise(kWrongArgCount, proc.name);
-    Variant& slot = slots[base + i];
-    if (!proc.params[i].byVal && a->kind == ExprKind::Name) {
-      if (Variant* var = variableSlot(*a, false)) {
-        slot = Variant::byRef(&var->deref());
-        continue;
-      }
-    }
-    if (!proc.params[i].byVal && a->kind == ExprKind::Call && a->a->kind == ExprKind::Name && !a->args.empty()) {
-      Variant* var = variableSlot(*a->a, false);
-      if (var && var->deref().isArray()) {
-        std::vector<Variant> idx = evalArgs(a->args);
-        Variant& element = arrayElement(var->deref(), idx, *a->a);
-        if (elements.empty()) elements.reserve(args.size());
-        ElementRef ref{&var->deref(), {}, element};
-        for (const Variant& v : idx) ref.indices.push_back(toLong(v));
-        elements.push_back(std::move(ref));
-        slot = Variant::byRef(&elements.back().value);
-        continue;
-      }
-    }
-    slot = eval(*a).deref();
-  }
-  if (elements.empty()) return runProcedure(proc, slots.data(), me);
-  auto writeBack = [&elements] {
-    for (ElementRef& ref : elements) {
-      if (!ref.array->isArray()) continue;
-      if (Variant* target = ref.array->array().at(ref.indices.data(), ref.indices.size()))
-        *target = std::move(ref.value);
-    }
-  };
-  Variant result;
-  try {
-    result = runProcedure(proc, slots.data(), me);
-  } catch (...) {
-    writeBack();
-    throw;
-  }
-  writeBack();
-  return result;
 }
 
 Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args) {

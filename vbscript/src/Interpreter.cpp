@@ -11,6 +11,7 @@
 #include "LargeStack.h"
 #include "ScriptParser.h"
 #include "ProcedureRef.h"
+#include "QuickEval.h"
 #include "ScriptObject.h"
 #include "Values.h"
 
@@ -164,7 +165,11 @@ void Interpreter::stopScript() {
   throw ScriptException{std::move(f)};
 }
 
-Interpreter::Flow Interpreter::execBlock(Block& block) {
+Interpreter::Flow Interpreter::execBlock(Block& block) { return runBlock(block); }
+
+// Inlined where blocks run most: procedure bodies, loop bodies and the
+// branches of If.
+[[gnu::always_inline]] inline Interpreter::Flow Interpreter::runBlock(Block& block) {
   for (auto& sp : block) {
     Stmt& s = *sp;
     statementBytes_ = 0;
@@ -303,7 +308,51 @@ std::size_t Interpreter::census() const {
   return total;
 }
 
+// The common statements go to functions of their own, so that they do not
+// pay for the set-up of the large switch below.
 Interpreter::Flow Interpreter::exec(Stmt& s) {
+  if (s.kind == StmtKind::Assign && !s.appendsToTarget) return execAssign(s);
+  if (s.kind == StmtKind::If) return execIf(s);
+  return execOther(s);
+}
+
+Interpreter::Flow Interpreter::execAssign(Stmt& s) {
+  Expr& v = *s.value;
+  Expr& t = *s.target;
+  if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
+    // A local variable takes a plain value directly.
+    if (QuickNumber n; (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
+      n.storeIn(localSlot(t.slot).deref());
+      return Flow::Normal;
+    }
+    Variant value = eval(v);
+    if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
+    else moveValue(localSlot(t.slot).deref(), value);
+    return Flow::Normal;
+  }
+  if (QuickNumber n; t.kind == ExprKind::Call && (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
+    // A number into an element of an array variable.
+    if (Variant* element = quickElement(t)) {
+      n.storeIn(*element);
+      return Flow::Normal;
+    }
+  }
+  assign(t, eval(v), false);
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execIf(Stmt& s) {
+  for (std::size_t i = 0; i < s.conditions.size(); ++i) {
+    Expr& c = *s.conditions[i];
+    bool holds;
+    if (!quickCondition(c, holds)) holds = conditionHolds(c);
+    if (holds) return runBlock(s.blocks[i]);
+  }
+  if (s.blocks.size() > s.conditions.size()) return runBlock(s.blocks.back());
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execOther(Stmt& s) {
   switch (s.kind) {
     case StmtKind::Assign: {
       // s = s & x appends in place instead of copying the text each time.
@@ -326,16 +375,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
           return Flow::Normal;
         }
       }
-      Expr& t = *s.target;
-      if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
-        // A local variable takes a plain value directly.
-        Variant value = eval(v);
-        if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
-        else localSlot(t.slot).deref() = std::move(value);
-        return Flow::Normal;
-      }
-      assign(t, eval(v), false);
-      return Flow::Normal;
+      return execAssign(s);
     }
     case StmtKind::Set:
       assign(*s.target, eval(*s.value), true);
@@ -368,10 +408,7 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
       }
       return Flow::Normal;
     case StmtKind::If:
-      for (std::size_t i = 0; i < s.conditions.size(); ++i)
-        if (conditionHolds(*s.conditions[i])) return execBlock(s.blocks[i]);
-      if (s.blocks.size() > s.conditions.size()) return execBlock(s.blocks.back());
-      return Flow::Normal;
+      return execIf(s);
     case StmtKind::Select:
       return execSelect(s);
     case StmtKind::For:
@@ -381,9 +418,9 @@ Interpreter::Flow Interpreter::exec(Stmt& s) {
     case StmtKind::Do:
       return execDo(s);
     case StmtKind::While:
-      while (isTrue(eval(*s.value))) {
+      while (loopCondition(*s.value)) {
         pollLoop(s);
-        Flow f = execBlock(s.body);
+        Flow f = runBlock(s.body);
         if (f == Flow::ExitProc) return f;
         if (f != Flow::Normal) return f;  // Exit Do/For of an enclosing loop
       }
@@ -458,16 +495,16 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
     std::int64_t i = toLong(start), last = toLong(end), inc = toLong(step);
     bool small = start.vt() != VT_I4 && step.vt() != VT_I4 && end.vt() != VT_I4;
     auto store = [&](std::int64_t n) {
-      Variant& target = var->deref();
-      if (small && n >= -32768 && n <= 32767) target = Variant(static_cast<std::int16_t>(n));
-      else if (n >= INT32_MIN && n <= INT32_MAX) target = Variant(static_cast<std::int32_t>(n));
-      else target = Variant(static_cast<double>(n));
+      QuickNumber counter{VT_R8, static_cast<std::int32_t>(n), static_cast<double>(n)};
+      if (small && n >= -32768 && n <= 32767) counter.vt = VT_I2;
+      else if (n >= INT32_MIN && n <= INT32_MAX) counter.vt = VT_I4;
+      counter.storeIn(var->deref());
     };
     store(i);
     for (;;) {
       if (inc >= 0 ? i > last : i < last) break;
       pollLoop(s);
-      Flow f = execBlock(s.body);
+      Flow f = runBlock(s.body);
       if (f == Flow::ExitFor) break;
       if (f != Flow::Normal) return f;
       var = variableSlot(*s.target, true);
@@ -483,7 +520,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
   for (;;) {
     if (inc >= 0 ? d > last : d < last) break;
     pollLoop(s);
-    Flow f = execBlock(s.body);
+    Flow f = runBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
     var = variableSlot(*s.target, true);
@@ -511,7 +548,7 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
     Variant* var = variableSlot(*s.target, true);
     if (!var) raise(kInvalidForVariable);
     var->deref() = std::move(item);
-    Flow f = execBlock(s.body);
+    Flow f = runBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
   }
@@ -542,7 +579,7 @@ Interpreter::Flow Interpreter::execForEachObject(Stmt& s, const Variant& collect
     if (!var) raise(kInvalidForVariable);
     chargeValue(item);
     var->deref() = std::move(item);
-    Flow f = execBlock(s.body);
+    Flow f = runBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
   }
@@ -552,11 +589,11 @@ Interpreter::Flow Interpreter::execForEachObject(Stmt& s, const Variant& collect
 Interpreter::Flow Interpreter::execDo(Stmt& s) {
   for (;;) {
     pollLoop(s);
-    if (s.preTest && s.value && isTrue(eval(*s.value)) == s.until) break;
-    Flow f = execBlock(s.body);
+    if (s.preTest && s.value && loopCondition(*s.value) == s.until) break;
+    Flow f = runBlock(s.body);
     if (f == Flow::ExitDo) break;
     if (f != Flow::Normal) return f;
-    if (!s.preTest && isTrue(eval(*s.value)) == s.until) break;
+    if (!s.preTest && loopCondition(*s.value) == s.until) break;
   }
   return Flow::Normal;
 }
@@ -681,34 +718,8 @@ bool Interpreter::isFixedArray(const Expr& e) const {
   return false;
 }
 
-Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me) {
-  if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
-  SlotStack::Scope slots(slots_, proc.locals.size());
-  std::int32_t base = proc.paramBase();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    Variant& slot = slots[base + i];
-    if (proc.params[i].byVal) slot = args[i].deref();
-    else slot = std::move(args[i]);
-  }
-  return runProcedure(proc, slots.data(), me);
-}
-
 Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject* me) {
-  if (++depth_ > kMaxCallDepth) {
-    --depth_;
-    raise(kOutOfStack);
-  }
-  // The caller's statement goes on after the call: keep its count of
-  // temporaries.
-  struct Depth {
-    int& d;
-    std::size_t& bytes;
-    std::size_t saved;
-    ~Depth() {
-      --d;
-      bytes = saved;
-    }
-  } depth{depth_, statementBytes_, statementBytes_};
+  if (depth_ >= kMaxCallDepth) raise(kOutOfStack);
   checkStack();
   Frame frame;
   frame.slots = slots;
@@ -719,8 +730,22 @@ Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject*
     frame.me = me;
     frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
   }
-  FrameScope scope(*this, frame);
-  execBlock(proc.body);
+  // The frame is current until the body ends (also on errors); the
+  // caller's statement goes on after the call: keep its count of
+  // temporaries.
+  struct Activation {
+    Interpreter& in;
+    std::size_t bytes;
+    ~Activation() {
+      --in.depth_;
+      in.statementBytes_ = bytes;
+      in.frame_ = in.frame_->caller;
+    }
+  } activation{*this, statementBytes_};
+  ++depth_;
+  frame.caller = frame_;
+  frame_ = &frame;
+  runBlock(proc.body);
   if (proc.isFunction) return std::move(slots[0].deref());
   return Variant();
 }

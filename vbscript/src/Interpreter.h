@@ -52,6 +52,7 @@ struct GlobalEntry {
 
 class ErrObject;
 class ScriptObject;
+struct QuickNumber;
 
 class Interpreter {
  public:
@@ -135,7 +136,11 @@ class Interpreter {
 
   // Statements (Interpreter.cpp).
   Flow execBlock(Block& block);
+  inline Flow runBlock(Block& block);
   Flow exec(Stmt& s);
+  Flow execAssign(Stmt& s);
+  Flow execIf(Stmt& s);
+  Flow execOther(Stmt& s);
   bool conditionHolds(Expr& condition);
   void pollLoop(const Stmt& loop);
   Flow execFor(Stmt& s);
@@ -154,6 +159,10 @@ class Interpreter {
 
   // Expressions and names (Evaluate.cpp).
   Variant eval(Expr& e);
+  Variant evalCharged(Expr& e);
+  Variant callLocated(Expr& e, Procedure& proc);
+  void settleQuick(Expr& e);
+  static void locateAt(ScriptException& ex, const Expr& e);
   Variant evalLocated(Expr& e);
   Variant evalNode(Expr& e);
   void chargeArray(const std::vector<com::ArrayBound>& bounds);
@@ -162,6 +171,10 @@ class Interpreter {
   Variant evalMember(Expr& e);
   Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
   Variant callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me = nullptr);
+  bool bindByRef(Expr& arg, Variant& slot);
+  Variant* elementArray(Expr& arg);
+  Variant callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
+                           Variant* slots, ScriptObject* me);
   Variant callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args);
   Variant newObject(Expr& e);
   Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
@@ -211,6 +224,15 @@ class Interpreter {
     return e.cached == NameKind::Local || (e.cached == NameKind::Global && !e.global->proc);
   }
   Variant* resolveSlot(Expr& nameExpr, bool create);
+  // Numbers on literals and variables, without the general path (inline in
+  // QuickEval.h).
+  inline const Variant* quickVariable(Expr& e);
+  inline Variant* quickElement(Expr& e);
+  inline bool quickOperand(Expr& e, QuickNumber& out);
+  template <int Depth>
+  inline bool quickNumber(Expr& e, QuickNumber& out);
+  inline bool quickCondition(Expr& e, bool& holds);
+  inline bool loopCondition(Expr& e);
   Variant withObject();
   void assign(Expr& target, Variant value, bool isSet);
   Variant indexArray(const Variant& array, std::vector<Variant>& indices, const Expr& at);

@@ -77,6 +77,29 @@ ExprPtr Parser::binary(int level) {
   return left;
 }
 
+namespace {
+bool quickOperator(Op op) {
+  switch (op) {
+    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::IntDiv:
+    case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge:
+      return true;
+    default:
+      return false;
+  }
+}
+// A number literal, a name, or a(i) with i a literal or a name (an array
+// element when a turns out to be an array variable).
+bool quickLeaf(const Expr& e) {
+  if (e.kind == ExprKind::Name) return true;
+  if (e.kind == ExprKind::Call)
+    return e.a->kind == ExprKind::Name && e.args.size() == 1 && e.args[0] &&
+           (e.args[0]->kind == ExprKind::Name || e.args[0]->kind == ExprKind::Literal);
+  if (e.kind != ExprKind::Literal) return false;
+  com::VARTYPE t = e.value.vt();
+  return t == com::VT_I2 || t == com::VT_I4 || t == com::VT_R8;
+}
+}  // namespace
+
 ExprPtr Parser::grown(ExprPtr e) {
   int h = 0;
   if (e->a) h = std::max(h, e->a->height);
@@ -85,6 +108,8 @@ ExprPtr Parser::grown(ExprPtr e) {
     if (arg) h = std::max(h, arg->height);
   e->height = h + 1;
   if (e->height > kMaxExpressionHeight) raiseCompile(kOutOfStack, e->line, e->column);
+  if (e->kind == ExprKind::Binary && e->height <= 3 && quickOperator(e->op))
+    e->quick = (e->a->quick || quickLeaf(*e->a)) && (e->b->quick || quickLeaf(*e->b));
   return e;
 }
 

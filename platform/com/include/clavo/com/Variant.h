@@ -7,6 +7,7 @@
 // VariantCopy does); VT_BYREF|VT_VARIANT points at another Variant that the
 // caller keeps alive. A Variant is 16 bytes.
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,6 +66,8 @@ struct ErrorCode {
   HRESULT code = 0;
 };
 
+static_assert(std::endian::native == std::endian::little, "Variant writes small scalars as zero-extended words");
+
 class Variant {
  public:
   Variant() noexcept : vt_(VT_EMPTY) { u_.i8 = 0; }
@@ -107,12 +110,18 @@ class Variant {
 
   // Typed constructors.
   static Variant null() { Variant v; v.vt_ = VT_NULL; return v; }
-  Variant(std::int16_t v) noexcept : vt_(VT_I2) { u_.i8 = 0; u_.i2 = v; }
-  Variant(std::int32_t v) noexcept : vt_(VT_I4) { u_.i8 = 0; u_.i4 = v; }
+  // Small scalars are written as one 64-bit store (the value zero-extended,
+  // as the union holds it on little-endian machines): a copy that reads the
+  // union right after then gets the stored value forwarded instead of
+  // stalling on two overlapping stores.
+  Variant(std::int16_t v) noexcept : vt_(VT_I2) { u_.i8 = static_cast<std::uint16_t>(v); }
+  Variant(std::int32_t v) noexcept : vt_(VT_I4) { u_.i8 = static_cast<std::uint32_t>(v); }
   Variant(float v) noexcept : vt_(VT_R4) { u_.i8 = 0; u_.r4 = v; }
   Variant(double v) noexcept : vt_(VT_R8) { u_.r8 = v; }
   Variant(std::uint8_t v) noexcept : vt_(VT_UI1) { u_.i8 = 0; u_.ui1 = v; }
-  Variant(bool v) noexcept : vt_(VT_BOOL) { u_.i8 = 0; u_.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE; }
+  Variant(bool v) noexcept : vt_(VT_BOOL) {
+    u_.i8 = static_cast<std::uint16_t>(v ? VARIANT_TRUE : VARIANT_FALSE);
+  }
   Variant(Currency v) noexcept : vt_(VT_CY) { u_.i8 = v.scaled; }
   Variant(Date v) noexcept : vt_(VT_DATE) { u_.r8 = v.value; }
   Variant(ErrorCode v) noexcept : vt_(VT_ERROR) { u_.i8 = 0; u_.scode = v.code; }

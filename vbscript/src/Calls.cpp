@@ -1,0 +1,121 @@
+// Calls of script procedures: the arguments go straight into the callee's
+// slots on the slot stack (ByRef ones as references to the caller's
+// variables), then runProcedure runs the body in a frame of its own.
+#include "Frame.h"
+#include "Interpreter.h"
+#include "QuickEval.h"
+#include "ScriptObject.h"
+#include "Values.h"
+
+namespace clavo::vbscript {
+
+using namespace com;
+
+// A variable passed ByRef: the slot refers to it. False for anything else.
+bool Interpreter::bindByRef(Expr& arg, Variant& slot) {
+  if (arg.kind != ExprKind::Name) return false;
+  Variant* var = variableSlot(arg, false);
+  if (!var) return false;
+  slot = Variant::byRef(&var->deref());
+  return true;
+}
+
+// The array of an argument that is an element of an array variable, a(i);
+// null for anything else.
+Variant* Interpreter::elementArray(Expr& arg) {
+  if (arg.kind != ExprKind::Call || arg.a->kind != ExprKind::Name || arg.args.empty()) return nullptr;
+  Variant* var = variableSlot(*arg.a, false);
+  return var && var->deref().isArray() ? &var->deref() : nullptr;
+}
+
+Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
+  if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
+  checkStack();  // arguments may nest calls before the callee checks
+  // The arguments go straight into the callee's slots.
+  SlotStack::Scope slots(slots_, proc.locals.size());
+  Variant* params = slots.data() + proc.paramBase();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Expr* a = args[i].get();
+    if (!a) raise(kWrongArgCount, proc.name);
+    Variant& slot = params[i];
+    if (QuickNumber n; a->quick && quickNumber<2>(*a, n)) {
+      n.storeIn(slot);
+      continue;
+    }
+    if (a->kind == ExprKind::Literal && !a->value.isString()) {
+      slot = a->value;  // texts are counted as copies by eval
+      continue;
+    }
+    if (!proc.params[i].byVal) {
+      if (bindByRef(*a, slot)) continue;
+      if (elementArray(*a)) return callWithElements(proc, args, i, params, slots.data(), me);
+    }
+    Variant v = eval(*a);
+    if (v.isByRef()) slot = v.deref();
+    else moveValue(slot, v);
+  }
+  return runProcedure(proc, slots.data(), me);
+}
+
+// The rest of a call from argument `from` on, where an array element is
+// passed ByRef: the procedure works on a copy that is written back when it
+// returns (also when it fails), so that the array may change shape
+// meanwhile without leaving a dangling reference.
+Variant Interpreter::callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
+                                      Variant* slots, ScriptObject* me) {
+  struct ElementRef {
+    Variant* array;
+    std::vector<std::int32_t> indices;
+    Variant value;
+  };
+  std::vector<ElementRef> elements;
+  elements.reserve(args.size() - from);
+  for (std::size_t i = from; i < args.size(); ++i) {
+    Expr* a = args[i].get();
+    if (!a) raise(kWrongArgCount, proc.name);
+    Variant& slot = params[i];
+    if (!proc.params[i].byVal && bindByRef(*a, slot)) continue;
+    if (!proc.params[i].byVal) {
+      if (Variant* array = elementArray(*a)) {
+        std::vector<Variant> idx = evalArgs(a->args);
+        Variant& element = arrayElement(*array, idx, *a->a);
+        ElementRef ref{array, {}, element};
+        for (const Variant& v : idx) ref.indices.push_back(toLong(v));
+        elements.push_back(std::move(ref));
+        slot = Variant::byRef(&elements.back().value);
+        continue;
+      }
+    }
+    slot = eval(*a).deref();
+  }
+  auto writeBack = [&elements] {
+    for (ElementRef& ref : elements) {
+      if (!ref.array->isArray()) continue;
+      if (Variant* target = ref.array->array().at(ref.indices.data(), ref.indices.size()))
+        *target = std::move(ref.value);
+    }
+  };
+  Variant result;
+  try {
+    result = runProcedure(proc, slots, me);
+  } catch (...) {
+    writeBack();
+    throw;
+  }
+  writeBack();
+  return result;
+}
+
+Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me) {
+  if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
+  SlotStack::Scope slots(slots_, proc.locals.size());
+  std::int32_t base = proc.paramBase();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Variant& slot = slots[base + i];
+    if (proc.params[i].byVal) slot = args[i].deref();
+    else slot = std::move(args[i]);
+  }
+  return runProcedure(proc, slots.data(), me);
+}
+
+}  // namespace clavo::vbscript

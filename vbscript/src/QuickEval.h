@@ -1,0 +1,222 @@
+#pragma once
+// Numbers evaluated without the general machinery: Integer, Long and Double
+// operands of arithmetic and comparisons, read from literals and variables.
+// None of these can fail or run code, so they need no error position, no
+// memory accounting and no temporaries beyond plain numbers; anything else
+// (other types, overflow, division by zero) is left to the general rules,
+// which give the same result where both apply.
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+#include "Frame.h"
+#include "Values.h"
+
+namespace clavo::vbscript {
+
+// A plain number (or the Boolean of a comparison) while it is computed.
+struct QuickNumber {
+  com::VARTYPE vt;  // VT_I2, VT_I4, VT_R8 or VT_BOOL
+  std::int32_t i;   // VT_I2, VT_I4; VT_BOOL: 0 or 1
+  double d;         // VT_R8
+  Variant value() const {
+    switch (vt) {
+      case com::VT_I2: return Variant(static_cast<std::int16_t>(i));
+      case com::VT_I4: return Variant(i);
+      case com::VT_R8: return Variant(d);
+      default: return Variant(i != 0);
+    }
+  }
+  // Into a variable, replacing (and releasing) what it held.
+  [[gnu::always_inline]] void storeIn(Variant& target) const {
+    target.~Variant();
+    switch (vt) {
+      case com::VT_I2: new (&target) Variant(static_cast<std::int16_t>(i)); break;
+      case com::VT_I4: new (&target) Variant(i); break;
+      case com::VT_R8: new (&target) Variant(d); break;
+      default: new (&target) Variant(i != 0); break;
+    }
+  }
+};
+
+// `target = std::move(value)` without the out-of-line assignment.
+[[gnu::always_inline]] inline void moveValue(Variant& target, Variant& value) {
+  if (&target == &value) return;
+  target.~Variant();
+  new (&target) Variant(std::move(value));
+}
+
+// The Boolean of comparison `op` on two numbers; false for other
+// operators. Unordered values compare equal, as under the general rules.
+template <class T>
+[[gnu::always_inline]] inline bool order(Op op, T x, T y, QuickNumber& r) {
+  bool less = x < y, greater = y < x;
+  bool holds;
+  switch (op) {
+    case Op::Eq: holds = !less && !greater; break;
+    case Op::Ne: holds = less || greater; break;
+    case Op::Lt: holds = less; break;
+    case Op::Gt: holds = greater; break;
+    case Op::Le: holds = !greater; break;
+    case Op::Ge: holds = !less; break;
+    default: return false;
+  }
+  r.vt = com::VT_BOOL;
+  r.i = holds;
+  return true;
+}
+
+// Integer op Integer stays Integer while it fits, then Long, then Double;
+// Double with any of the three is Double. False when the general rules must
+// decide (other types, a result out of range, division by zero).
+[[gnu::always_inline]] inline bool quickNumberOp(Op op, const QuickNumber& a, const QuickNumber& b, QuickNumber& r) {
+  com::VARTYPE ta = a.vt, tb = b.vt;
+  if ((ta == com::VT_I2 || ta == com::VT_I4) && (tb == com::VT_I2 || tb == com::VT_I4)) {
+    std::int64_t i = a.i, j = b.i;
+    std::int64_t n;
+    switch (op) {
+      case Op::Add: n = i + j; break;
+      case Op::Sub: n = i - j; break;
+      case Op::Mul: n = i * j; break;
+      case Op::Mod:
+        if (j == 0) return false;
+        n = i % j;
+        break;
+      case Op::IntDiv:
+        if (j == 0) return false;
+        n = i / j;
+        break;
+      case Op::Div:
+        if (j == 0) return false;
+        r.vt = com::VT_R8;
+        r.d = static_cast<double>(i) / static_cast<double>(j);
+        return true;
+      default: return order(op, i, j, r);
+    }
+    // Mod and \ never pass Long: their only overflow, -2^31 \ -1, is an error.
+    if (ta == com::VT_I2 && tb == com::VT_I2 && n >= -32768 && n <= 32767) {
+      r.vt = com::VT_I2;
+      r.i = static_cast<std::int32_t>(n);
+    } else if (n >= INT32_MIN && n <= INT32_MAX) {
+      r.vt = com::VT_I4;
+      r.i = static_cast<std::int32_t>(n);
+    } else if (op == Op::Mod || op == Op::IntDiv) {
+      return false;
+    } else {
+      r.vt = com::VT_R8;
+      r.d = static_cast<double>(n);
+    }
+    return true;
+  }
+  if (ta == com::VT_BOOL || tb == com::VT_BOOL) return false;
+  double x = ta == com::VT_R8 ? a.d : a.i;
+  double y = tb == com::VT_R8 ? b.d : b.i;
+  double d;
+  switch (op) {
+    case Op::Add: d = x + y; break;
+    case Op::Sub: d = x - y; break;
+    case Op::Mul: d = x * y; break;
+    case Op::Div:
+      if (y == 0) return false;
+      d = x / y;
+      break;
+    default:
+      return order(op, x, y, r);
+  }
+  if (!std::isfinite(d)) return false;  // Overflow: the general rules raise it
+  r.vt = com::VT_R8;
+  r.d = d;
+  return true;
+}
+
+// An Integer, Long or Double value.
+[[gnu::always_inline]] inline bool quickValue(const Variant& v, QuickNumber& out) {
+  switch (v.vt()) {
+    case com::VT_I2: out.vt = com::VT_I2; out.i = v.i2(); return true;
+    case com::VT_I4: out.vt = com::VT_I4; out.i = v.i4(); return true;
+    case com::VT_R8: out.vt = com::VT_R8; out.d = v.r8(); return true;
+    default: return false;
+  }
+}
+
+// The value a variable holds, following the ByRef link of an argument
+// inline (longer chains the general way).
+[[gnu::always_inline]] inline const Variant& followRef(const Variant& v) {
+  constexpr com::VARTYPE kRef = com::VT_BYREF | com::VT_VARIANT;
+  if (v.vt() != kRef || !v.ref()) return v;
+  const Variant& target = *v.ref();
+  return target.vt() == kRef ? target.deref() : target;
+}
+
+// A literal or a resolved variable, where it lies; null otherwise.
+[[gnu::always_inline]] inline const Variant* Interpreter::quickVariable(Expr& e) {
+  if (e.kind == ExprKind::Literal) return &e.value;
+  if (e.kind != ExprKind::Name) return nullptr;
+  if (e.cached == NameKind::Local) return &frame_->local(e.slot).deref();
+  if (e.cached == NameKind::Global && !e.global->proc) return &e.global->value.deref();
+  return nullptr;
+}
+
+// The element a(i) of a one-dimensional array variable, i a literal or a
+// variable holding an Integer or Long; null for anything else (the general
+// path then decides, also on an index out of range).
+[[gnu::always_inline]] inline Variant* Interpreter::quickElement(Expr& e) {
+  if (e.args.size() != 1 || !e.args[0] || e.a->kind != ExprKind::Name) return nullptr;
+  const Variant* array = quickVariable(*e.a);
+  const Variant* index = array && array->isArray() ? quickVariable(*e.args[0]) : nullptr;
+  if (!index) return nullptr;
+  std::int32_t i;
+  if (index->vt() == com::VT_I4) i = index->i4();
+  else if (index->vt() == com::VT_I2) i = index->i2();
+  else return nullptr;
+  com::SafeArray& a = const_cast<Variant*>(array)->array();
+  if (a.dimensions() != 1) return nullptr;
+  const com::ArrayBound& b = a.bounds()[0];
+  std::int64_t k = std::int64_t(i) - b.lowerBound;
+  if (k < 0 || k >= std::int64_t(b.elements)) return nullptr;
+  return &a.elements()[static_cast<std::size_t>(k)];
+}
+
+// A literal, a resolved variable or an array element as above that holds
+// an Integer, Long or Double.
+[[gnu::always_inline]] inline bool Interpreter::quickOperand(Expr& e, QuickNumber& out) {
+  const Variant* v;
+  if (e.kind == ExprKind::Name && e.cached == NameKind::Local) v = &followRef(frame_->local(e.slot));
+  else if (e.kind == ExprKind::Literal) v = &e.value;
+  else v = e.kind == ExprKind::Call ? quickElement(e) : quickVariable(e);
+  return v && quickValue(*v, out);
+}
+
+// The number `e` stands for: an operand as above, or a quick operator (see
+// Expr::quick) on such operands nested up to `Depth` levels. False when
+// the general path must decide; failing costs at most the few operations
+// tried.
+template <int Depth>
+[[gnu::always_inline]] inline bool Interpreter::quickNumber(Expr& e, QuickNumber& out) {
+  if (e.kind != ExprKind::Binary) return quickOperand(e, out);
+  if constexpr (Depth == 0) {
+    return false;
+  } else {
+    QuickNumber a, b;
+    if (e.a->quick ? !quickNumber<Depth - 1>(*e.a, a) : !quickOperand(*e.a, a)) return false;
+    if (e.b->quick ? !quickNumber<Depth - 1>(*e.b, b) : !quickOperand(*e.b, b)) return false;
+    return quickNumberOp(e.op, a, b, out);
+  }
+}
+
+// A comparison of numbers as a condition: whether it holds. False when
+// the general path must decide.
+[[gnu::always_inline]] inline bool Interpreter::quickCondition(Expr& e, bool& holds) {
+  QuickNumber n;
+  if (!e.quick || !quickNumber<2>(e, n) || n.vt != com::VT_BOOL) return false;
+  holds = n.i != 0;
+  return true;
+}
+
+// The condition of a loop (While, Do While, Loop Until).
+inline bool Interpreter::loopCondition(Expr& e) {
+  if (bool holds; quickCondition(e, holds)) return holds;
+  return isTrue(eval(e));
+}
+
+}  // namespace clavo::vbscript
