@@ -386,12 +386,16 @@ WindowPort::StartResult QtTapdeckWindow::startProgram(const std::string& operati
                                                                                  : StartResult::Failed;
 }
 
+uint32_t QtTapdeckWindow::activeWindowAtom(xcb_connection_t* c) const {
+  if (activeWindowAtom_ == XCB_ATOM_NONE) activeWindowAtom_ = internAtom(c, "_NET_ACTIVE_WINDOW");
+  return activeWindowAtom_;
+}
+
 uintptr_t QtTapdeckWindow::foregroundWindow() const {
   xcb_connection_t* c = xcbConnection();
   if (!c) return 0;
-  const xcb_atom_t active = internAtom(c, "_NET_ACTIVE_WINDOW");
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, rootWindow(c), active, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      c, xcb_get_property(c, 0, rootWindow(c), activeWindowAtom(c), XCB_ATOM_WINDOW, 0, 1), nullptr);
   if (!reply) return 0;
   uintptr_t window = 0;
   if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
@@ -407,7 +411,7 @@ void QtTapdeckWindow::activateWindow(uintptr_t window) {
   ev.response_type = XCB_CLIENT_MESSAGE;
   ev.format = 32;
   ev.window = xcb_window_t(window);
-  ev.type = internAtom(c, "_NET_ACTIVE_WINDOW");
+  ev.type = activeWindowAtom(c);
   ev.data.data32[0] = 2;  // on behalf of the user, like a pager
   ev.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,

@@ -22,6 +22,8 @@
 
 class QMessageBox;
 
+struct xcb_connection_t;
+
 namespace clavo::runtime {
 
 class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstractNativeEventFilter {
@@ -110,6 +112,10 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   QPointer<QMessageBox> messageBox_;
   std::function<bool()> closeGuard_;
   std::function<void()> firstPaintWork_;
+  // _NET_ACTIVE_WINDOW, interned on first use: the foreground poll asks for
+  // it every tick.
+  mutable uint32_t activeWindowAtom_ = 0;
+  uint32_t activeWindowAtom(xcb_connection_t* c) const;
   bool paintSeen_ = false;
   bool started_ = false;  // what waited for the first paint has run
   bool trayWanted_ = false;
