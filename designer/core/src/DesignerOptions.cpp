@@ -117,25 +117,11 @@ void TDesignerOptions::readLanguageList(TReader& reader) {
     reader.SkipValue();
     throw EReadError("Invalid property value");
   }
-  reader.enterNesting();
-  try {
-    reader.ReadValue();
-    while (!reader.EndOfList()) {
-      // An item index, when a writer put one.
-      const ValueType t = reader.NextValue();
-      if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) reader.ReadInteger();
-      languages_.push_back(std::make_unique<TLanguageSettings>());
-      TLanguageSettings& settings = *languages_.back();
-      reader.ReadListBegin();
-      while (!reader.EndOfList()) reader.ReadProperty(settings);
-      reader.ReadListEnd();
-    }
-    reader.ReadListEnd();
-  } catch (...) {
-    reader.leaveNesting();
-    throw;
-  }
-  reader.leaveNesting();
+  reader.ReadValue();
+  reader.ReadCollectionItems([&]() -> TObject& {
+    languages_.push_back(std::make_unique<TLanguageSettings>());
+    return *languages_.back();
+  });
 }
 
 void TDesignerOptions::writeLanguageList(TWriter& writer) const {

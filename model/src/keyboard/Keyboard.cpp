@@ -287,28 +287,17 @@ void TqnKBKeyboard::ReadIndStates(TReader& reader) {
     reader.SkipValue();
     throw EReadError("Invalid property value");
   }
-  reader.enterNesting();
   // Bound events of the states are read through the host's binding list.
   EventReadScope events(reader, EventBindingHostOf(this), nullptr);
-  try {
-    reader.ReadValue();
-    while (!reader.EndOfList()) {
-      const ValueType t = reader.NextValue();
-      if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) reader.ReadInteger();
-      auto* state = new TqnKBIndState();
-      indStates_->Add(state);
-      events.SetCurrent(state);
-      reader.ReadListBegin();
-      while (!reader.EndOfList()) reader.ReadProperty(*state);
-      reader.ReadListEnd();
-      indStates_->Sort();
-    }
-    reader.ReadListEnd();
-  } catch (...) {
-    reader.leaveNesting();
-    throw;
-  }
-  reader.leaveNesting();
+  reader.ReadValue();
+  reader.ReadCollectionItems(
+      [&]() -> TObject& {
+        auto* state = new TqnKBIndState();
+        indStates_->Add(state);
+        events.SetCurrent(state);
+        return *state;
+      },
+      [&] { indStates_->Sort(); });
 }
 
 void TqnKBKeyboard::WriteIndStates(TWriter& writer) const {

@@ -36,12 +36,6 @@ void writeKeystrokeChain(TWriter& writer, const TqnKBKeyNode* first) {
   }
 }
 
-namespace {
-bool isIntegerCode(ValueType t) {
-  return t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32;
-}
-}  // namespace
-
 // Recursion goes through the reader (each item's "KeystrokeList" is read by
 // its node), bounded by the reader's nesting limit.
 void readKeystrokeChain(TReader& reader, TqnKBKeyNode*& slot) {
@@ -50,29 +44,18 @@ void readKeystrokeChain(TReader& reader, TqnKBKeyNode*& slot) {
     throw EReadError("Invalid property value");
   }
   reader.ReadValue();
-  reader.enterNesting();
-  try {
-    freeKeyNodeChain(slot);
-    slot = nullptr;
-    TqnKBKeyNode* last = nullptr;
-    while (!reader.EndOfList()) {
-      if (isIntegerCode(reader.NextValue())) reader.ReadInteger();  // an item index
-      auto* node = new TqnKBKeyNode;
-      if (last)
-        last->SetNext(node);
-      else
-        slot = node;
-      last = node;
-      reader.ReadListBegin();
-      while (!reader.EndOfList()) reader.ReadProperty(*node);
-      reader.ReadListEnd();
-    }
-    reader.ReadListEnd();
-  } catch (...) {
-    reader.leaveNesting();
-    throw;
-  }
-  reader.leaveNesting();
+  freeKeyNodeChain(slot);
+  slot = nullptr;
+  TqnKBKeyNode* last = nullptr;
+  reader.ReadCollectionItems([&]() -> TObject& {
+    auto* node = new TqnKBKeyNode;
+    if (last)
+      last->SetNext(node);
+    else
+      slot = node;
+    last = node;
+    return *node;
+  });
 }
 
 }  // namespace clavo::model

@@ -136,7 +136,7 @@ class BinaryToTextConverter {
   BinaryToTextConverter(TReader& reader, TextOutput& out) : r_(reader), t_(out) {}
 
   void convertObject(int level) {
-    r_.enterNesting();
+    TReader::NestingScope nesting(r_);
     uint8_t flags;
     int32_t position;
     r_.ReadPrefix(flags, position);
@@ -171,7 +171,6 @@ class BinaryToTextConverter {
     t_.indent(level);
     t_.put("end");
     t_.lineBreak();
-    r_.leaveNesting();
   }
 
  private:
@@ -201,9 +200,9 @@ class BinaryToTextConverter {
   void convertValue(int level) {
     ValueType type = r_.NextValue();
     switch (type) {
-      case ValueType::List:
+      case ValueType::List: {
         r_.ReadValue();
-        r_.enterNesting();
+        TReader::NestingScope nesting(r_);
         t_.put('(');
         while (!r_.EndOfList()) {
           t_.newLine(level + 1);
@@ -211,8 +210,8 @@ class BinaryToTextConverter {
         }
         r_.ReadValue();
         t_.put(')');
-        r_.leaveNesting();
         break;
+      }
       case ValueType::Int8:
       case ValueType::Int16:
       case ValueType::Int32:
@@ -339,7 +338,7 @@ class BinaryToTextConverter {
 
   void convertCollection(int level) {
     r_.ReadValue();
-    r_.enterNesting();
+    TReader::NestingScope nesting(r_);
     t_.put('<');
     while (!r_.EndOfList()) {
       t_.newLine(level + 1);
@@ -359,7 +358,6 @@ class BinaryToTextConverter {
     }
     r_.ReadValue();
     t_.put('>');
-    r_.leaveNesting();
   }
 
   static bool needsCode(unsigned char c) { return c < 32 || c == '\''; }

@@ -10,7 +10,6 @@ namespace clavo::model {
 namespace {
 [[noreturn]] void invalidValue() { throw EReadError("Invalid property value"); }
 
-bool isIntegerCode(ValueType t) { return t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32; }
 bool isIdentCode(ValueType t) {
   return t == ValueType::Ident || t == ValueType::False || t == ValueType::True || t == ValueType::Nil ||
          t == ValueType::Null;
@@ -165,7 +164,7 @@ void TReader::finishRead() {
 }
 
 void TReader::ReadComponentContent(TComponent* component) {
-  enterNesting();
+  NestingScope nesting(*this);
   while (!EndOfList()) ReadProperty(*component);
   ReadValue();
   TComponent* oldParent = parent_;
@@ -179,12 +178,10 @@ void TReader::ReadComponentContent(TComponent* component) {
   } catch (...) {
     parent_ = oldParent;
     owner_ = oldOwner;
-    leaveNesting();
     throw;
   }
   parent_ = oldParent;
   owner_ = oldOwner;
-  leaveNesting();
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {
@@ -437,26 +434,32 @@ void TReader::readPropValue(TObject& obj, const PropInfo& prop) {
 }
 
 void TReader::ReadCollection(TCollection& collection) {
-  enterNesting();
   collection.BeginUpdate();
   try {
     if (!EndOfList()) collection.Clear();
-    while (!EndOfList()) {
-      if (isIntegerCode(NextValue())) ReadInteger();
+    ReadCollectionItems([&]() -> TObject& {
       TCollectionItem* item = collection.Add();
       resetToDeclaredDefaults(*item);
-      ReadListBegin();
-      while (!EndOfList()) ReadProperty(*item);
-      ReadListEnd();
-    }
-    ReadListEnd();
+      return *item;
+    });
   } catch (...) {
     collection.EndUpdate();
-    leaveNesting();
     throw;
   }
   collection.EndUpdate();
-  leaveNesting();
+}
+
+void TReader::ReadCollectionItems(const std::function<TObject&()>& newItem, const std::function<void()>& itemRead) {
+  NestingScope nesting(*this);
+  while (!EndOfList()) {
+    SkipItemIndex();
+    TObject& item = newItem();
+    ReadListBegin();
+    while (!EndOfList()) ReadProperty(item);
+    ReadListEnd();
+    if (itemRead) itemRead();
+  }
+  ReadListEnd();
 }
 
 void TReader::resolveReferences() {

@@ -103,6 +103,11 @@ void TReader::enterNesting() {
   }
 }
 
+void TReader::SkipItemIndex() {
+  const ValueType t = NextValue();
+  if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) ReadInteger();
+}
+
 ValueType TReader::NextValue() {
   if (bufPos_ == bufEnd_) fill();
   return ValueType(buf_[bufPos_]);
@@ -381,12 +386,12 @@ void TReader::SkipValue() {
     case ValueType::True:
     case ValueType::Nil:
       return;
-    case ValueType::List:
-      enterNesting();
+    case ValueType::List: {
+      NestingScope nesting(*this);
       while (!EndOfList()) SkipValue();
       ReadValue();
-      leaveNesting();
       return;
+    }
     case ValueType::Int8:
       return skipBytes(1);
     case ValueType::Int16:
@@ -413,18 +418,17 @@ void TReader::SkipValue() {
       while (!ReadStr().empty()) {
       }
       return;
-    case ValueType::Collection:
-      enterNesting();
+    case ValueType::Collection: {
+      NestingScope nesting(*this);
       while (!EndOfList()) {
-        ValueType n = NextValue();
-        if (n == ValueType::Int8 || n == ValueType::Int16 || n == ValueType::Int32) ReadInteger();
+        SkipItemIndex();
         if (ReadValue() != ValueType::List) invalidValue();
         while (!EndOfList()) SkipProperty();
         ReadValue();
       }
       ReadValue();
-      leaveNesting();
       return;
+    }
   }
   invalidValue();
 }
@@ -435,7 +439,7 @@ void TReader::SkipProperty() {
 }
 
 void TReader::SkipComponent(bool skipHeader) {
-  enterNesting();
+  NestingScope nesting(*this);
   if (skipHeader) {
     uint8_t flags;
     int32_t pos;
@@ -447,7 +451,6 @@ void TReader::SkipComponent(bool skipHeader) {
   ReadValue();
   while (!EndOfList()) SkipComponent(true);
   ReadValue();
-  leaveNesting();
 }
 
 }  // namespace clavo::model

@@ -97,6 +97,12 @@ class TReader : public TFiler {
   void ReadProperty(TObject& instance);
   // Reads a collection value (after its type byte was seen) into a collection.
   void ReadCollection(TCollection& collection);
+  // The items of a collection value whose start has been read, up to and
+  // with its end: each item's index (when the writer put one) is passed
+  // over, `newItem` gives the object its properties are read into, and
+  // `itemRead` runs after them. Counts as one level of nesting.
+  void ReadCollectionItems(const std::function<TObject&()>& newItem,
+                           const std::function<void()>& itemRead = nullptr);
 
   // --- single values ---
   ValueType NextValue();  // peeks without consuming
@@ -147,11 +153,24 @@ class TReader : public TFiler {
   void DefineBinaryProperty(const std::string& name, const std::function<void(Stream&)>& read,
                             const std::function<void(Stream&)>& write, bool hasData) override;
 
-  // Nesting guard for records, lists and collections.
-  void enterNesting();
-  void leaveNesting() { --depth_; }
+  // Nesting guard for records, lists and collections: one level for the
+  // scope it lives in, raising "Invalid stream format" past the limit and
+  // given back however the scope ends.
+  class NestingScope {
+   public:
+    explicit NestingScope(TReader& reader) : reader_(reader) { reader_.enterNesting(); }
+    ~NestingScope() { --reader_.depth_; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+
+   private:
+    TReader& reader_;
+  };
+  // An item's index, when the writer put one before the item's properties.
+  void SkipItemIndex();
 
  private:
+  void enterNesting();  // through NestingScope
   struct Fixup {
     WeakRef<TObject> instance;
     const PropInfo* prop;
