@@ -2,6 +2,9 @@
 // The language's built-in functions and constants, looked up by lower-case
 // name. Each family (strings, conversions, math, dates, arrays, others)
 // registers itself in its own file.
+#include <functional>
+#include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,21 +14,75 @@
 
 namespace clavo::vbscript {
 
-// Arguments of a built-in call. Variables may arrive by reference (so that
-// arrays are not copied); operator[] follows the reference.
+// The value of an argument left out (f(a, , c)).
+inline const Variant kOmittedArgument{com::ErrorCode{com::DISP_E_PARAMNOTFOUND}};
+
+// Arguments of a built-in call, each read where it lies: a variable (the
+// value it holds, also through a ByRef link), a literal, or a value the
+// call computed. An argument left out, or computed as the value of one
+// left out, is kOmittedArgument.
 class BuiltinArgs {
  public:
-  BuiltinArgs(const Variant* values, std::size_t count) : v_(values), n_(count) {}
+  BuiltinArgs(const Variant* const* values, std::size_t count) : v_(values), n_(count) {}
   std::size_t size() const { return n_; }
-  const Variant& operator[](std::size_t i) const { return v_[i].deref(); }
-  // Present and not left out (f(a, , c)).
-  bool has(std::size_t i) const {
-    return i < n_ && !(v_[i].vt() == com::VT_ERROR && v_[i].scode() == com::DISP_E_PARAMNOTFOUND);
-  }
+  const Variant& operator[](std::size_t i) const { return *v_[i]; }
+  // Present and not left out.
+  bool has(std::size_t i) const { return i < n_ && v_[i] != &kOmittedArgument; }
 
  private:
-  const Variant* v_;
+  const Variant* const* v_;
   std::size_t n_;
+};
+
+// The arguments of one built-in call while it runs: computed values live
+// here, in place, and are released when the call ends (also on errors). Up
+// to eight live on the stack; more (Array) take one block of the heap.
+class BuiltinArgValues {
+ public:
+  explicit BuiltinArgValues(std::size_t count) {
+    if (count > kInline) [[unlikely]] {
+      heap_.reset(new unsigned char[count * (sizeof(Variant) + sizeof(const Variant*))]);
+      made_ = reinterpret_cast<Variant*>(heap_.get());
+      refs_ = reinterpret_cast<const Variant**>(heap_.get() + count * sizeof(Variant));
+    }
+  }
+  ~BuiltinArgValues() {
+    for (std::size_t i = 0; i < madeCount_; ++i) made_[i].~Variant();
+  }
+  BuiltinArgValues(const BuiltinArgValues&) = delete;
+  BuiltinArgValues& operator=(const BuiltinArgValues&) = delete;
+  void refer(const Variant& v) { refs_[count_++] = &v; }
+  void omit() { refs_[count_++] = &kOmittedArgument; }
+  void keep(Variant&& v) {
+    Variant* p = new (&made_[madeCount_++]) Variant(std::move(v));
+    bool omitted = p->vt() == com::VT_ERROR && p->scode() == com::DISP_E_PARAMNOTFOUND;
+    refs_[count_++] = omitted ? &kOmittedArgument : &p->deref();
+  }
+  // The default member of an object argument is script code, which may
+  // assign the variables passed while the built-in reads their values: then
+  // the texts, objects and arrays they hold are kept here for the call.
+  void holdIfCodeMayRun() {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (!refs_[i]->isObject()) continue;
+      std::less<const Variant*> before;
+      for (std::size_t j = 0; j < count_; ++j) {
+        const Variant* v = refs_[j];
+        bool made = !before(v, made_) && before(v, made_ + madeCount_);
+        if (!made && (v->isString() || v->isObject() || v->isArray())) refs_[j] = new (&made_[madeCount_++]) Variant(*v);
+      }
+      return;
+    }
+  }
+  BuiltinArgs args() const { return BuiltinArgs(refs_, count_); }
+
+ private:
+  static constexpr std::size_t kInline = 8;
+  const Variant* inlineRefs_[kInline];
+  alignas(Variant) unsigned char inlineMade_[kInline * sizeof(Variant)];
+  std::unique_ptr<unsigned char[]> heap_;
+  Variant* made_ = reinterpret_cast<Variant*>(inlineMade_);
+  const Variant** refs_ = inlineRefs_;
+  std::size_t count_ = 0, madeCount_ = 0;
 };
 
 using BuiltinFn = Variant (*)(Interpreter& in, BuiltinArgs args);

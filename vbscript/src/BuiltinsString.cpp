@@ -331,13 +331,27 @@ Variant Split(Interpreter& in, BuiltinArgs a) {
   parts.emplace_back(s.substr(pos));
   return makeArray(std::move(parts));
 }
+// The elements of an array argument, to convert one by one: a copy when
+// some are objects, whose default members are script code that may change
+// the array meanwhile; else the elements where they lie.
+const std::vector<Variant>& elementsToConvert(const SafeArray& array, std::vector<Variant>& copy) {
+  const std::vector<Variant>& elements = array.elements();
+  for (const Variant& v : elements) {
+    if (v.isObject()) {
+      copy = elements;
+      return copy;
+    }
+  }
+  return elements;
+}
 Variant Join(Interpreter& in, BuiltinArgs a) {
   if (!a[0].isArray() || a[0].array().dimensions() > 1) raise(kTypeMismatch);
   std::u16string delim = a.has(1) ? toText(a[1]) : u" ";
   std::u16string out;
   bool first = true;
   std::size_t room = 0;
-  for (const Variant& v : a[0].array().elements()) {
+  std::vector<Variant> copy;
+  for (const Variant& v : elementsToConvert(a[0].array(), copy)) {
     in.poll();
     if (!first) appendChecked(out, delim);
     first = false;
@@ -403,7 +417,8 @@ Variant Filter(Interpreter& in, BuiltinArgs a) {
   bool include = a.has(2) ? toBoolean(a[2]) : true;
   bool text = textCompareArg(a, 3);
   std::vector<Variant> out;
-  for (const Variant& v : a[0].array().elements()) {
+  std::vector<Variant> copy;
+  for (const Variant& v : elementsToConvert(a[0].array(), copy)) {
     in.poll();
     std::u16string s = toText(v);
     if ((find(in, s, match, 0, text) != std::u16string::npos) == include) out.emplace_back(std::move(s));

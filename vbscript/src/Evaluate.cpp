@@ -58,6 +58,12 @@ Variant Interpreter::eval(Expr& e) {
       if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
       return r;
     }
+    // A built-in known from an earlier call: straight to it.
+    if (e.a->cached == NameKind::Builtin) {
+      Variant r = callBuiltinLocated(e);
+      chargeValue(r);
+      return r;
+    }
     if (QuickNumber n; quickOperand(e, n)) return n.value();
   }
   return evalCharged(e);
@@ -264,23 +270,39 @@ std::vector<Variant> Interpreter::evalArgs(std::vector<ExprPtr>& args) {
 }
 
 Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args) {
-  if (static_cast<int>(args.size()) < b.minArgs || static_cast<int>(args.size()) > b.maxArgs)
+  checkStack();  // arguments may nest calls
+  const std::size_t count = args.size();
+  if (count < static_cast<std::size_t>(b.minArgs) || count > static_cast<std::size_t>(b.maxArgs))
     raise(kWrongArgCount, e.name);
-  ArgValues values(args.size());
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    Expr* a = args[i].get();
+  BuiltinArgValues values(count);
+  const ExprPtr* arg = args.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    Expr* a = arg[i].get();
     if (!a) {
-      values.push(Variant(ErrorCode{DISP_E_PARAMNOTFOUND}));
+      values.omit();
     } else if (a->kind == ExprKind::Name) {
-      Variant* slot = variableSlot(*a, false);
-      values.push(slot ? Variant::byRef(&slot->deref()) : eval(*a));
+      // A variable is read where it lies: no copy.
+      if (Variant* slot = variableSlot(*a, false)) values.refer(slot->deref());
+      else values.keep(eval(*a));
     } else if (a->kind == ExprKind::Literal) {
-      values.push(Variant::byRef(&a->value));  // read where it lies: no copy, nothing made
+      values.refer(a->value);  // read where it lies: no copy, nothing made
     } else {
-      values.push(eval(*a));
+      values.keep(eval(*a));
     }
   }
-  return b.fn(*this, BuiltinArgs(values.data(), values.size()));
+  values.holdIfCodeMayRun();
+  return b.fn(*this, values.args());
+}
+
+// A call of a built-in known from an earlier call, placed at its node when
+// it fails, as evalLocated does.
+Variant Interpreter::callBuiltinLocated(Expr& e) {
+  try {
+    return callBuiltin(*e.a->builtin, *e.a, e.args);
+  } catch (ScriptException& ex) {
+    locateAt(ex, e);
+    throw;
+  }
 }
 
 Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {

@@ -176,6 +176,7 @@ class Interpreter {
   Variant callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
                            Variant* slots, ScriptObject* me);
   Variant callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args);
+  Variant callBuiltinLocated(Expr& e);
   Variant newObject(Expr& e);
   Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
                    std::vector<Variant>& args, const std::u16string& detail);

@@ -98,9 +98,23 @@ bool quickLeaf(const Expr& e) {
   com::VARTYPE t = e.value.vt();
   return t == com::VT_I2 || t == com::VT_I4 || t == com::VT_R8;
 }
+
+// Parentheses around an operand of arithmetic or a comparison only group
+// it: (i Mod 40) + 1 is computed as the plain operation on i Mod 40. Kept
+// around literals and signs, which give a comparison their type.
+void ungroup(ExprPtr& operand) {
+  while (operand->kind == ExprKind::Paren &&
+         (operand->a->kind == ExprKind::Binary || operand->a->kind == ExprKind::Name ||
+          operand->a->kind == ExprKind::Call))
+    operand = std::move(operand->a);
+}
 }  // namespace
 
 ExprPtr Parser::grown(ExprPtr e) {
+  if (e->kind == ExprKind::Binary && quickOperator(e->op)) {
+    ungroup(e->a);
+    ungroup(e->b);
+  }
   int h = 0;
   if (e->a) h = std::max(h, e->a->height);
   if (e->b) h = std::max(h, e->b->height);
