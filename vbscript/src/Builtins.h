@@ -51,31 +51,35 @@ class BuiltinArgValues {
   }
   BuiltinArgValues(const BuiltinArgValues&) = delete;
   BuiltinArgValues& operator=(const BuiltinArgValues&) = delete;
-  void refer(const Variant& v) { refs_[count_++] = &v; }
+  void refer(const Variant& v) {
+    objects_ |= v.isObject();
+    refs_[count_++] = &v;
+  }
   void omit() { refs_[count_++] = &kOmittedArgument; }
   void keep(Variant&& v) {
     Variant* p = new (&made_[madeCount_++]) Variant(std::move(v));
     bool omitted = p->vt() == com::VT_ERROR && p->scode() == com::DISP_E_PARAMNOTFOUND;
-    refs_[count_++] = omitted ? &kOmittedArgument : &p->deref();
+    const Variant* value = omitted ? &kOmittedArgument : &p->deref();
+    objects_ |= value->isObject();
+    refs_[count_++] = value;
   }
   // The default member of an object argument is script code, which may
   // assign the variables passed while the built-in reads their values: then
   // the texts, objects and arrays they hold are kept here for the call.
   void holdIfCodeMayRun() {
-    for (std::size_t i = 0; i < count_; ++i) {
-      if (!refs_[i]->isObject()) continue;
-      std::less<const Variant*> before;
-      for (std::size_t j = 0; j < count_; ++j) {
-        const Variant* v = refs_[j];
-        bool made = !before(v, made_) && before(v, made_ + madeCount_);
-        if (!made && (v->isString() || v->isObject() || v->isArray())) refs_[j] = new (&made_[madeCount_++]) Variant(*v);
-      }
-      return;
-    }
+    if (objects_) [[unlikely]] holdVariables();
   }
   BuiltinArgs args() const { return BuiltinArgs(refs_, count_); }
 
  private:
+  void holdVariables() {
+    std::less<const Variant*> before;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Variant* v = refs_[i];
+      bool made = !before(v, made_) && before(v, made_ + madeCount_);
+      if (!made && (v->isString() || v->isObject() || v->isArray())) refs_[i] = new (&made_[madeCount_++]) Variant(*v);
+    }
+  }
   static constexpr std::size_t kInline = 8;
   const Variant* inlineRefs_[kInline];
   alignas(Variant) unsigned char inlineMade_[kInline * sizeof(Variant)];
@@ -83,6 +87,7 @@ class BuiltinArgValues {
   Variant* made_ = reinterpret_cast<Variant*>(inlineMade_);
   const Variant** refs_ = inlineRefs_;
   std::size_t count_ = 0, madeCount_ = 0;
+  bool objects_ = false;
 };
 
 using BuiltinFn = Variant (*)(Interpreter& in, BuiltinArgs args);

@@ -252,6 +252,27 @@ Variant String(Interpreter& in, BuiltinArgs a) {
   }
   return Variant(repeated(in, static_cast<std::size_t>(n), c));
 }
+// A Replace whose result has at most kShortReplace units whatever it
+// finds: built on the stack, then copied once into its text.
+constexpr std::size_t kShortReplace = 256;
+Variant replaceShort(Interpreter& in, const std::u16string& whole, const std::u16string& what,
+                     const std::u16string& with, std::size_t pos, std::int32_t count, bool text) {
+  char16_t out[kShortReplace];
+  std::size_t size = 0;
+  std::int32_t done = 0;
+  forEachMatch(in, whole, what, pos, text, [&](std::size_t at) {
+    copyUnits(out + size, whole.data() + pos, at - pos);
+    size += at - pos;
+    copyUnits(out + size, with.data(), with.size());
+    size += with.size();
+    pos = at + what.size();
+    return ++done == count ? std::u16string::npos : pos;
+  });
+  copyUnits(out + size, whole.data() + pos, whole.size() - pos);
+  size += whole.size() - pos;
+  if (done > 0) in.ensureRoom(size * sizeof(char16_t));
+  return Variant(std::u16string_view(out, size));
+}
 Variant Replace(Interpreter& in, BuiltinArgs a) {
   if (a[0].isNull() || a[1].isNull() || a[2].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch1, scratch2, scratch3;
@@ -268,6 +289,7 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
   // or two: more grows as it goes).
   std::size_t restSize = whole.size() - (start - 1);
   std::size_t growth = with.size() > what.size() ? (with.size() - what.size()) * (restSize / what.size()) : 0;
+  if (restSize + growth <= kShortReplace) return replaceShort(in, whole, what, with, start - 1, count, text);
   std::u16string out;
   out.reserve(restSize + std::min({growth, restSize, std::size_t(1) << 20}));
   // The places are found a batch at a time, and each batch is written at

@@ -253,7 +253,7 @@ void Interpreter::chargeArray(const std::vector<ArrayBound>& bounds) {
 }
 
 std::size_t Interpreter::valueBytes(const Variant& root) {
-  if (root.isString()) return (root.str().size() + 1) * sizeof(char16_t);
+  if (root.isString()) return textBytes(root.str().size());
   if (!root.isArray()) return 0;
   // Iterative: arrays may hold arrays to any depth.
   std::size_t total = 0;
@@ -262,7 +262,7 @@ std::size_t Interpreter::valueBytes(const Variant& root) {
     const Variant& v = *pending.back();
     pending.pop_back();
     if (v.isString()) {
-      total += (v.str().size() + 1) * sizeof(char16_t);
+      total += textBytes(v.str().size());
     } else if (v.isArray()) {
       const auto& elements = v.array().elements();
       total += elements.size() * sizeof(Variant);
@@ -273,10 +273,9 @@ std::size_t Interpreter::valueBytes(const Variant& root) {
   return total;
 }
 
-void Interpreter::charge(std::size_t bytes) {
-  memoryEstimate_ += bytes;
-  statementBytes_ += bytes;
-  if (memoryCeiling_ == 0 || memoryEstimate_ <= memoryCeiling_) return;
+// The estimate passed the ceiling: a census corrects it, and the error
+// comes when the values really would pass it.
+void Interpreter::chargePastCeiling(std::size_t bytes) {
   memoryEstimate_ = census() + statementBytes_;
   if (memoryEstimate_ <= memoryCeiling_) return;
   memoryEstimate_ -= bytes;

@@ -99,15 +99,21 @@ class Interpreter {
   }
   // Accounts for `bytes` of new script values; error 7 "Out of memory"
   // when the values would pass the ceiling.
-  void charge(std::size_t bytes);
+  void charge(std::size_t bytes) {
+    memoryEstimate_ += bytes;
+    statementBytes_ += bytes;
+    if (memoryCeiling_ != 0 && memoryEstimate_ > memoryCeiling_) [[unlikely]] chargePastCeiling(bytes);
+  }
   void chargeValue(const Variant& v) {
-    if (v.isString() || v.isArray()) charge(valueBytes(v));
+    if (v.isString()) charge(textBytes(v.str().size()));
+    else if (v.isArray()) [[unlikely]] charge(valueBytes(v));
   }
   // Error 7 unless `bytes` more would stay under the ceiling; counts
   // nothing (for built-ins that check before building what eval counts).
   void ensureRoom(std::size_t bytes);
   // Bytes held by a value: its text, or its array with the elements' own.
   static std::size_t valueBytes(const Variant& v);
+  static constexpr std::size_t textBytes(std::size_t units) { return (units + 1) * sizeof(char16_t); }
 
   InterpreterHost& host() { return host_; }
   // GetRef: the global procedure of that name as an object (error 5 when
@@ -156,6 +162,7 @@ class Interpreter {
   void runTerminators();
   void runTerminator(ScriptObject* object);
   std::size_t census() const;
+  void chargePastCeiling(std::size_t bytes);
 
   // Expressions and names (Evaluate.cpp).
   Variant eval(Expr& e);
