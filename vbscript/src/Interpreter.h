@@ -190,9 +190,8 @@ class Interpreter {
   void putMember(const Variant& object, const std::u16string& name, bool isSet, std::vector<Variant>& args,
                  Variant value, const std::u16string& detail);
   std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
-  // Values of a call's arguments or of an element's indices, added in
-  // order: up to eight live on the stack, so that built-in calls and a(i)
-  // allocate nothing.
+  // Values of an element's indices, added in order: up to eight live on
+  // the stack, so that a(i) allocates nothing.
   class ArgValues {
    public:
     explicit ArgValues(std::size_t count) {
