@@ -46,10 +46,6 @@ const Variant* findConstant(const std::u16string& lowerName) {
   return it == t.end() ? nullptr : &it->second;
 }
 
-std::int32_t optionalLong(const BuiltinArgs& args, std::size_t i, std::int32_t fallback) {
-  return args.has(i) ? toLong(args[i]) : fallback;
-}
-
 Variant makeArray(std::vector<Variant> items) {
   SafeArray a({{static_cast<std::uint32_t>(items.size()), 0}});
   for (std::size_t i = 0; i < items.size(); ++i) a.elements()[i] = std::move(items[i]);

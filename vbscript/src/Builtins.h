@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Interpreter.h"
+#include "Values.h"
 #include "clavo/com/Variant.h"
 
 namespace clavo::vbscript {
@@ -113,7 +114,9 @@ void addOtherBuiltins(BuiltinTable& table);
 void addConstants(ConstantTable& table);
 
 // Shared helpers of the built-in families.
-std::int32_t optionalLong(const BuiltinArgs& args, std::size_t i, std::int32_t fallback);
+inline std::int32_t optionalLong(const BuiltinArgs& args, std::size_t i, std::int32_t fallback) {
+  return args.has(i) ? toLong(args[i]) : fallback;
+}
 Variant makeArray(std::vector<Variant> items);  // one dimension, 0-based
 // Case mapping of UCase, LCase and text comparison: ASCII and Latin-1
 // (the Latin-1 letters but the multiplication and division signs). Free of

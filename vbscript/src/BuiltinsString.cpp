@@ -36,12 +36,22 @@ std::u16string repeated(Interpreter& in, std::size_t n, char16_t c) {
   return out;
 }
 
+// Results of at most this many units are built on the stack and copied
+// once into their text.
+constexpr std::size_t kShortText = 256;
+
 // The text of `v` with every unit mapped by `f` (UCase, LCase).
 template <class F>
 Variant mappedText(Interpreter& in, const Variant& v, F f) {
   if (v.isNull()) return Variant::null();
   std::u16string scratch;
-  Variant out(std::u16string_view(textOf(v, scratch)));
+  const std::u16string& from = textOf(v, scratch);
+  if (from.size() <= kShortText) {
+    char16_t units[kShortText];
+    for (std::size_t i = 0; i < from.size(); ++i) units[i] = f(from[i]);
+    return Variant(std::u16string_view(units, from.size()));
+  }
+  Variant out(std::u16string_view{from});
   std::u16string& s = out.mutableStr();  // a new text: changed in place
   for (std::size_t i = 0; i < s.size(); i += kChunk) {
     in.poll();
@@ -252,12 +262,10 @@ Variant String(Interpreter& in, BuiltinArgs a) {
   }
   return Variant(repeated(in, static_cast<std::size_t>(n), c));
 }
-// A Replace whose result has at most kShortReplace units whatever it
-// finds: built on the stack, then copied once into its text.
-constexpr std::size_t kShortReplace = 256;
+// A Replace whose result has at most kShortText units whatever it finds.
 Variant replaceShort(Interpreter& in, const std::u16string& whole, const std::u16string& what,
                      const std::u16string& with, std::size_t pos, std::int32_t count, bool text) {
-  char16_t out[kShortReplace];
+  char16_t out[kShortText];
   std::size_t size = 0;
   std::int32_t done = 0;
   forEachMatch(in, whole, what, pos, text, [&](std::size_t at) {
@@ -289,7 +297,7 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
   // or two: more grows as it goes).
   std::size_t restSize = whole.size() - (start - 1);
   std::size_t growth = with.size() > what.size() ? (with.size() - what.size()) * (restSize / what.size()) : 0;
-  if (restSize + growth <= kShortReplace) return replaceShort(in, whole, what, with, start - 1, count, text);
+  if (restSize + growth <= kShortText) return replaceShort(in, whole, what, with, start - 1, count, text);
   std::u16string out;
   out.reserve(restSize + std::min({growth, restSize, std::size_t(1) << 20}));
   // The places are found a batch at a time, and each batch is written at

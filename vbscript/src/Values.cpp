@@ -272,7 +272,7 @@ double toNumber(const Variant& vIn) {
   return d;
 }
 
-std::int32_t toLong(const Variant& vIn) {
+std::int32_t toLongOther(const Variant& vIn) {
   const Variant& v = vIn.deref();
   if (v.vt() == VT_I4) return v.i4();
   if (v.vt() == VT_I2) return v.i2();

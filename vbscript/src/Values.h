@@ -20,7 +20,13 @@ using com::Variant;
 Variant scalarValue(const Variant& v);
 
 double toNumber(const Variant& v);           // 13 / 94
-std::int32_t toLong(const Variant& v);       // banker's rounding; 6 on overflow
+std::int32_t toLongOther(const Variant& v);  // all but an Integer or Long
+// Banker's rounding; 6 on overflow. An Integer or Long inline.
+inline std::int32_t toLong(const Variant& v) {
+  if (v.vt() == com::VT_I4) return v.i4();
+  if (v.vt() == com::VT_I2) return v.i2();
+  return toLongOther(v);
+}
 std::int16_t toInteger(const Variant& v);
 std::u16string toText(const Variant& v);     // 94 for Null
 // The text of `v` without a copy when it is text already; other values are
