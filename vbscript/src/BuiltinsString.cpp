@@ -82,8 +82,14 @@ void copyUnits(char16_t* to, const char16_t* from, std::size_t n) {
     std::memcpy(&tail, from + n - 4, 8);
     std::memcpy(to, &head, 8);
     std::memcpy(to + n - 4, &tail, 8);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else if (n >= 2) {  // two copies of two units that may overlap
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 2, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 2, &tail, 4);
+  } else if (n == 1) {
+    *to = *from;
   }
 }
 
