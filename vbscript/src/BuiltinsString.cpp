@@ -72,25 +72,24 @@ bool matchesAt(const std::u16string& s, const std::u16string& what, std::size_t 
   return true;
 }
 
+// Copies `n` units, between one and two words of them, as two words that
+// may overlap.
+template <class Word>
+void copyTwoWords(char16_t* to, const char16_t* from, std::size_t n) {
+  constexpr std::size_t units = sizeof(Word) / sizeof(char16_t);
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - units, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - units, &tail, sizeof tail);
+}
+
 // Copies `n` units; short runs (the pieces of a Replace) without a call.
 void copyUnits(char16_t* to, const char16_t* from, std::size_t n) {
-  if (n > 8) {
-    std::memcpy(to, from, n * sizeof(char16_t));
-  } else if (n >= 4) {  // two copies of four units that may overlap
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 4, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 4, &tail, 8);
-  } else if (n >= 2) {  // two copies of two units that may overlap
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 2, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 2, &tail, 4);
-  } else if (n == 1) {
-    *to = *from;
-  }
+  if (n > 8) std::memcpy(to, from, n * sizeof(char16_t));
+  else if (n >= 4) copyTwoWords<std::uint64_t>(to, from, n);
+  else if (n >= 2) copyTwoWords<std::uint32_t>(to, from, n);
+  else if (n == 1) *to = *from;
 }
 
 // The first unit in [p, end) equal to `a` or `b`, or nullptr: eight units
