@@ -12,13 +12,13 @@
 #include "QtTapdeckWindow.h"
 #include "SessionBusWarmUp.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/KeyboardFileReadAhead.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/qt/QuitOnSignals.h"
 #include "clavo/runtime/AutomationServer.h"
 #include "clavo/runtime/CommandLine.h"
+#include "clavo/runtime/KeyboardBuildAhead.h"
 #include "clavo/runtime/ScriptClasses.h"
 #include "clavo/runtime/ServerRegistration.h"
 #include "clavo/runtime/TfrmTapdeck.h"
@@ -74,11 +74,11 @@ int main(int argc, char** argv) {
   }
   AutomationStart automationStart(automation);
 
-  // The start keyboard's file is read, and a text form converted, on a
-  // thread while the application object is made.
-  std::unique_ptr<model::KeyboardFileReadAhead> readAhead;
+  // The start keyboard is read, and its objects made, on a thread while
+  // the application object is made.
+  std::unique_ptr<KeyboardBuildAhead> buildAhead;
   if (const std::string file = GetCmdLineKeyboardFile(args, KeyboardFileExists); !file.empty() && lowerCase(file) != "-o")
-    readAhead = std::make_unique<model::KeyboardFileReadAhead>(file);
+    buildAhead = std::make_unique<KeyboardBuildAhead>(file);
 
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   // Before the window: the keyboard releases held keys through it when it
   // goes.
   DesktopServices desktop(std::move(keyboardState));
-  desktop.files().TakeReadAhead(std::move(readAhead));
+  desktop.files().TakeBuildAhead(std::move(buildAhead));
   QtTapdeckWindow window;
   TapdeckServices services = desktop.servicesFor(window, TapdeckVariant::Program);
   services.registry = &Registry::instance();
