@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 
 #include "DBusAutomationServer.h"
 #include "DesktopServices.h"
@@ -15,6 +16,7 @@
 #include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
+#include "clavo/platform/TypematicReadAtStart.h"
 #include "clavo/qt/QuitOnSignals.h"
 #include "clavo/runtime/AutomationServer.h"
 #include "clavo/runtime/CommandLine.h"
@@ -62,6 +64,17 @@ int main(int argc, char** argv) {
   // Registering and unregistering need no display: they end the program
   // before the application starts.
   const AutomationSwitches switches = ParseAutomationSwitches(args);
+  // The connection for the lock keys is the first to reach the display: it
+  // opens on a thread while the automation and the keyboard's loading
+  // start (not for registering or unregistering), and reads there the
+  // typematic settings the window takes at start.
+  std::future<std::unique_ptr<KeyboardState>> lockKeys;
+  if (!switches.registerServer && !switches.unregisterServer)
+    lockKeys = std::async(std::launch::async, []() -> std::unique_ptr<KeyboardState> {
+      std::unique_ptr<x11::X11KeyboardState> state = x11::X11KeyboardState::open();
+      if (!state) return nullptr;
+      return std::make_unique<TypematicReadAtStart>(std::move(state));
+    });
   std::error_code ec;
   const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   DBusAutomationServer automation(Registry::instance(), ec ? std::string(argv[0]) : program, DefaultServiceDir(),
@@ -82,9 +95,9 @@ int main(int argc, char** argv) {
 
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  // The connection for the lock keys is the first to reach the display;
-  // only when it fails is the display looked at for the reason.
-  std::unique_ptr<x11::X11KeyboardState> keyboardState = x11::X11KeyboardState::open();
+  // Only when the lock keys' connection failed is the display looked at
+  // for the reason.
+  std::unique_ptr<KeyboardState> keyboardState = lockKeys.get();
   if (!keyboardState && !haveDisplay()) return 1;
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
@@ -94,6 +107,9 @@ int main(int argc, char** argv) {
   // The bus connection Qt makes for the tray icon and the window's first
   // show is started now, so that its wait overlaps the keyboard's loading.
   SessionBusWarmUp sessionBus;
+  // The keyboard made while the application object was made is ready
+  // before the program sets up the globals its reading looks at.
+  if (buildAhead) buildAhead->Wait();
   for (const std::string& name : MissingKeyboardFiles(args, KeyboardFileExists))
     std::fprintf(stderr, "Tapdeck: keyboard file not found: %s\n", name.c_str());
 

@@ -28,6 +28,9 @@ class KeyboardBuildAhead {
   KeyboardBuildAhead& operator=(const KeyboardBuildAhead&) = delete;
 
   const std::string& path() const { return path_; }
+  // Waits until the keyboard is made. The thread reads globals the program
+  // sets up later (the keyboard timer): the program waits first.
+  void Wait() const { built_.wait(); }
   // What model::LoadKeyboardFileRuntime(keyboard, path()) does: false (and
   // the keyboard unchanged) when the file was not there; a file that failed
   // to read raises its error here. A keyboard whose host keeps no binding
