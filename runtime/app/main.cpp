@@ -64,17 +64,6 @@ int main(int argc, char** argv) {
   // Registering and unregistering need no display: they end the program
   // before the application starts.
   const AutomationSwitches switches = ParseAutomationSwitches(args);
-  // The connection for the lock keys is the first to reach the display: it
-  // opens on a thread while the automation and the keyboard's loading
-  // start (not for registering or unregistering), and reads there the
-  // typematic settings the window takes at start.
-  std::future<std::unique_ptr<KeyboardState>> lockKeys;
-  if (!switches.registerServer && !switches.unregisterServer)
-    lockKeys = std::async(std::launch::async, []() -> std::unique_ptr<KeyboardState> {
-      std::unique_ptr<x11::X11KeyboardState> state = x11::X11KeyboardState::open();
-      if (!state) return nullptr;
-      return std::make_unique<TypematicReadAtStart>(std::move(state));
-    });
   std::error_code ec;
   const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   DBusAutomationServer automation(Registry::instance(), ec ? std::string(argv[0]) : program, DefaultServiceDir(),
@@ -95,10 +84,16 @@ int main(int argc, char** argv) {
 
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  // Only when the lock keys' connection failed is the display looked at
-  // for the reason.
-  std::unique_ptr<KeyboardState> keyboardState = lockKeys.get();
-  if (!keyboardState && !haveDisplay()) return 1;
+  if (!haveDisplay()) return 1;
+  // The connection for the lock keys opens, and reads the typematic
+  // settings the window takes at start, on a thread while the application
+  // object is made (Xlib locks its connections from its start on).
+  std::future<std::unique_ptr<KeyboardState>> lockKeys =
+      std::async(std::launch::async, []() -> std::unique_ptr<KeyboardState> {
+        std::unique_ptr<x11::X11KeyboardState> state = x11::X11KeyboardState::open();
+        if (!state) return nullptr;
+        return std::make_unique<TypematicReadAtStart>(std::move(state));
+      });
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   // SIGINT and SIGTERM end the program through its event loop, so the
@@ -123,7 +118,7 @@ int main(int argc, char** argv) {
 
   // Before the window: the keyboard releases held keys through it when it
   // goes.
-  DesktopServices desktop(std::move(keyboardState));
+  DesktopServices desktop(lockKeys.get());
   desktop.files().TakeBuildAhead(std::move(buildAhead));
   QtTapdeckWindow window;
   TapdeckServices services = desktop.servicesFor(window, TapdeckVariant::Program);
