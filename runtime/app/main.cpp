@@ -23,6 +23,7 @@
 #include "clavo/runtime/KeyboardBuildAhead.h"
 #include "clavo/runtime/ScriptClasses.h"
 #include "clavo/runtime/ServerRegistration.h"
+#include "clavo/runtime/SessionBusAddress.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/scripting/ApplicationExceptions.h"
 #include "clavo/vbscript/VBScriptEngine.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsageText, stdout);
     return 0;
   }
+
+  // Before any thread starts: the environment changes.
+  DisableUnreachableSessionBus();
 
   // Registering and unregistering need no display: they end the program
   // before the application starts.
