@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 
 #include "DBusAutomationServer.h"
 #include "DesktopServices.h"
@@ -12,15 +13,17 @@
 #include "QtTapdeckWindow.h"
 #include "SessionBusWarmUp.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/KeyboardFileReadAhead.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
+#include "clavo/platform/TypematicReadAtStart.h"
 #include "clavo/qt/QuitOnSignals.h"
 #include "clavo/runtime/AutomationServer.h"
 #include "clavo/runtime/CommandLine.h"
+#include "clavo/runtime/KeyboardBuildAhead.h"
 #include "clavo/runtime/ScriptClasses.h"
 #include "clavo/runtime/ServerRegistration.h"
+#include "clavo/runtime/SessionBusAddress.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/scripting/ApplicationExceptions.h"
 #include "clavo/vbscript/VBScriptEngine.h"
@@ -59,6 +62,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Before any thread starts: the environment changes.
+  DisableUnreachableSessionBus();
+
   // Registering and unregistering need no display: they end the program
   // before the application starts.
   const AutomationSwitches switches = ParseAutomationSwitches(args);
@@ -74,18 +80,24 @@ int main(int argc, char** argv) {
   }
   AutomationStart automationStart(automation);
 
-  // The start keyboard's file is read, and a text form converted, on a
-  // thread while the application object is made.
-  std::unique_ptr<model::KeyboardFileReadAhead> readAhead;
+  // The start keyboard is read, and its objects made, on a thread while
+  // the application object is made.
+  std::unique_ptr<KeyboardBuildAhead> buildAhead;
   if (const std::string file = GetCmdLineKeyboardFile(args, KeyboardFileExists); !file.empty() && lowerCase(file) != "-o")
-    readAhead = std::make_unique<model::KeyboardFileReadAhead>(file);
+    buildAhead = std::make_unique<KeyboardBuildAhead>(file);
 
   // The keyboard types through the X server: always Qt's X11 platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  // The connection for the lock keys is the first to reach the display;
-  // only when it fails is the display looked at for the reason.
-  std::unique_ptr<x11::X11KeyboardState> keyboardState = x11::X11KeyboardState::open();
-  if (!keyboardState && !haveDisplay()) return 1;
+  if (!haveDisplay()) return 1;
+  // The connection for the lock keys opens, and reads the typematic
+  // settings the window takes at start, on a thread while the application
+  // object is made (Xlib locks its connections from its start on).
+  std::future<std::unique_ptr<KeyboardState>> lockKeys =
+      std::async(std::launch::async, []() -> std::unique_ptr<KeyboardState> {
+        std::unique_ptr<x11::X11KeyboardState> state = x11::X11KeyboardState::open();
+        if (!state) return nullptr;
+        return std::make_unique<TypematicReadAtStart>(std::move(state));
+      });
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   // SIGINT and SIGTERM end the program through its event loop, so the
@@ -94,6 +106,9 @@ int main(int argc, char** argv) {
   // The bus connection Qt makes for the tray icon and the window's first
   // show is started now, so that its wait overlaps the keyboard's loading.
   SessionBusWarmUp sessionBus;
+  // The keyboard made while the application object was made is ready
+  // before the program sets up the globals its reading looks at.
+  if (buildAhead) buildAhead->Wait();
   for (const std::string& name : MissingKeyboardFiles(args, KeyboardFileExists))
     std::fprintf(stderr, "Tapdeck: keyboard file not found: %s\n", name.c_str());
 
@@ -107,8 +122,8 @@ int main(int argc, char** argv) {
 
   // Before the window: the keyboard releases held keys through it when it
   // goes.
-  DesktopServices desktop(std::move(keyboardState));
-  desktop.files().TakeReadAhead(std::move(readAhead));
+  DesktopServices desktop(lockKeys.get());
+  desktop.files().TakeBuildAhead(std::move(buildAhead));
   QtTapdeckWindow window;
   TapdeckServices services = desktop.servicesFor(window, TapdeckVariant::Program);
   services.registry = &Registry::instance();

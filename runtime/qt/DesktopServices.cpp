@@ -14,7 +14,7 @@ bool KeyboardFileExists(const std::string& file) {
 
 DesktopServices::DesktopServices() : DesktopServices(x11::X11KeyboardState::open()) {}
 
-DesktopServices::DesktopServices(std::unique_ptr<x11::X11KeyboardState> keyboardState)
+DesktopServices::DesktopServices(std::unique_ptr<KeyboardState> keyboardState)
     : keyboardState_(std::move(keyboardState)),
       inputSink_([]() -> std::unique_ptr<InputSink> { return x11::X11InputSink::open(); }) {
   model::TqnKBSound::SetPlayer(&sound_);

@@ -27,7 +27,7 @@ class DesktopServices {
   // `keyboardState` when given (a program may have opened it already),
   // else over a connection opened here.
   DesktopServices();
-  explicit DesktopServices(std::unique_ptr<x11::X11KeyboardState> keyboardState);
+  explicit DesktopServices(std::unique_ptr<KeyboardState> keyboardState);
   ~DesktopServices();
   DesktopServices(const DesktopServices&) = delete;
   DesktopServices& operator=(const DesktopServices&) = delete;
@@ -42,7 +42,7 @@ class DesktopServices {
 
  private:
   pulse::PulseSoundPlayer sound_;
-  std::unique_ptr<x11::X11KeyboardState> keyboardState_;
+  std::unique_ptr<KeyboardState> keyboardState_;
   LazyInputSink inputSink_;
   ModelKeyboardFiles files_;
   QtScreens screens_;

@@ -35,11 +35,15 @@ xcb_connection_t* xcbConnection() {
 xcb_window_t rootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 
 // The atoms of several names in one round trip: every request goes out
-// before the first reply is awaited.
+// before the first reply is awaited; the replies may be taken much later.
 template <size_t N>
-std::array<xcb_atom_t, N> internAtoms(xcb_connection_t* c, const std::array<const char*, N>& names) {
+std::array<xcb_intern_atom_cookie_t, N> askAtoms(xcb_connection_t* c, const std::array<const char*, N>& names) {
   std::array<xcb_intern_atom_cookie_t, N> cookies;
   for (size_t i = 0; i < N; ++i) cookies[i] = xcb_intern_atom(c, 0, uint16_t(strlen(names[i])), names[i]);
+  return cookies;
+}
+template <size_t N>
+std::array<xcb_atom_t, N> atomReplies(xcb_connection_t* c, const std::array<xcb_intern_atom_cookie_t, N>& cookies) {
   std::array<xcb_atom_t, N> atoms;
   for (size_t i = 0; i < N; ++i) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
@@ -49,7 +53,11 @@ std::array<xcb_atom_t, N> internAtoms(xcb_connection_t* c, const std::array<cons
   return atoms;
 }
 
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) { return internAtoms<1>(c, {name})[0]; }
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) { return atomReplies<1>(c, askAtoms<1>(c, {name}))[0]; }
+
+// _NET_WM_STATE and the states the window takes.
+constexpr std::array<const char*, 4> kWindowStateAtoms = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                         "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"};
 
 // The longest the start's late part waits for the window's first paint.
 constexpr int kFirstPaintWaitMs = 1000;
@@ -157,6 +165,10 @@ QtTapdeckWindow::QtTapdeckWindow()
     static const char kXInput[] = "XInputExtension";
     xinputQuery_ = xcb_query_extension(x11->connection(), sizeof kXInput - 1, kXInput).sequence;
     xinputAsked_ = true;
+    // The window's states are asked for now too: the first show takes
+    // their answers without waiting.
+    windowStateQuery_ = askAtoms(x11->connection(), kWindowStateAtoms);
+    windowStateAsked_ = true;
     qApp->installNativeEventFilter(this);
   }
 
@@ -165,8 +177,11 @@ QtTapdeckWindow::QtTapdeckWindow()
 
 QtTapdeckWindow::~QtTapdeckWindow() {
   if (qApp) qApp->removeNativeEventFilter(this);
-  if (xinputAsked_)
-    if (xcb_connection_t* c = xcbConnection()) xcb_discard_reply(c, xinputQuery_);
+  if (xcb_connection_t* c = xcbConnection()) {
+    if (xinputAsked_) xcb_discard_reply(c, xinputQuery_);
+    if (windowStateAsked_)
+      for (const xcb_intern_atom_cookie_t& cookie : windowStateQuery_) xcb_discard_reply(c, cookie.sequence);
+  }
   for (QTimer& t : timers_) t.stop();
   if (messageBox_) delete messageBox_;
 }
@@ -208,8 +223,9 @@ void QtTapdeckWindow::applyWindowState() {
   if (!x11 || !x11->connection()) return;
   xcb_connection_t* c = x11->connection();
   const xcb_window_t w = xcb_window_t(winId());
-  const auto names = internAtoms<4>(c, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-                                        "_NET_WM_STATE_ABOVE"});
+  if (!windowStateAsked_) windowStateQuery_ = askAtoms(c, kWindowStateAtoms);
+  windowStateAsked_ = false;
+  const std::array<xcb_atom_t, 4> names = atomReplies(c, windowStateQuery_);
   const xcb_atom_t state = names[0];
   const xcb_atom_t atoms[] = {names[1], names[2], names[3]};
   if (!QWidget::isVisible()) {

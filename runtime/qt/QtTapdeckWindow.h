@@ -15,14 +15,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <xcb/xcb.h>
 
 #include "clavo/model/controls/ControlInput.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/runtime/WindowPort.h"
 
 class QMessageBox;
-
-struct xcb_connection_t;
 
 namespace clavo::runtime {
 
@@ -112,6 +111,10 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   QPointer<QMessageBox> messageBox_;
   std::function<bool()> closeGuard_;
   std::function<void()> firstPaintWork_;
+  // The atoms of the window's states, asked for at creation and taken
+  // when they are first set.
+  std::array<xcb_intern_atom_cookie_t, 4> windowStateQuery_{};
+  bool windowStateAsked_ = false;
   // _NET_ACTIVE_WINDOW, interned on first use: the foreground poll asks for
   // it every tick.
   mutable uint32_t activeWindowAtom_ = 0;

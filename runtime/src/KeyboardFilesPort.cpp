@@ -7,12 +7,12 @@ namespace clavo::runtime {
 
 void ModelKeyboardFiles::LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) {
   if (fileName.empty()) return;
-  if (readAhead_ && readAhead_->path() == fileName) {
-    std::unique_ptr<model::KeyboardFileReadAhead> read = std::move(readAhead_);
-    read->LoadInto(keyboard);
+  if (buildAhead_ && buildAhead_->path() == fileName) {
+    std::unique_ptr<KeyboardBuildAhead> built = std::move(buildAhead_);
+    built->LoadInto(keyboard);
     return;
   }
-  readAhead_.reset();
+  buildAhead_.reset();
   model::LoadKeyboardFileRuntime(keyboard, fileName);
 }
 

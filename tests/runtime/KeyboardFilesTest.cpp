@@ -75,12 +75,12 @@ TEST_F(KeyboardFilesTest, AFileReadAheadServesOneLoadOfItsName) {
     return kb;
   }()));
   const std::string other = write("other.clavo", int32(286) + int32(0) + int32(int32_t(block_.size())) + block_);
-  files_.TakeReadAhead(std::make_unique<model::KeyboardFileReadAhead>(first));
+  files_.TakeBuildAhead(std::make_unique<KeyboardBuildAhead>(first));
   model::TqnKBKeyboard kb(nullptr);
   files_.LoadKeyboardFile(kb, other);
   EXPECT_EQ(kb.Width(), 77);
 
-  files_.TakeReadAhead(std::make_unique<model::KeyboardFileReadAhead>(first));
+  files_.TakeBuildAhead(std::make_unique<KeyboardBuildAhead>(first));
   files_.LoadKeyboardFile(kb, first);
   EXPECT_EQ(kb.Width(), 11);
   EXPECT_EQ(kb.Height(), 22);

@@ -11,7 +11,13 @@
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Label.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/model/keyboard/PageControl.h"
+#include "clavo/platform/Stream.h"
+#include "clavo/runtime/KeyboardBuildAhead.h"
+#include "clavo/scripting/EventFaker.h"
+#include "clavo/scripting/EventFakerList.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 
 namespace clavo::runtime::testing {
@@ -233,6 +239,105 @@ TEST_F(KeyboardScript, KeyMembersReadAndBindThroughTheScript) {
   key->SetLatched(false);
   clickKey1();
   EXPECT_EQ(caption->GetText(), "other Key1");
+}
+
+// A keyboard whose root, page control, key and indicator state bind events;
+// its OnLoad and OnShow write down that they ran.
+const char* const kBoundKeyboard = R"(object Bound: TqnKBKeyboard
+  sHeight = 100
+  sWidth = 200
+  OnLoad = Loaded
+  OnShow = Shown
+  ScriptLanguage = 'VBScript'
+  KeyboardScript.Strings = (
+    'Dim events'
+    'Sub Loaded(Sender)'
+    '  events = events & "load "'
+    '  GetControl("Cap1").Text = events'
+    'End Sub'
+    'Sub Shown(Sender)'
+    '  events = events & "show "'
+    '  GetControl("Cap1").Text = events'
+    'End Sub'
+    'Sub Key1KeyPressed(Sender)'
+    'End Sub'
+    'Sub CapsChanged(Sender)'
+    'End Sub'
+    'Sub PagesChanging(Sender, Parm)'
+    'End Sub')
+  IndStatesList = <
+    item
+      IndNo = -1
+      Name = 'Caps'
+      OnStateChanged = CapsChanged
+    end>
+  object Pages: TqnKBPageControl
+    sHeight = 100
+    sWidth = 200
+    DefaultPage = Page1
+    OnPageChanging = PagesChanging
+    object Page1: TqnKBPage
+      object Key1: TqnKBKey
+        sHeight = 30
+        sWidth = 40
+        CaptionList = (
+          Cap1)
+        OnKeyPressed = Key1KeyPressed
+        object Cap1: TqnKBLabel
+        end
+      end
+    end
+  end
+end
+)";
+
+// The start keyboard made on a thread starts the window as loading it on
+// the window's thread does: the same content, the same bindings in the
+// same order, OnLoad and then OnShow run once each; a file that went
+// missing or is damaged ends the same way too.
+using KeyboardBuiltAhead = TapdeckFixture;
+
+TEST_F(KeyboardBuiltAhead, StartsTheWindowAsLoadingItThereDoes) {
+  model::RegisterKeyboardClasses();
+  vbscript::registerEngine();
+  const auto path = [&](const std::string& name) { return (dir / name).string(); };
+  writeFileAtomic(path("k.kbt"), kBoundKeyboard);
+  writeFileAtomic(path("cut.kbt"), std::string(kBoundKeyboard).substr(0, 300));
+  existingFiles = {path("k.kbt"), path("k.clavo"), path("cut.kbt"), path("missing.kbt")};
+  // The binary form, with its bindings, as the designer saves it.
+  ASSERT_TRUE(start({path("k.kbt")}));
+  model::TqnKBDefaults defaults(nullptr);
+  writeFileAtomic(path("k.clavo"), model::KeyboardFileBytes(*window().Keyboard(), defaults, "k.clavo"));
+
+  // What a start leaves: messages, the keyboard with its bound events, the
+  // binding list in order and the window's calls.
+  const auto startWith = [&](const std::string& name, bool ahead) {
+    makeWindow();
+    printed.clear();
+    if (ahead) files.TakeBuildAhead(std::make_unique<KeyboardBuildAhead>(path(name)));
+    EXPECT_TRUE(start({path(name)}));
+    std::string outcome;
+    for (const std::string& line : printed) outcome += "printed " + line + "\n";
+    outcome += window().Keyboard()->SaveToTextString();
+    for (const scripting::TEventFaker* f :
+         dynamic_cast<scripting::TEventFakerList*>(window().EventBindings())->Fakers()) {
+      const auto* component = dynamic_cast<const model::TComponent*>(f->Component());
+      outcome += "bound " + (component ? component->Name() : std::string("state")) + "." + f->EventName + " " +
+                 f->ProcName + "\n";
+    }
+    for (const std::string& call : port.calls) outcome += "call " + call + "\n";
+    return outcome;
+  };
+  for (const char* name : {"k.kbt", "k.clavo", "missing.kbt", "cut.kbt"}) {
+    SCOPED_TRACE(name);
+    const std::string direct = startWith(name, false);
+    EXPECT_EQ(startWith(name, true), direct);
+  }
+  const std::string started = startWith("k.clavo", true);
+  EXPECT_NE(started.find("'load show '"), std::string::npos) << started;
+  for (const char* binding : {"bound Bound.OnLoad Loaded", "bound Bound.OnShow Shown", "bound Key1.OnKeyPressed",
+                              "bound Pages.OnPageChanging", "bound state.OnStateChanged CapsChanged"})
+    EXPECT_NE(started.find(binding), std::string::npos) << binding;
 }
 
 }  // namespace

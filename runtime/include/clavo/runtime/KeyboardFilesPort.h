@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "clavo/model/keyboard/KeyboardFileReadAhead.h"
+#include "clavo/runtime/KeyboardBuildAhead.h"
 
 namespace clavo::model {
 class TqnKBKeyboard;
@@ -35,11 +35,11 @@ class ModelKeyboardFiles : public KeyboardFiles {
   std::string SaveToBinaryString(model::TqnKBKeyboard& keyboard) override;
   std::string SaveToTextString(model::TqnKBKeyboard& keyboard) override;
 
-  // The next LoadKeyboardFile of the file read ahead takes what was read.
-  void TakeReadAhead(std::unique_ptr<model::KeyboardFileReadAhead> readAhead) { readAhead_ = std::move(readAhead); }
+  // The next LoadKeyboardFile of the file built ahead takes what was built.
+  void TakeBuildAhead(std::unique_ptr<KeyboardBuildAhead> buildAhead) { buildAhead_ = std::move(buildAhead); }
 
  private:
-  std::unique_ptr<model::KeyboardFileReadAhead> readAhead_;
+  std::unique_ptr<KeyboardBuildAhead> buildAhead_;
 };
 
 }  // namespace clavo::runtime

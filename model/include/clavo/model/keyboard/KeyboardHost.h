@@ -36,8 +36,9 @@ class KeyboardHost {
   virtual EventBindingHost* EventBindings() { return nullptr; }
 };
 
-// The host of a keyboard that has none: every call does nothing.
-class NullKeyboardHost final : public KeyboardHost {
+// The host of a keyboard that has none: every call does nothing. A host
+// that serves one part only derives from it.
+class NullKeyboardHost : public KeyboardHost {
  public:
   static NullKeyboardHost& instance();
 
