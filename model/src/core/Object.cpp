@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clavo/model/core/NameHash.h"
 #include "clavo/platform/CodePage.h"
 
 namespace clavo::model {
@@ -76,18 +77,6 @@ void* PropBindings::allocate(size_t size, size_t align) {
   return blocks_.back().bytes.get();
 }
 
-namespace {
-// Hash of a property name with letters folded to upper case (FNV-1a).
-uint32_t foldedHash(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (char c : name) {
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-    h = (h ^ uint8_t(c)) * 16777619u;
-  }
-  return h;
-}
-}  // namespace
-
 void ClassInfo::indexProps() {
   propSlots.clear();
   // Past what a slot holds, findProp searches the table instead.
@@ -96,7 +85,7 @@ void ClassInfo::indexProps() {
   while (slots < 2 * props.size()) slots *= 2;
   propSlots.assign(slots, 0);
   for (size_t i = 0; i < props.size(); ++i) {
-    size_t at = foldedHash(props[i].name) & (slots - 1);
+    size_t at = sameTextHash(props[i].name) & (slots - 1);
     while (propSlots[at]) at = (at + 1) & (slots - 1);
     propSlots[at] = uint16_t(i + 1);
   }
@@ -105,7 +94,7 @@ void ClassInfo::indexProps() {
 const PropInfo* ClassInfo::findProp(std::string_view propName) const {
   if (!propSlots.empty()) {
     const size_t mask = propSlots.size() - 1;
-    for (size_t at = foldedHash(propName) & mask; propSlots[at]; at = (at + 1) & mask) {
+    for (size_t at = sameTextHash(propName) & mask; propSlots[at]; at = (at + 1) & mask) {
       const PropInfo& p = props[propSlots[at] - 1u];
       if (sameText(p.name, propName)) return &p;
     }
