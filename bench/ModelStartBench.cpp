@@ -10,6 +10,7 @@
 //        bench_model_start --loads N (one process, N loads: for a profiler)
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,21 +50,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One step's cost.
+// One step's cost. The thread's processor time leaves out the time other
+// programs took the processor, which the wall time of a busy machine has.
 struct Cost {
   double ms = 0;
+  double cpuMs = 0;
   long allocations = 0;
   long faults = 0;
 };
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 template <class F>
 Cost measure(F&& step) {
   const long a = allocations.load();
   const long f = clavo::bench::minorPageFaults();
+  const double cpu = threadCpuMs();
   const auto t = Clock::now();
   step();
-  return {std::chrono::duration<double, std::milli>(Clock::now() - t).count(), allocations.load() - a,
-          clavo::bench::minorPageFaults() - f};
+  return {std::chrono::duration<double, std::milli>(Clock::now() - t).count(), threadCpuMs() - cpu,
+          allocations.load() - a, clavo::bench::minorPageFaults() - f};
 }
 
 // The steps in the order a run takes them; one line of numbers per run.
@@ -80,7 +90,7 @@ int runOnce() {
   TqnKBKeyboard keyboard(nullptr);
   costs[1] = measure([&] { keyboard.LoadFromBinaryString(binary); });
   costs[2] = measure([&] { keyboard.LoadFromBinaryString(binary); });
-  for (const Cost& c : costs) std::printf("%.4f %ld %ld ", c.ms, c.allocations, c.faults);
+  for (const Cost& c : costs) std::printf("%.4f %.4f %ld %ld ", c.ms, c.cpuMs, c.allocations, c.faults);
   std::printf("\n");
   return 0;
 }
@@ -121,7 +131,7 @@ bool runChild(const char* self, std::vector<Cost>& costs) {
   for (int i = 0; i < kStepCount; ++i) {
     Cost c;
     int used = 0;
-    if (std::sscanf(p, "%lf %ld %ld %n", &c.ms, &c.allocations, &c.faults, &used) != 3) return false;
+    if (std::sscanf(p, "%lf %lf %ld %ld %n", &c.ms, &c.cpuMs, &c.allocations, &c.faults, &used) != 4) return false;
     p += used;
     costs.push_back(c);
   }
@@ -151,15 +161,16 @@ int main(int argc, char** argv) {
   }
   std::printf("fresh process each run, medians over %d runs\n", runs);
   for (int i = 0; i < kStepCount; ++i) {
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     std::vector<long> allocs, faults;
     for (const Cost& c : byStep[size_t(i)]) {
       ms.push_back(c.ms);
+      cpuMs.push_back(c.cpuMs);
       allocs.push_back(c.allocations);
       faults.push_back(c.faults);
     }
-    std::printf("%-17s %8.3f ms (min %.3f)  %7ld allocations  %6ld page faults\n", kSteps[i], median(ms),
-                *std::min_element(ms.begin(), ms.end()), median(allocs), median(faults));
+    std::printf("%-17s %8.3f ms (min %.3f, processor %.3f)  %7ld allocations  %6ld page faults\n", kSteps[i],
+                median(ms), *std::min_element(ms.begin(), ms.end()), median(cpuMs), median(allocs), median(faults));
   }
   return 0;
 }
