@@ -34,9 +34,6 @@ std::vector<std::string> splitPath(const std::string& name) {
   return parts;
 }
 
-// A property the writer left out holds its declared default, so an object
-// the reader creates starts from the declared defaults, not from whatever
-// its constructor chose; owned persistent objects (bevels, fonts) too.
 // An owned persistent object (a bevel, a font): a TPersistent that is no
 // component. The component test reads the class table: a failed
 // dynamic_cast walks the whole class chain.
@@ -44,6 +41,9 @@ TPersistent* ownedPersistent(TObject* obj) {
   return obj && !obj->classInfo().isComponent ? dynamic_cast<TPersistent*>(obj) : nullptr;
 }
 
+// A property the writer left out holds its declared default, so an object
+// the reader creates starts from the declared defaults, not from whatever
+// its constructor chose; owned persistent objects (bevels, fonts) too.
 void resetToDeclaredDefaults(TObject& obj, int depth = 0) {
   if (depth > kMaxNesting) return;
   for (const PropInfo& p : obj.classInfo().props) {
