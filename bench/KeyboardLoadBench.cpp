@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/platform/Stream.h"
+#include "PageFaults.h"
 
 using namespace clavo;
 using namespace clavo::model;
@@ -97,12 +97,6 @@ struct Run {
   long pageFaults = 0;
 };
 
-long minorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
 // Times one conversion as the tool pays for it in a process of its own. The
 // tool touches every page of its heap for the first time, and under a
 // hypervisor each first touch is a page fault costing tens of microseconds.
@@ -112,10 +106,11 @@ long minorFaults() {
 // conversion pay for each page it touches, as the tool does.
 Run timeConversion(const std::string& text) {
   malloc_trim(0);
-  const long faults = minorFaults();
+  const long faults = bench::minorPageFaults();
   const auto start = std::chrono::steady_clock::now();
   convertKeyboard(text);
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), minorFaults() - faults};
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          bench::minorPageFaults() - faults};
 }
 
 // How converting grows from 20,000 to 160,000 keys, on 10 pages and

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "StreamFixtures.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 
 using namespace clavo;
@@ -175,6 +176,70 @@ TEST(ObjectFramework, GenericAccessThroughTheTable) {
   info.findProp("OnClick")->setMethod(other, v);
   other.OnClick(&other);
   EXPECT_TRUE(clicked);
+}
+
+// A table of many properties whose accessors carry state of their own (a
+// text, freed with the table): every name is found in any case at its
+// place, names that are not there are not, and each accessor calls its own
+// callable; accessors of another kind are empty and refuse calls.
+TEST(ObjectFramework, ManyPropertiesAreFoundWithoutCaseAndCallTheirOwnAccessors) {
+  ClassBuilder<Widget> builder("TManyWidget", &Widget::staticClassInfo());
+  constexpr int kCount = 60;
+  for (int i = 0; i < kCount; ++i) {
+    const std::string tag = "value of property number " + std::to_string(i);
+    builder.integer("Prop" + std::to_string(i), [i, tag](const Widget&) { return int(tag.size()) * 1000 + i; },
+                    [i, tag](Widget& w, int64_t v) { w.Size = int(v) + i; });
+  }
+  builder.unpublish("Prop7");
+  const ClassInfo info = builder.build();
+  Widget w(nullptr);
+  for (int i = 0; i < kCount; ++i) {
+    const std::string name = "Prop" + std::to_string(i);
+    const PropInfo* p = info.findProp(i % 2 ? upperCase(name) : lowerCase(name));
+    if (i == 7) {
+      EXPECT_EQ(p, nullptr);
+      continue;
+    }
+    ASSERT_NE(p, nullptr) << name;
+    EXPECT_EQ(p->name, name);
+    EXPECT_EQ(&info.props[size_t(p->index)], p);
+    const int tagSize = int(("value of property number " + std::to_string(i)).size());
+    EXPECT_EQ(p->getOrd(w), tagSize * 1000 + i);
+    p->setOrd(w, 100);
+    EXPECT_EQ(w.Size, 100 + i);
+    EXPECT_FALSE(p->getStr);
+    EXPECT_THROW(p->getStr(w), std::bad_function_call);
+  }
+  for (const char* missing : {"", "Prop", "Prop60", "Prop1x", "Prop 1", "Size2", "Nam"})
+    EXPECT_EQ(info.findProp(missing), nullptr) << missing;
+  EXPECT_EQ(info.findProp("SIZE")->getOrd(w), w.Size);  // inherited entries are indexed too
+}
+
+TEST(ObjectFramework, EventsCopyTheirHandlerAndTakeValuesOfTheirOwnSignatureOnly) {
+  int calls = 0;
+  TNotifyEvent a(&calls, [&](TObject*) { ++calls; });
+  TNotifyEvent b = a;
+  a.clear();
+  EXPECT_FALSE(a);
+  b(nullptr);
+  EXPECT_EQ(calls, 1);  // the copy kept its own handler
+  TNotifyEvent c;
+  c = b;
+  b = TNotifyEvent();
+  c(nullptr);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(c.data(), &calls);
+
+  // A value of the same signature without a handler unsets the event but
+  // keeps its provider; one of another signature clears both.
+  MethodValue unset{&calls, std::any(TNotifyEvent::Handler())};
+  c.fromValue(unset);
+  EXPECT_FALSE(c);
+  EXPECT_EQ(c.data(), &calls);
+  c = TNotifyEvent(&calls, [&](TObject*) { ++calls; });
+  c.fromValue(TPosEvent(&calls, [](TObject*, int, int) {}).toValue());
+  EXPECT_FALSE(c);
+  EXPECT_EQ(c.data(), nullptr);
 }
 
 TEST(ObjectFramework, AssignCopiesAndAssigningToItselfChangesNothing) {

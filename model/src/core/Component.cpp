@@ -71,7 +71,8 @@ void TComponent::DestroyComponents() {
 
 void TComponent::indexName(TComponent* c) {
   if (c->name_.empty()) return;
-  if (!nameIndex_.emplace(upperCase(c->name_), c).second) duplicateNames_ = true;
+  if (!nameIndex_) nameIndex_ = std::make_unique<NameIndex>();
+  if (!nameIndex_->emplace(c->name_, c).second) duplicateNames_ = true;
 }
 
 void TComponent::setReceivesInsertNotices(bool on) {
@@ -81,16 +82,16 @@ void TComponent::setReceivesInsertNotices(bool on) {
 }
 
 void TComponent::unindexName(TComponent* c) {
-  if (c->name_.empty()) return;
-  auto it = nameIndex_.find(upperCase(c->name_));
-  if (it != nameIndex_.end() && it->second == c) {
-    nameIndex_.erase(it);
+  if (c->name_.empty() || !nameIndex_) return;
+  auto it = nameIndex_->find(std::string_view(c->name_));
+  if (it != nameIndex_->end() && it->second == c) {
+    nameIndex_->erase(it);
     if (!duplicateNames_) return;
     // Another component may bear the same name (legacy readers set names
     // without checks): keep it findable.
     for (TComponent* other : components_)
       if (other != c && sameText(other->name_, c->name_)) {
-        nameIndex_.emplace(upperCase(other->name_), other);
+        nameIndex_->emplace(other->name_, other);
         break;
       }
   }
@@ -110,9 +111,9 @@ int TComponent::ComponentIndex() const {
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
-  if (name.empty()) return nullptr;
-  auto it = nameIndex_.find(upperCase(name));
-  return it == nameIndex_.end() ? nullptr : it->second;
+  if (name.empty() || !nameIndex_) return nullptr;
+  auto it = nameIndex_->find(name);
+  return it == nameIndex_->end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -142,7 +143,7 @@ void TComponent::AdoptComponents(TComponent& other) {
     nameIndex_ = std::move(other.nameIndex_);
     duplicateNames_ = other.duplicateNames_;
   }
-  other.nameIndex_.clear();
+  other.nameIndex_.reset();
   other.insertListeners_ = 0;
   other.duplicateNames_ = false;
   components_.reserve(components_.size() + moved.size());

@@ -1,5 +1,8 @@
 #include "clavo/model/core/Object.h"
 
+#include <algorithm>
+
+#include "clavo/model/core/NameHash.h"
 #include "clavo/platform/CodePage.h"
 
 namespace clavo::model {
@@ -54,10 +57,48 @@ bool PropInfo::isStored(const TObject& obj) const {
   return true;
 }
 
+PropBindings::~PropBindings() {
+  for (auto it = destructors_.rbegin(); it != destructors_.rend(); ++it) it->second(it->first);
+}
+
+void* PropBindings::allocate(size_t size, size_t align) {
+  if (!blocks_.empty()) {
+    Block& b = blocks_.back();
+    const size_t at = (b.used + align - 1) & ~(align - 1);
+    if (at + size <= b.size) {
+      b.used = at + size;
+      return b.bytes.get() + at;
+    }
+  }
+  // A class's own accessors fit in a block or two; new[] aligns for any
+  // fundamental type, which is all a binding needs.
+  const size_t blockSize = std::max<size_t>(size, blocks_.empty() ? 1024 : 2 * blocks_.back().size);
+  blocks_.push_back({std::make_unique_for_overwrite<unsigned char[]>(blockSize), blockSize, size});
+  return blocks_.back().bytes.get();
+}
+
+void ClassInfo::indexProps() {
+  propSlots.clear();
+  // Past what a slot holds, findProp searches the table instead.
+  if (props.empty() || props.size() >= UINT16_MAX) return;
+  size_t slots = 8;
+  while (slots < 2 * props.size()) slots *= 2;
+  propSlots.assign(slots, 0);
+  for (size_t i = 0; i < props.size(); ++i) {
+    size_t at = sameTextHash(props[i].name) & (slots - 1);
+    while (propSlots[at]) at = (at + 1) & (slots - 1);
+    propSlots[at] = uint16_t(i + 1);
+  }
+}
+
 const PropInfo* ClassInfo::findProp(std::string_view propName) const {
-  if (!propIndex.empty() || props.empty()) {
-    auto it = propIndex.find(upperCase(propName));
-    return it == propIndex.end() ? nullptr : &props[it->second];
+  if (!propSlots.empty()) {
+    const size_t mask = propSlots.size() - 1;
+    for (size_t at = sameTextHash(propName) & mask; propSlots[at]; at = (at + 1) & mask) {
+      const PropInfo& p = props[propSlots[at] - 1u];
+      if (sameText(p.name, propName)) return &p;
+    }
+    return nullptr;
   }
   for (const PropInfo& p : props)
     if (sameText(p.name, propName)) return &p;

@@ -1,5 +1,6 @@
 #include "clavo/model/core/TypeInfo.h"
 
+#include "clavo/model/core/NameHash.h"
 #include "clavo/platform/CodePage.h"
 
 namespace clavo::model {
@@ -10,9 +11,21 @@ std::optional<std::string_view> IdentMap::nameOf(int32_t value) const {
   return std::nullopt;
 }
 
+namespace {
+// sameText of a zero-terminated name and a text, without measuring the name
+// first: most names differ from the text in their first few letters.
+bool sameTextZ(const char* z, std::string_view text) {
+  for (char c : text) {
+    const char d = *z++;
+    if (d == '\0' || foldedChar(d) != foldedChar(c)) return false;
+  }
+  return *z == '\0';
+}
+}  // namespace
+
 std::optional<int32_t> IdentMap::valueOf(std::string_view name) const {
   for (const Entry& e : entries)
-    if (sameText(e.name, name)) return e.value;
+    if (sameTextZ(e.name, name)) return e.value;
   return std::nullopt;
 }
 

@@ -1,8 +1,12 @@
 #include "clavo/model/keyboard/ClassRegistration.h"
 
-
 #include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/core/Font.h"
+#include "clavo/model/core/Picture.h"
+#include "clavo/model/core/Strings.h"
 #include "clavo/model/keyboard/Bevel.h"
+#include "clavo/model/keyboard/CaptionList.h"
+#include "clavo/model/keyboard/IndStateList.h"
 #include "clavo/model/keyboard/Image.h"
 #include "clavo/model/keyboard/IndState.h"
 #include "clavo/model/keyboard/Indicator.h"
@@ -44,6 +48,11 @@ void RegisterKeyboardClasses() {
   RegisterClass(TqnKBIndicator::staticClassInfo());
   RegisterClass(TqnKBLabel::staticClassInfo());
   RegisterClass(TqnKBImage::staticClassInfo());
+  // Not named by streams, but every keyboard read fills such objects: their
+  // tables are built now too rather than in the middle of the first read.
+  for (const ClassInfo& (*table)() : {&TFont::staticClassInfo, &TStrings::staticClassInfo, &TPicture::staticClassInfo,
+                                       &TqnKBCaptionList::staticClassInfo, &TqnKBIndStateList::staticClassInfo})
+    table();
 }
 
 }  // namespace clavo::model

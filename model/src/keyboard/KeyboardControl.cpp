@@ -77,12 +77,19 @@ void TqnKBControl::ChangeScale(int multiplier, int divisor) {
 
 void TqnKBControl::Paint(Canvas& canvas) {
   PaintTo(canvas, ClientRect());
-  PaintGrabHandles(canvas, *this, grabHandles_);
+  PaintGrabHandles(canvas, *this, GrabHandles());
+}
+
+const GrabHandleRects& TqnKBControl::GrabHandles() const {
+  static const GrabHandleRects none{};
+  return grabHandles_ ? *grabHandles_ : none;
 }
 
 void TqnKBControl::Resized() {
   PointerEvents<ScaledGeometry<TGraphicControl>>::Resized();
-  if (DesignerBuild()) grabHandles_ = LayoutGrabHandles(Width(), Height());
+  if (!DesignerBuild()) return;
+  if (!grabHandles_) grabHandles_ = std::make_unique<GrabHandleRects>();
+  *grabHandles_ = LayoutGrabHandles(Width(), Height());
 }
 
 void TqnKBControl::Assign(const TPersistent& source) {

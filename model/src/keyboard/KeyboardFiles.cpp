@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "clavo/model/import/LegacyImport.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFileReadAhead.h"
@@ -146,6 +147,9 @@ bool LoadKeyboardFileRuntime(TqnKBKeyboard& keyboard, const std::string& path) {
 
 KeyboardFileReadAhead::KeyboardFileReadAhead(std::string path)
     : path_(std::move(path)), bytes_(std::async(std::launch::async, [path = path_] {
+        // The class tables the read will need are built here too, off the
+        // program's own start.
+        RegisterKeyboardClasses();
         Bytes b;
         if (!fileExists(path)) return b;
         b.exists = true;

@@ -34,6 +34,13 @@ std::vector<std::string> splitPath(const std::string& name) {
   return parts;
 }
 
+// An owned persistent object (a bevel, a font): a TPersistent that is no
+// component. The component test reads the class table: a failed
+// dynamic_cast walks the whole class chain.
+TPersistent* ownedPersistent(TObject* obj) {
+  return obj && !obj->classInfo().isComponent ? dynamic_cast<TPersistent*>(obj) : nullptr;
+}
+
 // A property the writer left out holds its declared default, so an object
 // the reader creates starts from the declared defaults, not from whatever
 // its constructor chose; owned persistent objects (bevels, fonts) too.
@@ -51,9 +58,7 @@ void resetToDeclaredDefaults(TObject& obj, int depth = 0) {
           p.setOrd(obj, *p.defaultValue);
         break;
       case PropKind::Class: {
-        TObject* sub = p.getObj(obj);
-        if (sub && dynamic_cast<TPersistent*>(sub) && !dynamic_cast<TComponent*>(sub))
-          resetToDeclaredDefaults(*sub, depth + 1);
+        if (TPersistent* sub = ownedPersistent(p.getObj(obj))) resetToDeclaredDefaults(*sub, depth + 1);
         break;
       }
       default:
@@ -248,14 +253,22 @@ TComponent* TReader::ReadComponent(TComponent* component) {
 void TReader::ReadProperty(TObject& instance) {
   // The name is read straight into propName_, whose room is kept from one
   // property to the next: no string is allocated per property. A nested read
-  // (a collection item's properties) puts propName_ back before it returns.
-  std::string savedName = propName_;
-  try {
-    readStrInto(propName_);
-  } catch (...) {
-    propName_ = savedName;
-    throw;
-  }
+  // (a collection item's properties) keeps the outer name aside and puts it
+  // back however it ends.
+  struct NameLevel {
+    TReader& r;
+    size_t level;
+    explicit NameLevel(TReader& reader) : r(reader), level(reader.propNesting_++) {
+      if (level == 0) return;
+      if (r.outerPropNames_.size() < level) r.outerPropNames_.resize(level);
+      r.outerPropNames_[level - 1].swap(r.propName_);
+    }
+    ~NameLevel() {
+      --r.propNesting_;
+      if (level > 0) r.outerPropNames_[level - 1].swap(r.propName_);
+    }
+  } nameLevel(*this);
+  readStrInto(propName_);
   const std::string& name = propName_;
   try {
     TObject* obj = &instance;
@@ -267,8 +280,8 @@ void TReader::ReadProperty(TObject& instance) {
         SkipValue();
         throw EReadError(formatMessage("Property %s does not exist", {part}));
       }
-      TObject* next = (p->kind() == PropKind::Class && p->getObj) ? p->getObj(*obj) : nullptr;
-      if (!next || !dynamic_cast<TPersistent*>(next) || dynamic_cast<TComponent*>(next)) {
+      TObject* next = (p->kind() == PropKind::Class && p->getObj) ? ownedPersistent(p->getObj(*obj)) : nullptr;
+      if (!next) {
         SkipValue();
         throw EReadError("Invalid property path");
       }
@@ -292,10 +305,8 @@ void TReader::ReadProperty(TObject& instance) {
   } catch (Exception& e) {
     pending_ = false;
     e.setMessage(formatMessage("Error reading %s%s%s: %s", {objectName(instance), ".", name, e.message()}));
-    propName_ = savedName;
     throw;
   }
-  propName_ = savedName;
 }
 
 void TReader::DefineProperty(const std::string& name, const std::function<void(TReader&)>& read,

@@ -3,10 +3,12 @@
 // the components they own, and notice when another component is destroyed.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "clavo/model/core/NameHash.h"
 #include "clavo/model/core/Persistent.h"
 
 namespace clavo::model {
@@ -118,8 +120,10 @@ class TComponent : public TPersistent {
   bool receivesInsertNotices_ = false;
   int insertListeners_ = 0;      // owned components receiving insert notices
   bool duplicateNames_ = false;  // set when unchecked names collided
-  // Owned components by upper-case name, for fast lookups in large trees.
-  std::unordered_map<std::string, TComponent*> nameIndex_;
+  // Owned components by name in any case, for fast lookups in large trees;
+  // made with the first named component (most components own none).
+  using NameIndex = std::unordered_map<std::string, TComponent*, SameTextHash, SameTextEqual>;
+  std::unique_ptr<NameIndex> nameIndex_;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
   std::vector<TComponent*> freeNotifies_;

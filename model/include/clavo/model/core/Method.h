@@ -4,6 +4,7 @@
 // set and by whom, without knowing the handler's signature.
 #include <any>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace clavo::model {
@@ -27,17 +28,32 @@ class Event<void(Args...)> {
   using Handler = std::function<void(Args...)>;
 
   Event() = default;
-  Event(const void* data, Handler fn) : data_(data), fn_(std::move(fn)) {}
+  Event(const void* data, Handler fn) : data_(data) { set(std::move(fn)); }
+  Event(const Event& other) : data_(other.data_) {
+    if (other.fn_) fn_ = std::make_unique<Handler>(*other.fn_);
+  }
+  Event(Event&&) noexcept = default;
+  Event& operator=(const Event& other) {
+    if (this != &other) {
+      data_ = other.data_;
+      if (other.fn_)
+        set(*other.fn_);
+      else
+        fn_.reset();
+    }
+    return *this;
+  }
+  Event& operator=(Event&&) noexcept = default;
 
-  explicit operator bool() const { return static_cast<bool>(fn_); }
+  explicit operator bool() const { return fn_ != nullptr; }
   void operator()(Args... args) const {
     if (fn_) {
-      Handler copy = fn_;  // the handler may reassign this event
+      Handler copy = *fn_;  // the handler may reassign this event
       copy(std::forward<Args>(args)...);
     }
   }
   void clear() {
-    fn_ = nullptr;
+    fn_.reset();
     data_ = nullptr;
   }
   const void* data() const { return data_; }
@@ -45,13 +61,13 @@ class Event<void(Args...)> {
   MethodValue toValue() const {
     MethodValue v;
     v.data = data_;
-    if (fn_) v.handler = fn_;
+    if (fn_) v.handler = *fn_;
     return v;
   }
   // A value whose handler is of another signature clears the event.
   void fromValue(const MethodValue& v) {
     if (const Handler* h = std::any_cast<Handler>(&v.handler)) {
-      fn_ = *h;
+      set(*h);
       data_ = v.data;
     } else {
       clear();
@@ -59,8 +75,20 @@ class Event<void(Args...)> {
   }
 
  private:
+  // An empty handler is held as none.
+  void set(Handler fn) {
+    if (!fn)
+      fn_.reset();
+    else if (fn_)
+      *fn_ = std::move(fn);
+    else
+      fn_ = std::make_unique<Handler>(std::move(fn));
+  }
+
   const void* data_ = nullptr;
-  Handler fn_;
+  // Held apart: most events of most objects stay unset, and an empty
+  // std::function would take four words in each.
+  std::unique_ptr<Handler> fn_;
 };
 
 // TNotifyEvent (Sender).

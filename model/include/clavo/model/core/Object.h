@@ -5,11 +5,12 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "clavo/model/core/Method.h"
@@ -26,6 +27,80 @@ struct ClassInfo;
 
 enum class StoredRule { Always, Never, Test };
 
+// A published property's accessor: one pointer to a callable its class
+// stored when it built its table (see PropBindings). Empty when the
+// property lacks that accessor; calling an empty one throws
+// std::bad_function_call.
+template <class Sig>
+class PropAccessor;
+template <class R, class... A>
+class PropAccessor<R(A...)> {
+ public:
+  // Called with the binding itself, which holds the callable after it.
+  using Thunk = R (*)(const void* binding, A... args);
+
+  PropAccessor() = default;
+  explicit PropAccessor(const Thunk* binding) : binding_(binding) {}
+  explicit operator bool() const { return binding_ != nullptr; }
+  R operator()(A... args) const {
+    if (!binding_) throw std::bad_function_call();
+    return (*binding_)(binding_, std::forward<A>(args)...);
+  }
+
+ private:
+  const Thunk* binding_ = nullptr;
+};
+
+// The callables behind a class's property accessors, packed into a few
+// blocks instead of one allocation each. A class's table keeps its
+// parent's bindings alive: inherited entries point into them.
+class PropBindings {
+ public:
+  explicit PropBindings(std::shared_ptr<const PropBindings> parent) : parent_(std::move(parent)) {}
+  PropBindings(const PropBindings&) = delete;
+  PropBindings& operator=(const PropBindings&) = delete;
+  ~PropBindings();
+
+  // Stores `f` and returns an accessor calling it.
+  template <class Sig, class F>
+  PropAccessor<Sig> bind(F f) {
+    return bindAs(static_cast<Sig*>(nullptr), std::move(f));
+  }
+
+ private:
+  template <class R, class... A, class F>
+  PropAccessor<R(A...)> bindAs(R (*)(A...), F f) {
+    using Thunk = typename PropAccessor<R(A...)>::Thunk;
+    // Standard layout, so the binding's address is that of its thunk.
+    struct Node {
+      Thunk thunk;
+      alignas(F) unsigned char callable[sizeof(F)];
+    };
+    static_assert(std::is_standard_layout_v<Node>);
+    static_assert(alignof(Node) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    void* at = allocate(sizeof(Node), alignof(Node));
+    Node* node = ::new (at) Node;
+    node->thunk = [](const void* binding, A... args) -> R {
+      const F& call = *std::launder(reinterpret_cast<const F*>(static_cast<const Node*>(binding)->callable));
+      return call(std::forward<A>(args)...);
+    };
+    F* stored = ::new (static_cast<void*>(node->callable)) F(std::move(f));
+    if constexpr (!std::is_trivially_destructible_v<F>)
+      destructors_.push_back({stored, [](void* c) { static_cast<F*>(c)->~F(); }});
+    return PropAccessor<R(A...)>(&node->thunk);
+  }
+  void* allocate(size_t size, size_t align);
+
+  struct Block {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
+    size_t used = 0;
+  };
+  std::vector<Block> blocks_;
+  std::vector<std::pair<void*, void (*)(void*)>> destructors_;
+  std::shared_ptr<const PropBindings> parent_;
+};
+
 // One published property. Accessors not matching the property's kind are
 // empty; a property without a setter is read-only, one without a getter
 // write-only.
@@ -34,29 +109,29 @@ struct PropInfo {
   const TypeInfo* type = nullptr;
   std::optional<int64_t> defaultValue;  // ordinal kinds only
   StoredRule stored = StoredRule::Always;
-  std::function<bool(const TObject&)> storedTest;
   int index = 0;  // position in the class's table
+  PropAccessor<bool(const TObject&)> storedTest;
 
   // Integer, Char, Enumeration, Set (bit mask of ordinals 0..31), Int64.
-  std::function<int64_t(const TObject&)> getOrd;
-  std::function<void(TObject&, int64_t)> setOrd;
-  std::function<double(const TObject&)> getFloat;
-  std::function<void(TObject&, double)> setFloat;
+  PropAccessor<int64_t(const TObject&)> getOrd;
+  PropAccessor<void(TObject&, int64_t)> setOrd;
+  PropAccessor<double(const TObject&)> getFloat;
+  PropAccessor<void(TObject&, double)> setFloat;
   // 8-bit text (String) or UTF-16 text (WString).
-  std::function<std::string(const TObject&)> getStr;
-  std::function<void(TObject&, const std::string&)> setStr;
-  std::function<std::u16string(const TObject&)> getWStr;
-  std::function<void(TObject&, const std::u16string&)> setWStr;
+  PropAccessor<std::string(const TObject&)> getStr;
+  PropAccessor<void(TObject&, const std::string&)> setStr;
+  PropAccessor<std::u16string(const TObject&)> getWStr;
+  PropAccessor<void(TObject&, const std::u16string&)> setWStr;
   // Object: a component reference is stored; an owned persistent object is
   // copied into (Assign).
-  std::function<TObject*(const TObject&)> getObj;
-  std::function<void(TObject&, TObject*)> setObj;
-  std::function<MethodValue(const TObject&)> getMethod;
-  std::function<void(TObject&, const MethodValue&)> setMethod;
+  PropAccessor<TObject*(const TObject&)> getObj;
+  PropAccessor<void(TObject&, TObject*)> setObj;
+  PropAccessor<MethodValue(const TObject&)> getMethod;
+  PropAccessor<void(TObject&, const MethodValue&)> setMethod;
   // Variant: the value travels type-erased (the scripting layer's Variant
   // inside a std::any) so the model needs no automation headers.
-  std::function<std::any(const TObject&)> getVariant;
-  std::function<void(TObject&, const std::any&)> setVariant;
+  PropAccessor<std::any(const TObject&)> getVariant;
+  PropAccessor<void(TObject&, const std::any&)> setVariant;
 
   PropKind kind() const { return type->kind; }
   bool readable() const;
@@ -80,12 +155,18 @@ struct ClassInfo {
   std::function<TObject*(TComponent* owner)> create;
   std::vector<PropInfo> props;  // full table: inherited entries first
   std::vector<PublishedMethod> methods;
-  // Upper-case property name -> position in props (built with the table).
-  std::unordered_map<std::string, size_t> propIndex;
+  // Case-insensitive hash index of props (built with the table): open
+  // addressing over a power-of-two number of slots, each a position in
+  // props plus one, 0 for a free slot.
+  std::vector<uint16_t> propSlots;
+  // What the accessors of props call.
+  std::shared_ptr<const PropBindings> bindings;
 
   const PropInfo* findProp(std::string_view propName) const;  // case-insensitive
   bool inheritsFrom(const ClassInfo& other) const;
   bool inheritsFrom(std::string_view className) const;
+  // Builds propSlots for the current props.
+  void indexProps();
 };
 
 class TObject : public WeakReferable {
@@ -114,10 +195,12 @@ class TObject : public WeakReferable {
 template <class T>
 class ClassBuilder {
  public:
-  ClassBuilder(std::string name, const ClassInfo* parent) {
+  ClassBuilder(std::string name, const ClassInfo* parent)
+      : bindings_(std::make_shared<PropBindings>(parent ? parent->bindings : nullptr)) {
     info_.name = std::move(name);
     info_.parent = parent;
     if (parent) {
+      info_.props.reserve(parent->props.size() + kNewPropsGuess);
       info_.props = parent->props;
       info_.isComponent = parent->isComponent;
       info_.isCollectionItem = parent->isCollectionItem;
@@ -149,11 +232,11 @@ class ClassBuilder {
   ClassBuilder& ordinal(std::string name, const TypeInfo& type, G get, S set) {
     PropInfo& p = entry(std::move(name), type);
     if constexpr (!std::is_null_pointer_v<G>)
-      p.getOrd = [get](const TObject& o) -> int64_t {
+      p.getOrd = bind<int64_t(const TObject&)>([get](const TObject& o) -> int64_t {
         return static_cast<int64_t>(std::invoke(get, static_cast<const T&>(o)));
-      };
+      });
     if constexpr (!std::is_null_pointer_v<S>)
-      p.setOrd = [set](TObject& o, int64_t v) { invokeSet(set, static_cast<T&>(o), v); };
+      p.setOrd = bind<void(TObject&, int64_t)>([set](TObject& o, int64_t v) { invokeSet(set, static_cast<T&>(o), v); });
     return *this;
   }
   template <class G, class S>
@@ -168,27 +251,32 @@ class ClassBuilder {
   ClassBuilder& floating(std::string name, G get, S set) {
     PropInfo& p = entry(std::move(name), typeDouble());
     if constexpr (!std::is_null_pointer_v<G>)
-      p.getFloat = [get](const TObject& o) { return double(std::invoke(get, static_cast<const T&>(o))); };
+      p.getFloat = bind<double(const TObject&)>(
+          [get](const TObject& o) { return double(std::invoke(get, static_cast<const T&>(o))); });
     if constexpr (!std::is_null_pointer_v<S>)
-      p.setFloat = [set](TObject& o, double v) { std::invoke(set, static_cast<T&>(o), v); };
+      p.setFloat = bind<void(TObject&, double)>([set](TObject& o, double v) { std::invoke(set, static_cast<T&>(o), v); });
     return *this;
   }
   template <class G, class S>
   ClassBuilder& string(std::string name, G get, S set, const TypeInfo& type = typeAnsiString()) {
     PropInfo& p = entry(std::move(name), type);
     if constexpr (!std::is_null_pointer_v<G>)
-      p.getStr = [get](const TObject& o) { return std::string(std::invoke(get, static_cast<const T&>(o))); };
+      p.getStr = bind<std::string(const TObject&)>(
+          [get](const TObject& o) { return std::string(std::invoke(get, static_cast<const T&>(o))); });
     if constexpr (!std::is_null_pointer_v<S>)
-      p.setStr = [set](TObject& o, const std::string& v) { std::invoke(set, static_cast<T&>(o), v); };
+      p.setStr = bind<void(TObject&, const std::string&)>(
+          [set](TObject& o, const std::string& v) { std::invoke(set, static_cast<T&>(o), v); });
     return *this;
   }
   template <class G, class S>
   ClassBuilder& wideString(std::string name, G get, S set) {
     PropInfo& p = entry(std::move(name), typeWideString());
     if constexpr (!std::is_null_pointer_v<G>)
-      p.getWStr = [get](const TObject& o) { return std::u16string(std::invoke(get, static_cast<const T&>(o))); };
+      p.getWStr = bind<std::u16string(const TObject&)>(
+          [get](const TObject& o) { return std::u16string(std::invoke(get, static_cast<const T&>(o))); });
     if constexpr (!std::is_null_pointer_v<S>)
-      p.setWStr = [set](TObject& o, const std::u16string& v) { std::invoke(set, static_cast<T&>(o), v); };
+      p.setWStr = bind<void(TObject&, const std::u16string&)>(
+          [set](TObject& o, const std::u16string& v) { std::invoke(set, static_cast<T&>(o), v); });
     return *this;
   }
   // Object properties: the getter returns a pointer to a TObject descendant;
@@ -197,11 +285,11 @@ class ClassBuilder {
   ClassBuilder& object(std::string name, const TypeInfo& type, G get, S set) {
     PropInfo& p = entry(std::move(name), type);
     if constexpr (!std::is_null_pointer_v<G>)
-      p.getObj = [get](const TObject& o) -> TObject* {
+      p.getObj = bind<TObject*(const TObject&)>([get](const TObject& o) -> TObject* {
         return const_cast<TObject*>(static_cast<const TObject*>(std::invoke(get, static_cast<const T&>(o))));
-      };
+      });
     if constexpr (!std::is_null_pointer_v<S>)
-      p.setObj = [set](TObject& o, TObject* v) { invokeSetObj(set, static_cast<T&>(o), v); };
+      p.setObj = bind<void(TObject&, TObject*)>([set](TObject& o, TObject* v) { invokeSetObj(set, static_cast<T&>(o), v); });
     return *this;
   }
   // Variant properties of value type V (the automation Variant): the getter
@@ -210,11 +298,12 @@ class ClassBuilder {
   ClassBuilder& variant(std::string name, G get, S set) {
     PropInfo& p = entry(std::move(name), typeVariant());
     if constexpr (!std::is_null_pointer_v<G>)
-      p.getVariant = [get](const TObject& o) { return std::any(V(std::invoke(get, static_cast<const T&>(o)))); };
+      p.getVariant = bind<std::any(const TObject&)>(
+          [get](const TObject& o) { return std::any(V(std::invoke(get, static_cast<const T&>(o)))); });
     if constexpr (!std::is_null_pointer_v<S>)
-      p.setVariant = [set](TObject& o, const std::any& v) {
+      p.setVariant = bind<void(TObject&, const std::any&)>([set](TObject& o, const std::any& v) {
         if (const V* value = std::any_cast<V>(&v)) std::invoke(set, static_cast<T&>(o), *value);
-      };
+      });
     return *this;
   }
   // Event properties held in an Event<> member (of T or of a base of T).
@@ -222,8 +311,10 @@ class ClassBuilder {
   ClassBuilder& event(std::string name, const TypeInfo& type, E B::*member) {
     static_assert(std::is_base_of_v<B, T>);
     PropInfo& p = entry(std::move(name), type);
-    p.getMethod = [member](const TObject& o) { return (static_cast<const T&>(o).*member).toValue(); };
-    p.setMethod = [member](TObject& o, const MethodValue& v) { (static_cast<T&>(o).*member).fromValue(v); };
+    p.getMethod = bind<MethodValue(const TObject&)>(
+        [member](const TObject& o) { return (static_cast<const T&>(o).*member).toValue(); });
+    p.setMethod = bind<void(TObject&, const MethodValue&)>(
+        [member](TObject& o, const MethodValue& v) { (static_cast<T&>(o).*member).fromValue(v); });
     return *this;
   }
 
@@ -240,9 +331,12 @@ class ClassBuilder {
     last().stored = StoredRule::Never;
     return *this;
   }
-  ClassBuilder& storedWhen(std::function<bool(const T&)> test) {
+  // `test` is any callable taking a const T&.
+  template <class F>
+  ClassBuilder& storedWhen(F test) {
     last().stored = StoredRule::Test;
-    last().storedTest = [test](const TObject& o) { return test(static_cast<const T&>(o)); };
+    last().storedTest =
+        bind<bool(const TObject&)>([test](const TObject& o) -> bool { return test(static_cast<const T&>(o)); });
     return *this;
   }
   // Re-publishes an inherited property with other attributes (position kept).
@@ -272,6 +366,8 @@ class ClassBuilder {
 
   ClassInfo build() {
     renumber();
+    info_.indexProps();
+    info_.bindings = std::move(bindings_);
     return std::move(info_);
   }
 
@@ -323,17 +419,17 @@ class ClassBuilder {
   }
   PropInfo& last() { return info_.props.at(last_); }
   void renumber() {
-    info_.propIndex.clear();
-    for (size_t i = 0; i < info_.props.size(); ++i) {
-      info_.props[i].index = int(i);
-      std::string key = info_.props[i].name;
-      for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-      info_.propIndex.emplace(std::move(key), i);
-    }
+    for (size_t i = 0; i < info_.props.size(); ++i) info_.props[i].index = int(i);
+  }
+  template <class Sig, class F>
+  PropAccessor<Sig> bind(F f) {
+    return bindings_->template bind<Sig>(std::move(f));
   }
 
+  // Room kept for a class's own properties beyond its parent's.
+  static constexpr size_t kNewPropsGuess = 16;
   ClassInfo info_;
+  std::shared_ptr<PropBindings> bindings_;
   size_t last_ = 0;
 };
 

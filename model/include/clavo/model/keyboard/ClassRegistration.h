@@ -5,7 +5,8 @@
 namespace clavo::model {
 
 // Registers the model's classes in a fixed order (TqnKBNonVisual first,
-// TqnKBImage last). Calling it again changes nothing.
+// TqnKBImage last), and builds the tables of the objects they own. Calling
+// it again changes nothing; any thread may call it.
 void RegisterKeyboardClasses();
 
 }  // namespace clavo::model

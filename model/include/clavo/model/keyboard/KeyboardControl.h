@@ -3,6 +3,7 @@
 // indicators, labels, images): a zoom factor over stored, unscaled geometry,
 // the five pointer events, and painting into a given rectangle so that an
 // owner can paint its captions.
+#include <memory>
 #include <string_view>
 
 #include "clavo/model/controls/Control.h"
@@ -39,14 +40,15 @@ class TqnKBControl : public PointerEvents<ScaledGeometry<TGraphicControl>> {
   void Assign(const TPersistent& source) override;
   // Designer build: the grab handles of the client area, laid out on every
   // bounds change; empty in the runtime build.
-  const GrabHandleRects& GrabHandles() const { return grabHandles_; }
+  const GrabHandleRects& GrabHandles() const;
 
  protected:
   void Resized() override;
 
  private:
   bool transparent_ = false;
-  GrabHandleRects grabHandles_{};
+  // Made with the first layout: the runtime build has none.
+  std::unique_ptr<GrabHandleRects> grabHandles_;
 };
 
 // A point in a control's client coordinates converted to an ancestor's

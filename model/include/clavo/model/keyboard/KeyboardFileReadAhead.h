@@ -4,7 +4,8 @@
 // binary form, are made on a thread of their own from construction on,
 // while the program goes on with its start; LoadInto then reads them into
 // a keyboard on the calling thread. The thread touches nothing but the
-// file and its own buffers.
+// file, its own buffers and the class tables (it registers the keyboard
+// classes first, which is safe from any thread).
 #include <future>
 #include <string>
 

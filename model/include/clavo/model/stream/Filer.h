@@ -200,7 +200,12 @@ class TReader : public TFiler {
   size_t remaining_ = 0;  // bytes left in the stream past the buffer
   bool flushed_ = true;
 
-  std::string propName_;
+  std::string propName_;  // the name being read (the innermost one while nested)
+  // The names of the reads a nested property read is inside of, outermost
+  // first: swapped out of propName_ and back, so that their room is kept
+  // from one property to the next.
+  std::vector<std::string> outerPropNames_;
+  size_t propNesting_ = 0;  // property reads under way
   std::string pendingName_;  // a defined property name waiting for its routine
   bool pending_ = false;
   TComponent* owner_ = nullptr;
