@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "Interpreter.h"
 #include "QuickEval.h"
+#include "RunBlock.h"
 #include "ScriptObject.h"
 #include "Values.h"
 
@@ -28,7 +29,41 @@ Variant* Interpreter::elementArray(Expr& arg) {
   return var && var->deref().isArray() ? &var->deref() : nullptr;
 }
 
-Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
+// Inlined into the calls below: one native call per script call.
+[[gnu::always_inline]] inline Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject* me) {
+  if (depth_ >= kMaxCallDepth) raise(kOutOfStack);
+  checkStack();
+  Frame frame;
+  frame.slots = slots;
+  frame.slotCount = proc.locals.size();
+  frame.proc = &proc;
+  frame.explicitVars = proc.optionExplicit;
+  if (me) {
+    frame.me = me;
+    frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
+  }
+  // The frame is current until the body ends (also on errors); the
+  // caller's statement goes on after the call: keep its count of
+  // temporaries.
+  struct Activation {
+    Interpreter& in;
+    std::size_t bytes;
+    ~Activation() {
+      --in.depth_;
+      in.statementBytes_ = bytes;
+      in.frame_ = in.frame_->caller;
+    }
+  } activation{*this, statementBytes_};
+  ++depth_;
+  frame.caller = frame_;
+  frame_ = &frame;
+  runBlock(proc.body);
+  if (proc.isFunction) return std::move(slots[0].deref());
+  return Variant();
+}
+
+[[gnu::always_inline]] inline Variant Interpreter::callWith(Procedure& proc, std::vector<ExprPtr>& args,
+                                                           ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
   checkStack();  // arguments may nest calls before the callee checks
   // The arguments go straight into the callee's slots.
@@ -38,7 +73,7 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
     Expr* a = args[i].get();
     if (!a) raise(kWrongArgCount, proc.name);
     Variant& slot = params[i];
-    if (QuickNumber n; a->quick && quickNumber<2>(*a, n)) {
+    if (QuickNumber n; a->quick && quickBinary(*a, n)) {
       n.storeIn(slot);
       continue;
     }
@@ -55,6 +90,20 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
     else moveValue(slot, v);
   }
   return runProcedure(proc, slots.data(), me);
+}
+
+Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
+  return callWith(proc, args, me);
+}
+
+// A call placed at its node when it fails, as evalLocated does.
+Variant Interpreter::callLocated(Expr& e, Procedure& proc) {
+  try {
+    return callWith(proc, e.args, nullptr);
+  } catch (ScriptException& ex) {
+    locateAt(ex, e);
+    throw;
+  }
 }
 
 // The rest of a call from argument `from` on, where an array element is

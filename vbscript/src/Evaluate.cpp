@@ -45,7 +45,7 @@ std::u16string Interpreter::describe(const Expr& e) const {
 
 Variant Interpreter::eval(Expr& e) {
   if (e.quick) {
-    if (QuickNumber n; quickNumber<2>(e, n)) return n.value();
+    if (QuickNumber n; quickBinary(e, n)) return n.value();
     settleQuick(e);
   } else if (e.kind == ExprKind::Literal) {
     if (!e.value.isString()) return e.value;  // texts are counted as copies below
@@ -76,10 +76,24 @@ void Interpreter::settleQuick(Expr& e) {
   if (runsCode(*e.a) || runsCode(*e.b)) e.quick = false;
 }
 
-// A call placed at its node when it fails, as evalLocated does.
-Variant Interpreter::callLocated(Expr& e, Procedure& proc) {
+// A quick operator's first run: its plan once its operands' names are
+// resolved (the general path resolves them), until then the general quick
+// way.
+bool Interpreter::quickFirst(Expr& e, QuickNumber& out) {
+  if (QuickFn plan = QuickPlan::pick(e)) {
+    e.quickFn = plan;
+    return plan(*this, e, out);
+  }
+  return quickNumber<2>(e, out);
+}
+
+// A run-time error takes the position of the innermost expression that
+// failed (the operator, call or name), unless a statement of a called
+// procedure already placed it. Running out of stack is no expression's
+// fault: it stays with the statement.
+[[gnu::always_inline]] inline Variant Interpreter::evalLocated(Expr& e) {
   try {
-    return callUser(proc, e.args);
+    return evalNode(e);
   } catch (ScriptException& ex) {
     locateAt(ex, e);
     throw;
@@ -92,19 +106,6 @@ Variant Interpreter::evalCharged(Expr& e) {
   // the ceiling the error is the statement's, which keeps the copy).
   if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
   return r;
-}
-
-// A run-time error takes the position of the innermost expression that
-// failed (the operator, call or name), unless a statement of a called
-// procedure already placed it. Running out of stack is no expression's
-// fault: it stays with the statement.
-Variant Interpreter::evalLocated(Expr& e) {
-  try {
-    return evalNode(e);
-  } catch (ScriptException& ex) {
-    locateAt(ex, e);
-    throw;
-  }
 }
 
 void Interpreter::locateAt(ScriptException& ex, const Expr& e) {

@@ -171,6 +171,7 @@ class Interpreter {
   Variant evalMember(Expr& e);
   Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
   Variant callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me = nullptr);
+  inline Variant callWith(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me);  // Calls.cpp
   bool bindByRef(Expr& arg, Variant& slot);
   Variant* elementArray(Expr& arg);
   Variant callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
@@ -231,6 +232,9 @@ class Interpreter {
   inline bool quickOperand(Expr& e, QuickNumber& out);
   template <int Depth>
   inline bool quickNumber(Expr& e, QuickNumber& out);
+  // A quick operator (Expr::quick) through its plan, chosen on first use.
+  inline bool quickBinary(Expr& e, QuickNumber& out);
+  bool quickFirst(Expr& e, QuickNumber& out);
   inline bool quickCondition(Expr& e, bool& holds);
   inline bool loopCondition(Expr& e);
   Variant withObject();
@@ -245,7 +249,7 @@ class Interpreter {
   bool isFixedArray(const Expr& nameExpr) const;
 
   // Runs a procedure whose slots are filled in (arguments in place).
-  Variant runProcedure(Procedure& proc, Variant* slots, ScriptObject* me);
+  inline Variant runProcedure(Procedure& proc, Variant* slots, ScriptObject* me);  // Calls.cpp
   SlotStack slots_;
 
   InterpreterHost& host_;
@@ -296,6 +300,7 @@ class Interpreter {
 
   friend class ErrObject;
   friend struct BuiltinAccess;
+  friend struct QuickPlan;
 };
 
 // Maximum depth of nested procedure calls before error 28.
