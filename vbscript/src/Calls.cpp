@@ -32,7 +32,6 @@ Variant* Interpreter::elementArray(Expr& arg) {
 // Inlined into the calls below: one native call per script call.
 [[gnu::always_inline]] inline Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject* me) {
   if (depth_ >= kMaxCallDepth) raise(kOutOfStack);
-  checkStack();
   Frame frame;
   frame.slots = slots;
   frame.slotCount = proc.locals.size();
@@ -65,7 +64,7 @@ Variant* Interpreter::elementArray(Expr& arg) {
 [[gnu::always_inline]] inline Variant Interpreter::callWith(Procedure& proc, std::vector<ExprPtr>& args,
                                                            ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
-  checkStack();  // arguments may nest calls before the callee checks
+  checkStack();  // before the arguments, which may nest calls
   // The arguments go straight into the callee's slots.
   SlotStack::Scope slots(slots_, proc.locals.size());
   Variant* params = slots.data() + proc.paramBase();
@@ -157,6 +156,7 @@ Variant Interpreter::callWithElements(Procedure& proc, std::vector<ExprPtr>& arg
 
 Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
+  checkStack();
   SlotStack::Scope slots(slots_, proc.locals.size());
   std::int32_t base = proc.paramBase();
   for (std::size_t i = 0; i < args.size(); ++i) {

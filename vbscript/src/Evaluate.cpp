@@ -52,12 +52,7 @@ Variant Interpreter::eval(Expr& e) {
   } else if (e.kind == ExprKind::Name) {
     if (QuickNumber n; quickOperand(e, n)) return n.value();
   } else if (e.kind == ExprKind::Call) {
-    // A script procedure known from an earlier call: straight to it.
-    if (Expr& callee = *e.a; callee.cached == NameKind::Global && callee.global->proc) {
-      Variant r = callLocated(e, *callee.global->proc);
-      if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
-      return r;
-    }
+    if (Procedure* proc = knownProcedure(e)) return callCharged(e, *proc);
     if (QuickNumber n; quickOperand(e, n)) return n.value();
   }
   return evalCharged(e);
@@ -133,7 +128,7 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
       Variant ta, tb;
       const Variant* pa = peekable(*e.b) ? peek(*e.a) : nullptr;
       if (!pa) {
-        ta = eval(*e.a);
+        ta = evalOperand(*e.a);
         if (e.op == Op::Concat && ta.isString() && ta.ownsText()) {
           // A text made by this expression (a & b & c): appended in place.
           const Variant* pb = peek(*e.b);
@@ -148,7 +143,7 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
       }
       const Variant* pb = peek(*e.b);
       if (!pb) {
-        tb = eval(*e.b);
+        tb = evalOperand(*e.b);
         pb = &tb;
       }
       const Variant& a = *pa;

@@ -275,7 +275,7 @@ Interpreter::Flow Interpreter::execAssign(Stmt& s) {
       n.storeIn(localSlot(t.slot).deref());
       return Flow::Normal;
     }
-    Variant value = eval(v);
+    Variant value = evalOperand(v);
     if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
     else moveValue(localSlot(t.slot).deref(), value);
     return Flow::Normal;

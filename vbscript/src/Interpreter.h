@@ -161,6 +161,10 @@ class Interpreter {
   Variant eval(Expr& e);
   Variant evalCharged(Expr& e);
   Variant callLocated(Expr& e, Procedure& proc);
+  // Inline in QuickEval.h.
+  inline Procedure* knownProcedure(Expr& call);
+  inline Variant callCharged(Expr& call, Procedure& proc);
+  inline Variant evalOperand(Expr& e);
   void settleQuick(Expr& e);
   static void locateAt(ScriptException& ex, const Expr& e);
   Variant evalLocated(Expr& e);

@@ -294,6 +294,28 @@ struct QuickPlan {
   return true;
 }
 
+// The script procedure a call node is known to call from an earlier call.
+[[gnu::always_inline]] inline Procedure* Interpreter::knownProcedure(Expr& call) {
+  Expr& callee = *call.a;
+  return callee.cached == NameKind::Global ? callee.global->proc : nullptr;
+}
+
+// A call of a script procedure as a value: a text or array it gives is a
+// new copy, counted as eval counts it.
+[[gnu::always_inline]] inline Variant Interpreter::callCharged(Expr& call, Procedure& proc) {
+  Variant r = callLocated(call, proc);
+  if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
+  return r;
+}
+
+// eval where calls of script procedures are common (operands of operators,
+// values of assignments): those go straight to the call.
+[[gnu::always_inline]] inline Variant Interpreter::evalOperand(Expr& e) {
+  if (e.kind == ExprKind::Call)
+    if (Procedure* proc = knownProcedure(e)) return callCharged(e, *proc);
+  return eval(e);
+}
+
 // The condition of a loop (While, Do While, Loop Until).
 inline bool Interpreter::loopCondition(Expr& e) {
   if (bool holds; quickCondition(e, holds)) return holds;
