@@ -13,7 +13,7 @@ namespace clavo::vbscript {
 using namespace com;
 
 // A variable passed ByRef: the slot refers to it. False for anything else.
-bool Interpreter::bindByRef(Expr& arg, Variant& slot) {
+[[gnu::always_inline]] inline bool Interpreter::bindByRef(Expr& arg, Variant& slot) {
   if (arg.kind != ExprKind::Name) return false;
   Variant* var = variableSlot(arg, false);
   if (!var) return false;

@@ -177,14 +177,6 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
   return Variant();
 }
 
-const Variant* Interpreter::peek(Expr& e) {
-  if (e.kind == ExprKind::Literal) return &e.value;
-  if (e.kind != ExprKind::Name) return nullptr;
-  if (e.cached == NameKind::Local) return &frame_->local(e.slot).deref();
-  if (e.cached == NameKind::Global && !e.global->proc) return &e.global->value.deref();
-  return nullptr;
-}
-
 Variant* Interpreter::resolveSlot(Expr& e, bool create) {
   if (e.cached == NameKind::Builtin) return nullptr;
   if (e.cached == NameKind::Field) return &frame_->me->fields()[static_cast<std::size_t>(e.slot)];

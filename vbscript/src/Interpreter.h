@@ -136,8 +136,8 @@ class Interpreter {
 
   // Statements (Interpreter.cpp).
   Flow execBlock(Block& block);
-  inline Flow runBlock(Block& block);
-  Flow exec(Stmt& s);
+  inline Flow runBlock(Block& block);  // RunBlock.h
+  inline Flow exec(Stmt& s);  // RunBlock.h
   Flow execAssign(Stmt& s);
   Flow execIf(Stmt& s);
   Flow execOther(Stmt& s);
@@ -167,7 +167,7 @@ class Interpreter {
   inline Variant evalOperand(Expr& e);
   void settleQuick(Expr& e);
   static void locateAt(ScriptException& ex, const Expr& e);
-  Variant evalLocated(Expr& e);
+  inline Variant evalLocated(Expr& e);  // Evaluate.cpp
   Variant evalNode(Expr& e);
   void chargeArray(const std::vector<com::ArrayBound>& bounds);
   Variant evalName(Expr& e);
@@ -176,7 +176,7 @@ class Interpreter {
   Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
   Variant callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me = nullptr);
   inline Variant callWith(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me);  // Calls.cpp
-  bool bindByRef(Expr& arg, Variant& slot);
+  inline bool bindByRef(Expr& arg, Variant& slot);  // Calls.cpp
   Variant* elementArray(Expr& arg);
   Variant callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
                            Variant* slots, ScriptObject* me);
@@ -222,7 +222,7 @@ class Interpreter {
   inline Variant& localSlot(std::int32_t slot);
   // The value of a literal or of a resolved variable where it lies, without
   // a copy; null for what must be evaluated. Reading it runs no code.
-  const Variant* peek(Expr& e);
+  inline const Variant* peek(Expr& e);  // QuickEval.h
   static bool peekable(const Expr& e) {
     if (e.kind == ExprKind::Literal) return true;
     if (e.kind != ExprKind::Name) return false;
@@ -231,7 +231,6 @@ class Interpreter {
   Variant* resolveSlot(Expr& nameExpr, bool create);
   // Numbers on literals and variables, without the general path (inline in
   // QuickEval.h).
-  inline const Variant* quickVariable(Expr& e);
   inline Variant* quickElement(Expr& e);
   inline bool quickOperand(Expr& e, QuickNumber& out);
   template <int Depth>

@@ -167,7 +167,7 @@ template <class T>
 }
 
 // A literal or a resolved variable, where it lies; null otherwise.
-[[gnu::always_inline]] inline const Variant* Interpreter::quickVariable(Expr& e) {
+[[gnu::always_inline]] inline const Variant* Interpreter::peek(Expr& e) {
   if (e.kind == ExprKind::Literal) return &e.value;
   if (e.kind != ExprKind::Name) return nullptr;
   if (e.cached == NameKind::Local) return &frame_->local(e.slot).deref();
@@ -180,8 +180,8 @@ template <class T>
 // path then decides, also on an index out of range).
 [[gnu::always_inline]] inline Variant* Interpreter::quickElement(Expr& e) {
   if (e.args.size() != 1 || !e.args[0] || e.a->kind != ExprKind::Name) return nullptr;
-  const Variant* array = quickVariable(*e.a);
-  const Variant* index = array && array->isArray() ? quickVariable(*e.args[0]) : nullptr;
+  const Variant* array = peek(*e.a);
+  const Variant* index = array && array->isArray() ? peek(*e.args[0]) : nullptr;
   if (!index) return nullptr;
   std::int32_t i;
   if (index->vt() == com::VT_I4) i = index->i4();
@@ -201,7 +201,7 @@ template <class T>
   const Variant* v;
   if (e.kind == ExprKind::Name && e.cached == NameKind::Local) v = &followRef(frame_->local(e.slot));
   else if (e.kind == ExprKind::Literal) v = &e.value;
-  else v = e.kind == ExprKind::Call ? quickElement(e) : quickVariable(e);
+  else v = e.kind == ExprKind::Call ? quickElement(e) : peek(e);
   return v && quickValue(*v, out);
 }
 
@@ -309,10 +309,14 @@ struct QuickPlan {
 }
 
 // eval where calls of script procedures are common (operands of operators,
-// values of assignments): those go straight to the call.
+// values of assignments): those go straight to the call, and an operator
+// that is not quick straight to the general path.
 [[gnu::always_inline]] inline Variant Interpreter::evalOperand(Expr& e) {
-  if (e.kind == ExprKind::Call)
+  if (e.kind == ExprKind::Call) {
     if (Procedure* proc = knownProcedure(e)) return callCharged(e, *proc);
+  } else if (e.kind == ExprKind::Binary && !e.quick) {
+    return evalCharged(e);
+  }
   return eval(e);
 }
 

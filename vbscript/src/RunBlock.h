@@ -9,6 +9,7 @@
 #include "ErrObject.h"
 #include "Frame.h"
 #include "Interpreter.h"
+#include "QuickEval.h"
 
 namespace clavo::vbscript {
 
@@ -22,9 +23,19 @@ inline void locate(ScriptException& ex, const Stmt& s) {
 }
 
 // The common statements go to functions of their own, so that they do not
-// pay for the set-up of the large switch below.
+// pay for the set-up of the large switch in execOther; a number computed
+// into a local variable is done here.
 [[gnu::always_inline]] inline Interpreter::Flow Interpreter::exec(Stmt& s) {
-  if (s.kind == StmtKind::Assign && !s.appendsToTarget) return execAssign(s);
+  if (s.kind == StmtKind::Assign && !s.appendsToTarget) {
+    Expr& t = *s.target;
+    Expr& v = *s.value;
+    if (QuickNumber n; t.cached == NameKind::Local && t.kind == ExprKind::Name &&
+                       (v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n))) {
+      n.storeIn(localSlot(t.slot).deref());
+      return Flow::Normal;
+    }
+    return execAssign(s);
+  }
   if (s.kind == StmtKind::If) return execIf(s);
   return execOther(s);
 }
