@@ -63,13 +63,18 @@ Variant* Interpreter::elementArray(Expr& arg) {
 
 [[gnu::always_inline]] inline Variant Interpreter::callWith(Procedure& proc, std::vector<ExprPtr>& args,
                                                            ScriptObject* me) {
-  if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
+  // Counts and element addresses read once: stores into the slots could
+  // otherwise be taken to change them.
+  const std::size_t count = args.size();
+  if (count != proc.params.size()) raise(kWrongArgCount, proc.name);
   checkStack();  // before the arguments, which may nest calls
   // The arguments go straight into the callee's slots.
   SlotStack::Scope slots(slots_, proc.locals.size());
   Variant* params = slots.data() + proc.paramBase();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    Expr* a = args[i].get();
+  const ExprPtr* argv = args.data();
+  const Procedure::Param* declared = proc.params.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    Expr* a = argv[i].get();
     if (!a) raise(kWrongArgCount, proc.name);
     Variant& slot = params[i];
     if (QuickNumber n; a->quick && quickBinary(*a, n)) {
@@ -80,7 +85,7 @@ Variant* Interpreter::elementArray(Expr& arg) {
       slot = a->value;  // texts are counted as copies by eval
       continue;
     }
-    if (!proc.params[i].byVal) {
+    if (!declared[i].byVal) {
       if (bindByRef(*a, slot)) continue;
       if (elementArray(*a)) return callWithElements(proc, args, i, params, slots.data(), me);
     }

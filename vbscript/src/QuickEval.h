@@ -304,7 +304,7 @@ struct QuickPlan {
 // new copy, counted as eval counts it.
 [[gnu::always_inline]] inline Variant Interpreter::callCharged(Expr& call, Procedure& proc) {
   Variant r = callLocated(call, proc);
-  if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
+  chargeValue(r);
   return r;
 }
 
