@@ -22,6 +22,9 @@ enum class Op : std::uint8_t {
   Concat, Add, Sub, Mod, IntDiv, Mul, Div, Neg, Pos, Pow,
 };
 
+// The operators worth trying as plain numbers (see Expr::quick).
+#define CLAVO_VBS_QUICK_OPS(X) X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(IntDiv) X(Eq) X(Ne) X(Lt) X(Gt) X(Le) X(Ge)
+
 enum class ExprKind : std::uint8_t {
   Literal,   // value
   Name,      // name
@@ -39,6 +42,11 @@ enum class NameKind : std::uint8_t { Unresolved, Local, Global, Field, Builtin }
 
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
+class Interpreter;
+struct QuickNumber;
+// A quick operator evaluated by code made for its operator and the kinds of
+// its operands (QuickEval.h); false when the general path must decide.
+using QuickFn = bool (*)(Interpreter&, Expr&, QuickNumber&);
 
 struct Expr {
   ExprKind kind = ExprKind::Literal;
@@ -49,6 +57,7 @@ struct Expr {
   // literal or a name, and such operators, at most three levels tall: worth
   // trying as plain numbers.
   bool quick = false;
+  QuickFn quickFn = nullptr;  // chosen once the operands' names are resolved
   com::Variant value;
   std::u16string name;   // as written
   std::u16string lower;  // lower case

@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "Interpreter.h"
 #include "QuickEval.h"
+#include "RunBlock.h"
 #include "ScriptObject.h"
 #include "Values.h"
 
@@ -12,7 +13,7 @@ namespace clavo::vbscript {
 using namespace com;
 
 // A variable passed ByRef: the slot refers to it. False for anything else.
-bool Interpreter::bindByRef(Expr& arg, Variant& slot) {
+[[gnu::always_inline]] inline bool Interpreter::bindByRef(Expr& arg, Variant& slot) {
   if (arg.kind != ExprKind::Name) return false;
   Variant* var = variableSlot(arg, false);
   if (!var) return false;
@@ -28,17 +29,55 @@ Variant* Interpreter::elementArray(Expr& arg) {
   return var && var->deref().isArray() ? &var->deref() : nullptr;
 }
 
-Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
-  if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
-  checkStack();  // arguments may nest calls before the callee checks
+// Inlined into the calls below: one native call per script call.
+[[gnu::always_inline]] inline Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject* me) {
+  if (depth_ >= kMaxCallDepth) raise(kOutOfStack);
+  Frame frame;
+  frame.slots = slots;
+  frame.slotCount = proc.locals.size();
+  frame.proc = &proc;
+  frame.explicitVars = proc.optionExplicit;
+  if (me) {
+    frame.me = me;
+    frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
+  }
+  // The frame is current until the body ends (also on errors); the
+  // caller's statement goes on after the call: keep its count of
+  // temporaries.
+  struct Activation {
+    Interpreter& in;
+    std::size_t bytes;
+    ~Activation() {
+      --in.depth_;
+      in.statementBytes_ = bytes;
+      in.frame_ = in.frame_->caller;
+    }
+  } activation{*this, statementBytes_};
+  ++depth_;
+  frame.caller = frame_;
+  frame_ = &frame;
+  runBlock(proc.body);
+  if (proc.isFunction) return std::move(slots[0].deref());
+  return Variant();
+}
+
+[[gnu::always_inline]] inline Variant Interpreter::callWith(Procedure& proc, std::vector<ExprPtr>& args,
+                                                           ScriptObject* me) {
+  // Counts and element addresses read once: stores into the slots could
+  // otherwise be taken to change them.
+  const std::size_t count = args.size();
+  if (count != proc.params.size()) raise(kWrongArgCount, proc.name);
+  checkStack();  // before the arguments, which may nest calls
   // The arguments go straight into the callee's slots.
   SlotStack::Scope slots(slots_, proc.locals.size());
   Variant* params = slots.data() + proc.paramBase();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    Expr* a = args[i].get();
+  const ExprPtr* argv = args.data();
+  const Procedure::Param* declared = proc.params.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    Expr* a = argv[i].get();
     if (!a) raise(kWrongArgCount, proc.name);
     Variant& slot = params[i];
-    if (QuickNumber n; a->quick && quickNumber<2>(*a, n)) {
+    if (QuickNumber n; a->quick && quickBinary(*a, n)) {
       n.storeIn(slot);
       continue;
     }
@@ -46,7 +85,7 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
       slot = a->value;  // texts are counted as copies by eval
       continue;
     }
-    if (!proc.params[i].byVal) {
+    if (!declared[i].byVal) {
       if (bindByRef(*a, slot)) continue;
       if (elementArray(*a)) return callWithElements(proc, args, i, params, slots.data(), me);
     }
@@ -55,6 +94,20 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
     else moveValue(slot, v);
   }
   return runProcedure(proc, slots.data(), me);
+}
+
+Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me) {
+  return callWith(proc, args, me);
+}
+
+// A call placed at its node when it fails, as evalLocated does.
+Variant Interpreter::callLocated(Expr& e, Procedure& proc) {
+  try {
+    return callWith(proc, e.args, nullptr);
+  } catch (ScriptException& ex) {
+    locateAt(ex, e);
+    throw;
+  }
 }
 
 // The rest of a call from argument `from` on, where an array element is
@@ -108,6 +161,7 @@ Variant Interpreter::callWithElements(Procedure& proc, std::vector<ExprPtr>& arg
 
 Variant Interpreter::callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me) {
   if (args.size() != proc.params.size()) raise(kWrongArgCount, proc.name);
+  checkStack();
   SlotStack::Scope slots(slots_, proc.locals.size());
   std::int32_t base = proc.paramBase();
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -45,19 +45,14 @@ std::u16string Interpreter::describe(const Expr& e) const {
 
 Variant Interpreter::eval(Expr& e) {
   if (e.quick) {
-    if (QuickNumber n; quickNumber<2>(e, n)) return n.value();
+    if (QuickNumber n; quickBinary(e, n)) return n.value();
     settleQuick(e);
   } else if (e.kind == ExprKind::Literal) {
     if (!e.value.isString()) return e.value;  // texts are counted as copies below
   } else if (e.kind == ExprKind::Name) {
     if (QuickNumber n; quickOperand(e, n)) return n.value();
   } else if (e.kind == ExprKind::Call) {
-    // A script procedure known from an earlier call: straight to it.
-    if (Expr& callee = *e.a; callee.cached == NameKind::Global && callee.global->proc) {
-      Variant r = callLocated(e, *callee.global->proc);
-      if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
-      return r;
-    }
+    if (Procedure* proc = knownProcedure(e)) return callCharged(e, *proc);
     // A built-in known from an earlier call: straight to it.
     if (e.a->cached == NameKind::Builtin) {
       Variant r = callBuiltinLocated(e);
@@ -82,10 +77,24 @@ void Interpreter::settleQuick(Expr& e) {
   if (runsCode(*e.a) || runsCode(*e.b)) e.quick = false;
 }
 
-// A call placed at its node when it fails, as evalLocated does.
-Variant Interpreter::callLocated(Expr& e, Procedure& proc) {
+// A quick operator's first run: its plan once its operands' names are
+// resolved (the general path resolves them), until then the general quick
+// way.
+bool Interpreter::quickFirst(Expr& e, QuickNumber& out) {
+  if (QuickFn plan = QuickPlan::pick(e)) {
+    e.quickFn = plan;
+    return plan(*this, e, out);
+  }
+  return quickNumber<2>(e, out);
+}
+
+// A run-time error takes the position of the innermost expression that
+// failed (the operator, call or name), unless a statement of a called
+// procedure already placed it. Running out of stack is no expression's
+// fault: it stays with the statement.
+[[gnu::always_inline]] inline Variant Interpreter::evalLocated(Expr& e) {
   try {
-    return callUser(proc, e.args);
+    return evalNode(e);
   } catch (ScriptException& ex) {
     locateAt(ex, e);
     throw;
@@ -98,19 +107,6 @@ Variant Interpreter::evalCharged(Expr& e) {
   // the ceiling the error is the statement's, which keeps the copy).
   if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
   return r;
-}
-
-// A run-time error takes the position of the innermost expression that
-// failed (the operator, call or name), unless a statement of a called
-// procedure already placed it. Running out of stack is no expression's
-// fault: it stays with the statement.
-Variant Interpreter::evalLocated(Expr& e) {
-  try {
-    return evalNode(e);
-  } catch (ScriptException& ex) {
-    locateAt(ex, e);
-    throw;
-  }
 }
 
 void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
@@ -138,7 +134,7 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
       Variant ta, tb;
       const Variant* pa = peekable(*e.b) ? peek(*e.a) : nullptr;
       if (!pa) {
-        ta = eval(*e.a);
+        ta = evalOperand(*e.a);
         if (e.op == Op::Concat && ta.isString() && ta.ownsText()) {
           // A text made by this expression (a & b & c): appended in place.
           const Variant* pb = peek(*e.b);
@@ -153,7 +149,7 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
       }
       const Variant* pb = peek(*e.b);
       if (!pb) {
-        tb = eval(*e.b);
+        tb = evalOperand(*e.b);
         pb = &tb;
       }
       const Variant& a = *pa;
@@ -185,14 +181,6 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
       return Variant(static_cast<IDispatch*>(frame_->me));
   }
   return Variant();
-}
-
-const Variant* Interpreter::peek(Expr& e) {
-  if (e.kind == ExprKind::Literal) return &e.value;
-  if (e.kind != ExprKind::Name) return nullptr;
-  if (e.cached == NameKind::Local) return &frame_->local(e.slot).deref();
-  if (e.cached == NameKind::Global && !e.global->proc) return &e.global->value.deref();
-  return nullptr;
 }
 
 Variant* Interpreter::resolveSlot(Expr& e, bool create) {

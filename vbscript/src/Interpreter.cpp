@@ -12,25 +12,13 @@
 #include "ScriptParser.h"
 #include "ProcedureRef.h"
 #include "QuickEval.h"
+#include "RunBlock.h"
 #include "ScriptObject.h"
 #include "Values.h"
 
 namespace clavo::vbscript {
 
 using namespace com;
-
-namespace {
-
-// Fills in the position of the statement an error left, unless a deeper
-// statement already did.
-void locate(ScriptException& ex, const Stmt& s) {
-  if (ex.failure.line < 0) {
-    ex.failure.line = s.line;
-    ex.failure.column = s.column;
-  }
-}
-
-}  // namespace
 
 Interpreter::Interpreter(InterpreterHost& host) : host_(host), err_(makeCom<ErrObject>()) {}
 
@@ -167,36 +155,6 @@ void Interpreter::stopScript() {
 
 Interpreter::Flow Interpreter::execBlock(Block& block) { return runBlock(block); }
 
-// Inlined where blocks run most: procedure bodies, loop bodies and the
-// branches of If.
-[[gnu::always_inline]] inline Interpreter::Flow Interpreter::runBlock(Block& block) {
-  for (auto& sp : block) {
-    Stmt& s = *sp;
-    statementBytes_ = 0;
-    if (!terminating_.empty()) [[unlikely]] runTerminators();
-    Flow flow;
-    try {
-      try {
-        poll();
-        flow = exec(s);
-      } catch (const std::bad_alloc&) {
-        raise(kOutOfMemory);
-      } catch (const std::length_error&) {
-        raise(kOutOfMemory);
-      }
-    } catch (ScriptException& ex) {
-      if (!frame_->resumeNext || ex.failure.interrupted) {
-        locate(ex, s);
-        throw;
-      }
-      err_->set(ex.failure);
-      continue;
-    }
-    if (flow != Flow::Normal) return flow;
-  }
-  return Flow::Normal;
-}
-
 // ---- Class_Terminate ----
 
 void Interpreter::terminate(ScriptObject* object) {
@@ -307,29 +265,21 @@ std::size_t Interpreter::census() const {
   return total;
 }
 
-// The common statements go to functions of their own, so that they do not
-// pay for the set-up of the large switch below.
-Interpreter::Flow Interpreter::exec(Stmt& s) {
-  if (s.kind == StmtKind::Assign && !s.appendsToTarget) return execAssign(s);
-  if (s.kind == StmtKind::If) return execIf(s);
-  return execOther(s);
-}
-
 Interpreter::Flow Interpreter::execAssign(Stmt& s) {
   Expr& v = *s.value;
   Expr& t = *s.target;
   if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
     // A local variable takes a plain value directly.
-    if (QuickNumber n; (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
+    if (QuickNumber n; v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n)) {
       n.storeIn(localSlot(t.slot).deref());
       return Flow::Normal;
     }
-    Variant value = eval(v);
+    Variant value = evalOperand(v);
     if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
     else moveValue(localSlot(t.slot).deref(), value);
     return Flow::Normal;
   }
-  if (QuickNumber n; t.kind == ExprKind::Call && (v.quick || v.kind == ExprKind::Name) && quickNumber<2>(v, n)) {
+  if (QuickNumber n; t.kind == ExprKind::Call && (v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n))) {
     // A number into an element of an array variable.
     if (Variant* element = quickElement(t)) {
       n.storeIn(*element);
@@ -493,24 +443,28 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
   if (isInt(start) && isInt(end) && isInt(step)) {
     std::int64_t i = toLong(start), last = toLong(end), inc = toLong(step);
     bool small = start.vt() != VT_I4 && step.vt() != VT_I4 && end.vt() != VT_I4;
-    auto store = [&](std::int64_t n) {
-      QuickNumber counter{VT_R8, static_cast<std::int32_t>(n), static_cast<double>(n)};
-      if (small && n >= -32768 && n <= 32767) counter.vt = VT_I2;
-      else if (n >= INT32_MIN && n <= INT32_MAX) counter.vt = VT_I4;
-      counter.storeIn(var->deref());
+    auto store = [small](Variant& target, std::int64_t n) {
+      releaseHeld(target);
+      if (small && n >= -32768 && n <= 32767) new (&target) Variant(static_cast<std::int16_t>(n));
+      else if (n >= INT32_MIN && n <= INT32_MAX) new (&target) Variant(static_cast<std::int32_t>(n));
+      else new (&target) Variant(static_cast<double>(n));
     };
-    store(i);
+    store(var->deref(), i);
+    bool polls = s.body.empty();
     for (;;) {
       if (inc >= 0 ? i > last : i < last) break;
-      pollLoop(s);
+      if (polls) poll();
       Flow f = runBlock(s.body);
       if (f == Flow::ExitFor) break;
       if (f != Flow::Normal) return f;
-      var = variableSlot(*s.target, true);
-      const Variant& cur = var->deref();
-      i = cur.vt() == VT_I2 ? cur.i2() : cur.vt() == VT_I4 ? cur.i4() : std::int64_t(std::llround(toNumber(cur)));
+      // The body may have changed the counter (or, for a name first met in
+      // it, where it lives).
+      Variant& cur = variableSlot(*s.target, true)->deref();
+      if (cur.vt() == VT_I2) i = cur.i2();
+      else if (cur.vt() == VT_I4) i = cur.i4();
+      else i = std::llround(toNumber(cur));
       i += inc;
-      store(i);
+      store(cur, i);
     }
     return Flow::Normal;
   }
@@ -715,38 +669,6 @@ bool Interpreter::isFixedArray(const Expr& e) const {
     return std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end();
   }
   return false;
-}
-
-Variant Interpreter::runProcedure(Procedure& proc, Variant* slots, ScriptObject* me) {
-  if (depth_ >= kMaxCallDepth) raise(kOutOfStack);
-  checkStack();
-  Frame frame;
-  frame.slots = slots;
-  frame.slotCount = proc.locals.size();
-  frame.proc = &proc;
-  frame.explicitVars = proc.optionExplicit;
-  if (me) {
-    frame.me = me;
-    frame.meHold = ComPtr<IDispatch>(static_cast<IDispatch*>(me));
-  }
-  // The frame is current until the body ends (also on errors); the
-  // caller's statement goes on after the call: keep its count of
-  // temporaries.
-  struct Activation {
-    Interpreter& in;
-    std::size_t bytes;
-    ~Activation() {
-      --in.depth_;
-      in.statementBytes_ = bytes;
-      in.frame_ = in.frame_->caller;
-    }
-  } activation{*this, statementBytes_};
-  ++depth_;
-  frame.caller = frame_;
-  frame_ = &frame;
-  runBlock(proc.body);
-  if (proc.isFunction) return std::move(slots[0].deref());
-  return Variant();
 }
 
 // ---- random numbers: the linear congruential generator of Rnd ----

@@ -142,8 +142,8 @@ class Interpreter {
 
   // Statements (Interpreter.cpp).
   Flow execBlock(Block& block);
-  inline Flow runBlock(Block& block);
-  Flow exec(Stmt& s);
+  inline Flow runBlock(Block& block);  // RunBlock.h
+  inline Flow exec(Stmt& s);  // RunBlock.h
   Flow execAssign(Stmt& s);
   Flow execIf(Stmt& s);
   Flow execOther(Stmt& s);
@@ -168,9 +168,13 @@ class Interpreter {
   Variant eval(Expr& e);
   Variant evalCharged(Expr& e);
   Variant callLocated(Expr& e, Procedure& proc);
+  // Inline in QuickEval.h.
+  inline Procedure* knownProcedure(Expr& call);
+  inline Variant callCharged(Expr& call, Procedure& proc);
+  inline Variant evalOperand(Expr& e);
   void settleQuick(Expr& e);
   static void locateAt(ScriptException& ex, const Expr& e);
-  Variant evalLocated(Expr& e);
+  inline Variant evalLocated(Expr& e);  // Evaluate.cpp
   Variant evalNode(Expr& e);
   void chargeArray(const std::vector<com::ArrayBound>& bounds);
   Variant evalName(Expr& e);
@@ -178,7 +182,8 @@ class Interpreter {
   Variant evalMember(Expr& e);
   Variant callNamed(Expr& nameExpr, std::vector<ExprPtr>& args, bool asStatement, bool hasParens);
   Variant callUser(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me = nullptr);
-  bool bindByRef(Expr& arg, Variant& slot);
+  inline Variant callWith(Procedure& proc, std::vector<ExprPtr>& args, ScriptObject* me);  // Calls.cpp
+  inline bool bindByRef(Expr& arg, Variant& slot);  // Calls.cpp
   Variant* elementArray(Expr& arg);
   Variant callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
                            Variant* slots, ScriptObject* me);
@@ -224,7 +229,7 @@ class Interpreter {
   inline Variant& localSlot(std::int32_t slot);
   // The value of a literal or of a resolved variable where it lies, without
   // a copy; null for what must be evaluated. Reading it runs no code.
-  const Variant* peek(Expr& e);
+  inline const Variant* peek(Expr& e);  // QuickEval.h
   static bool peekable(const Expr& e) {
     if (e.kind == ExprKind::Literal) return true;
     if (e.kind != ExprKind::Name) return false;
@@ -233,11 +238,13 @@ class Interpreter {
   Variant* resolveSlot(Expr& nameExpr, bool create);
   // Numbers on literals and variables, without the general path (inline in
   // QuickEval.h).
-  inline const Variant* quickVariable(Expr& e);
   inline Variant* quickElement(Expr& e);
   inline bool quickOperand(Expr& e, QuickNumber& out);
   template <int Depth>
   inline bool quickNumber(Expr& e, QuickNumber& out);
+  // A quick operator (Expr::quick) through its plan, chosen on first use.
+  inline bool quickBinary(Expr& e, QuickNumber& out);
+  bool quickFirst(Expr& e, QuickNumber& out);
   inline bool quickCondition(Expr& e, bool& holds);
   inline bool loopCondition(Expr& e);
   Variant withObject();
@@ -252,7 +259,7 @@ class Interpreter {
   bool isFixedArray(const Expr& nameExpr) const;
 
   // Runs a procedure whose slots are filled in (arguments in place).
-  Variant runProcedure(Procedure& proc, Variant* slots, ScriptObject* me);
+  inline Variant runProcedure(Procedure& proc, Variant* slots, ScriptObject* me);  // Calls.cpp
   SlotStack slots_;
 
   InterpreterHost& host_;
@@ -303,6 +310,7 @@ class Interpreter {
 
   friend class ErrObject;
   friend struct BuiltinAccess;
+  friend struct QuickPlan;
 };
 
 // Maximum depth of nested procedure calls before error 28.

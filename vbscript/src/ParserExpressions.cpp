@@ -80,8 +80,9 @@ ExprPtr Parser::binary(int level) {
 namespace {
 bool quickOperator(Op op) {
   switch (op) {
-    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::IntDiv:
-    case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge:
+#define CLAVO_VBS_QUICK_CASE(name) case Op::name:
+    CLAVO_VBS_QUICK_OPS(CLAVO_VBS_QUICK_CASE)
+#undef CLAVO_VBS_QUICK_CASE
       return true;
     default:
       return false;

@@ -5,14 +5,24 @@
 // memory accounting and no temporaries beyond plain numbers; anything else
 // (other types, overflow, division by zero) is left to the general rules,
 // which give the same result where both apply.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "Frame.h"
 #include "Values.h"
 
 namespace clavo::vbscript {
+
+// Releases what a variable holds when it is more than plain bits (text,
+// object, array), leaving it to be overwritten; numbers need nothing.
+[[gnu::always_inline]] inline void releaseHeld(Variant& target) {
+  static_assert(com::VT_EMPTY < com::VT_BSTR && com::VT_I4 < com::VT_BSTR && com::VT_R8 < com::VT_BSTR &&
+                com::VT_DATE < com::VT_BSTR);
+  if (target.vt() >= com::VT_BSTR) [[unlikely]] target.clear();
+}
 
 // A plain number (or the Boolean of a comparison) while it is computed.
 struct QuickNumber {
@@ -29,7 +39,7 @@ struct QuickNumber {
   }
   // Into a variable, replacing (and releasing) what it held.
   [[gnu::always_inline]] void storeIn(Variant& target) const {
-    target.~Variant();
+    releaseHeld(target);
     switch (vt) {
       case com::VT_I2: new (&target) Variant(static_cast<std::int16_t>(i)); break;
       case com::VT_I4: new (&target) Variant(i); break;
@@ -42,7 +52,7 @@ struct QuickNumber {
 // `target = std::move(value)` without the out-of-line assignment.
 [[gnu::always_inline]] inline void moveValue(Variant& target, Variant& value) {
   if (&target == &value) return;
-  target.~Variant();
+  releaseHeld(target);
   new (&target) Variant(std::move(value));
 }
 
@@ -78,13 +88,15 @@ template <class T>
       case Op::Add: n = i + j; break;
       case Op::Sub: n = i - j; break;
       case Op::Mul: n = i * j; break;
+      // Divisions in 32 bits, which is quicker; the one quotient that does
+      // not fit, -2^31 \ -1, is worked out apart.
       case Op::Mod:
         if (j == 0) return false;
-        n = i % j;
+        n = j == -1 ? 0 : a.i % b.i;
         break;
       case Op::IntDiv:
         if (j == 0) return false;
-        n = i / j;
+        n = j == -1 ? -i : a.i / b.i;
         break;
       case Op::Div:
         if (j == 0) return false;
@@ -131,12 +143,18 @@ template <class T>
 
 // An Integer, Long or Double value.
 [[gnu::always_inline]] inline bool quickValue(const Variant& v, QuickNumber& out) {
-  switch (v.vt()) {
-    case com::VT_I2: out.vt = com::VT_I2; out.i = v.i2(); return true;
-    case com::VT_I4: out.vt = com::VT_I4; out.i = v.i4(); return true;
-    case com::VT_R8: out.vt = com::VT_R8; out.d = v.r8(); return true;
-    default: return false;
+  com::VARTYPE vt = v.vt();
+  if (vt == com::VT_I4) {
+    out.i = v.i4();
+  } else if (vt == com::VT_I2) {
+    out.i = v.i2();
+  } else if (vt == com::VT_R8) {
+    out.d = v.r8();
+  } else {
+    return false;
   }
+  out.vt = vt;
+  return true;
 }
 
 // The value a variable holds, following the ByRef link of an argument
@@ -149,7 +167,7 @@ template <class T>
 }
 
 // A literal or a resolved variable, where it lies; null otherwise.
-[[gnu::always_inline]] inline const Variant* Interpreter::quickVariable(Expr& e) {
+[[gnu::always_inline]] inline const Variant* Interpreter::peek(Expr& e) {
   if (e.kind == ExprKind::Literal) return &e.value;
   if (e.kind != ExprKind::Name) return nullptr;
   if (e.cached == NameKind::Local) return &frame_->local(e.slot).deref();
@@ -162,8 +180,8 @@ template <class T>
 // path then decides, also on an index out of range).
 [[gnu::always_inline]] inline Variant* Interpreter::quickElement(Expr& e) {
   if (e.args.size() != 1 || !e.args[0] || e.a->kind != ExprKind::Name) return nullptr;
-  const Variant* array = quickVariable(*e.a);
-  const Variant* index = array && array->isArray() ? quickVariable(*e.args[0]) : nullptr;
+  const Variant* array = peek(*e.a);
+  const Variant* index = array && array->isArray() ? peek(*e.args[0]) : nullptr;
   if (!index) return nullptr;
   std::int32_t i;
   if (index->vt() == com::VT_I4) i = index->i4();
@@ -183,7 +201,7 @@ template <class T>
   const Variant* v;
   if (e.kind == ExprKind::Name && e.cached == NameKind::Local) v = &followRef(frame_->local(e.slot));
   else if (e.kind == ExprKind::Literal) v = &e.value;
-  else v = e.kind == ExprKind::Call ? quickElement(e) : quickVariable(e);
+  else v = e.kind == ExprKind::Call ? quickElement(e) : peek(e);
   return v && quickValue(*v, out);
 }
 
@@ -204,13 +222,102 @@ template <int Depth>
   }
 }
 
+// Where the operand of a quick operator lies, as far as known for good:
+// a local variable (a name that resolved to a slot keeps it), a number
+// literal, another quick operator, or anything else (tried the general
+// quick way each time).
+enum class QuickSource : std::uint8_t { Local, Literal, Operator, Other };
+
+// Plans: a quick operator evaluated by code made for its operator and the
+// sources of its operands, so that neither is decided again at each turn.
+struct QuickPlan {
+  template <QuickSource S>
+  [[gnu::always_inline]] static bool operand(Interpreter& in, Expr& e, QuickNumber& out) {
+    if constexpr (S == QuickSource::Local) return quickValue(followRef(in.frame_->local(e.slot)), out);
+    else if constexpr (S == QuickSource::Literal) return quickValue(e.value, out);
+    else if constexpr (S == QuickSource::Operator) return in.quickBinary(e, out);
+    else return e.kind == ExprKind::Binary ? e.quick && in.quickNumber<2>(e, out) : in.quickOperand(e, out);
+  }
+  template <Op op, QuickSource A, QuickSource B>
+  static bool run(Interpreter& in, Expr& e, QuickNumber& out) {
+    QuickNumber a, b;
+    return operand<A>(in, *e.a, a) && operand<B>(in, *e.b, b) && quickNumberOp(op, a, b, out);
+  }
+  static constexpr int kSources = 4;
+  template <Op op, std::size_t... I>
+  static constexpr std::array<QuickFn, sizeof...(I)> table(std::index_sequence<I...>) {
+    return {{&run<op, QuickSource(I / kSources), QuickSource(I % kSources)>...}};
+  }
+  template <Op op>
+  static QuickFn of(QuickSource a, QuickSource b) {
+    static constexpr auto plans = table<op>(std::make_index_sequence<kSources * kSources>());
+    return plans[static_cast<int>(a) * kSources + static_cast<int>(b)];
+  }
+  // The source of an operand; false while a name in it is not resolved yet.
+  static bool sourceOf(const Expr& e, QuickSource& out) {
+    switch (e.kind) {
+      case ExprKind::Literal: out = QuickSource::Literal; return true;
+      case ExprKind::Name:
+        if (e.cached == NameKind::Unresolved) return false;
+        out = e.cached == NameKind::Local ? QuickSource::Local : QuickSource::Other;
+        return true;
+      case ExprKind::Binary:
+        out = e.quick ? QuickSource::Operator : QuickSource::Other;
+        return true;
+      default: out = QuickSource::Other; return true;
+    }
+  }
+  // The plan of a quick operator; null while its operands are not resolved.
+  static QuickFn pick(const Expr& e) {
+    QuickSource a, b;
+    if (!sourceOf(*e.a, a) || !sourceOf(*e.b, b)) return nullptr;
+    switch (e.op) {
+#define CLAVO_VBS_QUICK_PLAN(name) case Op::name: return of<Op::name>(a, b);
+      CLAVO_VBS_QUICK_OPS(CLAVO_VBS_QUICK_PLAN)
+#undef CLAVO_VBS_QUICK_PLAN
+      default: return nullptr;
+    }
+  }
+};
+
+[[gnu::always_inline]] inline bool Interpreter::quickBinary(Expr& e, QuickNumber& out) {
+  if (e.quickFn) [[likely]] return e.quickFn(*this, e, out);
+  return quickFirst(e, out);
+}
+
 // A comparison of numbers as a condition: whether it holds. False when
 // the general path must decide.
 [[gnu::always_inline]] inline bool Interpreter::quickCondition(Expr& e, bool& holds) {
   QuickNumber n;
-  if (!e.quick || !quickNumber<2>(e, n) || n.vt != com::VT_BOOL) return false;
+  if (!e.quick || !quickBinary(e, n) || n.vt != com::VT_BOOL) return false;
   holds = n.i != 0;
   return true;
+}
+
+// The script procedure a call node is known to call from an earlier call.
+[[gnu::always_inline]] inline Procedure* Interpreter::knownProcedure(Expr& call) {
+  Expr& callee = *call.a;
+  return callee.cached == NameKind::Global ? callee.global->proc : nullptr;
+}
+
+// A call of a script procedure as a value: a text or array it gives is a
+// new copy, counted as eval counts it.
+[[gnu::always_inline]] inline Variant Interpreter::callCharged(Expr& call, Procedure& proc) {
+  Variant r = callLocated(call, proc);
+  chargeValue(r);
+  return r;
+}
+
+// eval where calls of script procedures are common (operands of operators,
+// values of assignments): those go straight to the call, and an operator
+// that is not quick straight to the general path.
+[[gnu::always_inline]] inline Variant Interpreter::evalOperand(Expr& e) {
+  if (e.kind == ExprKind::Call) {
+    if (Procedure* proc = knownProcedure(e)) return callCharged(e, *proc);
+  } else if (e.kind == ExprKind::Binary && !e.quick) {
+    return evalCharged(e);
+  }
+  return eval(e);
 }
 
 // The condition of a loop (While, Do While, Loop Until).

@@ -206,7 +206,11 @@ class Variant {
 
  private:
   // True for the types whose value is just the bits of the union.
-  bool isPlain() const { return vt_ != VT_BSTR && vt_ != VT_DISPATCH && vt_ != VT_UNKNOWN && vt_ != (VT_ARRAY | VT_VARIANT); }
+  // Numbers and Empty, the most common, are told by one comparison.
+  bool isPlain() const {
+    return vt_ < VT_BSTR ||
+           (vt_ != VT_BSTR && vt_ != VT_DISPATCH && vt_ != VT_UNKNOWN && vt_ != (VT_ARRAY | VT_VARIANT));
+  }
   const Variant& derefSlow() const;
   void copyFrom(const Variant& other);
   void assignSlow(const Variant& other);

@@ -1,0 +1,73 @@
+#pragma once
+// The statement loop of a block, inlined where blocks run most (procedure
+// bodies, loop bodies, the branches of If): each statement starts with a
+// clean count of temporaries, runs pending Class_Terminate calls, polls for
+// a stop, and under On Error Resume Next records its error and goes on.
+#include <new>
+#include <stdexcept>
+
+#include "ErrObject.h"
+#include "Frame.h"
+#include "Interpreter.h"
+#include "QuickEval.h"
+
+namespace clavo::vbscript {
+
+// Fills in the position of the statement an error left, unless a deeper
+// statement already did.
+inline void locate(ScriptException& ex, const Stmt& s) {
+  if (ex.failure.line < 0) {
+    ex.failure.line = s.line;
+    ex.failure.column = s.column;
+  }
+}
+
+// The common statements go to functions of their own, so that they do not
+// pay for the set-up of the large switch in execOther; a number computed
+// into a local variable is done here.
+[[gnu::always_inline]] inline Interpreter::Flow Interpreter::exec(Stmt& s) {
+  if (s.kind == StmtKind::Assign && !s.appendsToTarget) {
+    Expr& t = *s.target;
+    Expr& v = *s.value;
+    if (QuickNumber n; t.cached == NameKind::Local && t.kind == ExprKind::Name &&
+                       (v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n))) {
+      n.storeIn(localSlot(t.slot).deref());
+      return Flow::Normal;
+    }
+    return execAssign(s);
+  }
+  if (s.kind == StmtKind::If) return execIf(s);
+  return execOther(s);
+}
+
+// Inlined where blocks run most: procedure bodies, loop bodies and the
+// branches of If.
+[[gnu::always_inline]] inline Interpreter::Flow Interpreter::runBlock(Block& block) {
+  for (auto& sp : block) {
+    Stmt& s = *sp;
+    statementBytes_ = 0;
+    if (!terminating_.empty()) [[unlikely]] runTerminators();
+    Flow flow;
+    try {
+      try {
+        poll();
+        flow = exec(s);
+      } catch (const std::bad_alloc&) {
+        raise(kOutOfMemory);
+      } catch (const std::length_error&) {
+        raise(kOutOfMemory);
+      }
+    } catch (ScriptException& ex) {
+      if (!frame_->resumeNext || ex.failure.interrupted) {
+        locate(ex, s);
+        throw;
+      }
+      err_->set(ex.failure);
+      continue;
+    }
+    if (flow != Flow::Normal) return flow;
+  }
+  return Flow::Normal;
+}
+
+}  // namespace clavo::vbscript
