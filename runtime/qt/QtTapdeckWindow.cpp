@@ -223,11 +223,14 @@ void QtTapdeckWindow::applyWindowState() {
   if (!x11 || !x11->connection()) return;
   xcb_connection_t* c = x11->connection();
   const xcb_window_t w = xcb_window_t(winId());
-  if (!windowStateAsked_) windowStateQuery_ = askAtoms(c, kWindowStateAtoms);
-  windowStateAsked_ = false;
-  const std::array<xcb_atom_t, 4> names = atomReplies(c, windowStateQuery_);
-  const xcb_atom_t state = names[0];
-  const xcb_atom_t atoms[] = {names[1], names[2], names[3]};
+  if (!windowStateKnown_) {
+    if (!windowStateAsked_) windowStateQuery_ = askAtoms(c, kWindowStateAtoms);
+    windowStateAsked_ = false;
+    windowStateAtoms_ = atomReplies(c, windowStateQuery_);
+    windowStateKnown_ = true;
+  }
+  const xcb_atom_t state = windowStateAtoms_[0];
+  const xcb_atom_t atoms[] = {windowStateAtoms_[1], windowStateAtoms_[2], windowStateAtoms_[3]};
   if (!QWidget::isVisible()) {
     // Before mapping the property itself is read by the window manager.
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, 3, atoms);

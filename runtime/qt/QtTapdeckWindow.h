@@ -112,9 +112,11 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   std::function<bool()> closeGuard_;
   std::function<void()> firstPaintWork_;
   // The atoms of the window's states, asked for at creation and taken
-  // when they are first set.
+  // when they are first set; kept from then on, as they never change.
   std::array<xcb_intern_atom_cookie_t, 4> windowStateQuery_{};
   bool windowStateAsked_ = false;
+  std::array<uint32_t, 4> windowStateAtoms_{};
+  bool windowStateKnown_ = false;
   // _NET_ACTIVE_WINDOW, interned on first use: the foreground poll asks for
   // it every tick.
   mutable uint32_t activeWindowAtom_ = 0;
