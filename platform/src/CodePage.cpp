@@ -12,7 +12,6 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 
 void appendUtf8(std::string& out, char32_t cp) {

@@ -17,7 +17,7 @@ namespace {
 bool sameTextZ(const char* z, std::string_view text) {
   for (char c : text) {
     const char d = *z++;
-    if (d == '\0' || foldedChar(d) != foldedChar(c)) return false;
+    if (d == '\0' || asciiUpper(d) != asciiUpper(c)) return false;
   }
   return *z == '\0';
 }

@@ -30,7 +30,8 @@ AnsiString utf8ToAnsi(std::string_view utf8);
 std::string ansiToUtf8(std::string_view ansi);
 
 // Case-insensitive comparison of ASCII letters (names of properties,
-// components, classes and identifiers).
+// components, classes and identifiers); asciiUpper is the folding it uses.
+constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 bool sameText(std::string_view a, std::string_view b);
 bool sameText(std::u16string_view a, std::u16string_view b);
 std::string upperCase(std::string_view s);

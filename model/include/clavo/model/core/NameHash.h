@@ -11,13 +11,10 @@
 
 namespace clavo::model {
 
-// An ASCII letter in upper case; other characters as they are.
-constexpr char foldedChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-// FNV-1a over the name with letters folded to upper case.
+// FNV-1a over the name with letters folded as sameText folds them.
 inline uint32_t sameTextHash(std::string_view name) {
   uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ uint8_t(foldedChar(c))) * 16777619u;
+  for (char c : name) h = (h ^ uint8_t(asciiUpper(c))) * 16777619u;
   return h;
 }
 
