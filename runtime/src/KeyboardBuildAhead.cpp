@@ -1,6 +1,5 @@
 #include "clavo/runtime/KeyboardBuildAhead.h"
 
-#include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFileReadAhead.h"
@@ -49,10 +48,10 @@ struct KeyboardBuildAhead::Built {
 
 KeyboardBuildAhead::KeyboardBuildAhead(std::string path)
     : path_(std::move(path)), built_(std::async(std::launch::async, [path = path_] {
-        // The file is read, and converted, on a thread of its own while
-        // the classes the stream names are registered here.
+        // The file is read, and converted, on a thread of its own, which
+        // also registers the classes the stream names before the read
+        // below takes its bytes; meanwhile this thread makes the keyboard.
         model::KeyboardFileReadAhead file(path);
-        model::RegisterKeyboardClasses();
         auto built = std::make_unique<Built>();
         built->bindings = std::make_unique<scripting::TEventFakerList>(nullptr);
         BindingsOnlyHost host(*built->bindings);
