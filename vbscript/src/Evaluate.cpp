@@ -88,6 +88,14 @@ bool Interpreter::quickFirst(Expr& e, QuickNumber& out) {
   return quickNumber<2>(e, out);
 }
 
+// An operand of a plan that is neither a local variable, a number literal
+// nor a quick operator: tried the general quick way. One copy out of line
+// serves every plan (inlined, it made each of them several times larger,
+// for the rarest operands).
+bool Interpreter::quickOther(Expr& e, QuickNumber& out) {
+  return e.kind == ExprKind::Binary ? e.quick && quickNumber<2>(e, out) : quickOperand(e, out);
+}
+
 // A run-time error takes the position of the innermost expression that
 // failed (the operator, call or name), unless a statement of a called
 // procedure already placed it. Running out of stack is no expression's

@@ -245,6 +245,8 @@ class Interpreter {
   // A quick operator (Expr::quick) through its plan, chosen on first use.
   inline bool quickBinary(Expr& e, QuickNumber& out);
   bool quickFirst(Expr& e, QuickNumber& out);
+  // Any other operand of a quick operator, the general quick way.
+  bool quickOther(Expr& e, QuickNumber& out);
   inline bool quickCondition(Expr& e, bool& holds);
   inline bool loopCondition(Expr& e);
   Variant withObject();

@@ -236,7 +236,7 @@ struct QuickPlan {
     if constexpr (S == QuickSource::Local) return quickValue(followRef(in.frame_->local(e.slot)), out);
     else if constexpr (S == QuickSource::Literal) return quickValue(e.value, out);
     else if constexpr (S == QuickSource::Operator) return in.quickBinary(e, out);
-    else return e.kind == ExprKind::Binary ? e.quick && in.quickNumber<2>(e, out) : in.quickOperand(e, out);
+    else return in.quickOther(e, out);
   }
   template <Op op, QuickSource A, QuickSource B>
   static bool run(Interpreter& in, Expr& e, QuickNumber& out) {
