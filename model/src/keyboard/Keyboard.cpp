@@ -158,14 +158,16 @@ void TqnKBKeyboard::SetScriptLanguage(const std::string& language) {
   ScriptLanguageChanged(*this);
 }
 
+// Only the keyboard that drives the program's timer looks at it: one made
+// on another thread (read ahead, or a copy) never touches the global.
 void TqnKBKeyboard::SetTimerEnabled(bool value) {
   timerEnabled_ = value;
-  if (gRuntimeTimer && drivesTimer_ && !DesignerBuild()) gRuntimeTimer->SetEnabled(value);
+  if (drivesTimer_ && gRuntimeTimer && !DesignerBuild()) gRuntimeTimer->SetEnabled(value);
 }
 
 void TqnKBKeyboard::SetTimerInterval(int value) {
   if (value >= 0) timerInterval_ = value;
-  if (gRuntimeTimer && drivesTimer_ && !DesignerBuild()) gRuntimeTimer->SetInterval(timerInterval_);
+  if (drivesTimer_ && gRuntimeTimer && !DesignerBuild()) gRuntimeTimer->SetInterval(timerInterval_);
 }
 
 void TqnKBKeyboard::SaveToBinaryStream(Stream& out) {
