@@ -28,6 +28,25 @@ function(clavo_add_test name)
     PROPERTIES ${props})
 endfunction()
 
+# clavo_add_test_library(NAME SOURCES... [LIBS ...] [OBJECT])
+# Test code several test programs share (fixtures, fakes, a main), compiled
+# once. Its folder is on the include path of whatever links it, and LIBS are
+# linked PUBLIC. A static library leaves out every member nothing refers to,
+# so code that is only reached by the linker keeping it (a hook the runtime
+# looks up, registration by static initialisation, a main the test library
+# also offers) is built as an OBJECT library: its objects go whole into each
+# program that links it.
+function(clavo_add_test_library name)
+  cmake_parse_arguments(L "OBJECT" "" "SOURCES;LIBS" ${ARGN})
+  if(L_OBJECT)
+    add_library(${name} OBJECT ${L_SOURCES})
+  else()
+    add_library(${name} STATIC ${L_SOURCES})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
+
 # clavo_add_fuzzer(NAME SOURCES ... LIBS ... [CORPUS dir ...])
 # Built only with CLAVO_FUZZ; ctest runs each briefly (label "fuzz").
 function(clavo_add_fuzzer name)
