@@ -7,7 +7,7 @@ build=${CLAVO_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
+  -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="" \
   -DCLAVO_SANITIZE=ON -DCLAVO_FUZZ=ON -DCLAVO_TESTS=ON >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
