@@ -123,8 +123,7 @@ class V2Import {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       auto* region = dynamic_cast<TqnKBRegion*>(*it);
       if (!region) continue;
-      visible = visible.united(Region(Rect{region->Left(), region->Top(), region->Left() + region->Width(),
-                                           region->Top() + region->Height()}));
+      visible = visible.united(Region(region->BoundsRect()));
       t_.destroy(region);
       any = true;
     }

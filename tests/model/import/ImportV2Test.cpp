@@ -3,6 +3,7 @@
 // import leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "ImportChecks.h"
@@ -271,6 +272,19 @@ TEST_F(ImportV2Test, FilesBecomeObjectsFieldByField) {
          for (TControl* c : middle->controls()) onMiddle += dynamic_cast<TqnKBRegion*>(c) != nullptr;
          EXPECT_EQ(onFull, 0);
          EXPECT_EQ(onMiddle, 4);  // the band above, left and right of it, the band below
+       }},
+      {"a region whose right and bottom edges lie past int's range leaves the page's left and top bands",
+       V2File{0, 200, 100, 0, {}, {page("P", {V2Region{at(150, 60, 0x7FFFFFF0, 0x7FFFFFF0)}})}},
+       [](TqnKBKeyboard& kb) {
+         auto* page = Find<TqnKBPage>(kb, "P");
+         ASSERT_TRUE(page);
+         std::vector<Rect> holes;
+         for (TControl* c : page->controls())
+           if (dynamic_cast<TqnKBRegion*>(c)) holes.push_back(c->BoundsRect());
+         ASSERT_EQ(holes.size(), 2u);
+         std::sort(holes.begin(), holes.end(), [](const Rect& a, const Rect& b) { return a.Top < b.Top; });
+         EXPECT_EQ(holes[0], (Rect{0, 0, 200, 60}));
+         EXPECT_EQ(holes[1], (Rect{0, 60, 150, 100}));
        }},
   };
   for (const Case& c : cases) {

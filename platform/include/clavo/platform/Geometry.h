@@ -3,8 +3,16 @@
 // left/top edge and the right/bottom edge one past its last pixel, so a
 // rectangle (0, 0, 40, 40) covers 40 by 40 pixels.
 #include <algorithm>
+#include <climits>
 
 namespace clavo {
+
+// a + b held to int's range: an edge worked out from a position and an
+// extent read from a file can lie past it.
+constexpr int saturatedSum(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 struct Point {
   int X = 0;

@@ -52,7 +52,8 @@ class TControl : public TComponent {
   void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
   void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
   virtual void SetBounds(int left, int top, int width, int height);
-  Rect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  // The right and bottom edges stop at int's range.
+  Rect BoundsRect() const { return {left_, top_, saturatedSum(left_, width_), saturatedSum(top_, height_)}; }
   void SetBoundsRect(const Rect& r) { SetBounds(r.Left, r.Top, r.width(), r.height()); }
   Rect ClientRect() const { return {0, 0, width_, height_}; }
   int ClientWidth() const { return width_; }
