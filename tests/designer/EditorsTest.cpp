@@ -201,17 +201,35 @@ TEST(ScaleRatioLogic, EachEntrySetsTheRatioAndRewritesTheOthers) {
 TEST_F(DesignerTest, ScalingASurfaceRescalesItsContentsAndKeepsItsPlace) {
   TControl* panel = draw(dtPanel, {100, 100, 300, 200});
   ASSERT_NE(panel, nullptr);
-  TControl* key = draw(dtKey, {120, 120, 160, 160});
+  auto* key = dynamic_cast<TqnKBKey*>(draw(dtKey, {120, 120, 160, 160}));
+  ASSERT_NE(key, nullptr);
   ASSERT_EQ(key->Parent(), panel);
+  auto* caption = new TqnKBLabel(key);
+  caption->SetName("Label1");
+  caption->Font()->SetHeight(-16);  // 12 points
+  key->Caption()->Add(caption);
   const int keyLeft = key->Left();
+  const std::string keyName = key->Name();
   doc_->SelectObject(panel);
   ScaleSelection(*doc_, 1, 2);
   EXPECT_EQ(panel->Left(), 100);
   EXPECT_EQ(panel->Width(), 100);
   EXPECT_EQ(key->Left(), keyLeft / 2);
   EXPECT_EQ(key->Width(), 20);
+  EXPECT_EQ(caption->Font()->Size(), 6);  // the caption's text shrinks with its key
+  // A key scaled on its own keeps its place and scales its captions too.
+  doc_->SelectObject(key);
+  ScaleSelection(*doc_, 3, 1);
+  EXPECT_EQ(key->Left(), keyLeft / 2);
+  EXPECT_EQ(key->Width(), 60);
+  EXPECT_EQ(caption->Font()->Size(), 18);
+  doc_->UndoCommand();
   doc_->UndoCommand();
   EXPECT_EQ(doc_->AllObjects()[0]->Width(), 200);
+  auto* keyBack = dynamic_cast<TqnKBKey*>(doc_->GetKeyboard()->FindComponent(keyName));
+  ASSERT_NE(keyBack, nullptr);
+  ASSERT_EQ(keyBack->Caption()->items().size(), 1u);
+  EXPECT_EQ(dynamic_cast<TqnKBLabel*>(keyBack->Caption()->items()[0])->Font()->Height(), -16);
   // A divisor of 0 does nothing and records nothing.
   doc_->SelectObject(doc_->AllObjects()[0]);
   ScaleSelection(*doc_, 1, 0);

@@ -68,11 +68,8 @@ void TqnKBControl::PaintTo(Canvas&, const Rect&) {}
 
 void TqnKBControl::ChangeScale(int multiplier, int divisor) {
   if (multiplier == divisor || divisor == 0) return;
-  const int left = mulDivClamped(Left(), multiplier, divisor);
-  const int top = mulDivClamped(Top(), multiplier, divisor);
-  const int right = mulDivClamped(clampToInt(int64_t(Left()) + Width()), multiplier, divisor);
-  const int bottom = mulDivClamped(clampToInt(int64_t(Top()) + Height()), multiplier, divisor);
-  SetBounds(left, top, clampToInt(int64_t(right) - left), clampToInt(int64_t(bottom) - top));
+  const auto [left, top, width, height] = mulDivBounds(Left(), Top(), Width(), Height(), multiplier, divisor);
+  SetBounds(left, top, width, height);
 }
 
 void TqnKBControl::Paint(Canvas& canvas) {

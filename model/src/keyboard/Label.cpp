@@ -68,6 +68,12 @@ void TqnKBLabel::SetAutoSize(bool value) {
   if (value) SetBounds(Left(), Top(), Width(), Height());
 }
 
+void TqnKBLabel::ChangeScale(int multiplier, int divisor) {
+  if (multiplier == divisor || divisor == 0) return;
+  TqnKBStaticControl::ChangeScale(multiplier, divisor);
+  font_->SetSize(mulDivClamped(font_->Size(), multiplier, divisor));
+}
+
 void TqnKBLabel::SetFont(TFont* font) {
   if (!font || font == font_.get()) return;
   font_->Assign(*font);

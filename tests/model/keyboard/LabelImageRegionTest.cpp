@@ -61,6 +61,38 @@ TEST_F(LabelImageTest, AutoSizeMeasuresEveryLineInTheScaledFont) {
   EXPECT_EQ(label->Height(), 44);
 }
 
+TEST_F(LabelImageTest, ProportionalScalingScalesTheFontsPointSizeAndTheAutoSizeFollows) {
+  auto* label = new TqnKBLabel(&kb_);
+  label->SetParent(&kb_);
+  label->SetBounds(10, 20, 0, 0);
+  label->Font()->SetHeight(-16);  // 12 points
+  label->SetText("abc");
+  // Fixed measurer: 8 per character and the font's height per line, plus
+  // the label's margins (2 across, 1 down).
+  ASSERT_EQ(label->Width(), 3 * 8 + 2);
+  ASSERT_EQ(label->Height(), 16 + 1);
+
+  label->ChangeScale(1, 1);  // 1:1 changes nothing
+  EXPECT_EQ(label->Font()->Height(), -16);
+  label->ChangeScale(3, 2);
+  EXPECT_EQ(label->Left(), 15);
+  EXPECT_EQ(label->Top(), 30);
+  EXPECT_EQ(label->Font()->Size(), 18);
+  EXPECT_EQ(label->Font()->Height(), -24);
+  EXPECT_EQ(label->Height(), 24 + 1);  // sized again in the larger font
+  label->ChangeScale(1, 2);
+  EXPECT_EQ(label->Font()->Size(), 9);
+  EXPECT_EQ(label->Height(), 12 + 1);
+
+  // A label that does not size itself keeps the scaled bounds.
+  label->SetAutoSize(false);
+  label->SetBounds(0, 0, 40, 10);
+  label->ChangeScale(2, 1);
+  EXPECT_EQ(label->Width(), 80);
+  EXPECT_EQ(label->Height(), 20);
+  EXPECT_EQ(label->Font()->Size(), 18);
+}
+
 TEST_F(LabelImageTest, UnparentedLabelSizesOnlyAsCaptionOfAShownKeyOrIndicator) {
   auto* indicator = new TqnKBIndicator(&kb_);
   auto* caption = new TqnKBLabel(indicator);

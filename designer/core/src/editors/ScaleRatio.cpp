@@ -127,11 +127,9 @@ void scaleTree(TControl& object, int multiplier, int divisor) {
   auto* surface = dynamic_cast<TqnKBSurface*>(&object);
   if (!surface) return;
   for (TControl* child : surface->controls()) scaleTree(*child, multiplier, divisor);
-  const int left = mulDivClamped(object.Left(), multiplier, divisor);
-  const int top = mulDivClamped(object.Top(), multiplier, divisor);
-  const int right = mulDivClamped(clampToInt(int64_t(object.Left()) + object.Width()), multiplier, divisor);
-  const int bottom = mulDivClamped(clampToInt(int64_t(object.Top()) + object.Height()), multiplier, divisor);
-  object.SetBounds(left, top, clampToInt(int64_t(right) - left), clampToInt(int64_t(bottom) - top));
+  const auto [left, top, width, height] =
+      mulDivBounds(object.Left(), object.Top(), object.Width(), object.Height(), multiplier, divisor);
+  object.SetBounds(left, top, width, height);
 }
 }  // namespace
 

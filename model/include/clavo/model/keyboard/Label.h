@@ -40,6 +40,9 @@ class TqnKBLabel : public TqnKBStaticControl {
   void Changed();
 
   void SetBounds(int left, int top, int width, int height) override;
+  // The label has its own font, so scaling scales the font's point size
+  // with the bounds (an auto-sized label then grows or shrinks with it).
+  void ChangeScale(int multiplier, int divisor) override;
   void PaintTo(Canvas& canvas, const Rect& r) override;
   void Assign(const TPersistent& source) override;
   // A stream leaves out empty lines: a label read has only the lines the

@@ -3,6 +3,7 @@
 // clamped to the 32-bit range, so stored values from a file can never
 // overflow a bound.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace clavo::model {
@@ -26,6 +27,18 @@ inline constexpr int mulDivClamped(int v, int multiplier, int divisor) {
   const int64_t absD = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
   if (2 * absR >= absD) q += ((num < 0) != (divisor < 0)) ? -1 : 1;
   return clampToInt(q);
+}
+
+// Bounds (left, top, width, height) scaled by multiplier / divisor as the
+// proportional scaling does it: the edges are scaled, and the extents are
+// what lies between them, so neighbours that touched still touch.
+inline constexpr std::array<int, 4> mulDivBounds(int left, int top, int width, int height, int multiplier,
+                                                 int divisor) {
+  const int l = mulDivClamped(left, multiplier, divisor);
+  const int t = mulDivClamped(top, multiplier, divisor);
+  const int r = mulDivClamped(clampToInt(int64_t(left) + width), multiplier, divisor);
+  const int b = mulDivClamped(clampToInt(int64_t(top) + height), multiplier, divisor);
+  return {l, t, clampToInt(int64_t(r) - l), clampToInt(int64_t(b) - t)};
 }
 
 }  // namespace clavo::model
