@@ -54,7 +54,7 @@ Variant Interpreter::eval(Expr& e) {
   } else if (e.kind == ExprKind::Call) {
     if (Procedure* proc = knownProcedure(e)) return callCharged(e, *proc);
     // A built-in known from an earlier call: straight to it.
-    if (e.a->cached == NameKind::Builtin) {
+    if (boundToBuiltin(*e.a)) {
       Variant r = callBuiltinLocated(e);
       chargeValue(r);
       return r;
@@ -192,7 +192,7 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
 }
 
 Variant* Interpreter::resolveSlot(Expr& e, bool create) {
-  if (e.cached == NameKind::Builtin) return nullptr;
+  if (boundToBuiltin(e)) return nullptr;
   if (e.cached == NameKind::Field) return &frame_->me->fields()[static_cast<std::size_t>(e.slot)];
   if (e.cached == NameKind::Global) return e.global->proc ? nullptr : &e.global->value;
   if (e.kind != ExprKind::Name) return nullptr;
@@ -302,7 +302,7 @@ Variant Interpreter::callBuiltinLocated(Expr& e) {
 }
 
 Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
-  if (e.cached == NameKind::Builtin) return callBuiltin(*e.builtin, e, args);
+  if (boundToBuiltin(e)) return callBuiltin(*e.builtin, e, args);
   // Inside a function its name is the result variable, except when called
   // with parentheses: then it is a recursive call.
   if (e.cached == NameKind::Global && e.global->proc) return callUser(*e.global->proc, args);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Builtins.h"
 #include "ErrObject.h"
 #include "Frame.h"
 #include "LargeStack.h"
@@ -59,6 +60,7 @@ void Interpreter::run(std::unique_ptr<Program> program) {
   else programs_.push_back(std::move(program));
   auto declare = [&](const std::u16string& lower, const std::u16string& name) -> GlobalEntry& {
     if (GlobalEntry* g = findGlobal(lower)) return *g;
+    if (const Builtin* b = findBuiltin(lower)) shadowedBuiltins_.insert(b);
     globals_.push_back(GlobalEntry{name, Variant(), nullptr, false});
     globalIndex_[lower] = &globals_.back();
     return globals_.back();

@@ -189,6 +189,18 @@ class Interpreter {
                            Variant* slots, ScriptObject* me);
   Variant callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args);
   Variant callBuiltinLocated(Expr& e);
+  // Whether a name node still calls the built-in it found before. A global
+  // of the built-in's name declared since (by ExecuteGlobal or code added
+  // later) comes first in the lookup: the node forgets the built-in and is
+  // resolved again.
+  bool boundToBuiltin(Expr& name) {
+    if (name.cached != NameKind::Builtin) return false;
+    if (shadowedBuiltins_.empty() || !shadowedBuiltins_.contains(name.builtin)) [[likely]]
+      return true;
+    name.cached = NameKind::Unresolved;
+    name.builtin = nullptr;
+    return false;
+  }
   Variant newObject(Expr& e);
   Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
                    std::vector<Variant>& args, const std::u16string& detail);
@@ -275,6 +287,8 @@ class Interpreter {
   // broken when the interpreter goes.
   std::unordered_set<ScriptObject*> objects_;
   std::unordered_map<std::u16string, GlobalEntry*> globalIndex_;
+  // Built-ins whose name a global has taken (see boundToBuiltin).
+  std::unordered_set<const Builtin*> shadowedBuiltins_;
   std::vector<ComPtr<IDispatch>> terminating_;  // objects whose Class_Terminate is due
   // Makes a frame the current one until the scope ends, also on errors;
   // the frame keeps a link to its caller's.
