@@ -60,7 +60,7 @@ void Interpreter::run(std::unique_ptr<Program> program) {
   else programs_.push_back(std::move(program));
   auto declare = [&](const std::u16string& lower, const std::u16string& name) -> GlobalEntry& {
     if (GlobalEntry* g = findGlobal(lower)) return *g;
-    if (const Builtin* b = findBuiltin(lower)) shadowedBuiltins_.insert(b);
+    if (const Builtin* b = findBuiltin(lower)) shadowedBuiltins_.push_back(b);
     globals_.push_back(GlobalEntry{name, Variant(), nullptr, false});
     globalIndex_[lower] = &globals_.back();
     return globals_.back();

@@ -2,6 +2,7 @@
 // Runs parsed programs: global and local variables, procedure calls with
 // ByRef/ByVal arguments, statements, On Error, late-bound calls to host
 // objects, and the run-time budget.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <chrono>
@@ -195,7 +196,9 @@ class Interpreter {
   // resolved again.
   bool boundToBuiltin(Expr& name) {
     if (name.cached != NameKind::Builtin) return false;
-    if (shadowedBuiltins_.empty() || !shadowedBuiltins_.contains(name.builtin)) [[likely]]
+    if (shadowedBuiltins_.empty() ||
+        std::find(shadowedBuiltins_.begin(), shadowedBuiltins_.end(), name.builtin) == shadowedBuiltins_.end())
+        [[likely]]
       return true;
     name.cached = NameKind::Unresolved;
     name.builtin = nullptr;
@@ -287,8 +290,9 @@ class Interpreter {
   // broken when the interpreter goes.
   std::unordered_set<ScriptObject*> objects_;
   std::unordered_map<std::u16string, GlobalEntry*> globalIndex_;
-  // Built-ins whose name a global has taken (see boundToBuiltin).
-  std::unordered_set<const Builtin*> shadowedBuiltins_;
+  // Built-ins whose name a global has taken (see boundToBuiltin); a
+  // script takes few, if any.
+  std::vector<const Builtin*> shadowedBuiltins_;
   std::vector<ComPtr<IDispatch>> terminating_;  // objects whose Class_Terminate is due
   // Makes a frame the current one until the scope ends, also on errors;
   // the frame keeps a link to its caller's.
