@@ -171,8 +171,8 @@ HRESULT VBScriptEngine::ParseScriptText(const std::u16string& code, const std::u
     return report(ex.failure, true, excepInfo);
   } catch (const std::bad_alloc&) {
     ScriptFailure f;
-    f.number = 1001;
-    f.description = errorText(1001);
+    f.number = kCompileOutOfMemory;
+    f.description = errorText(kCompileOutOfMemory);
     f.source = kCompileSource;
     f.line = 0;
     f.column = 0;

@@ -8,78 +8,101 @@
 
 namespace clavo::vbscript {
 
+// Every VBScript error this engine raises: its name here, its number and
+// the text VBScript gives for it (Err.Description).
+#define CLAVO_VBSCRIPT_ERRORS(X)                                                      \
+  X(kInvalidCall, 5, u"Invalid procedure call or argument")                           \
+  X(kOverflow, 6, u"Overflow")                                                        \
+  X(kOutOfMemory, 7, u"Out of memory")                                                \
+  X(kSubscriptOutOfRange, 9, u"Subscript out of range")                               \
+  X(kArrayFixed, 10, u"This array is fixed or temporarily locked")                    \
+  X(kDivisionByZero, 11, u"Division by zero")                                         \
+  X(kTypeMismatch, 13, u"Type mismatch")                                              \
+  X(kOutOfStringSpace, 14, u"Out of string space")                                    \
+  X(kCantPerformOperation, 17, u"Can't perform requested operation")                  \
+  X(kOutOfStack, 28, u"Out of stack space")                                           \
+  X(kSubNotDefined, 35, u"Sub or Function not defined")                               \
+  X(kErrorLoadingDll, 48, u"Error in loading DLL")                                    \
+  X(kInternalError, 51, u"Internal error")                                            \
+  X(kFileNotFound, 53, u"File not found")                                             \
+  X(kPermissionDenied, 70, u"Permission denied")                                      \
+  X(kObjectNotSet, 91, u"Object variable not set")                                    \
+  X(kForLoopNotInitialized, 92, u"For loop not initialized")                          \
+  X(kInvalidUseOfNull, 94, u"Invalid use of Null")                                    \
+  X(kObjectRequired, 424, u"Object required")                                         \
+  X(kCantCreateObject, 429, u"ActiveX component can't create object")                 \
+  X(kNoSuchMember, 438, u"Object doesn't support this property or method")            \
+  X(kActionNotSupported, 445, u"Object doesn't support this action")                  \
+  X(kNoNamedArgs, 446, u"Object doesn't support named arguments")                     \
+  X(kArgNotOptional, 449, u"Argument not optional")                                   \
+  X(kWrongArgCount, 450, u"Wrong number of arguments or invalid property assignment") \
+  X(kNotACollection, 451, u"Object not a collection")                                 \
+  X(kVariableUndefined, 500, u"Variable is undefined")                                \
+  X(kIllegalAssignment, 501, u"Illegal assignment")                                   \
+  X(kObjectNotSafe, 502, u"Object not safe for scripting")                            \
+  X(kInvalidReference, 505, u"Invalid or unqualified reference")                      \
+  X(kClassNotDefined, 506, u"Class not defined")                                      \
+  /* Regular expressions (RegExp). */                                                 \
+  X(kRegExpObjectExpected, 5016, u"Regular Expression object expected")               \
+  X(kRegExpSyntax, 5017, u"Syntax error in regular expression")                       \
+  X(kUnexpectedQuantifier, 5018, u"Unexpected quantifier")                            \
+  X(kRegExpExpectedBracket, 5019, u"Expected ']' in regular expression")              \
+  X(kRegExpExpectedParen, 5020, u"Expected ')' in regular expression")                \
+  X(kRegExpInvalidRange, 5021, u"Invalid range in character set")                     \
+  /* Compile errors (1001..1099). */                                                  \
+  X(kCompileOutOfMemory, 1001, u"Out of memory")                                      \
+  X(kSyntaxError, 1002, u"Syntax error")                                              \
+  X(kExpectedColon, 1003, u"Expected ':'")                                            \
+  X(kExpectedLParen, 1005, u"Expected '('")                                           \
+  X(kExpectedRParen, 1006, u"Expected ')'")                                           \
+  X(kExpectedRBracket, 1007, u"Expected ']'")                                         \
+  X(kExpectedIdentifier, 1010, u"Expected identifier")                                \
+  X(kExpectedEquals, 1011, u"Expected '='")                                           \
+  X(kExpectedIf, 1012, u"Expected 'If'")                                              \
+  X(kExpectedTo, 1013, u"Expected 'To'")                                              \
+  X(kExpectedEnd, 1014, u"Expected 'End'")                                            \
+  X(kExpectedFunction, 1015, u"Expected 'Function'")                                  \
+  X(kExpectedSub, 1016, u"Expected 'Sub'")                                            \
+  X(kExpectedThen, 1017, u"Expected 'Then'")                                          \
+  X(kExpectedWend, 1018, u"Expected 'Wend'")                                          \
+  X(kExpectedLoop, 1019, u"Expected 'Loop'")                                          \
+  X(kExpectedNext, 1020, u"Expected 'Next'")                                          \
+  X(kExpectedCase, 1021, u"Expected 'Case'")                                          \
+  X(kExpectedSelect, 1022, u"Expected 'Select'")                                      \
+  X(kExpectedExpression, 1023, u"Expected expression")                                \
+  X(kExpectedStatement, 1024, u"Expected statement")                                  \
+  X(kExpectedEndOfStatement, 1025, u"Expected end of statement")                      \
+  X(kExpectedInteger, 1026, u"Expected integer constant")                             \
+  X(kExpectedWhileUntil, 1027, u"Expected 'While' or 'Until'")                        \
+  X(kExpectedWhileUntilEnd, 1028, u"Expected 'While', 'Until' or end of statement")   \
+  X(kExpectedWith, 1029, u"Expected 'With'")                                          \
+  X(kIdentifierTooLong, 1030, u"Identifier too long")                                 \
+  X(kInvalidNumber, 1031, u"Invalid number")                                          \
+  X(kInvalidCharacter, 1032, u"Invalid character")                                    \
+  X(kUnterminatedString, 1033, u"Unterminated string constant")                       \
+  X(kUnterminatedComment, 1034, u"Unterminated comment")                              \
+  X(kInvalidUseOfMe, 1037, u"Invalid use of 'Me' keyword")                            \
+  X(kLoopWithoutDo, 1038, u"'loop' without 'do'")                                     \
+  X(kInvalidExit, 1039, u"Invalid 'exit' statement")                                  \
+  X(kInvalidForVariable, 1040, u"Invalid 'for' loop control variable")                \
+  X(kNameRedefined, 1041, u"Name redefined")                                          \
+  X(kMustBeFirstStatement, 1042, u"Must be first statement on the line")              \
+  X(kParensCallingSub, 1044, u"Cannot use parentheses when calling a Sub")            \
+  X(kExpectedLiteral, 1045, u"Expected literal constant")                             \
+  X(kExpectedIn, 1046, u"Expected 'In'")                                              \
+  X(kExpectedClass, 1047, u"Expected 'Class'")                                        \
+  X(kExpectedLetSetGet, 1049, u"Expected Let or Set or Get in property declaration")  \
+  X(kExpectedProperty, 1050, u"Expected 'Property'")                                  \
+  X(kUnexpectedNext, 1055, u"Unexpected 'Next'")
+
 enum ErrorNumber : std::int32_t {
-  kInvalidCall = 5,
-  kOverflow = 6,
-  kOutOfMemory = 7,
-  kSubscriptOutOfRange = 9,
-  kArrayFixed = 10,
-  kDivisionByZero = 11,
-  kTypeMismatch = 13,
-  kOutOfStringSpace = 14,
-  kOutOfStack = 28,
-  kSubNotDefined = 35,
-  kPermissionDenied = 70,
-  kObjectNotSet = 91,
-  kInvalidUseOfNull = 94,
-  kObjectRequired = 424,
-  kCantCreateObject = 429,
-  kNoSuchMember = 438,
-  kActionNotSupported = 445,
-  kNoNamedArgs = 446,
-  kArgNotOptional = 449,
-  kWrongArgCount = 450,
-  kNotACollection = 451,
-  kVariableUndefined = 500,
-  kIllegalAssignment = 501,
-  // Regular expressions (RegExp).
-  kRegExpObjectExpected = 5016,
-  kRegExpSyntax = 5017,
-  kUnexpectedQuantifier = 5018,
-  kRegExpExpectedBracket = 5019,
-  kRegExpExpectedParen = 5020,
-  kRegExpInvalidRange = 5021,
-  // Compile errors.
-  kSyntaxError = 1002,
-  kExpectedColon = 1003,
-  kExpectedLParen = 1005,
-  kExpectedRParen = 1006,
-  kExpectedIdentifier = 1010,
-  kExpectedEquals = 1011,
-  kExpectedIf = 1012,
-  kExpectedTo = 1013,
-  kExpectedEnd = 1014,
-  kExpectedFunction = 1015,
-  kExpectedSub = 1016,
-  kExpectedThen = 1017,
-  kExpectedWend = 1018,
-  kExpectedLoop = 1019,
-  kExpectedNext = 1020,
-  kExpectedCase = 1021,
-  kExpectedSelect = 1022,
-  kExpectedExpression = 1023,
-  kExpectedStatement = 1024,
-  kExpectedEndOfStatement = 1025,
-  kExpectedInteger = 1026,
-  kExpectedWhileUntil = 1027,
-  kExpectedWhileUntilEnd = 1028,
-  kExpectedWith = 1029,
-  kIdentifierTooLong = 1030,
-  kInvalidNumber = 1031,
-  kInvalidCharacter = 1032,
-  kUnterminatedString = 1033,
-  kLoopWithoutDo = 1038,
-  kInvalidExit = 1039,
-  kInvalidForVariable = 1040,
-  kNameRedefined = 1041,
-  kMustBeFirstStatement = 1042,
-  kParensCallingSub = 1044,
-  kExpectedLiteral = 1045,
-  kExpectedIn = 1046,
-  kUnexpectedNext = 1055,
+#define CLAVO_VBSCRIPT_ERROR_NUMBER(name, number, text) name = number,
+  CLAVO_VBSCRIPT_ERRORS(CLAVO_VBSCRIPT_ERROR_NUMBER)
+#undef CLAVO_VBSCRIPT_ERROR_NUMBER
 };
 
-// The text VBScript gives for an error number (Err.Description).
+// The text VBScript gives for an error number (Err.Description);
+// "Unknown runtime error" for a number not in the list.
 std::u16string errorText(std::int32_t number);
 // True for the numbers of compile errors (1001..1099).
 inline bool isCompileError(std::int32_t number) { return number > 1000 && number < 1100; }
@@ -89,13 +112,13 @@ inline constexpr char16_t kCompileSource[] = u"Microsoft VBScript compilation er
 
 // A script error on its way to Err or to the site.
 struct ScriptFailure {
-  std::int32_t number = 0;       // Err.Number (a VBScript number, or an HRESULT)
-  std::u16string description;    // Err.Description
-  std::u16string source;         // Err.Source
-  std::u16string detail;         // the name shown after the text: "Type mismatch: 'x'"
-  std::int32_t line = -1;        // 0-based; -1 until the statement is known
+  std::int32_t number = 0;     // Err.Number (a VBScript number, or an HRESULT)
+  std::u16string description;  // Err.Description
+  std::u16string source;       // Err.Source
+  std::u16string detail;       // the name shown after the text: "Type mismatch: 'x'"
+  std::int32_t line = -1;      // 0-based; -1 until the statement is known
   std::int32_t column = -1;
-  bool interrupted = false;      // budget or InterruptScript: not catchable
+  bool interrupted = false;  // budget or InterruptScript: not catchable
 };
 
 // Throws a VBScript error with its standard text.

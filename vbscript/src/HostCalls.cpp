@@ -32,7 +32,7 @@ DISPID idOf(IDispatch* object, const std::u16string& name, const std::u16string&
   DISPID id = DISPID_UNKNOWN;
   const char16_t* names[] = {name.c_str()};
   HRESULT hr = object->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-  if (failed(hr)) raise(438, detail);
+  if (failed(hr)) raise(kNoSuchMember, detail);
   return id;
 }
 
@@ -40,7 +40,7 @@ DISPID idOf(IDispatch* object, const std::u16string& name, const std::u16string&
 
 Variant invokeById(IDispatch* object, DISPID id, std::uint16_t flags, std::vector<Variant>& args,
                    const std::u16string& detail) {
-  if (!object) raise(424, detail);
+  if (!object) raise(kObjectRequired, detail);
   std::vector<Variant> reversed;
   reversed.reserve(args.size());
   for (auto it = args.rbegin(); it != args.rend(); ++it) reversed.push_back(it->deref());
@@ -51,7 +51,7 @@ Variant invokeById(IDispatch* object, DISPID id, std::uint16_t flags, std::vecto
   ExcepInfo info;
   HRESULT hr = object->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, &info, nullptr);
   if (failed(hr)) {
-    if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME) raise(438, detail);
+    if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME) raise(kNoSuchMember, detail);
     raiseInvokeFailure(hr, info, detail);
   }
   return result;
@@ -59,13 +59,13 @@ Variant invokeById(IDispatch* object, DISPID id, std::uint16_t flags, std::vecto
 
 Variant invokeByName(IDispatch* object, const std::u16string& name, std::uint16_t flags,
                      std::vector<Variant>& args, const std::u16string& detail) {
-  if (!object) raise(424, detail);
+  if (!object) raise(kObjectRequired, detail);
   return invokeById(object, idOf(object, name, detail), flags, args, detail);
 }
 
 void putById(IDispatch* object, DISPID id, bool isSet, std::vector<Variant>& args, Variant value,
              const std::u16string& detail) {
-  if (!object) raise(424, detail);
+  if (!object) raise(kObjectRequired, detail);
   std::vector<Variant> reversed;
   reversed.reserve(args.size() + 1);
   reversed.push_back(std::move(value.deref()));
@@ -85,14 +85,14 @@ void putById(IDispatch* object, DISPID id, bool isSet, std::vector<Variant>& arg
     hr = object->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, &info, nullptr);
   }
   if (failed(hr)) {
-    if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME) raise(438, detail);
+    if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME) raise(kNoSuchMember, detail);
     raiseInvokeFailure(hr, info, detail);
   }
 }
 
 void putByName(IDispatch* object, const std::u16string& name, bool isSet, std::vector<Variant>& args,
                Variant value, const std::u16string& detail) {
-  if (!object) raise(424, detail);
+  if (!object) raise(kObjectRequired, detail);
   putById(object, idOf(object, name, detail), isSet, args, std::move(value), detail);
 }
 

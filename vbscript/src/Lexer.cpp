@@ -51,7 +51,7 @@ class Lexer {
       } else if (c == u'[') {
         std::size_t start = ++pos_;
         while (pos_ < s_.size() && s_[pos_] != u']' && s_[pos_] != u'\n' && s_[pos_] != u'\r') ++pos_;
-        if (pos_ >= s_.size() || s_[pos_] != u']') raiseCompile(1007, t.line, t.column);
+        if (pos_ >= s_.size() || s_[pos_] != u']') raiseCompile(kExpectedRBracket, t.line, t.column);
         t.kind = Tok::Name;
         t.text = std::u16string(s_.substr(start, pos_ - start));
         ++pos_;
