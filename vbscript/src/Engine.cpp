@@ -1,12 +1,12 @@
 // The engine adapter: ScriptEngine on top of the interpreter.
 #include <memory>
 
-#include "Builtins.h"
 #include "ErrObject.h"
 #include "Interpreter.h"
 #include "LargeStack.h"
 #include "ScriptParser.h"
 #include "ScriptDispatch.h"
+#include "builtins/Builtins.h"
 #include "clavo/script/ScriptErrorInfo.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 

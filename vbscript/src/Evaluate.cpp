@@ -1,5 +1,4 @@
 // Expressions: names, calls, members, array elements, assignment targets.
-#include "Builtins.h"
 #include "ErrObject.h"
 #include "Frame.h"
 #include "HostCalls.h"
@@ -8,6 +7,7 @@
 #include "QuickEval.h"
 #include "ScriptObject.h"
 #include "Values.h"
+#include "builtins/Builtins.h"
 #include "regexp/BuiltinObject.h"
 #include "regexp/RegExpObjects.h"
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "Builtins.h"
 #include "ErrObject.h"
 #include "Frame.h"
 #include "LargeStack.h"
@@ -16,6 +15,7 @@
 #include "RunBlock.h"
 #include "ScriptObject.h"
 #include "Values.h"
+#include "builtins/Builtins.h"
 
 namespace clavo::vbscript {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "../Builtins.h"
+#include "../builtins/Builtins.h"
 #include "../Errors.h"
 #include "RegexProgram.h"
 
