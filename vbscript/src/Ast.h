@@ -1,11 +1,15 @@
 #pragma once
 // The syntax tree the parser builds and the interpreter walks. Nodes carry
 // their source position for error reports; name nodes carry a cache of what
-// the name resolved to on first use.
+// the name resolved to on first use. A statement keeps the fields of its
+// kind in a payload of their own.
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "clavo/com/Variant.h"
@@ -72,9 +76,18 @@ struct Expr {
   bool isLiteral() const { return kind == ExprKind::Literal; }
 };
 
+// Every statement kind with the payload that holds its own fields (several
+// kinds may share one payload type).
+#define CLAVO_VBS_STATEMENTS(X)                                                                    \
+  X(Assign, AssignStmt) X(Set, AssignStmt) X(Call, CallStmt) X(Dim, DimStmt) X(ReDim, ReDimStmt) \
+  X(Erase, EraseStmt) X(Const, ConstStmt) X(If, IfStmt) X(Select, SelectStmt) X(For, ForStmt)    \
+  X(ForEach, ForEachStmt) X(Do, DoStmt) X(While, WhileStmt) X(Exit, ExitStmt)                    \
+  X(OnErrorResumeNext, NoPayload) X(OnErrorGoto0, NoPayload) X(With, WithStmt) X(Randomize, RandomizeStmt)
+
 enum class StmtKind : std::uint8_t {
-  Assign, Set, Call, Dim, ReDim, Erase, Const, If, Select, For, ForEach,
-  Do, While, Exit, OnErrorResumeNext, OnErrorGoto0, With, Randomize,
+#define CLAVO_VBS_STMT_KIND(kind, payload) kind,
+  CLAVO_VBS_STATEMENTS(CLAVO_VBS_STMT_KIND)
+#undef CLAVO_VBS_STMT_KIND
 };
 
 enum class ExitKind : std::uint8_t { None, Do, For, Sub, Function };
@@ -82,37 +95,142 @@ enum class ExitKind : std::uint8_t { None, Do, For, Sub, Function };
 struct Stmt;
 using Block = std::vector<std::unique_ptr<Stmt>>;
 
-struct DimItem {
-  std::u16string name, lower;
-  bool isArray = false;          // Dim a() or Dim a(3)
-  std::vector<ExprPtr> bounds;   // upper bounds; empty for a dynamic array
-  ExprPtr value;                 // Const
-  ExprPtr target;                // ReDim/Erase target (a name)
+// A statement with nothing but its kind (On Error ...).
+struct NoPayload {};
+
+// name = value, obj.p(i) = value (Assign), and Set.
+struct AssignStmt {
+  ExprPtr target, value;
+  bool appendsToTarget = false;  // name = name & x: appended in place
 };
 
-struct CaseItem {
-  ExprPtr value;  // matches when equal to the Select value
+// Foo a, b / Call Foo(a, b) / obj.Method a.
+struct CallStmt {
+  ExprPtr callee;
+  std::vector<ExprPtr> args;  // nullptr for an omitted argument
+};
+
+// Dim a, b(3), c(): names declared where the statement stands.
+struct DimItem {
+  std::u16string lower;
+  bool isArray = false;         // Dim a() or Dim a(3)
+  std::vector<ExprPtr> bounds;  // upper bounds; empty for a dynamic array
+};
+struct DimStmt {
+  std::vector<DimItem> items;
+};
+
+struct ReDimItem {
+  ExprPtr target;               // a name
+  std::vector<ExprPtr> bounds;  // upper bounds, at least one
+};
+struct ReDimStmt {
+  std::vector<ReDimItem> items;
+  bool preserve = false;  // ReDim Preserve
+};
+
+struct EraseStmt {
+  ExprPtr target;  // a name
+};
+
+struct ConstItem {
+  std::u16string lower;
+  ExprPtr value;
+};
+struct ConstStmt {
+  std::vector<ConstItem> items;
+};
+
+struct IfStmt {
+  std::vector<ExprPtr> conditions;  // If, then each ElseIf
+  std::vector<Block> blocks;        // one per condition; a last extra one is Else
 };
 
 struct CaseClause {
-  std::vector<CaseItem> items;  // empty: Case Else
+  std::vector<ExprPtr> values;  // matches when one equals the Select value; empty: Case Else
+  Block body;
+};
+struct SelectStmt {
+  ExprPtr value;
+  std::vector<CaseClause> cases;
+};
+
+struct ForStmt {
+  ExprPtr counter;  // a name
+  ExprPtr from, to, step;  // step is null when left out
   Block body;
 };
 
+struct ForEachStmt {
+  ExprPtr variable;  // a name
+  ExprPtr collection;
+  Block body;
+};
+
+struct DoStmt {
+  ExprPtr condition;  // null for a loop without While/Until
+  bool preTest = true;  // Do While/Until c ... Loop; false: Do ... Loop While/Until c
+  bool until = false;
+  Block body;
+};
+
+struct WhileStmt {
+  ExprPtr condition;
+  Block body;
+};
+
+struct ExitStmt {
+  ExitKind exit = ExitKind::None;
+};
+
+struct WithStmt {
+  ExprPtr object;
+  Block body;
+};
+
+struct RandomizeStmt {
+  ExprPtr seed;  // null: seeded from the clock
+};
+
+// Whether kind `k` keeps its fields in payload type P.
+template <class P>
+constexpr bool isPayloadOf(StmtKind k) {
+  switch (k) {
+#define CLAVO_VBS_STMT_PAYLOAD(kind, payload) \
+  case StmtKind::kind: return std::is_same_v<P, payload>;
+    CLAVO_VBS_STATEMENTS(CLAVO_VBS_STMT_PAYLOAD)
+#undef CLAVO_VBS_STMT_PAYLOAD
+  }
+  return false;
+}
+
+// A statement: its kind and position, and the fields of its kind.
 struct Stmt {
+  using Payload = std::variant<NoPayload, AssignStmt, CallStmt, DimStmt, ReDimStmt, EraseStmt, ConstStmt, IfStmt,
+                               SelectStmt, ForStmt, ForEachStmt, DoStmt, WhileStmt, ExitStmt, WithStmt, RandomizeStmt>;
+
+  template <class P>
+  Stmt(StmtKind k, std::int32_t l, std::int32_t c, P p) : kind(k), line(l), column(c), payload(std::move(p)) {
+    assert(isPayloadOf<P>(k));
+  }
+
+  // The payload of this statement's kind, which the caller has checked:
+  // no test beyond the switch on `kind` the caller already made.
+  template <class P>
+  [[gnu::always_inline]] P& as() {
+    assert(isPayloadOf<P>(kind));
+    P* p = std::get_if<P>(&payload);
+    if (!p) __builtin_unreachable();
+    return *p;
+  }
+  template <class P>
+  [[gnu::always_inline]] const P& as() const {
+    return const_cast<Stmt*>(this)->as<P>();
+  }
+
   StmtKind kind;
   std::int32_t line = 0, column = 0;
-  ExprPtr target, value, to, step;  // Assign/Set/Call target, values, For bounds
-  std::vector<DimItem> items;       // Dim, ReDim, Const, Erase
-  bool preserve = false;            // ReDim Preserve
-  std::vector<ExprPtr> conditions;  // If / ElseIf
-  std::vector<Block> blocks;        // If branches (a last extra one is Else)
-  std::vector<CaseClause> cases;    // Select
-  Block body;                       // loops, With
-  bool preTest = true, until = false;  // Do loops
-  ExitKind exit = ExitKind::None;
-  std::vector<ExprPtr> args;        // Call statement arguments
-  bool appendsToTarget = false;     // name = name & x: appended in place
+  Payload payload;
 };
 
 struct ClassDef;

@@ -85,15 +85,9 @@ void Interpreter::run(std::unique_ptr<Program> program) {
 }
 
 Variant Interpreter::evaluate(std::unique_ptr<Expr> expression) {
-  auto prog = std::make_unique<Program>();
-  Expr& e = *expression;
-  auto holder = std::make_unique<Stmt>();
-  holder->kind = StmtKind::Call;
-  holder->value = std::move(expression);
-  prog->topLevel.push_back(std::move(holder));
   Frame top;
   FrameScope scope(*this, top);
-  return eval(e);
+  return eval(*expression);
 }
 
 namespace {
@@ -267,7 +261,7 @@ std::size_t Interpreter::census() const {
   return total;
 }
 
-Interpreter::Flow Interpreter::execAssign(Stmt& s) {
+Interpreter::Flow Interpreter::execAssign(AssignStmt& s) {
   Expr& v = *s.value;
   Expr& t = *s.target;
   if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
@@ -292,7 +286,7 @@ Interpreter::Flow Interpreter::execAssign(Stmt& s) {
   return Flow::Normal;
 }
 
-Interpreter::Flow Interpreter::execIf(Stmt& s) {
+Interpreter::Flow Interpreter::execIf(IfStmt& s) {
   for (std::size_t i = 0; i < s.conditions.size(); ++i) {
     Expr& c = *s.conditions[i];
     bool holds;
@@ -307,9 +301,10 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
   switch (s.kind) {
     case StmtKind::Assign: {
       // s = s & x appends in place instead of copying the text each time.
-      Expr& v = *s.value;
-      if (s.appendsToTarget) {
-        Variant* slot = variableSlot(*s.target, false);
+      AssignStmt& a = s.as<AssignStmt>();
+      Expr& v = *a.value;
+      if (a.appendsToTarget) {
+        Variant* slot = variableSlot(*a.target, false);
         if (slot && slot->deref().isString()) {
           // A literal or a variable is appended where it is, without a
           // copy (s = s & s included).
@@ -322,33 +317,31 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
           if (more->isString()) charge(more->str().size() * sizeof(char16_t));
           Variant& current = slot->deref();
           if (current.isString()) appendText(current.mutableStr(), *more);
-          else assign(*s.target, binaryOp(Op::Concat, current, *more), false);
+          else assign(*a.target, binaryOp(Op::Concat, current, *more), false);
           return Flow::Normal;
         }
       }
-      return execAssign(s);
+      return execAssign(a);
     }
-    case StmtKind::Set:
-      assign(*s.target, eval(*s.value), true);
+    case StmtKind::Set: {
+      AssignStmt& a = s.as<AssignStmt>();
+      assign(*a.target, eval(*a.value), true);
       return Flow::Normal;
+    }
     case StmtKind::Call:
-      if (s.value) {  // an expression evaluated for its value
-        eval(*s.value);
-        return Flow::Normal;
-      }
-      execCallStatement(s);
+      execCallStatement(s.as<CallStmt>());
       return Flow::Normal;
     case StmtKind::Dim:
-      execDim(s);
+      execDim(s.as<DimStmt>());
       return Flow::Normal;
     case StmtKind::ReDim:
-      execReDim(s);
+      execReDim(s.as<ReDimStmt>());
       return Flow::Normal;
     case StmtKind::Erase:
-      execErase(s);
+      execErase(s.as<EraseStmt>());
       return Flow::Normal;
     case StmtKind::Const:
-      for (DimItem& item : s.items) {
+      for (ConstItem& item : s.as<ConstStmt>().items) {
         Variant value = eval(*item.value);
         if (frame_->proc) {
           frame_->local(frame_->proc->findLocal(item.lower)) = std::move(value);
@@ -359,25 +352,27 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
       }
       return Flow::Normal;
     case StmtKind::If:
-      return execIf(s);
+      return execIf(s.as<IfStmt>());
     case StmtKind::Select:
-      return execSelect(s);
+      return execSelect(s.as<SelectStmt>());
     case StmtKind::For:
-      return execFor(s);
+      return execFor(s.as<ForStmt>());
     case StmtKind::ForEach:
-      return execForEach(s);
+      return execForEach(s.as<ForEachStmt>());
     case StmtKind::Do:
-      return execDo(s);
-    case StmtKind::While:
-      while (loopCondition(*s.value)) {
-        pollLoop(s);
-        Flow f = runBlock(s.body);
+      return execDo(s.as<DoStmt>());
+    case StmtKind::While: {
+      WhileStmt& w = s.as<WhileStmt>();
+      while (loopCondition(*w.condition)) {
+        pollLoop(w.body);
+        Flow f = runBlock(w.body);
         if (f == Flow::ExitProc) return f;
         if (f != Flow::Normal) return f;  // Exit Do/For of an enclosing loop
       }
       return Flow::Normal;
+    }
     case StmtKind::Exit:
-      switch (s.exit) {
+      switch (s.as<ExitStmt>().exit) {
         case ExitKind::Do: return Flow::ExitDo;
         case ExitKind::For: return Flow::ExitFor;
         default: return Flow::ExitProc;
@@ -391,15 +386,16 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
       err_->clear();
       return Flow::Normal;
     case StmtKind::With: {
-      frame_->withObjects.push_back(eval(*s.value));
+      WithStmt& w = s.as<WithStmt>();
+      frame_->withObjects.push_back(eval(*w.object));
       struct Pop {
         std::vector<Variant>& v;
         ~Pop() { v.pop_back(); }
       } pop{frame_->withObjects};
-      return execBlock(s.body);
+      return execBlock(w.body);
     }
     case StmtKind::Randomize:
-      if (s.value) randomize(toNumber(eval(*s.value)));
+      if (Expr* seed = s.as<RandomizeStmt>().seed.get()) randomize(toNumber(eval(*seed)));
       else randomizeFromTimer();
       return Flow::Normal;
   }
@@ -408,8 +404,8 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
 
 // A loop turn polls only when its body has no statement to do it, so that
 // a stop is reported at the statement that was running.
-void Interpreter::pollLoop(const Stmt& loop) {
-  if (loop.body.empty()) poll();
+void Interpreter::pollLoop(const Block& body) {
+  if (body.empty()) poll();
 }
 
 bool Interpreter::conditionHolds(Expr& condition) {
@@ -429,8 +425,8 @@ bool Interpreter::conditionHolds(Expr& condition) {
   }
 }
 
-Interpreter::Flow Interpreter::execFor(Stmt& s) {
-  Variant start = eval(*s.value);
+Interpreter::Flow Interpreter::execFor(ForStmt& s) {
+  Variant start = eval(*s.from);
   Variant end = eval(*s.to);
   Variant step = s.step ? eval(*s.step) : Variant(std::int16_t(1));
   for (Variant* v : {&start, &end, &step}) {
@@ -440,7 +436,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
     if (!isNumericType(*v)) raise(kTypeMismatch);
   }
   auto isInt = [](const Variant& v) { return v.vt() == VT_I2 || v.vt() == VT_I4 || v.vt() == VT_UI1 || v.vt() == VT_BOOL; };
-  Variant* var = variableSlot(*s.target, true);
+  Variant* var = variableSlot(*s.counter, true);
   if (!var) raise(kInvalidForVariable);
   if (isInt(start) && isInt(end) && isInt(step)) {
     std::int64_t i = toLong(start), last = toLong(end), inc = toLong(step);
@@ -461,7 +457,7 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
       if (f != Flow::Normal) return f;
       // The body may have changed the counter (or, for a name first met in
       // it, where it lives).
-      Variant& cur = variableSlot(*s.target, true)->deref();
+      Variant& cur = variableSlot(*s.counter, true)->deref();
       if (cur.vt() == VT_I2) i = cur.i2();
       else if (cur.vt() == VT_I4) i = cur.i4();
       else i = std::llround(toNumber(cur));
@@ -474,19 +470,19 @@ Interpreter::Flow Interpreter::execFor(Stmt& s) {
   var->deref() = Variant(d);
   for (;;) {
     if (inc >= 0 ? d > last : d < last) break;
-    pollLoop(s);
+    pollLoop(s.body);
     Flow f = runBlock(s.body);
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
-    var = variableSlot(*s.target, true);
+    var = variableSlot(*s.counter, true);
     d = toNumber(var->deref()) + inc;
     var->deref() = Variant(d);
   }
   return Flow::Normal;
 }
 
-Interpreter::Flow Interpreter::execForEach(Stmt& s) {
-  Variant collection = eval(*s.value);
+Interpreter::Flow Interpreter::execForEach(ForEachStmt& s) {
+  Variant collection = eval(*s.collection);
   const Variant& c = collection.deref();
   if (c.isObject() && c.unknownPtr()) return execForEachObject(s, c);
   if (!c.isArray()) {
@@ -499,8 +495,8 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
   if (&c == &collection) items = std::move(collection.array().elements());
   else items = c.array().elements();
   for (Variant& item : items) {
-    pollLoop(s);
-    Variant* var = variableSlot(*s.target, true);
+    pollLoop(s.body);
+    Variant* var = variableSlot(*s.variable, true);
     if (!var) raise(kInvalidForVariable);
     var->deref() = std::move(item);
     Flow f = runBlock(s.body);
@@ -511,7 +507,7 @@ Interpreter::Flow Interpreter::execForEach(Stmt& s) {
 }
 
 // A host collection: its enumerator (DISPID_NEWENUM) gives the items.
-Interpreter::Flow Interpreter::execForEachObject(Stmt& s, const Variant& collection) {
+Interpreter::Flow Interpreter::execForEachObject(ForEachStmt& s, const Variant& collection) {
   if (asScriptObject(collection, *this)) raise(kNotACollection);
   ComPtr<IDispatch> object = collection.vt() == VT_DISPATCH
                                  ? ComPtr<IDispatch>(collection.dispatch())
@@ -529,8 +525,8 @@ Interpreter::Flow Interpreter::execForEachObject(Stmt& s, const Variant& collect
     Variant item;
     std::uint32_t fetched = 0;
     if (items->Next(1, &item, &fetched) != S_OK || fetched != 1) break;
-    pollLoop(s);
-    Variant* var = variableSlot(*s.target, true);
+    pollLoop(s.body);
+    Variant* var = variableSlot(*s.variable, true);
     if (!var) raise(kInvalidForVariable);
     chargeValue(item);
     var->deref() = std::move(item);
@@ -541,26 +537,26 @@ Interpreter::Flow Interpreter::execForEachObject(Stmt& s, const Variant& collect
   return Flow::Normal;
 }
 
-Interpreter::Flow Interpreter::execDo(Stmt& s) {
+Interpreter::Flow Interpreter::execDo(DoStmt& s) {
   for (;;) {
-    pollLoop(s);
-    if (s.preTest && s.value && loopCondition(*s.value) == s.until) break;
+    pollLoop(s.body);
+    if (s.preTest && s.condition && loopCondition(*s.condition) == s.until) break;
     Flow f = runBlock(s.body);
     if (f == Flow::ExitDo) break;
     if (f != Flow::Normal) return f;
-    if (!s.preTest && loopCondition(*s.value) == s.until) break;
+    if (!s.preTest && loopCondition(*s.condition) == s.until) break;
   }
   return Flow::Normal;
 }
 
-Interpreter::Flow Interpreter::execSelect(Stmt& s) {
+Interpreter::Flow Interpreter::execSelect(SelectStmt& s) {
   Variant value = eval(*s.value);
   bool valueLiteral = s.value->isLiteral();
   for (CaseClause& clause : s.cases) {
-    bool match = clause.items.empty();
-    for (CaseItem& item : clause.items) {
-      Variant a = eval(*item.value);
-      Variant r = compare(Op::Eq, value, a, valueLiteral, item.value->isLiteral());
+    bool match = clause.values.empty();
+    for (ExprPtr& item : clause.values) {
+      Variant a = eval(*item);
+      Variant r = compare(Op::Eq, value, a, valueLiteral, item->isLiteral());
       match = !r.isNull() && r.boolVal() != 0;
       if (match) break;
     }
@@ -569,7 +565,7 @@ Interpreter::Flow Interpreter::execSelect(Stmt& s) {
   return Flow::Normal;
 }
 
-void Interpreter::execDim(Stmt& s) {
+void Interpreter::execDim(DimStmt& s) {
   for (DimItem& item : s.items) {
     if (!item.isArray) continue;
     std::vector<ArrayBound> bounds;
@@ -590,8 +586,8 @@ void Interpreter::execDim(Stmt& s) {
   }
 }
 
-void Interpreter::execReDim(Stmt& s) {
-  for (DimItem& item : s.items) {
+void Interpreter::execReDim(ReDimStmt& s) {
+  for (ReDimItem& item : s.items) {
     std::vector<ArrayBound> bounds;
     for (auto& b : item.bounds) {
       std::int32_t upper = toLong(eval(*b));
@@ -626,22 +622,22 @@ void Interpreter::execReDim(Stmt& s) {
   }
 }
 
-void Interpreter::execErase(Stmt& s) {
-  Variant* slot = variableSlot(*s.items[0].target, false);
-  if (!slot) raise(kTypeMismatch, s.items[0].target->name);
+void Interpreter::execErase(EraseStmt& s) {
+  Variant* slot = variableSlot(*s.target, false);
+  if (!slot) raise(kTypeMismatch, s.target->name);
   Variant& v = slot->deref();
-  if (!v.isArray()) raise(kTypeMismatch, s.items[0].target->name);
+  if (!v.isArray()) raise(kTypeMismatch, s.target->name);
   // A fixed array keeps its shape with every element emptied; a dynamic
   // array loses its storage.
-  if (isFixedArray(*s.items[0].target)) {
+  if (isFixedArray(*s.target)) {
     for (Variant& e : v.array().elements()) e.clear();
   } else {
     v = Variant(SafeArray());
   }
 }
 
-void Interpreter::execCallStatement(Stmt& s) {
-  Expr& callee = *s.target;
+void Interpreter::execCallStatement(CallStmt& s) {
+  Expr& callee = *s.callee;
   if (callee.kind == ExprKind::Name) {
     callNamed(callee, s.args, true, false);
     return;
@@ -655,7 +651,7 @@ void Interpreter::execCallStatement(Stmt& s) {
   call.args = std::move(s.args);
   struct Give {
     Expr& call;
-    Stmt& s;
+    CallStmt& s;
     ~Give() {
       s.args = std::move(call.args);
       (void)call.a.release();

@@ -145,20 +145,20 @@ class Interpreter {
   Flow execBlock(Block& block);
   inline Flow runBlock(Block& block);  // RunBlock.h
   inline Flow exec(Stmt& s);  // RunBlock.h
-  Flow execAssign(Stmt& s);
-  Flow execIf(Stmt& s);
+  Flow execAssign(AssignStmt& s);
+  Flow execIf(IfStmt& s);
   Flow execOther(Stmt& s);
   bool conditionHolds(Expr& condition);
-  void pollLoop(const Stmt& loop);
-  Flow execFor(Stmt& s);
-  Flow execForEach(Stmt& s);
-  Flow execForEachObject(Stmt& s, const Variant& collection);
-  Flow execDo(Stmt& s);
-  Flow execSelect(Stmt& s);
-  void execDim(Stmt& s);
-  void execReDim(Stmt& s);
-  void execErase(Stmt& s);
-  void execCallStatement(Stmt& s);
+  void pollLoop(const Block& body);
+  Flow execFor(ForStmt& s);
+  Flow execForEach(ForEachStmt& s);
+  Flow execForEachObject(ForEachStmt& s, const Variant& collection);
+  Flow execDo(DoStmt& s);
+  Flow execSelect(SelectStmt& s);
+  void execDim(DimStmt& s);
+  void execReDim(ReDimStmt& s);
+  void execErase(EraseStmt& s);
+  void execCallStatement(CallStmt& s);
   [[noreturn]] void stopScript();
   void runTerminators();
   void runTerminator(ScriptObject* object);

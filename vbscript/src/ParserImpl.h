@@ -82,11 +82,16 @@ class Parser {
 
   void parseStatementInto(Block& b);
 
-  std::unique_ptr<Stmt> make(StmtKind kind, const Token& at);
+  template <class P>
+  std::unique_ptr<Stmt> make(StmtKind kind, const Token& at, P payload);
 
   std::unique_ptr<Stmt> statement();
 
-  void dimList(Stmt& s, bool redim);
+  std::unique_ptr<Stmt> dimStatement(const Token& start);
+
+  // The bounds of Dim a(3, 4) or ReDim a(n), from the opening parenthesis;
+  // `required`: at least one.
+  std::vector<ExprPtr> bounds(bool required);
 
   std::unique_ptr<Stmt> constStatement(const Token& start);
 

@@ -26,17 +26,20 @@ inline void locate(ScriptException& ex, const Stmt& s) {
 // pay for the set-up of the large switch in execOther; a number computed
 // into a local variable is done here.
 [[gnu::always_inline]] inline Interpreter::Flow Interpreter::exec(Stmt& s) {
-  if (s.kind == StmtKind::Assign && !s.appendsToTarget) {
-    Expr& t = *s.target;
-    Expr& v = *s.value;
-    if (QuickNumber n; t.cached == NameKind::Local && t.kind == ExprKind::Name &&
-                       (v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n))) {
-      n.storeIn(localSlot(t.slot).deref());
-      return Flow::Normal;
+  if (s.kind == StmtKind::Assign) {
+    AssignStmt& a = s.as<AssignStmt>();
+    if (!a.appendsToTarget) {
+      Expr& t = *a.target;
+      Expr& v = *a.value;
+      if (QuickNumber n; t.cached == NameKind::Local && t.kind == ExprKind::Name &&
+                         (v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n))) {
+        n.storeIn(localSlot(t.slot).deref());
+        return Flow::Normal;
+      }
+      return execAssign(a);
     }
-    return execAssign(s);
   }
-  if (s.kind == StmtKind::If) return execIf(s);
+  if (s.kind == StmtKind::If) return execIf(s.as<IfStmt>());
   return execOther(s);
 }
 

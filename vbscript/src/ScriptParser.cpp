@@ -199,12 +199,9 @@ void Parser::parseStatementInto(Block& b) {
   if (s) b.push_back(std::move(s));
 }
 
-std::unique_ptr<Stmt> Parser::make(StmtKind kind, const Token& at) {
-  auto s = std::make_unique<Stmt>();
-  s->kind = kind;
-  s->line = at.line;
-  s->column = at.column;
-  return s;
+template <class P>
+std::unique_ptr<Stmt> Parser::make(StmtKind kind, const Token& at, P payload) {
+  return std::make_unique<Stmt>(kind, at.line, at.column, std::move(payload));
 }
 
 std::unique_ptr<Stmt> Parser::statement() {
@@ -214,19 +211,14 @@ std::unique_ptr<Stmt> Parser::statement() {
   const std::u16string& w = start.lower;
   if (w == u"dim" || ((w == u"public" || w == u"private") && !proc_)) {
     next();
-    auto s = make(StmtKind::Dim, start);
-    dimList(*s, false);
-    return s;
+    return dimStatement(start);
   }
   if (w == u"const") { next(); return constStatement(start); }
   if ((w == u"public" || w == u"private") && peekWord(1, u"const")) { next(); next(); return constStatement(start); }
   if (w == u"redim") return redimStatement(start);
   if (w == u"erase") {
     next();
-    auto s = make(StmtKind::Erase, start);
-    DimItem item;
-    item.target = nameExpr();
-    s->items.push_back(std::move(item));
+    auto s = make(StmtKind::Erase, start, EraseStmt{nameExpr()});
     endStatement();
     return s;
   }
@@ -240,17 +232,16 @@ std::unique_ptr<Stmt> Parser::statement() {
   if (w == u"on") return onErrorStatement(start);
   if (w == u"set") {
     next();
-    auto s = assignOrCall(start, true);
-    return s;
+    return assignOrCall(start, true);
   }
   if (w == u"let") { next(); return assignOrCall(start, false); }
   if (w == u"call") return callStatement(start);
   if (w == u"randomize") {
     next();
-    auto s = make(StmtKind::Randomize, start);
-    if (!atStatementEnd()) s->value = expression();
+    RandomizeStmt r;
+    if (!atStatementEnd()) r.seed = expression();
     endStatement();
-    return s;
+    return make(StmtKind::Randomize, start, std::move(r));
   }
   if (w == u"option" || w == u"class" || w == u"property" || w == u"sub" || w == u"function")
     fail(kSyntaxError);
@@ -259,63 +250,71 @@ std::unique_ptr<Stmt> Parser::statement() {
   return assignOrCall(start, false);
 }
 
-void Parser::dimList(Stmt& s, bool redim) {
-  for (;;) {
-    DimItem item;
-    if (redim) {
-      item.target = nameExpr();
-      item.name = item.target->name;
-      item.lower = item.target->lower;
-    } else {
-      Token nameToken = cur();
-      item.name = std::u16string(identifier(&item.lower));
-      declare(item.lower, nameToken);
-    }
-    if (at(Tok::LParen) && !redim && peek().kind != Tok::RParen)
-      (proc_ ? proc_->fixedArrays : prog_->fixedArrays).push_back(item.lower);
-    if (at(Tok::LParen)) {
-      next();
-      item.isArray = true;
-      while (!at(Tok::RParen)) {
-        item.bounds.push_back(expression());
-        if (!at(Tok::Comma)) break;
-        next();
-      }
-      expect(Tok::RParen, kExpectedRParen);
-      if (redim && item.bounds.empty()) fail(kExpectedExpression);
-    } else if (redim) {
-      fail(kExpectedLParen);
-    }
-    s.items.push_back(std::move(item));
+std::vector<ExprPtr> Parser::bounds(bool required) {
+  std::vector<ExprPtr> out;
+  next();
+  while (!at(Tok::RParen)) {
+    out.push_back(expression());
     if (!at(Tok::Comma)) break;
     next();
   }
-  endStatement();
+  expect(Tok::RParen, kExpectedRParen);
+  if (required && out.empty()) fail(kExpectedExpression);
+  return out;
 }
 
-std::unique_ptr<Stmt> Parser::constStatement(const Token& start) {
-  auto s = make(StmtKind::Const, start);
+std::unique_ptr<Stmt> Parser::dimStatement(const Token& start) {
+  DimStmt d;
   for (;;) {
     DimItem item;
     Token nameToken = cur();
-    item.name = std::u16string(identifier(&item.lower));
+    identifier(&item.lower);
     declare(item.lower, nameToken);
-    expect(Tok::Eq, kExpectedEquals);
-    item.value = expression();
-    s->items.push_back(std::move(item));
+    if (at(Tok::LParen)) {
+      if (peek().kind != Tok::RParen) (proc_ ? proc_->fixedArrays : prog_->fixedArrays).push_back(item.lower);
+      item.isArray = true;
+      item.bounds = bounds(false);
+    }
+    d.items.push_back(std::move(item));
     if (!at(Tok::Comma)) break;
     next();
   }
   endStatement();
-  return s;
+  return make(StmtKind::Dim, start, std::move(d));
+}
+
+std::unique_ptr<Stmt> Parser::constStatement(const Token& start) {
+  ConstStmt c;
+  for (;;) {
+    ConstItem item;
+    Token nameToken = cur();
+    identifier(&item.lower);
+    declare(item.lower, nameToken);
+    expect(Tok::Eq, kExpectedEquals);
+    item.value = expression();
+    c.items.push_back(std::move(item));
+    if (!at(Tok::Comma)) break;
+    next();
+  }
+  endStatement();
+  return make(StmtKind::Const, start, std::move(c));
 }
 
 std::unique_ptr<Stmt> Parser::redimStatement(const Token& start) {
   next();
-  auto s = make(StmtKind::ReDim, start);
-  if (isWord(u"preserve")) { s->preserve = true; next(); }
-  dimList(*s, true);
-  return s;
+  ReDimStmt r;
+  if (isWord(u"preserve")) { r.preserve = true; next(); }
+  for (;;) {
+    ReDimItem item;
+    item.target = nameExpr();
+    if (!at(Tok::LParen)) fail(kExpectedLParen);
+    item.bounds = bounds(true);
+    r.items.push_back(std::move(item));
+    if (!at(Tok::Comma)) break;
+    next();
+  }
+  endStatement();
+  return make(StmtKind::ReDim, start, std::move(r));
 }
 
 ExprPtr Parser::nameExpr() {
@@ -330,22 +329,22 @@ ExprPtr Parser::nameExpr() {
 
 std::unique_ptr<Stmt> Parser::ifStatement(const Token& start) {
   next();
-  auto s = make(StmtKind::If, start);
-  s->conditions.push_back(expression());
+  IfStmt s;
+  s.conditions.push_back(expression());
   expectWord(u"then", kExpectedThen);
   if (at(Tok::Newline) || at(Tok::End) || at(Tok::Colon)) {
-    s->blocks.push_back(block());
+    s.blocks.push_back(block());
     for (;;) {
       if (isWord(u"elseif")) {
         next();
-        s->conditions.push_back(expression());
+        s.conditions.push_back(expression());
         expectWord(u"then", kExpectedThen);
-        s->blocks.push_back(block());
+        s.blocks.push_back(block());
       } else if (isWord(u"else")) {
         // Statements may follow Else on its line; "Else If" opens a
         // nested If with its own End If.
         next();
-        s->blocks.push_back(block());
+        s.blocks.push_back(block());
         if (!isWord(u"end")) fail(kExpectedEnd);
       } else {
         break;
@@ -354,17 +353,17 @@ std::unique_ptr<Stmt> Parser::ifStatement(const Token& start) {
     expectWord(u"end", kExpectedEnd);
     expectWord(u"if", kExpectedIf);
     endStatement();
-    return s;
+    return make(StmtKind::If, start, std::move(s));
   }
   // One-line form: If c Then a : b Else c : d
-  s->blocks.push_back(lineStatements());
+  s.blocks.push_back(lineStatements());
   if (isWord(u"else")) {
     next();
-    s->blocks.push_back(lineStatements());
+    s.blocks.push_back(lineStatements());
   }
   if (isWord(u"end") && peekWord(1, u"if")) { next(); next(); }
   if (!(at(Tok::Newline) || at(Tok::End))) fail(kExpectedEndOfStatement);
-  return s;
+  return make(StmtKind::If, start, std::move(s));
 }
 
 Block Parser::lineStatements() {
@@ -383,8 +382,8 @@ Block Parser::lineStatements() {
 std::unique_ptr<Stmt> Parser::selectStatement(const Token& start) {
   next();
   expectWord(u"case", kExpectedCase);
-  auto s = make(StmtKind::Select, start);
-  s->value = expression();
+  SelectStmt s;
+  s.value = expression();
   endStatement();
   skipSeparators();
   while (isWord(u"case")) {
@@ -396,23 +395,21 @@ std::unique_ptr<Stmt> Parser::selectStatement(const Token& start) {
       // A list of values: the language has no ranges (To) or
       // comparisons (Is) in Case.
       for (;;) {
-        CaseItem item;
-        item.value = expression();
-        clause.items.push_back(std::move(item));
+        clause.values.push_back(expression());
         if (!at(Tok::Comma)) break;
         next();
       }
       if (!atStatementEnd()) fail(kExpectedEndOfStatement);
     }
     clause.body = block();
-    bool isElse = clause.items.empty();
-    s->cases.push_back(std::move(clause));
+    bool isElse = clause.values.empty();
+    s.cases.push_back(std::move(clause));
     if (isElse) break;
   }
   expectWord(u"end", kExpectedEnd);
   expectWord(u"select", kExpectedSelect);
   endStatement();
-  return s;
+  return make(StmtKind::Select, start, std::move(s));
 }
 
 Op Parser::comparisonOp() {
@@ -431,27 +428,27 @@ std::unique_ptr<Stmt> Parser::forStatement(const Token& start) {
   next();
   if (isWord(u"each")) {
     next();
-    auto s = make(StmtKind::ForEach, start);
-    s->target = nameExpr();
+    ForEachStmt s;
+    s.variable = nameExpr();
     expectWord(u"in", kExpectedIn);
-    s->value = expression();
+    s.collection = expression();
     endStatement();
-    s->body = loopBody(ExitKind::For);
+    s.body = loopBody(ExitKind::For);
     expectNext();
-    return s;
+    return make(StmtKind::ForEach, start, std::move(s));
   }
-  auto s = make(StmtKind::For, start);
+  ForStmt s;
   if (!at(Tok::Name) || isReserved(cur().lower)) fail(kInvalidForVariable);
-  s->target = nameExpr();
+  s.counter = nameExpr();
   expect(Tok::Eq, kExpectedEquals);
-  s->value = expression();
+  s.from = expression();
   expectWord(u"to", kExpectedTo);
-  s->to = expression();
-  if (isWord(u"step")) { next(); s->step = expression(); }
+  s.to = expression();
+  if (isWord(u"step")) { next(); s.step = expression(); }
   endStatement();
-  s->body = loopBody(ExitKind::For);
+  s.body = loopBody(ExitKind::For);
   expectNext();
-  return s;
+  return make(StmtKind::For, start, std::move(s));
 }
 
 void Parser::expectNext() {
@@ -469,61 +466,61 @@ Block Parser::loopBody(ExitKind kind) {
 
 std::unique_ptr<Stmt> Parser::doStatement(const Token& start) {
   next();
-  auto s = make(StmtKind::Do, start);
+  DoStmt s;
   if (isWord(u"while") || isWord(u"until")) {
-    s->until = isWord(u"until");
+    s.until = isWord(u"until");
     next();
-    s->value = expression();
+    s.condition = expression();
   }
   if (!atStatementEnd()) fail(kExpectedWhileUntilEnd);
-  s->body = loopBody(ExitKind::Do);
+  s.body = loopBody(ExitKind::Do);
   expectWord(u"loop", kExpectedLoop);
   if (isWord(u"while") || isWord(u"until")) {
-    if (s->value) fail(kExpectedEndOfStatement);
-    s->until = isWord(u"until");
-    s->preTest = false;
+    if (s.condition) fail(kExpectedEndOfStatement);
+    s.until = isWord(u"until");
+    s.preTest = false;
     next();
-    s->value = expression();
+    s.condition = expression();
   }
   endStatement();
-  return s;
+  return make(StmtKind::Do, start, std::move(s));
 }
 
 std::unique_ptr<Stmt> Parser::whileStatement(const Token& start) {
   next();
-  auto s = make(StmtKind::While, start);
-  s->value = expression();
+  WhileStmt s;
+  s.condition = expression();
   endStatement();
-  s->body = block();
+  s.body = block();
   expectWord(u"wend", kExpectedWend);
   endStatement();
-  return s;
+  return make(StmtKind::While, start, std::move(s));
 }
 
 std::unique_ptr<Stmt> Parser::withStatement(const Token& start) {
   next();
-  auto s = make(StmtKind::With, start);
-  s->value = expression();
+  WithStmt s;
+  s.object = expression();
   endStatement();
-  s->body = block();
+  s.body = block();
   expectWord(u"end", kExpectedEnd);
   expectWord(u"with", kExpectedWith);
   endStatement();
-  return s;
+  return make(StmtKind::With, start, std::move(s));
 }
 
 std::unique_ptr<Stmt> Parser::exitStatement(const Token& start) {
   next();
-  auto s = make(StmtKind::Exit, start);
-  if (isWord(u"do") && doDepth_ > 0) s->exit = ExitKind::Do;
-  else if (isWord(u"for") && forDepth_ > 0) s->exit = ExitKind::For;
-  else if (isWord(u"sub") && proc_ && proc_->kind == ProcKind::Sub) s->exit = ExitKind::Sub;
-  else if (isWord(u"function") && proc_ && proc_->kind == ProcKind::Function) s->exit = ExitKind::Function;
-  else if (isWord(u"property") && proc_ && proc_->kind >= ProcKind::PropertyGet) s->exit = ExitKind::Sub;
+  ExitStmt s;
+  if (isWord(u"do") && doDepth_ > 0) s.exit = ExitKind::Do;
+  else if (isWord(u"for") && forDepth_ > 0) s.exit = ExitKind::For;
+  else if (isWord(u"sub") && proc_ && proc_->kind == ProcKind::Sub) s.exit = ExitKind::Sub;
+  else if (isWord(u"function") && proc_ && proc_->kind == ProcKind::Function) s.exit = ExitKind::Function;
+  else if (isWord(u"property") && proc_ && proc_->kind >= ProcKind::PropertyGet) s.exit = ExitKind::Sub;
   else fail(kInvalidExit);
   next();
   endStatement();
-  return s;
+  return make(StmtKind::Exit, start, std::move(s));
 }
 
 std::unique_ptr<Stmt> Parser::onErrorStatement(const Token& start) {
@@ -533,29 +530,29 @@ std::unique_ptr<Stmt> Parser::onErrorStatement(const Token& start) {
     next();
     expectWord(u"next", kSyntaxError);
     endStatement();
-    return make(StmtKind::OnErrorResumeNext, start);
+    return make(StmtKind::OnErrorResumeNext, start, NoPayload{});
   }
   expectWord(u"goto", kSyntaxError);
   if (!at(Tok::Number) || cur().value.vt() != com::VT_I2 || cur().value.i2() != 0) fail(kSyntaxError);
   next();
   endStatement();
-  return make(StmtKind::OnErrorGoto0, start);
+  return make(StmtKind::OnErrorGoto0, start, NoPayload{});
 }
 
 std::unique_ptr<Stmt> Parser::callStatement(const Token& start) {
   next();
-  auto s = make(StmtKind::Call, start);
+  CallStmt s;
   ExprPtr chain = postfix();
   if (chain->kind == ExprKind::Call) {
-    s->args = std::move(chain->args);
-    s->target = std::move(chain->a);
+    s.args = std::move(chain->args);
+    s.callee = std::move(chain->a);
   } else if (chain->kind == ExprKind::Name || chain->kind == ExprKind::Member) {
-    s->target = std::move(chain);
+    s.callee = std::move(chain);
   } else {
     fail(kExpectedIdentifier);
   }
   endStatement();
-  return s;
+  return make(StmtKind::Call, start, std::move(s));
 }
 
 std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
@@ -563,45 +560,45 @@ std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
   if (chain->kind == ExprKind::Literal || chain->kind == ExprKind::Paren) fail(kExpectedStatement);
   if (at(Tok::Eq) || isSet) {
     expect(Tok::Eq, kExpectedEquals);
-    auto s = make(isSet ? StmtKind::Set : StmtKind::Assign, start);
-    s->target = std::move(chain);
-    s->value = expression();
-    const Expr& v = *s->value;
-    s->appendsToTarget = !isSet && s->target->kind == ExprKind::Name && v.kind == ExprKind::Binary &&
-                         v.op == Op::Concat && v.a->kind == ExprKind::Name && v.a->lower == s->target->lower;
+    AssignStmt s;
+    s.target = std::move(chain);
+    s.value = expression();
+    const Expr& v = *s.value;
+    s.appendsToTarget = !isSet && s.target->kind == ExprKind::Name && v.kind == ExprKind::Binary &&
+                        v.op == Op::Concat && v.a->kind == ExprKind::Name && v.a->lower == s.target->lower;
     endStatement();
-    return s;
+    return make(isSet ? StmtKind::Set : StmtKind::Assign, start, std::move(s));
   }
-  auto s = make(StmtKind::Call, start);
+  CallStmt s;
   if (atStatementEnd() || isWord(u"else")) {
     if (chain->kind == ExprKind::Call) {
       if (chain->args.size() > 1) raiseCompile(kParensCallingSub, chain->line, chain->column);
-      s->target = std::move(chain->a);
-      for (auto& arg : chain->args) s->args.push_back(byValue(std::move(arg)));
+      s.callee = std::move(chain->a);
+      for (auto& arg : chain->args) s.args.push_back(byValue(std::move(arg)));
     } else {
-      s->target = std::move(chain);
+      s.callee = std::move(chain);
     }
-    return s;
+    return make(StmtKind::Call, start, std::move(s));
   }
   if (chain->kind == ExprKind::Call) {
     // "Foo (a) & b, c": the parenthesis opened the first argument.
     if (chain->args.size() != 1 || !chain->args[0]) fail(kExpectedEndOfStatement);
     pending_ = byValue(std::move(chain->args[0]));
-    s->target = std::move(chain->a);
+    s.callee = std::move(chain->a);
   } else {
-    s->target = std::move(chain);
+    s.callee = std::move(chain);
   }
   for (;;) {
     if (at(Tok::Comma)) {
-      s->args.push_back(nullptr);  // omitted argument
+      s.args.push_back(nullptr);  // omitted argument
     } else {
-      s->args.push_back(expression());
+      s.args.push_back(expression());
     }
     if (!at(Tok::Comma)) break;
     next();
   }
   endStatement();
-  return s;
+  return make(StmtKind::Call, start, std::move(s));
 }
 
 ExprPtr Parser::byValue(ExprPtr e) {
