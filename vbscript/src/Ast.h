@@ -1,8 +1,8 @@
 #pragma once
 // The syntax tree the parser builds and the interpreter walks. Nodes carry
 // their source position for error reports; name nodes carry a cache of what
-// the name resolved to on first use. A statement keeps the fields of its
-// kind in a payload of their own.
+// the name resolved to on first use. Each node keeps the fields of its kind
+// in a payload of their own.
 #include <cassert>
 #include <cstdint>
 #include <initializer_list>
@@ -29,18 +29,6 @@ enum class Op : std::uint8_t {
 // The operators worth trying as plain numbers (see Expr::quick).
 #define CLAVO_VBS_QUICK_OPS(X) X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(IntDiv) X(Eq) X(Ne) X(Lt) X(Gt) X(Le) X(Ge)
 
-enum class ExprKind : std::uint8_t {
-  Literal,   // value
-  Name,      // name
-  Member,    // object.name (object = a; a == nullptr inside With: .name)
-  Call,      // a(args): a call, an array index or a default member
-  Unary,     // op a
-  Binary,    // a op b
-  Paren,     // (a): passes a by value
-  New,       // New name
-  Me,        // the object whose method runs
-};
-
 // What a name stood for when first evaluated.
 enum class NameKind : std::uint8_t { Unresolved, Local, Global, Field, Builtin };
 
@@ -52,29 +40,137 @@ struct QuickNumber;
 // its operands (QuickEval.h); false when the general path must decide.
 using QuickFn = bool (*)(Interpreter&, Expr&, QuickNumber&);
 
-struct Expr {
-  ExprKind kind = ExprKind::Literal;
-  Op op = Op::Add;
-  std::int32_t line = 0, column = 0;
-  std::int32_t height = 1;  // longest path to a leaf, limited by the parser
-  // An arithmetic operator or comparison on literals, names, a(i) with i a
-  // literal or a name, and such operators, at most three levels tall: worth
-  // trying as plain numbers.
-  bool quick = false;
-  QuickFn quickFn = nullptr;  // chosen once the operands' names are resolved
+// Every expression kind with the payload that holds its own fields.
+#define CLAVO_VBS_EXPRESSIONS(X)                                                                     \
+  X(Literal, LiteralExpr) X(Name, NameExpr) X(Member, MemberExpr) X(Call, CallExpr) X(Unary, UnaryExpr) \
+  X(Binary, BinaryExpr) X(Paren, ParenExpr) X(New, NewExpr) X(Me, MeExpr)
+
+enum class ExprKind : std::uint8_t {
+#define CLAVO_VBS_EXPR_KIND(kind, payload) kind,
+  CLAVO_VBS_EXPRESSIONS(CLAVO_VBS_EXPR_KIND)
+#undef CLAVO_VBS_EXPR_KIND
+};
+
+struct LiteralExpr {
   com::Variant value;
-  std::u16string name;   // as written
-  std::u16string lower;  // lower case
-  ExprPtr a, b;
-  std::vector<ExprPtr> args;  // nullptr for an omitted argument
-  // Name cache (the node belongs to one procedure, so the slot is stable).
+};
+
+// A variable, constant, procedure or built-in, with a cache of what it
+// resolved to (the node belongs to one procedure, so the slot is stable).
+struct NameExpr {
   NameKind cached = NameKind::Unresolved;
-  std::int32_t slot = 0;
+  std::int32_t slot = 0;  // Local: the frame's slot; Field: the field's index
   GlobalEntry* global = nullptr;
   const Builtin* builtin = nullptr;
+  std::u16string name;   // as written
+  std::u16string lower;  // lower case
+};
+
+// object.name; object == nullptr inside With: .name
+struct MemberExpr {
+  ExprPtr object;
+  std::u16string name, lower;
+};
+
+// callee(args): a call, an array index or a default member.
+struct CallExpr {
+  ExprPtr callee;
+  std::vector<ExprPtr> args;  // nullptr for an omitted argument
+};
+
+// op operand
+struct UnaryExpr {
+  Op op = Op::Neg;
+  ExprPtr operand;
+};
+
+// a op b
+struct BinaryExpr {
+  Op op = Op::Add;
+  QuickFn quickFn = nullptr;  // a quick operator's plan, chosen once the operands' names are resolved
+  ExprPtr a, b;
+};
+
+// (inner): passes inner by value.
+struct ParenExpr {
+  ExprPtr inner;
+};
+
+// New name
+struct NewExpr {
+  std::u16string name, lower;
+};
+
+// Me: the object whose method runs.
+struct MeExpr {};
+
+// Alternative P of a node's payload, where the caller has checked the
+// node's kind: no test beyond that one (the compiler is told that P is
+// there), so reading a payload after a switch on the kind costs what
+// reading a field did.
+template <class P, class V>
+[[gnu::always_inline]] inline P& knownPayload(V& payload) {
+  P* p = std::get_if<P>(&payload);
+  assert(p);
+  if (!p) __builtin_unreachable();
+  return *p;
+}
+
+// The kind whose payload type is P.
+template <class P>
+constexpr ExprKind exprKindOf() {
+#define CLAVO_VBS_EXPR_KIND_OF(kind, payload) \
+  if constexpr (std::is_same_v<P, payload>) return ExprKind::kind;
+  CLAVO_VBS_EXPRESSIONS(CLAVO_VBS_EXPR_KIND_OF)
+#undef CLAVO_VBS_EXPR_KIND_OF
+}
+
+// An expression: its kind and position, and the fields of its kind.
+struct Expr {
+  // In the order of ExprKind (checked below): a default node is an Empty
+  // literal.
+  using Payload =
+      std::variant<LiteralExpr, NameExpr, MemberExpr, CallExpr, UnaryExpr, BinaryExpr, ParenExpr, NewExpr, MeExpr>;
+
+  Expr() = default;
+  template <class P>
+  Expr(std::int32_t l, std::int32_t c, P p) : kind(exprKindOf<P>()), line(l), column(c), payload(std::move(p)) {}
+  template <class P>
+  static ExprPtr make(std::int32_t line, std::int32_t column, P p) {
+    return std::make_unique<Expr>(line, column, std::move(p));
+  }
+
+  // The payload of this node's kind, which the caller has checked.
+  template <class P>
+  [[gnu::always_inline]] P& as() {
+    assert(kind == exprKindOf<P>());
+    return knownPayload<P>(payload);
+  }
+  template <class P>
+  [[gnu::always_inline]] const P& as() const {
+    return const_cast<Expr*>(this)->as<P>();
+  }
 
   bool isLiteral() const { return kind == ExprKind::Literal; }
+
+  ExprKind kind = ExprKind::Literal;
+  // An arithmetic operator or comparison (a Binary node) on literals,
+  // names, a(i) with i a literal or a name, and such operators, at most
+  // three levels tall: worth trying as plain numbers. Kept beside the kind
+  // because evaluation tests it first, on every node, before the kind.
+  bool quick = false;
+  std::int32_t line = 0, column = 0;
+  std::int32_t height = 1;  // longest path to a leaf, limited by the parser
+  Payload payload;
 };
+
+// Each payload sits at its kind's index.
+#define CLAVO_VBS_EXPR_PAYLOAD_AT_KIND(kind, payload)                                                   \
+  static_assert(                                                                                      \
+      std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(ExprKind::kind), Expr::Payload>, \
+                     payload>);
+CLAVO_VBS_EXPRESSIONS(CLAVO_VBS_EXPR_PAYLOAD_AT_KIND)
+#undef CLAVO_VBS_EXPR_PAYLOAD_AT_KIND
 
 // Every statement kind with the payload that holds its own fields (several
 // kinds may share one payload type).
@@ -156,7 +252,7 @@ struct SelectStmt {
 };
 
 struct ForStmt {
-  ExprPtr counter;  // a name
+  ExprPtr counter;         // a name
   ExprPtr from, to, step;  // step is null when left out
   Block body;
 };
@@ -168,7 +264,7 @@ struct ForEachStmt {
 };
 
 struct DoStmt {
-  ExprPtr condition;  // null for a loop without While/Until
+  ExprPtr condition;    // null for a loop without While/Until
   bool preTest = true;  // Do While/Until c ... Loop; false: Do ... Loop While/Until c
   bool until = false;
   Block body;
@@ -214,14 +310,11 @@ struct Stmt {
     assert(isPayloadOf<P>(k));
   }
 
-  // The payload of this statement's kind, which the caller has checked:
-  // no test beyond the switch on `kind` the caller already made.
+  // The payload of this statement's kind, which the caller has checked.
   template <class P>
   [[gnu::always_inline]] P& as() {
     assert(isPayloadOf<P>(kind));
-    P* p = std::get_if<P>(&payload);
-    if (!p) __builtin_unreachable();
-    return *p;
+    return knownPayload<P>(payload);
   }
   template <class P>
   [[gnu::always_inline]] const P& as() const {

@@ -24,8 +24,10 @@ using namespace com;
 // The array of an argument that is an element of an array variable, a(i);
 // null for anything else.
 Variant* Interpreter::elementArray(Expr& arg) {
-  if (arg.kind != ExprKind::Call || arg.a->kind != ExprKind::Name || arg.args.empty()) return nullptr;
-  Variant* var = variableSlot(*arg.a, false);
+  if (arg.kind != ExprKind::Call) return nullptr;
+  CallExpr& c = arg.as<CallExpr>();
+  if (c.callee->kind != ExprKind::Name || c.args.empty()) return nullptr;
+  Variant* var = variableSlot(*c.callee, false);
   return var && var->deref().isArray() ? &var->deref() : nullptr;
 }
 
@@ -81,8 +83,8 @@ Variant* Interpreter::elementArray(Expr& arg) {
       n.storeIn(slot);
       continue;
     }
-    if (a->kind == ExprKind::Literal && !a->value.isString()) {
-      slot = a->value;  // texts are counted as copies by eval
+    if (a->kind == ExprKind::Literal && !a->as<LiteralExpr>().value.isString()) {
+      slot = a->as<LiteralExpr>().value;  // texts are counted as copies by eval
       continue;
     }
     if (!declared[i].byVal) {
@@ -103,7 +105,7 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
 // A call placed at its node when it fails, as evalLocated does.
 Variant Interpreter::callLocated(Expr& e, Procedure& proc) {
   try {
-    return callWith(proc, e.args, nullptr);
+    return callWith(proc, e.as<CallExpr>().args, nullptr);
   } catch (ScriptException& ex) {
     locateAt(ex, e);
     throw;
@@ -130,8 +132,9 @@ Variant Interpreter::callWithElements(Procedure& proc, std::vector<ExprPtr>& arg
     if (!proc.params[i].byVal && bindByRef(*a, slot)) continue;
     if (!proc.params[i].byVal) {
       if (Variant* array = elementArray(*a)) {
-        std::vector<Variant> idx = evalArgs(a->args);
-        Variant& element = arrayElement(*array, idx, *a->a);
+        CallExpr& c = a->as<CallExpr>();
+        std::vector<Variant> idx = evalArgs(c.args);
+        Variant& element = arrayElement(*array, idx, *c.callee);
         ElementRef ref{array, {}, element};
         for (const Variant& v : idx) ref.indices.push_back(toLong(v));
         elements.push_back(std::move(ref));

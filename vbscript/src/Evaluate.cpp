@@ -19,8 +19,9 @@ namespace {
 
 bool literalOperand(const Expr& e) {
   if (e.kind == ExprKind::Literal) return true;
-  if (e.kind == ExprKind::Unary && (e.op == Op::Neg || e.op == Op::Pos)) return literalOperand(*e.a);
-  return false;
+  if (e.kind != ExprKind::Unary) return false;
+  const UnaryExpr& u = e.as<UnaryExpr>();
+  return (u.op == Op::Neg || u.op == Op::Pos) && literalOperand(*u.operand);
 }
 
 IUnknown* identity(const Variant& v) {
@@ -36,9 +37,12 @@ IUnknown* identity(const Variant& v) {
 
 std::u16string Interpreter::describe(const Expr& e) const {
   switch (e.kind) {
-    case ExprKind::Name: return e.name;
-    case ExprKind::Member: return e.a ? describe(*e.a) + u"." + e.name : e.name;
-    case ExprKind::Call: return describe(*e.a);
+    case ExprKind::Name: return e.as<NameExpr>().name;
+    case ExprKind::Member: {
+      const MemberExpr& m = e.as<MemberExpr>();
+      return m.object ? describe(*m.object) + u"." + m.name : m.name;
+    }
+    case ExprKind::Call: return describe(*e.as<CallExpr>().callee);
     default: return {};
   }
 }
@@ -48,13 +52,14 @@ Variant Interpreter::eval(Expr& e) {
     if (QuickNumber n; quickBinary(e, n)) return n.value();
     settleQuick(e);
   } else if (e.kind == ExprKind::Literal) {
-    if (!e.value.isString()) return e.value;  // texts are counted as copies below
+    const Variant& v = e.as<LiteralExpr>().value;
+    if (!v.isString()) return v;  // texts are counted as copies below
   } else if (e.kind == ExprKind::Name) {
     if (QuickNumber n; quickOperand(e, n)) return n.value();
   } else if (e.kind == ExprKind::Call) {
     if (Procedure* proc = knownProcedure(e)) return callCharged(e, *proc);
     // A built-in known from an earlier call: straight to it.
-    if (boundToBuiltin(*e.a)) {
+    if (boundToBuiltin(*e.as<CallExpr>().callee)) {
       Variant r = callBuiltinLocated(e);
       chargeValue(r);
       return r;
@@ -71,10 +76,13 @@ void Interpreter::settleQuick(Expr& e) {
   auto runsCode = [](const Expr& x) {
     if (x.kind == ExprKind::Binary) return !x.quick;
     if (x.kind != ExprKind::Call) return false;
-    const Expr& callee = *x.a;
-    return callee.cached == NameKind::Builtin || (callee.cached == NameKind::Global && callee.global->proc);
+    const Expr& callee = *x.as<CallExpr>().callee;
+    if (callee.kind != ExprKind::Name) return false;
+    const NameExpr& n = callee.as<NameExpr>();
+    return n.cached == NameKind::Builtin || (n.cached == NameKind::Global && n.global->proc);
   };
-  if (runsCode(*e.a) || runsCode(*e.b)) e.quick = false;
+  const BinaryExpr& b = e.as<BinaryExpr>();
+  if (runsCode(*b.a) || runsCode(*b.b)) e.quick = false;
 }
 
 // A quick operator's first run: its plan once its operands' names are
@@ -82,7 +90,7 @@ void Interpreter::settleQuick(Expr& e) {
 // way.
 bool Interpreter::quickFirst(Expr& e, QuickNumber& out) {
   if (QuickFn plan = QuickPlan::pick(e)) {
-    e.quickFn = plan;
+    e.as<BinaryExpr>().quickFn = plan;
     return plan(*this, e, out);
   }
   return quickNumber<2>(e, out);
@@ -129,25 +137,28 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
   checkStack();
   switch (e.kind) {
     case ExprKind::Literal:
-      return e.value;
+      return e.as<LiteralExpr>().value;
     case ExprKind::Name:
       return evalName(e);
     case ExprKind::Paren:
-      return eval(*e.a);
-    case ExprKind::Unary:
-      return unaryOp(e.op, eval(*e.a));
+      return eval(*e.as<ParenExpr>().inner);
+    case ExprKind::Unary: {
+      UnaryExpr& u = e.as<UnaryExpr>();
+      return unaryOp(u.op, eval(*u.operand));
+    }
     case ExprKind::Binary: {
+      BinaryExpr& op = e.as<BinaryExpr>();
       // Literals and resolved variables are read where they lie. The left
       // operand only when the right one runs no code that could change it.
       Variant ta, tb;
-      const Variant* pa = peekable(*e.b) ? peek(*e.a) : nullptr;
+      const Variant* pa = peekable(*op.b) ? peek(*op.a) : nullptr;
       if (!pa) {
-        ta = evalOperand(*e.a);
-        if (e.op == Op::Concat && ta.isString() && ta.ownsText()) {
+        ta = evalOperand(*op.a);
+        if (op.op == Op::Concat && ta.isString() && ta.ownsText()) {
           // A text made by this expression (a & b & c): appended in place.
-          const Variant* pb = peek(*e.b);
+          const Variant* pb = peek(*op.b);
           if (!pb) {
-            tb = eval(*e.b);
+            tb = eval(*op.b);
             pb = &tb;
           }
           appendText(ta.mutableStr(), *pb);
@@ -155,32 +166,31 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
         }
         pa = &ta;
       }
-      const Variant* pb = peek(*e.b);
+      const Variant* pb = peek(*op.b);
       if (!pb) {
-        tb = evalOperand(*e.b);
+        tb = evalOperand(*op.b);
         pb = &tb;
       }
       const Variant& a = *pa;
       const Variant& b = *pb;
-      if (QuickNumber x, y, r; quickValue(a, x) && quickValue(b, y) && quickNumberOp(e.op, x, y, r))
+      if (QuickNumber x, y, r; quickValue(a, x) && quickValue(b, y) && quickNumberOp(op.op, x, y, r))
         return r.value();
-      switch (e.op) {
+      switch (op.op) {
         case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge:
-          return compare(e.op, a, b, literalOperand(*e.a), literalOperand(*e.b));
+          return compare(op.op, a, b, literalOperand(*op.a), literalOperand(*op.b));
         case Op::Is:
-          if (!a.deref().isObject()) raise(kObjectRequired, describe(*e.a));
-          if (!b.deref().isObject()) raise(kObjectRequired, describe(*e.b));
+          if (!a.deref().isObject()) raise(kObjectRequired, describe(*op.a));
+          if (!b.deref().isObject()) raise(kObjectRequired, describe(*op.b));
           return Variant(identity(a.deref()) == identity(b.deref()));
         default:
-          return binaryOp(e.op, a, b);
+          return binaryOp(op.op, a, b);
       }
     }
     case ExprKind::Member:
       return evalMember(e);
     case ExprKind::Call:
       // A script procedure known from an earlier call: straight to it.
-      if (Expr& callee = *e.a; callee.cached == NameKind::Global && callee.global->proc)
-        return callUser(*callee.global->proc, e.args);
+      if (Procedure* proc = knownProcedure(e)) return callUser(*proc, e.as<CallExpr>().args);
       return evalCall(e, false);
     case ExprKind::New:
       return newObject(e);
@@ -191,11 +201,11 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
   return Variant();
 }
 
-Variant* Interpreter::resolveSlot(Expr& e, bool create) {
-  if (boundToBuiltin(e)) return nullptr;
+Variant* Interpreter::resolveSlot(Expr& node, bool create) {
+  if (boundToBuiltin(node)) return nullptr;
+  NameExpr& e = node.as<NameExpr>();
   if (e.cached == NameKind::Field) return &frame_->me->fields()[static_cast<std::size_t>(e.slot)];
   if (e.cached == NameKind::Global) return e.global->proc ? nullptr : &e.global->value;
-  if (e.kind != ExprKind::Name) return nullptr;
   if (Procedure* proc = frame_->proc) {
     std::int32_t slot = proc->findLocal(e.lower);
     if (slot >= 0) {
@@ -236,11 +246,12 @@ Variant* Interpreter::resolveSlot(Expr& e, bool create) {
   return &e.global->value;
 }
 
-Variant Interpreter::evalName(Expr& e) {
+Variant Interpreter::evalName(Expr& node) {
+  NameExpr& e = node.as<NameExpr>();
   if (e.cached == NameKind::Local) return frame_->local(e.slot).deref();
   if (e.cached == NameKind::Global && !e.global->proc) return e.global->value.deref();
   std::vector<ExprPtr> none;
-  return callNamed(e, none, false, false);
+  return callNamed(node, none, false, false);
 }
 
 void Interpreter::evalIndices(std::vector<ExprPtr>& args, ArgValues& out) {
@@ -269,7 +280,7 @@ Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>
   checkStack();  // arguments may nest calls
   const std::size_t count = args.size();
   if (count < static_cast<std::size_t>(b.minArgs) || count > static_cast<std::size_t>(b.maxArgs))
-    raise(kWrongArgCount, e.name);
+    raise(kWrongArgCount, e.as<NameExpr>().name);
   BuiltinArgValues values(count);
   const ExprPtr* arg = args.data();
   for (std::size_t i = 0; i < count; ++i) {
@@ -281,7 +292,7 @@ Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>
       if (Variant* slot = variableSlot(*a, false)) values.refer(slot->deref());
       else values.keep(eval(*a));
     } else if (a->kind == ExprKind::Literal) {
-      values.refer(a->value);  // read where it lies: no copy, nothing made
+      values.refer(a->as<LiteralExpr>().value);  // read where it lies: no copy, nothing made
     } else {
       values.keep(eval(*a));
     }
@@ -294,15 +305,17 @@ Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>
 // it fails, as evalLocated does.
 Variant Interpreter::callBuiltinLocated(Expr& e) {
   try {
-    return callBuiltin(*e.a->builtin, *e.a, e.args);
+    CallExpr& c = e.as<CallExpr>();
+    return callBuiltin(*c.callee->as<NameExpr>().builtin, *c.callee, c.args);
   } catch (ScriptException& ex) {
     locateAt(ex, e);
     throw;
   }
 }
 
-Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
-  if (boundToBuiltin(e)) return callBuiltin(*e.builtin, e, args);
+Variant Interpreter::callNamed(Expr& node, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
+  NameExpr& e = node.as<NameExpr>();
+  if (boundToBuiltin(node)) return callBuiltin(*e.builtin, node, args);
   // Inside a function its name is the result variable, except when called
   // with parentheses: then it is a recursive call.
   if (e.cached == NameKind::Global && e.global->proc) return callUser(*e.global->proc, args);
@@ -315,14 +328,14 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
       return callUser(*self, args);
     }
   }
-  if (Variant* slot = variableSlot(e, false)) {
+  if (Variant* slot = variableSlot(node, false)) {
     Variant& v = slot->deref();
     if (args.empty() && !asStatement) return v;
     if (v.isArray()) {
       if (args.empty()) raise(kTypeMismatch, e.name);
       ArgValues idx(args.size());
       evalIndices(args, idx);
-      return arrayElement(v, idx.data(), idx.size(), e);
+      return arrayElement(v, idx.data(), idx.size(), node);
     }
     if (v.isObject()) {
       if (ProcedureRef* ref = asProcedureRef(v, *this)) {
@@ -351,7 +364,7 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
     // This node always calls the built-in: later calls go straight to it.
     e.cached = NameKind::Builtin;
     e.builtin = b;
-    return callBuiltin(*b, e, args);
+    return callBuiltin(*b, node, args);
   }
   if (const Variant* c = findConstant(e.lower)) {
     if (!args.empty()) raise(kTypeMismatch, e.name);
@@ -373,7 +386,7 @@ Variant Interpreter::callNamed(Expr& e, std::vector<ExprPtr>& args, bool asState
   if (frame_->explicitVars) raise(kVariableUndefined, e.name);
   if (!args.empty() || asStatement) raise(kTypeMismatch, e.name);
   // Reading an undeclared variable declares it.
-  Variant* slot = variableSlot(e, true);
+  Variant* slot = variableSlot(node, true);
   return slot ? slot->deref() : Variant();
 }
 
@@ -395,24 +408,27 @@ Variant Interpreter::evalObjectOf(Expr& objectExpr) {
 }
 
 Variant Interpreter::evalMember(Expr& e) {
-  Variant object = e.a ? evalObjectOf(*e.a) : withObject();
+  MemberExpr& m = e.as<MemberExpr>();
+  Variant object = m.object ? evalObjectOf(*m.object) : withObject();
   if (!object.isObject() || !object.unknownPtr()) raise(kObjectRequired);
   std::vector<Variant> none;
-  return memberOf(object, e.lower, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, describe(e));
+  return memberOf(object, m.lower, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, describe(e));
 }
 
 Variant Interpreter::evalCall(Expr& e, bool asStatement) {
-  Expr& callee = *e.a;
-  if (callee.kind == ExprKind::Name) return callNamed(callee, e.args, asStatement, true);
+  CallExpr& call = e.as<CallExpr>();
+  Expr& callee = *call.callee;
+  if (callee.kind == ExprKind::Name) return callNamed(callee, call.args, asStatement, true);
   if (callee.kind == ExprKind::Member) {
-    Variant object = callee.a ? evalObjectOf(*callee.a) : withObject();
+    MemberExpr& m = callee.as<MemberExpr>();
+    Variant object = m.object ? evalObjectOf(*m.object) : withObject();
     if (!object.isObject() || !object.unknownPtr()) raise(kObjectRequired);
-    std::vector<Variant> values = evalArgs(e.args);
-    return memberOf(object, callee.lower, asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+    std::vector<Variant> values = evalArgs(call.args);
+    return memberOf(object, m.lower, asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET,
                     values, describe(callee));
   }
   Variant base = eval(callee).deref();
-  std::vector<Variant> values = evalArgs(e.args);
+  std::vector<Variant> values = evalArgs(call.args);
   if (base.isArray()) return indexArray(base, values, e);
   if (base.isObject()) {
     Variant object = evalObjectOf(callee);
@@ -449,35 +465,38 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
   if (isSet && !value.isObject()) raise(kObjectRequired);
   switch (target.kind) {
     case ExprKind::Name: {
+      NameExpr& name = target.as<NameExpr>();
       Variant* slot = variableSlot(target, false);
       if (!slot) {
         ComPtr<IDispatch> object;
         DISPID id;
-        if (!(target.cached == NameKind::Global) && target.lower != u"err" &&
-            !findBuiltin(target.lower) && !findConstant(target.lower) && !host_.namedItem(target.lower) &&
-            host_.findGlobalMember(target.name, object, id)) {
+        if (!(name.cached == NameKind::Global) && name.lower != u"err" &&
+            !findBuiltin(name.lower) && !findConstant(name.lower) && !host_.namedItem(name.lower) &&
+            host_.findGlobalMember(name.name, object, id)) {
           std::vector<Variant> none;
-          putById(object.get(), id, isSet, none, std::move(value), target.name);
+          putById(object.get(), id, isSet, none, std::move(value), name.name);
           return;
         }
         slot = variableSlot(target, true);
-        if (!slot) raise(kIllegalAssignment, target.name);
+        if (!slot) raise(kIllegalAssignment, name.name);
       }
-      if (target.cached == NameKind::Global && target.global->isConst) raise(kIllegalAssignment, target.name);
+      if (name.cached == NameKind::Global && name.global->isConst) raise(kIllegalAssignment, name.name);
       if (!isSet && value.isObject()) value = scalarValue(value);
       slot->deref() = std::move(value);
       return;
     }
     case ExprKind::Member: {
-      Variant object = target.a ? evalObjectOf(*target.a) : withObject();
+      MemberExpr& m = target.as<MemberExpr>();
+      Variant object = m.object ? evalObjectOf(*m.object) : withObject();
       std::vector<Variant> none;
-      putMember(object, target.lower, isSet, none, std::move(value), describe(target));
+      putMember(object, m.lower, isSet, none, std::move(value), describe(target));
       return;
     }
     case ExprKind::Call: {
-      Expr& callee = *target.a;
-      ArgValues idx(target.args.size());
-      evalIndices(target.args, idx);
+      CallExpr& call = target.as<CallExpr>();
+      Expr& callee = *call.callee;
+      ArgValues idx(call.args.size());
+      evalIndices(call.args, idx);
       if (callee.kind == ExprKind::Name) {
         if (Variant* slot = variableSlot(callee, false); slot && slot->deref().isArray()) {
           if (!isSet && value.isObject()) value = scalarValue(value);
@@ -487,32 +506,34 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
       }
       std::vector<Variant> indices = idx.take();
       if (callee.kind == ExprKind::Member) {
-        Variant object = callee.a ? evalObjectOf(*callee.a) : withObject();
-        putMember(object, callee.lower, isSet, indices, std::move(value), describe(callee));
+        MemberExpr& m = callee.as<MemberExpr>();
+        Variant object = m.object ? evalObjectOf(*m.object) : withObject();
+        putMember(object, m.lower, isSet, indices, std::move(value), describe(callee));
         return;
       }
       if (callee.kind == ExprKind::Name) {
+        const NameExpr& name = callee.as<NameExpr>();
         if (Variant* slot = variableSlot(callee, false)) {
           Variant& v = slot->deref();
           if (v.isObject()) {
             Variant object = v;
-            putById(object.dispatch(), DISPID_VALUE, isSet, indices, std::move(value), callee.name);
+            putById(object.dispatch(), DISPID_VALUE, isSet, indices, std::move(value), name.name);
             return;
           }
-          raise(kTypeMismatch, callee.name);
+          raise(kTypeMismatch, name.name);
         }
         ComPtr<IDispatch> object;
         DISPID id;
-        if (host_.findGlobalMember(callee.name, object, id)) {
-          putById(object.get(), id, isSet, indices, std::move(value), callee.name);
+        if (host_.findGlobalMember(name.name, object, id)) {
+          putById(object.get(), id, isSet, indices, std::move(value), name.name);
           return;
         }
-        if (ComPtr<IDispatch> item = host_.namedItem(callee.lower)) {
-          putById(item.get(), DISPID_VALUE, isSet, indices, std::move(value), callee.name);
+        if (ComPtr<IDispatch> item = host_.namedItem(name.lower)) {
+          putById(item.get(), DISPID_VALUE, isSet, indices, std::move(value), name.name);
           return;
         }
-        if (frame_->explicitVars && !findBuiltin(callee.lower)) raise(kVariableUndefined, callee.name);
-        raise(kTypeMismatch, callee.name);
+        if (frame_->explicitVars && !findBuiltin(name.lower)) raise(kVariableUndefined, name.name);
+        raise(kTypeMismatch, name.name);
       }
       Variant base = eval(callee).deref();
       if (base.isObject()) {
@@ -529,7 +550,8 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
 
 // ---- script objects ----
 
-Variant Interpreter::newObject(Expr& e) {
+Variant Interpreter::newObject(Expr& node) {
+  const NewExpr& e = node.as<NewExpr>();
   auto it = classes_.find(e.lower);
   if (it == classes_.end()) {
     if (e.lower == u"regexp") return newRegExp(*this, alive_);

@@ -42,7 +42,8 @@ struct Interpreter::Frame {
 inline Variant& Interpreter::localSlot(std::int32_t slot) { return frame_->local(slot); }
 
 inline Variant* Interpreter::variableSlot(Expr& nameExpr, bool create) {
-  if (nameExpr.cached == NameKind::Local) [[likely]] return &localSlot(nameExpr.slot);
+  NameExpr& n = nameExpr.as<NameExpr>();
+  if (n.cached == NameKind::Local) [[likely]] return &localSlot(n.slot);
   return resolveSlot(nameExpr, create);
 }
 

@@ -264,15 +264,16 @@ std::size_t Interpreter::census() const {
 Interpreter::Flow Interpreter::execAssign(AssignStmt& s) {
   Expr& v = *s.value;
   Expr& t = *s.target;
-  if (t.kind == ExprKind::Name && t.cached == NameKind::Local) {
+  if (t.kind == ExprKind::Name && t.as<NameExpr>().cached == NameKind::Local) {
+    const std::int32_t slot = t.as<NameExpr>().slot;
     // A local variable takes a plain value directly.
     if (QuickNumber n; v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n)) {
-      n.storeIn(localSlot(t.slot).deref());
+      n.storeIn(localSlot(slot).deref());
       return Flow::Normal;
     }
     Variant value = evalOperand(v);
     if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
-    else moveValue(localSlot(t.slot).deref(), value);
+    else moveValue(localSlot(slot).deref(), value);
     return Flow::Normal;
   }
   if (QuickNumber n; t.kind == ExprKind::Call && (v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n))) {
@@ -302,18 +303,20 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
     case StmtKind::Assign: {
       // s = s & x appends in place instead of copying the text each time.
       AssignStmt& a = s.as<AssignStmt>();
-      Expr& v = *a.value;
       if (a.appendsToTarget) {
+        // The parser set appendsToTarget only for a Concat whose left
+        // operand is the target.
+        Expr& rest = *a.value->as<BinaryExpr>().b;
         Variant* slot = variableSlot(*a.target, false);
         if (slot && slot->deref().isString()) {
           // A literal or a variable is appended where it is, without a
           // copy (s = s & s included).
           const Variant* more = nullptr;
           Variant rhs;
-          if (v.b->kind == ExprKind::Literal) more = &v.b->value;
-          else if (v.b->kind == ExprKind::Name) more = variableSlot(*v.b, false);
+          if (rest.kind == ExprKind::Literal) more = &rest.as<LiteralExpr>().value;
+          else if (rest.kind == ExprKind::Name) more = variableSlot(rest, false);
           if (more) more = &more->deref();
-          else more = &(rhs = eval(*v.b));
+          else more = &(rhs = eval(rest));
           if (more->isString()) charge(more->str().size() * sizeof(char16_t));
           Variant& current = slot->deref();
           if (current.isString()) appendText(current.mutableStr(), *more);
@@ -606,8 +609,9 @@ void Interpreter::execReDim(ReDimStmt& s) {
       throw;
     }
     frame_->explicitVars = explicitVars;
-    if (!slot) raise(kIllegalAssignment, item.target->name);
-    if (isFixedArray(*item.target)) raise(kArrayFixed, item.target->name);
+    const std::u16string& name = item.target->as<NameExpr>().name;
+    if (!slot) raise(kIllegalAssignment, name);
+    if (isFixedArray(*item.target)) raise(kArrayFixed, name);
     chargeArray(bounds);
     Variant& v = slot->deref();
     try {
@@ -624,9 +628,10 @@ void Interpreter::execReDim(ReDimStmt& s) {
 
 void Interpreter::execErase(EraseStmt& s) {
   Variant* slot = variableSlot(*s.target, false);
-  if (!slot) raise(kTypeMismatch, s.target->name);
+  const std::u16string& name = s.target->as<NameExpr>().name;
+  if (!slot) raise(kTypeMismatch, name);
   Variant& v = slot->deref();
-  if (!v.isArray()) raise(kTypeMismatch, s.target->name);
+  if (!v.isArray()) raise(kTypeMismatch, name);
   // A fixed array keeps its shape with every element emptied; a dynamic
   // array loses its storage.
   if (isFixedArray(*s.target)) {
@@ -643,24 +648,23 @@ void Interpreter::execCallStatement(CallStmt& s) {
     return;
   }
   // obj.Method args, or a call chain: evaluate as a method call.
-  Expr call;
-  call.kind = ExprKind::Call;
-  call.line = callee.line;
-  call.column = callee.column;
-  call.a.reset(&callee);
-  call.args = std::move(s.args);
+  Expr call(callee.line, callee.column, CallExpr{});
+  CallExpr& c = call.as<CallExpr>();
+  c.callee.reset(&callee);
+  c.args = std::move(s.args);
   struct Give {
-    Expr& call;
+    CallExpr& call;
     CallStmt& s;
     ~Give() {
       s.args = std::move(call.args);
-      (void)call.a.release();
+      (void)call.callee.release();
     }
-  } give{call, s};
+  } give{c, s};
   evalCall(call, true);
 }
 
-bool Interpreter::isFixedArray(const Expr& e) const {
+bool Interpreter::isFixedArray(const Expr& node) const {
+  const NameExpr& e = node.as<NameExpr>();
   if (e.cached == NameKind::Global) return e.global->fixedArray;
   if (e.cached == NameKind::Local && frame_->proc) {
     const auto& fixed = frame_->proc->fixedArrays;

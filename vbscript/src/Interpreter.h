@@ -194,7 +194,9 @@ class Interpreter {
   // of the built-in's name declared since (by ExecuteGlobal or code added
   // later) comes first in the lookup: the node forgets the built-in and is
   // resolved again.
-  bool boundToBuiltin(Expr& name) {
+  bool boundToBuiltin(Expr& node) {
+    if (node.kind != ExprKind::Name) return false;
+    NameExpr& name = node.as<NameExpr>();
     if (name.cached != NameKind::Builtin) return false;
     if (shadowedBuiltins_.empty() ||
         std::find(shadowedBuiltins_.begin(), shadowedBuiltins_.end(), name.builtin) == shadowedBuiltins_.end())
@@ -248,7 +250,8 @@ class Interpreter {
   static bool peekable(const Expr& e) {
     if (e.kind == ExprKind::Literal) return true;
     if (e.kind != ExprKind::Name) return false;
-    return e.cached == NameKind::Local || (e.cached == NameKind::Global && !e.global->proc);
+    const NameExpr& n = e.as<NameExpr>();
+    return n.cached == NameKind::Local || (n.cached == NameKind::Global && !n.global->proc);
   }
   Variant* resolveSlot(Expr& nameExpr, bool create);
   // Numbers on literals and variables, without the general path (inline in

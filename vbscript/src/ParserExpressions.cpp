@@ -65,14 +65,7 @@ ExprPtr Parser::binary(int level) {
   while (binaryOpAt(level, op)) {
     const Token& t = next();
     ExprPtr right = binary(level + 1);
-    auto e = std::make_unique<Expr>();
-    e->kind = ExprKind::Binary;
-    e->op = op;
-    e->line = t.line;
-    e->column = t.column;
-    e->a = std::move(left);
-    e->b = std::move(right);
-    left = grown(std::move(e));
+    left = grown(Expr::make(t.line, t.column, BinaryExpr{op, nullptr, std::move(left), std::move(right)}));
   }
   return left;
 }
@@ -92,11 +85,13 @@ bool quickOperator(Op op) {
 // element when a turns out to be an array variable).
 bool quickLeaf(const Expr& e) {
   if (e.kind == ExprKind::Name) return true;
-  if (e.kind == ExprKind::Call)
-    return e.a->kind == ExprKind::Name && e.args.size() == 1 && e.args[0] &&
-           (e.args[0]->kind == ExprKind::Name || e.args[0]->kind == ExprKind::Literal);
+  if (e.kind == ExprKind::Call) {
+    const CallExpr& c = e.as<CallExpr>();
+    return c.callee->kind == ExprKind::Name && c.args.size() == 1 && c.args[0] &&
+           (c.args[0]->kind == ExprKind::Name || c.args[0]->kind == ExprKind::Literal);
+  }
   if (e.kind != ExprKind::Literal) return false;
-  com::VARTYPE t = e.value.vt();
+  com::VARTYPE t = e.as<LiteralExpr>().value.vt();
   return t == com::VT_I2 || t == com::VT_I4 || t == com::VT_R8;
 }
 
@@ -104,38 +99,54 @@ bool quickLeaf(const Expr& e) {
 // it: (i Mod 40) + 1 is computed as the plain operation on i Mod 40. Kept
 // around literals and signs, which give a comparison their type.
 void ungroup(ExprPtr& operand) {
-  while (operand->kind == ExprKind::Paren &&
-         (operand->a->kind == ExprKind::Binary || operand->a->kind == ExprKind::Name ||
-          operand->a->kind == ExprKind::Call))
-    operand = std::move(operand->a);
+  while (operand->kind == ExprKind::Paren) {
+    ExprPtr& inner = operand->as<ParenExpr>().inner;
+    if (inner->kind != ExprKind::Binary && inner->kind != ExprKind::Name && inner->kind != ExprKind::Call) break;
+    ExprPtr keep = std::move(inner);
+    operand = std::move(keep);
+  }
+}
+
+// The subexpressions of a node.
+template <class F>
+void forEachChild(const Expr& e, F&& f) {
+  switch (e.kind) {
+    case ExprKind::Member: f(e.as<MemberExpr>().object); break;
+    case ExprKind::Call:
+      f(e.as<CallExpr>().callee);
+      for (const auto& arg : e.as<CallExpr>().args) f(arg);
+      break;
+    case ExprKind::Unary: f(e.as<UnaryExpr>().operand); break;
+    case ExprKind::Binary:
+      f(e.as<BinaryExpr>().a);
+      f(e.as<BinaryExpr>().b);
+      break;
+    case ExprKind::Paren: f(e.as<ParenExpr>().inner); break;
+    default: break;
+  }
 }
 }  // namespace
 
 ExprPtr Parser::grown(ExprPtr e) {
-  if (e->kind == ExprKind::Binary && quickOperator(e->op)) {
-    ungroup(e->a);
-    ungroup(e->b);
+  BinaryExpr* quickOp = nullptr;
+  if (e->kind == ExprKind::Binary && quickOperator(e->as<BinaryExpr>().op)) quickOp = &e->as<BinaryExpr>();
+  if (quickOp) {
+    ungroup(quickOp->a);
+    ungroup(quickOp->b);
   }
   int h = 0;
-  if (e->a) h = std::max(h, e->a->height);
-  if (e->b) h = std::max(h, e->b->height);
-  for (const auto& arg : e->args)
-    if (arg) h = std::max(h, arg->height);
+  forEachChild(*e, [&h](const ExprPtr& child) {
+    if (child) h = std::max(h, child->height);
+  });
   e->height = h + 1;
   if (e->height > kMaxExpressionHeight) raiseCompile(kOutOfStack, e->line, e->column);
-  if (e->kind == ExprKind::Binary && e->height <= 3 && quickOperator(e->op))
-    e->quick = (e->a->quick || quickLeaf(*e->a)) && (e->b->quick || quickLeaf(*e->b));
+  if (quickOp && e->height <= 3)
+    e->quick = (quickOp->a->quick || quickLeaf(*quickOp->a)) && (quickOp->b->quick || quickLeaf(*quickOp->b));
   return e;
 }
 
 ExprPtr Parser::unary(Op op, const Token& t, ExprPtr operand) {
-  auto e = std::make_unique<Expr>();
-  e->kind = ExprKind::Unary;
-  e->op = op;
-  e->line = t.line;
-  e->column = t.column;
-  e->a = std::move(operand);
-  return grown(std::move(e));
+  return grown(Expr::make(t.line, t.column, UnaryExpr{op, std::move(operand)}));
 }
 
 ExprPtr Parser::power() {
@@ -143,14 +154,7 @@ ExprPtr Parser::power() {
   while (at(Tok::Caret)) {
     const Token& t = next();
     ExprPtr right = powerOperand();
-    auto e = std::make_unique<Expr>();
-    e->kind = ExprKind::Binary;
-    e->op = Op::Pow;
-    e->line = t.line;
-    e->column = t.column;
-    e->a = std::move(left);
-    e->b = std::move(right);
-    left = grown(std::move(e));
+    left = grown(Expr::make(t.line, t.column, BinaryExpr{Op::Pow, nullptr, std::move(left), std::move(right)}));
   }
   return left;
 }
@@ -171,30 +175,21 @@ ExprPtr Parser::postfix() {
       next();
       if (!at(Tok::Name)) fail(kExpectedIdentifier);
       const Token& n = next();
-      auto m = std::make_unique<Expr>();
-      m->kind = ExprKind::Member;
-      m->line = n.line;
-      m->column = n.column;
-      m->name = n.text;
-      m->lower = n.lower;
-      m->a = std::move(e);
-      e = grown(std::move(m));
+      e = grown(Expr::make(n.line, n.column, MemberExpr{std::move(e), n.text, n.lower}));
     } else if (at(Tok::LParen) && e->kind != ExprKind::Literal) {
       next();
-      auto c = std::make_unique<Expr>();
-      c->kind = ExprKind::Call;
-      c->line = e->line;
-      c->column = e->column;
+      CallExpr c;
       while (!at(Tok::RParen)) {
-        if (at(Tok::Comma)) c->args.push_back(nullptr);
-        else c->args.push_back(expression());
+        if (at(Tok::Comma)) c.args.push_back(nullptr);
+        else c.args.push_back(expression());
         if (!at(Tok::Comma)) break;
         next();
-        if (at(Tok::RParen)) c->args.push_back(nullptr);
+        if (at(Tok::RParen)) c.args.push_back(nullptr);
       }
       expect(Tok::RParen, kExpectedRParen);
-      c->a = std::move(e);
-      e = grown(std::move(c));
+      std::int32_t line = e->line, column = e->column;
+      c.callee = std::move(e);
+      e = grown(Expr::make(line, column, std::move(c)));
     } else {
       return e;
     }
@@ -203,58 +198,49 @@ ExprPtr Parser::postfix() {
 
 ExprPtr Parser::primary() {
   const Token& t = cur();
-  auto e = std::make_unique<Expr>();
-  e->line = t.line;
-  e->column = t.column;
+  const std::int32_t line = t.line, column = t.column;
+  auto literal = [&](com::Variant v) { return Expr::make(line, column, LiteralExpr{std::move(v)}); };
   switch (t.kind) {
     case Tok::Number:
     case Tok::String:
     case Tok::Date:
-      e->kind = ExprKind::Literal;
-      e->value = next().value;
-      return e;
+      return literal(next().value);
     case Tok::LParen: {
       next();
       Nest nest(*this);
-      e->kind = ExprKind::Paren;
-      e->a = expression();
+      ExprPtr inner = expression();
       expect(Tok::RParen, kExpectedRParen);
-      return grown(std::move(e));
+      return grown(Expr::make(line, column, ParenExpr{std::move(inner)}));
     }
     case Tok::Dot: {
       next();
       if (!at(Tok::Name)) fail(kExpectedIdentifier);
       const Token& n = next();
-      e->kind = ExprKind::Member;
-      e->name = n.text;
-      e->lower = n.lower;
-      return e;  // a == nullptr: member of the With object
+      return Expr::make(line, column, MemberExpr{nullptr, n.text, n.lower});  // member of the With object
     }
     case Tok::Name: {
       const std::u16string& w = t.lower;
-      e->kind = ExprKind::Literal;
-      if (w == u"true") { next(); e->value = com::Variant(true); return e; }
-      if (w == u"false") { next(); e->value = com::Variant(false); return e; }
-      if (w == u"empty") { next(); return e; }
-      if (w == u"null") { next(); e->value = com::Variant::null(); return e; }
-      if (w == u"nothing") { next(); e->value = com::Variant(static_cast<com::IDispatch*>(nullptr)); return e; }
+      if (w == u"true") { next(); return literal(com::Variant(true)); }
+      if (w == u"false") { next(); return literal(com::Variant(false)); }
+      if (w == u"empty") { next(); return literal(com::Variant()); }
+      if (w == u"null") { next(); return literal(com::Variant::null()); }
+      if (w == u"nothing") { next(); return literal(com::Variant(static_cast<com::IDispatch*>(nullptr))); }
       if (w == u"new") {
         next();
-        e->kind = ExprKind::New;
-        e->name = std::u16string(identifier(&e->lower));
-        return e;
+        NewExpr n;
+        n.name = std::u16string(identifier(&n.lower));
+        return Expr::make(line, column, std::move(n));
       }
       if (w == u"me") {
         next();
-        e->kind = ExprKind::Me;
-        return e;
+        return Expr::make(line, column, MeExpr{});
       }
       if (isReserved(w)) fail(kExpectedExpression);
-      e->kind = ExprKind::Name;
-      e->name = t.text;
-      e->lower = w;
+      NameExpr n;
+      n.name = t.text;
+      n.lower = w;
       next();
-      return e;
+      return Expr::make(line, column, std::move(n));
     }
     default:
       fail(kExpectedExpression);

@@ -168,10 +168,11 @@ template <class T>
 
 // A literal or a resolved variable, where it lies; null otherwise.
 [[gnu::always_inline]] inline const Variant* Interpreter::peek(Expr& e) {
-  if (e.kind == ExprKind::Literal) return &e.value;
+  if (e.kind == ExprKind::Literal) return &e.as<LiteralExpr>().value;
   if (e.kind != ExprKind::Name) return nullptr;
-  if (e.cached == NameKind::Local) return &frame_->local(e.slot).deref();
-  if (e.cached == NameKind::Global && !e.global->proc) return &e.global->value.deref();
+  NameExpr& n = e.as<NameExpr>();
+  if (n.cached == NameKind::Local) return &frame_->local(n.slot).deref();
+  if (n.cached == NameKind::Global && !n.global->proc) return &n.global->value.deref();
   return nullptr;
 }
 
@@ -179,9 +180,10 @@ template <class T>
 // variable holding an Integer or Long; null for anything else (the general
 // path then decides, also on an index out of range).
 [[gnu::always_inline]] inline Variant* Interpreter::quickElement(Expr& e) {
-  if (e.args.size() != 1 || !e.args[0] || e.a->kind != ExprKind::Name) return nullptr;
-  const Variant* array = peek(*e.a);
-  const Variant* index = array && array->isArray() ? peek(*e.args[0]) : nullptr;
+  CallExpr& c = e.as<CallExpr>();
+  if (c.args.size() != 1 || !c.args[0] || c.callee->kind != ExprKind::Name) return nullptr;
+  const Variant* array = peek(*c.callee);
+  const Variant* index = array && array->isArray() ? peek(*c.args[0]) : nullptr;
   if (!index) return nullptr;
   std::int32_t i;
   if (index->vt() == com::VT_I4) i = index->i4();
@@ -199,8 +201,9 @@ template <class T>
 // an Integer, Long or Double.
 [[gnu::always_inline]] inline bool Interpreter::quickOperand(Expr& e, QuickNumber& out) {
   const Variant* v;
-  if (e.kind == ExprKind::Name && e.cached == NameKind::Local) v = &followRef(frame_->local(e.slot));
-  else if (e.kind == ExprKind::Literal) v = &e.value;
+  if (e.kind == ExprKind::Name && e.as<NameExpr>().cached == NameKind::Local)
+    v = &followRef(frame_->local(e.as<NameExpr>().slot));
+  else if (e.kind == ExprKind::Literal) v = &e.as<LiteralExpr>().value;
   else v = e.kind == ExprKind::Call ? quickElement(e) : peek(e);
   return v && quickValue(*v, out);
 }
@@ -215,10 +218,11 @@ template <int Depth>
   if constexpr (Depth == 0) {
     return false;
   } else {
+    BinaryExpr& op = e.as<BinaryExpr>();
     QuickNumber a, b;
-    if (e.a->quick ? !quickNumber<Depth - 1>(*e.a, a) : !quickOperand(*e.a, a)) return false;
-    if (e.b->quick ? !quickNumber<Depth - 1>(*e.b, b) : !quickOperand(*e.b, b)) return false;
-    return quickNumberOp(e.op, a, b, out);
+    if (op.a->quick ? !quickNumber<Depth - 1>(*op.a, a) : !quickOperand(*op.a, a)) return false;
+    if (op.b->quick ? !quickNumber<Depth - 1>(*op.b, b) : !quickOperand(*op.b, b)) return false;
+    return quickNumberOp(op.op, a, b, out);
   }
 }
 
@@ -233,15 +237,16 @@ enum class QuickSource : std::uint8_t { Local, Literal, Operator, Other };
 struct QuickPlan {
   template <QuickSource S>
   [[gnu::always_inline]] static bool operand(Interpreter& in, Expr& e, QuickNumber& out) {
-    if constexpr (S == QuickSource::Local) return quickValue(followRef(in.frame_->local(e.slot)), out);
-    else if constexpr (S == QuickSource::Literal) return quickValue(e.value, out);
+    if constexpr (S == QuickSource::Local) return quickValue(followRef(in.frame_->local(e.as<NameExpr>().slot)), out);
+    else if constexpr (S == QuickSource::Literal) return quickValue(e.as<LiteralExpr>().value, out);
     else if constexpr (S == QuickSource::Operator) return in.quickBinary(e, out);
     else return in.quickOther(e, out);
   }
   template <Op op, QuickSource A, QuickSource B>
   static bool run(Interpreter& in, Expr& e, QuickNumber& out) {
+    BinaryExpr& operands = e.as<BinaryExpr>();
     QuickNumber a, b;
-    return operand<A>(in, *e.a, a) && operand<B>(in, *e.b, b) && quickNumberOp(op, a, b, out);
+    return operand<A>(in, *operands.a, a) && operand<B>(in, *operands.b, b) && quickNumberOp(op, a, b, out);
   }
   static constexpr int kSources = 4;
   template <Op op, std::size_t... I>
@@ -257,10 +262,12 @@ struct QuickPlan {
   static bool sourceOf(const Expr& e, QuickSource& out) {
     switch (e.kind) {
       case ExprKind::Literal: out = QuickSource::Literal; return true;
-      case ExprKind::Name:
-        if (e.cached == NameKind::Unresolved) return false;
-        out = e.cached == NameKind::Local ? QuickSource::Local : QuickSource::Other;
+      case ExprKind::Name: {
+        NameKind cached = e.as<NameExpr>().cached;
+        if (cached == NameKind::Unresolved) return false;
+        out = cached == NameKind::Local ? QuickSource::Local : QuickSource::Other;
         return true;
+      }
       case ExprKind::Binary:
         out = e.quick ? QuickSource::Operator : QuickSource::Other;
         return true;
@@ -269,9 +276,10 @@ struct QuickPlan {
   }
   // The plan of a quick operator; null while its operands are not resolved.
   static QuickFn pick(const Expr& e) {
+    const BinaryExpr& operands = e.as<BinaryExpr>();
     QuickSource a, b;
-    if (!sourceOf(*e.a, a) || !sourceOf(*e.b, b)) return nullptr;
-    switch (e.op) {
+    if (!sourceOf(*operands.a, a) || !sourceOf(*operands.b, b)) return nullptr;
+    switch (operands.op) {
 #define CLAVO_VBS_QUICK_PLAN(name) case Op::name: return of<Op::name>(a, b);
       CLAVO_VBS_QUICK_OPS(CLAVO_VBS_QUICK_PLAN)
 #undef CLAVO_VBS_QUICK_PLAN
@@ -281,7 +289,7 @@ struct QuickPlan {
 };
 
 [[gnu::always_inline]] inline bool Interpreter::quickBinary(Expr& e, QuickNumber& out) {
-  if (e.quickFn) [[likely]] return e.quickFn(*this, e, out);
+  if (QuickFn plan = e.as<BinaryExpr>().quickFn) [[likely]] return plan(*this, e, out);
   return quickFirst(e, out);
 }
 
@@ -296,8 +304,10 @@ struct QuickPlan {
 
 // The script procedure a call node is known to call from an earlier call.
 [[gnu::always_inline]] inline Procedure* Interpreter::knownProcedure(Expr& call) {
-  Expr& callee = *call.a;
-  return callee.cached == NameKind::Global ? callee.global->proc : nullptr;
+  Expr& callee = *call.as<CallExpr>().callee;
+  if (callee.kind != ExprKind::Name) return nullptr;
+  const NameExpr& n = callee.as<NameExpr>();
+  return n.cached == NameKind::Global ? n.global->proc : nullptr;
 }
 
 // A call of a script procedure as a value: a text or array it gives is a

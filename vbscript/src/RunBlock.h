@@ -31,9 +31,9 @@ inline void locate(ScriptException& ex, const Stmt& s) {
     if (!a.appendsToTarget) {
       Expr& t = *a.target;
       Expr& v = *a.value;
-      if (QuickNumber n; t.cached == NameKind::Local && t.kind == ExprKind::Name &&
+      if (QuickNumber n; t.kind == ExprKind::Name && t.as<NameExpr>().cached == NameKind::Local &&
                          (v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n))) {
-        n.storeIn(localSlot(t.slot).deref());
+        n.storeIn(localSlot(t.as<NameExpr>().slot).deref());
         return Flow::Normal;
       }
       return execAssign(a);

@@ -319,12 +319,10 @@ std::unique_ptr<Stmt> Parser::redimStatement(const Token& start) {
 
 ExprPtr Parser::nameExpr() {
   const Token& t = cur();
-  auto e = std::make_unique<Expr>();
-  e->kind = ExprKind::Name;
-  e->line = t.line;
-  e->column = t.column;
-  e->name = std::u16string(identifier(&e->lower));
-  return e;
+  const std::int32_t line = t.line, column = t.column;
+  NameExpr n;
+  n.name = std::u16string(identifier(&n.lower));
+  return Expr::make(line, column, std::move(n));
 }
 
 std::unique_ptr<Stmt> Parser::ifStatement(const Token& start) {
@@ -544,8 +542,8 @@ std::unique_ptr<Stmt> Parser::callStatement(const Token& start) {
   CallStmt s;
   ExprPtr chain = postfix();
   if (chain->kind == ExprKind::Call) {
-    s.args = std::move(chain->args);
-    s.callee = std::move(chain->a);
+    s.args = std::move(chain->as<CallExpr>().args);
+    s.callee = std::move(chain->as<CallExpr>().callee);
   } else if (chain->kind == ExprKind::Name || chain->kind == ExprKind::Member) {
     s.callee = std::move(chain);
   } else {
@@ -564,17 +562,21 @@ std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
     s.target = std::move(chain);
     s.value = expression();
     const Expr& v = *s.value;
-    s.appendsToTarget = !isSet && s.target->kind == ExprKind::Name && v.kind == ExprKind::Binary &&
-                        v.op == Op::Concat && v.a->kind == ExprKind::Name && v.a->lower == s.target->lower;
+    if (!isSet && s.target->kind == ExprKind::Name && v.kind == ExprKind::Binary) {
+      const BinaryExpr& b = v.as<BinaryExpr>();
+      s.appendsToTarget = b.op == Op::Concat && b.a->kind == ExprKind::Name &&
+                          b.a->as<NameExpr>().lower == s.target->as<NameExpr>().lower;
+    }
     endStatement();
     return make(isSet ? StmtKind::Set : StmtKind::Assign, start, std::move(s));
   }
   CallStmt s;
   if (atStatementEnd() || isWord(u"else")) {
     if (chain->kind == ExprKind::Call) {
-      if (chain->args.size() > 1) raiseCompile(kParensCallingSub, chain->line, chain->column);
-      s.callee = std::move(chain->a);
-      for (auto& arg : chain->args) s.args.push_back(byValue(std::move(arg)));
+      CallExpr& c = chain->as<CallExpr>();
+      if (c.args.size() > 1) raiseCompile(kParensCallingSub, chain->line, chain->column);
+      s.callee = std::move(c.callee);
+      for (auto& arg : c.args) s.args.push_back(byValue(std::move(arg)));
     } else {
       s.callee = std::move(chain);
     }
@@ -582,9 +584,10 @@ std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
   }
   if (chain->kind == ExprKind::Call) {
     // "Foo (a) & b, c": the parenthesis opened the first argument.
-    if (chain->args.size() != 1 || !chain->args[0]) fail(kExpectedEndOfStatement);
-    pending_ = byValue(std::move(chain->args[0]));
-    s.callee = std::move(chain->a);
+    CallExpr& c = chain->as<CallExpr>();
+    if (c.args.size() != 1 || !c.args[0]) fail(kExpectedEndOfStatement);
+    pending_ = byValue(std::move(c.args[0]));
+    s.callee = std::move(c.callee);
   } else {
     s.callee = std::move(chain);
   }
@@ -603,12 +606,8 @@ std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
 
 ExprPtr Parser::byValue(ExprPtr e) {
   if (!e || e->kind == ExprKind::Paren) return e;
-  auto p = std::make_unique<Expr>();
-  p->kind = ExprKind::Paren;
-  p->line = e->line;
-  p->column = e->column;
-  p->a = std::move(e);
-  return p;
+  const std::int32_t line = e->line, column = e->column;
+  return Expr::make(line, column, ParenExpr{std::move(e)});
 }
 
 }  // namespace detail
