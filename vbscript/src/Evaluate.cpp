@@ -195,7 +195,7 @@ void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
     case ExprKind::New:
       return newObject(e);
     case ExprKind::Me:
-      if (!frame_->me) raise(1037);
+      if (!frame_->me) raise(kInvalidUseOfMe);
       return Variant(static_cast<IDispatch*>(frame_->me));
   }
   return Variant();
@@ -392,7 +392,7 @@ Variant Interpreter::callNamed(Expr& node, std::vector<ExprPtr>& args, bool asSt
 
 Variant Interpreter::withObject() {
   // ".name" outside any With block.
-  if (frame_->withObjects.empty()) raise(505);
+  if (frame_->withObjects.empty()) raise(kInvalidReference);
   return frame_->withObjects.back();
 }
 
@@ -555,7 +555,7 @@ Variant Interpreter::newObject(Expr& node) {
   auto it = classes_.find(e.lower);
   if (it == classes_.end()) {
     if (e.lower == u"regexp") return newRegExp(*this, alive_);
-    raise(506, e.name);
+    raise(kClassNotDefined, e.name);
   }
   const ClassDef& def = *it->second;
   ComPtr<ScriptObject> object = makeCom<ScriptObject>(*this, alive_, def);

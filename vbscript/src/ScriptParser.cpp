@@ -69,7 +69,7 @@ void Parser::parseProcedure(ClassDef* owner) {
     if (isWord(u"get")) proc->kind = ProcKind::PropertyGet;
     else if (isWord(u"let")) proc->kind = ProcKind::PropertyLet;
     else if (isWord(u"set")) proc->kind = ProcKind::PropertySet;
-    else fail(1049);
+    else fail(kExpectedLetSetGet);
   } else {
     proc->kind = isWord(u"function") ? ProcKind::Function : ProcKind::Sub;
   }
@@ -111,7 +111,7 @@ void Parser::parseProcedure(ClassDef* owner) {
   switch (proc->kind) {
     case ProcKind::Sub: expectWord(u"sub", kExpectedSub); break;
     case ProcKind::Function: expectWord(u"function", kExpectedFunction); break;
-    default: expectWord(u"property", 1050); break;
+    default: expectWord(u"property", kExpectedProperty); break;
   }
   endStatement();
   if (owner) owner->methods.push_back(std::move(proc));
@@ -166,7 +166,7 @@ void Parser::parseClass() {
     endStatement();
   }
   expectWord(u"end", kExpectedEnd);
-  expectWord(u"class", 1047);
+  expectWord(u"class", kExpectedClass);
   endStatement();
   prog_->classes.push_back(std::move(cls));
 }
