@@ -39,6 +39,16 @@ class Parser {
   void endStatement() {
     if (!atStatementEnd() && !isWord(u"else")) fail(kExpectedEndOfStatement);
   }
+  // Reads items separated by commas: `item` reads one, and the list ends
+  // at the first item not followed by a comma.
+  template <class F>
+  void commaSeparated(F&& item) {
+    for (;;) {
+      item();
+      if (!at(Tok::Comma)) break;
+      next();
+    }
+  }
   void skipSeparators() { while (at(Tok::Newline) || at(Tok::Colon)) next(); }
   std::u16string_view identifier(std::u16string* lower = nullptr) {
     if (!at(Tok::Name) || isReserved(cur().lower)) fail(kExpectedIdentifier);

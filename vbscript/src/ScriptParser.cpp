@@ -139,7 +139,7 @@ void Parser::parseClass() {
     bool isPublic = !isWord(u"private");
     if (isWord(u"public") || isWord(u"private") || isWord(u"dim")) next();
     else fail(kExpectedStatement);
-    for (;;) {
+    commaSeparated([&] {
       ClassDef::Field field;
       field.isPublic = isPublic;
       field.name = std::u16string(identifier(&field.lower));
@@ -160,9 +160,7 @@ void Parser::parseClass() {
         expect(Tok::RParen, kExpectedRParen);
       }
       cls->fields.push_back(std::move(field));
-      if (!at(Tok::Comma)) break;
-      next();
-    }
+    });
     endStatement();
   }
   expectWord(u"end", kExpectedEnd);
@@ -265,7 +263,7 @@ std::vector<ExprPtr> Parser::bounds(bool required) {
 
 std::unique_ptr<Stmt> Parser::dimStatement(const Token& start) {
   DimStmt d;
-  for (;;) {
+  commaSeparated([&] {
     DimItem item;
     Token nameToken = cur();
     identifier(&item.lower);
@@ -276,16 +274,14 @@ std::unique_ptr<Stmt> Parser::dimStatement(const Token& start) {
       item.bounds = bounds(false);
     }
     d.items.push_back(std::move(item));
-    if (!at(Tok::Comma)) break;
-    next();
-  }
+  });
   endStatement();
   return make(StmtKind::Dim, start, std::move(d));
 }
 
 std::unique_ptr<Stmt> Parser::constStatement(const Token& start) {
   ConstStmt c;
-  for (;;) {
+  commaSeparated([&] {
     ConstItem item;
     Token nameToken = cur();
     identifier(&item.lower);
@@ -293,9 +289,7 @@ std::unique_ptr<Stmt> Parser::constStatement(const Token& start) {
     expect(Tok::Eq, kExpectedEquals);
     item.value = expression();
     c.items.push_back(std::move(item));
-    if (!at(Tok::Comma)) break;
-    next();
-  }
+  });
   endStatement();
   return make(StmtKind::Const, start, std::move(c));
 }
@@ -304,15 +298,13 @@ std::unique_ptr<Stmt> Parser::redimStatement(const Token& start) {
   next();
   ReDimStmt r;
   if (isWord(u"preserve")) { r.preserve = true; next(); }
-  for (;;) {
+  commaSeparated([&] {
     ReDimItem item;
     item.target = nameExpr();
     if (!at(Tok::LParen)) fail(kExpectedLParen);
     item.bounds = bounds(true);
     r.items.push_back(std::move(item));
-    if (!at(Tok::Comma)) break;
-    next();
-  }
+  });
   endStatement();
   return make(StmtKind::ReDim, start, std::move(r));
 }
@@ -392,11 +384,7 @@ std::unique_ptr<Stmt> Parser::selectStatement(const Token& start) {
     } else {
       // A list of values: the language has no ranges (To) or
       // comparisons (Is) in Case.
-      for (;;) {
-        clause.values.push_back(expression());
-        if (!at(Tok::Comma)) break;
-        next();
-      }
+      commaSeparated([&] { clause.values.push_back(expression()); });
       if (!atStatementEnd()) fail(kExpectedEndOfStatement);
     }
     clause.body = block();
@@ -591,15 +579,8 @@ std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
   } else {
     s.callee = std::move(chain);
   }
-  for (;;) {
-    if (at(Tok::Comma)) {
-      s.args.push_back(nullptr);  // omitted argument
-    } else {
-      s.args.push_back(expression());
-    }
-    if (!at(Tok::Comma)) break;
-    next();
-  }
+  // An argument left out (a comma right away) is kept as nullptr.
+  commaSeparated([&] { s.args.push_back(at(Tok::Comma) ? nullptr : expression()); });
   endStatement();
   return make(StmtKind::Call, start, std::move(s));
 }
