@@ -256,6 +256,36 @@ TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {
   EXPECT_EQ(readFile(opt), "TPF0\x01");
 }
 
+TEST_F(PadForgeTest, AnInstalledPadForgeStartsFromTheShippedOptionsAndKeepsTheUsersFilesInTheConfigFolder) {
+  main_->close();
+  main_.reset();
+  // <prefix>/bin/PadForge with its options in <prefix>/share/clavo; both
+  // folders writable, as in a prefix under the user's home.
+  const fs::path prefix = dir_ / "prefix", config = dir_ / "config";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "clavo");
+  fs::copy_file(SHIPPED_OPTIONS, prefix / "share" / "clavo" / "PadForge.opt");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string restore = oldConfig ? oldConfig : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setup_.programPath = (prefix / "bin" / "PadForge").string();
+  main_ = std::make_unique<MainWindow>(setup_);
+  main_->show();
+  if (oldConfig)
+    setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_NE(main_->Options().FindLanguage("VBScript"), nullptr) << "the shipped options were not read";
+  main_->DebugLinesForTest().push_back("a line");
+  EXPECT_TRUE(main_->close());
+  for (const char* name : {"PadForge.def", "PadForge.opt", "Debug.txt"}) {
+    EXPECT_TRUE(fs::exists(config / "quillon" / name)) << name;
+    EXPECT_FALSE(fs::exists(prefix / "bin" / name)) << name;
+  }
+}
+
 TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
   // A good keyboard stays open and unchanged throughout.
   run(ActionId::FileNew);
