@@ -2,6 +2,7 @@
 // run, the save questions on close and at exit, damaged files, and a
 // screenshot of the main window with a keyboard window.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -20,6 +21,8 @@
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
 #include "MainWindowDriver.h"
+#include "inspector/InspectorWindow.h"
+#include "scripts/ScriptEditorWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
@@ -457,6 +460,33 @@ TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {
   EXPECT_EQ(selectedNames().size(), 4u);
   const QString path = QString(CLAVO_BUILD_DIR) + "/padforge-screenshot.png";
   EXPECT_TRUE(main_->grab().save(path));
+}
+
+TEST_F(PadForgeTest, ScreenshotWithTheShippedKeyboardOpenAndAKeyClicked) {
+  main_->resize(1130, 680);
+  settle();
+  const fs::path file = dir_ / "standard.kbt";
+  fs::copy_file(CLAVO_SOURCE_DIR "/examples/standard.kbt", file);
+  KeyboardWindow* w = main_->OpenKeyboardFile(file.string());
+  ASSERT_NE(w, nullptr);
+  // The keyboard beside the inspector, the script editor below it.
+  const int left = main_->GetPropEditor()->frameGeometry().right() + 1;
+  w->setGeometry(left, 0, 940, 310);
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*main_)) editor->setGeometry(left, 310, 940, 260);
+  main_->MdiArea().setActiveSubWindow(w);
+  settle();
+  EXPECT_EQ(w->windowTitle().toStdString(), file.string());
+  // A click on the key A selects it and the inspector shows it.
+  auto* key = dynamic_cast<TControl*>(active().Document().GetKeyboard()->FindComponentDeep("KeyA"));
+  ASSERT_NE(key, nullptr);
+  QPoint at(key->Width() / 2, key->Height() / 2);
+  for (const TControl* c = key; c && c != active().Document().GetKeyboard(); c = c->Parent())
+    at += QPoint(c->Left(), c->Top());
+  click(at);
+  settle();
+  EXPECT_EQ(selectedNames(), (std::vector<std::string>{"KeyA"}));
+  EXPECT_EQ(main_->GetPropEditor()->ObjectCombo().currentText().toStdString(), "KeyA (TKey)");
+  EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/padforge-keyboard.png"));
 }
 
 }  // namespace
