@@ -14,6 +14,11 @@ packages=(
   # tests: keyboard layouts (setxkbmap, xkbcomp), a private sound server
   # whose output is recorded (pulseaudio, parec), the shipped keyboard's font
   x11-xkb-utils pulseaudio pulseaudio-utils fonts-dejavu-core
+  # the Tapdeck man page, made from its --help at build time
+  help2man
+  # tests: the installed tree's desktop entries and metainfo are validated,
+  # the desktop entry launched (gio) and the bus service called (gdbus)
+  desktop-file-utils appstream libglib2.0-bin
   # benchmarks: the Lua twin of the VBScript speed comparison
   lua5.4
 )

@@ -7,24 +7,20 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <pthread.h>
-#include <filesystem>
 #include <string>
 
+#include "clavo/platform/ShippedFiles.h"
 #include "clavo/qt/QuitOnSignals.h"
 
 namespace {
 
 constexpr const char* kLibraryName = "libqnClavoDLL.so";
 
-// The library beside the program, else wherever the dynamic linker finds it.
+// The library beside the program or in the installed library folder, else
+// wherever the dynamic linker finds it.
 std::string libraryPath() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path beside = self.parent_path() / kLibraryName;
-    if (std::filesystem::exists(beside, ec)) return beside.string();
-  }
-  return kLibraryName;
+  return clavo::FindShippedFile(clavo::RunningProgramPath(), kLibraryName, clavo::ShippedKind::Library)
+      .value_or(kLibraryName);
 }
 
 // The signals that end the host.

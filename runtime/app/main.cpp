@@ -4,7 +4,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <future>
 
 #include "DBusAutomationServer.h"
@@ -16,6 +15,7 @@
 #include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
+#include "clavo/platform/ShippedFiles.h"
 #include "clavo/platform/TypematicReadAtStart.h"
 #include "clavo/qt/QuitOnSignals.h"
 #include "clavo/runtime/AutomationServer.h"
@@ -68,10 +68,9 @@ int main(int argc, char** argv) {
   // Registering and unregistering need no display: they end the program
   // before the application starts.
   const AutomationSwitches switches = ParseAutomationSwitches(args);
-  std::error_code ec;
-  const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  DBusAutomationServer automation(Registry::instance(), ec ? std::string(argv[0]) : program, DefaultServiceDir(),
-                                  switches.comStart);
+  const std::string program = RunningProgramPath();
+  DBusAutomationServer automation(Registry::instance(), program.empty() ? std::string(argv[0]) : program,
+                                  DefaultServiceDir(), switches.comStart);
   try {
     if (!StartAutomation(automation, switches)) return 0;
   } catch (const Exception& e) {

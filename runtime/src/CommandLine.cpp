@@ -53,9 +53,12 @@ const char* const kUsageText =
     "  -sound, -ns    key sound setting on / off\n"
     "  -num, -nt      translate / do not translate the numeric pad\n"
     "  -w<ms>         wait this long before each keystroke is sent\n"
+    "  -RegServer     register Tapdeck with the session bus for automation, and exit\n"
+    "  -UnregServer   remove that registration, and exit\n"
     "  --help         show this text and exit\n"
     "\n"
-    "Options override the stored settings; a later option wins over an earlier one.\n";
+    "Options override the stored settings; a later option wins over an earlier one.\n"
+    "Settings are kept in $XDG_CONFIG_HOME/quillon/user.reg.\n";
 
 bool WantsHelp(const std::vector<std::string>& args) {
   for (const std::string& arg : args)

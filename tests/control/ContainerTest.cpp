@@ -93,4 +93,14 @@ TEST_F(Container, RegistrationIsUndoneAndFindsTheLibrary) {
   EXPECT_EQ(classes(), "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\CLSID]\n\n");
 }
 
+TEST_F(Container, HelpPrintsTheUsageWithoutALibrary) {
+  const std::vector<std::string> lines = run({"--help", "register"}, false);
+  EXPECT_EQ(status, 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("Usage: clavo-container [--library PATH]", 0), 0u) << lines[0];
+  // Nothing ran: the commands after it are not carried out.
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("register 0x", 0), std::string::npos) << line;
+  EXPECT_EQ(classes(), "");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // run, the save questions on close and at exit, damaged files, and a
 // screenshot of the main window with a keyboard window.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -20,6 +21,8 @@
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
 #include "MainWindowDriver.h"
+#include "inspector/InspectorWindow.h"
+#include "scripts/ScriptEditorWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
@@ -256,6 +259,36 @@ TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {
   EXPECT_EQ(readFile(opt), "TPF0\x01");
 }
 
+TEST_F(PadForgeTest, AnInstalledPadForgeStartsFromTheShippedOptionsAndKeepsTheUsersFilesInTheConfigFolder) {
+  main_->close();
+  main_.reset();
+  // <prefix>/bin/PadForge with its options in <prefix>/share/clavo; both
+  // folders writable, as in a prefix under the user's home.
+  const fs::path prefix = dir_ / "prefix", config = dir_ / "config";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "clavo");
+  fs::copy_file(SHIPPED_OPTIONS, prefix / "share" / "clavo" / "PadForge.opt");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string restore = oldConfig ? oldConfig : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setup_.programPath = (prefix / "bin" / "PadForge").string();
+  main_ = std::make_unique<MainWindow>(setup_);
+  main_->show();
+  if (oldConfig)
+    setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_NE(main_->Options().FindLanguage("VBScript"), nullptr) << "the shipped options were not read";
+  main_->DebugLinesForTest().push_back("a line");
+  EXPECT_TRUE(main_->close());
+  for (const char* name : {"PadForge.def", "PadForge.opt", "Debug.txt"}) {
+    EXPECT_TRUE(fs::exists(config / "quillon" / name)) << name;
+    EXPECT_FALSE(fs::exists(prefix / "bin" / name)) << name;
+  }
+}
+
 TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
   // A good keyboard stays open and unchanged throughout.
   run(ActionId::FileNew);
@@ -427,6 +460,33 @@ TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {
   EXPECT_EQ(selectedNames().size(), 4u);
   const QString path = QString(CLAVO_BUILD_DIR) + "/padforge-screenshot.png";
   EXPECT_TRUE(main_->grab().save(path));
+}
+
+TEST_F(PadForgeTest, ScreenshotWithTheShippedKeyboardOpenAndAKeyClicked) {
+  main_->resize(1130, 680);
+  settle();
+  const fs::path file = dir_ / "standard.kbt";
+  fs::copy_file(CLAVO_SOURCE_DIR "/examples/standard.kbt", file);
+  KeyboardWindow* w = main_->OpenKeyboardFile(file.string());
+  ASSERT_NE(w, nullptr);
+  // The keyboard beside the inspector, the script editor below it.
+  const int left = main_->GetPropEditor()->frameGeometry().right() + 1;
+  w->setGeometry(left, 0, 940, 310);
+  if (ScriptEditorWindow* editor = ExistingScriptEditor(*main_)) editor->setGeometry(left, 310, 940, 260);
+  main_->MdiArea().setActiveSubWindow(w);
+  settle();
+  EXPECT_EQ(w->windowTitle().toStdString(), file.string());
+  // A click on the key A selects it and the inspector shows it.
+  auto* key = dynamic_cast<TControl*>(active().Document().GetKeyboard()->FindComponentDeep("KeyA"));
+  ASSERT_NE(key, nullptr);
+  QPoint at(key->Width() / 2, key->Height() / 2);
+  for (const TControl* c = key; c && c != active().Document().GetKeyboard(); c = c->Parent())
+    at += QPoint(c->Left(), c->Top());
+  click(at);
+  settle();
+  EXPECT_EQ(selectedNames(), (std::vector<std::string>{"KeyA"}));
+  EXPECT_EQ(main_->GetPropEditor()->ObjectCombo().currentText().toStdString(), "KeyA (TKey)");
+  EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/padforge-keyboard.png"));
 }
 
 }  // namespace

@@ -93,3 +93,10 @@ TEST_F(Kbconv, UsageErrorsExitWithTwo) {
   EXPECT_EQ(run({"convert", "a", "b"}), 2);
   EXPECT_NE(err_.str().find("usage: kbconv"), std::string::npos);
 }
+
+TEST_F(Kbconv, HelpPrintsTheUsageOnStandardOutput) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(out_.str().rfind("usage: kbconv totext IN OUT", 0), 0u) << out_.str();
+  EXPECT_NE(out_.str().find("kbconv --help"), std::string::npos);
+  EXPECT_EQ(err_.str(), "");
+}

@@ -4,22 +4,8 @@
 // no ambient properties at all, and runs the commands of its command line
 // against them in order, printing one line for each:
 //   <command> 0x<result as 8 hex digits>[ <value>][ <error source>: <description>]
-// (a member's failure shows its own result and error information).
-//
-// Usage: clavo-container [--library PATH] [--ambient user|design|none]
-//                        [--controls N] COMMAND...
-//   register, unregister, canunload   the library's exports
-//   [N:]Name                 property get, or method call without arguments
-//   [N:]Name=VALUE           property put (an integer, else text)
-//   [N:]Name(A,B)            method call with arguments
-//   [N:]save:FILE            persist the control's stream into FILE
-//   [N:]load:FILE            load the control's stream from FILE
-//   [N:]extent[:CX,CY]       get, or set, the extent (HIMETRIC)
-//   [N:]safety:MASK,ENABLED  set the IObjectSafety options, then print them
-//   [N:]release              destroy the control
-//   pause                    wait for a line on standard input
-// N counts the controls from 1 (default 1). Members are called through
-// IDispatch, as a script on a page calls them.
+// (a member's failure shows its own result and error information). The
+// commands are those of kUsage.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -42,6 +28,30 @@ using namespace clavo;
 using namespace clavo::com;
 
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: clavo-container [--library PATH] [--ambient user|design|none] [--controls N] COMMAND...\n"
+    "Places keyboard controls (libClavo.so) in a container and runs the commands in order,\n"
+    "printing each command with its result code, and its value or error.\n"
+    "\n"
+    "  --library PATH           the control library (default: the registered one)\n"
+    "  --ambient MODE           the container is in user mode (default), design mode,\n"
+    "                           or has no ambient properties (none)\n"
+    "  --controls N             place N controls (default 1)\n"
+    "  --help                   show this text and exit\n"
+    "\n"
+    "Commands (N: picks the control, counted from 1; default 1):\n"
+    "  register, unregister, canunload   the library's exports\n"
+    "  [N:]Name                 property get, or method call without arguments\n"
+    "  [N:]Name=VALUE           property put (an integer, else text)\n"
+    "  [N:]Name(A,B)            method call with arguments\n"
+    "  [N:]save:FILE            persist the control's stream into FILE\n"
+    "  [N:]load:FILE            load the control's stream from FILE\n"
+    "  [N:]extent[:CX,CY]       get, or set, the extent (HIMETRIC)\n"
+    "  [N:]safety:MASK,ENABLED  set the IObjectSafety options, then print them\n"
+    "  [N:]release              destroy the control\n"
+    "  pause                    wait for a line on standard input\n"
+    "Members are called through IDispatch, as a script on a page calls them.\n";
 
 enum class Ambient { User, Design, None };
 
@@ -274,6 +284,10 @@ int main(int argc, char** argv) {
   int i = 1;
   for (; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (a == "--library" && i + 1 < argc) {
       libraryPath = argv[++i];
     } else if (a == "--ambient" && i + 1 < argc) {

@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "       kbconv tobinary IN OUT   text form -> binary component stream\n"
     "       kbconv keyboard IN OUT   keyboard file of any version -> keyboard file (OUT .kbt:\n"
     "                                text form, otherwise version 3.0 binary with its defaults)\n"
+    "       kbconv --help            show this text\n"
     "IN or OUT may be - for standard input or output.\n";
 
 std::string readInput(const std::string& name, std::istream& in) {
@@ -54,6 +55,10 @@ std::string convertKeyboard(const std::string& inName, const std::string& bytes,
 }  // namespace
 
 int runKbconv(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && args[0] == "--help") {
+    out << kUsage;
+    return 0;
+  }
   if (args.size() != 3 || (args[0] != "totext" && args[0] != "tobinary" && args[0] != "keyboard")) {
     err << kUsage;
     return 2;

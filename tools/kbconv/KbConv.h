@@ -8,8 +8,8 @@ namespace clavo::tools {
 
 // Runs one command (args without the program name). A file name of "-"
 // stands for in or out. Output is written only when the conversion succeeded,
-// files atomically. Returns the exit code: 0 done, 1 failed (message on err),
-// 2 bad usage.
+// files atomically. Returns the exit code: 0 done (also for "--help", which
+// prints the usage on out), 1 failed (message on err), 2 bad usage.
 int runKbconv(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace clavo::tools

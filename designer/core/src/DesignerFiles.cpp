@@ -8,6 +8,7 @@
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/stream/Filer.h"
+#include "clavo/platform/ShippedFiles.h"
 #include "clavo/platform/Stream.h"
 
 namespace clavo::designer {
@@ -19,13 +20,15 @@ std::string DesignerFilePath(const std::string& programPath, const std::string& 
 }
 
 std::string ShippedOptionsPath(const std::string& programPath) {
-  return fs::path(programPath).replace_extension(".opt").string();
+  return FindShippedFile(programPath, fs::path(programPath).filename().replace_extension(".opt").string())
+      .value_or(std::string());
 }
 
 std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName) {
   const fs::path program(programPath);
   const fs::path folder = program.has_parent_path() ? program.parent_path() : fs::path(".");
-  if (access(folder.c_str(), W_OK) == 0) return (folder / fileName).string();
+  // An installed program's folder is shared: the user's files never go there.
+  if (!RunsInstalled(programPath) && access(folder.c_str(), W_OK) == 0) return (folder / fileName).string();
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
   fs::path base = config && *config ? fs::path(config) : fs::path(home ? home : ".") / ".config";

@@ -1,6 +1,7 @@
 // The runtime's Qt window on the offscreen platform: its never-activated
 // window settings, the keyboard painted and fed the pointer through the
-// window, and one script message box at a time.
+// window, one script message box at a time, and a screenshot of the shipped
+// keyboard as Tapdeck starts with it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,7 +14,10 @@
 
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/Color.h"
+#include "clavo/runtime/KeyboardFilesPort.h"
 #include "clavo/runtime/ScriptClasses.h"
 
 namespace clavo::runtime {
@@ -94,6 +98,28 @@ TEST_F(QtTapdeckWindowTest, PaintsTheKeyboardAndFeedsItThePointer) {
   press({10, 5}, QEvent::MouseMove, Qt::LeftButton);
   press({10, 5}, QEvent::MouseButtonRelease, Qt::NoButton);
   EXPECT_EQ(window.geometry().topLeft(), start + QPoint(-20, -15));
+}
+
+TEST_F(QtTapdeckWindowTest, StartsWithTheShippedKeyboardAtItsSizeInTheLowerRightCorner) {
+  // As the program starts with the keyboard file on its command line.
+  model::RegisterKeyboardClasses();
+  ModelKeyboardFiles files;
+  TapdeckServices s;
+  s.port = &window;
+  s.screens = &screens;
+  s.files = &files;
+  s.fileExists = [](const std::string& f) { return std::filesystem::is_regular_file(f); };
+  logic = std::make_unique<TfrmTapdeck>(std::move(s));
+  window.attach(logic.get());
+  ASSERT_TRUE(logic->FormCreate({CLAVO_SOURCE_DIR "/examples/standard.kbt"}, false));
+  window.attach(logic.get());
+  const model::TqnKBKeyboard* kb = logic->Keyboard();
+  ASSERT_GT(kb->sWidth(), 262);
+  EXPECT_EQ(window.geometry(), QRect(1280 - kb->sWidth(), 1000 - kb->sHeight(), kb->sWidth(), kb->sHeight()));
+  const QImage image = window.grab().toImage();
+  EXPECT_EQ(image.size(), QSize(kb->sWidth(), kb->sHeight()));
+  EXPECT_TRUE(image.save(CLAVO_BUILD_DIR "/tapdeck-screenshot.png"));
+  logic.reset();  // before the files it reads through
 }
 
 TEST_F(QtTapdeckWindowTest, OneScriptMessageBoxAtATime) {

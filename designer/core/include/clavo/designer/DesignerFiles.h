@@ -1,7 +1,8 @@
 #pragma once
 // The designer's files: the system defaults (".def", text form) and the
 // options (".opt", binary stream) named like the program, and the debug log
-// "Debug.txt", beside the program when that folder is writable, else in
+// "Debug.txt", beside the program when that folder is writable and the
+// program is not installed (in the build folder), else in
 // $XDG_CONFIG_HOME/quillon/.
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ inline constexpr const char* kKeyboardFileFilter =
 // The program's path with its extension replaced (".def", ".opt"), beside
 // the program or in the configuration folder.
 std::string DesignerFilePath(const std::string& programPath, const std::string& extension);
-// The options file shipped beside the program (where the user's own is
-// kept when that folder is writable).
+// The options file shipped with the program: beside it in the build folder
+// (where the user's own is kept too), or in the installed data folder; empty
+// when there is none.
 std::string ShippedOptionsPath(const std::string& programPath);
 // A file of the given name in the same folder.
 std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName);
