@@ -135,7 +135,7 @@ TEST(VBScriptCompileErrors, ReportNumberTextAndPosition) {
       {u"Dim 1", 1010, u"Expected identifier", 0, 4},
       {u"x = 1 @ 2", 1032, u"Invalid character", 0, 6},
       {u"Foo(1, 2)", 1044, u"Cannot use parentheses when calling a Sub", 0, 0},
-      {u"Sub A\nEnd Sub\nSub A\nEnd Sub", 1041, u"Name redefined", 2, 0},
+      {u"Sub A\nEnd Sub\nDim a", 1041, u"Name redefined", 2, 4},
       {u"If x Then\n  y = 1\n", 1014, u"Expected 'End'", 2, 0},
       {u"Do\n  x = 1\nWend", 1019, u"Expected 'Loop'", 2, 0},
       {u"For Each x Of a\nNext", 1046, u"Expected 'In'", 0, 11},
