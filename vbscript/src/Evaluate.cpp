@@ -554,7 +554,7 @@ Variant Interpreter::newObject(Expr& node) {
   const NewExpr& e = node.as<NewExpr>();
   auto it = classes_.find(e.lower);
   if (it == classes_.end()) {
-    if (e.lower == u"regexp") return newRegExp(*this, alive_);
+    if (e.lower == u"regexp") return newRegExpObject();
     raise(kClassNotDefined, e.name);
   }
   const ClassDef& def = *it->second;
@@ -577,6 +577,8 @@ Variant Interpreter::newObject(Expr& node) {
   }
   return Variant(static_cast<IDispatch*>(object.get()));
 }
+
+Variant Interpreter::newRegExpObject() { return newRegExp(*this, alive_); }
 
 Variant Interpreter::memberOf(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
                               std::vector<Variant>& args, const std::u16string& detail) {

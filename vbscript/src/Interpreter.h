@@ -120,6 +120,8 @@ class Interpreter {
   // GetRef: the global procedure of that name as an object (error 5 when
   // there is none).
   Variant procedureRef(const std::u16string& name);
+  // A new regular expression object (New RegExp, CreateObject).
+  Variant newRegExpObject();
   // Class_Terminate of an object whose last reference is going: run at
   // once when no script runs, else queued (with that reference) and run at
   // the next statement, where no statement holds parts of the script's

@@ -32,9 +32,14 @@ Variant InputBox(Interpreter& in, BuiltinArgs a) {
   return Variant(cancelled ? std::u16string() : std::move(text));
 }
 
-// Creating objects by name is not offered to keyboard scripts.
-Variant CreateObject(Interpreter&, BuiltinArgs a) {
-  raise(kCantCreateObject, a.has(0) && a[0].isString() ? a[0].str() : std::u16string());
+// Of the objects made by name, keyboard scripts are offered the engine's
+// own regular expression (the object New RegExp makes).
+Variant CreateObject(Interpreter& in, BuiltinArgs a) {
+  std::u16string name = a.has(0) && a[0].isString() ? a[0].str() : std::u16string();
+  std::u16string lower = name;
+  for (char16_t& c : lower) c = lowerChar(c);
+  if (lower == u"vbscript.regexp") return in.newRegExpObject();
+  raise(kCantCreateObject, name);
 }
 Variant GetObject(Interpreter&, BuiltinArgs) { raise(kCantCreateObject); }
 

@@ -5,8 +5,8 @@
 // What it runs: the VBScript language, classes included, with regular
 // expressions (New RegExp); GetRef gives procedures as objects the host may call;
 // the locale is English (United States) only; Execute runs its text
-// at global scope like ExecuteGlobal; CreateObject and GetObject fail with
-// error 429. Script objects are IDispatch objects the host may keep; they
+// at global scope like ExecuteGlobal; CreateObject makes "VBScript.RegExp"
+// only, and GetObject nothing (error 429). Script objects are IDispatch objects the host may keep; they
 // answer E_UNEXPECTED once their engine is closed.
 // Top-level code runs when ParseScriptText is called (whatever the state);
 // globals persist across later texts and calls. Errors reach the site with
