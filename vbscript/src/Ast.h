@@ -18,6 +18,12 @@ namespace clavo::vbscript {
 
 struct Procedure;
 struct GlobalEntry;
+
+// Where a statement or a clause of one starts (0-based): run-time errors
+// are reported there.
+struct SourcePos {
+  std::int32_t line = 0, column = 0;
+};
 struct Builtin;
 
 enum class Op : std::uint8_t {
@@ -239,11 +245,13 @@ struct ConstStmt {
 
 struct IfStmt {
   std::vector<ExprPtr> conditions;  // If, then each ElseIf
+  std::vector<SourcePos> elseIfs;   // where each ElseIf starts
   std::vector<Block> blocks;        // one per condition; a last extra one is Else
 };
 
 struct CaseClause {
   std::vector<ExprPtr> values;  // matches when one equals the Select value; empty: Case Else
+  SourcePos at;                 // where its Case starts
   Block body;
 };
 struct SelectStmt {
@@ -267,6 +275,7 @@ struct DoStmt {
   ExprPtr condition;    // null for a loop without While/Until
   bool preTest = true;  // Do While/Until c ... Loop; false: Do ... Loop While/Until c
   bool until = false;
+  SourcePos loopAt;     // where Loop starts
   Block body;
 };
 

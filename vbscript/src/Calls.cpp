@@ -102,16 +102,6 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
   return callWith(proc, args, me);
 }
 
-// A call placed at its node when it fails, as evalLocated does.
-Variant Interpreter::callLocated(Expr& e, Procedure& proc) {
-  try {
-    return callWith(proc, e.as<CallExpr>().args, nullptr);
-  } catch (ScriptException& ex) {
-    locateAt(ex, e);
-    throw;
-  }
-}
-
 // The rest of a call from argument `from` on, where an array element is
 // passed ByRef: the procedure works on a copy that is written back when it
 // returns (also when it fails), so that the array may change shape

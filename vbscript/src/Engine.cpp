@@ -204,6 +204,7 @@ HRESULT VBScriptEngine::run(const std::function<void()>& body, ExcepInfo* excepI
         if (outermost) in.endCall();
       }
     } limits{in, outermost};
+    Interpreter::RunningScope running(in);
     try {
       runOnLargeStack([&] {
         if (outermost) in.startCall(budget_, memoryCeiling_);

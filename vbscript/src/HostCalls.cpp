@@ -8,9 +8,7 @@ namespace clavo::vbscript {
 
 using namespace com;
 
-namespace {
-
-[[noreturn]] void raiseInvokeFailure(HRESULT hr, const ExcepInfo& info, const std::u16string& detail) {
+void raiseInvokeFailure(HRESULT hr, const ExcepInfo& info, const std::u16string& detail) {
   if (hr == DISP_E_EXCEPTION) {
     ScriptFailure f;
     if (info.wCode) {
@@ -26,6 +24,8 @@ namespace {
   }
   throw ScriptException{failureFromHResult(hr, hr == DISP_E_MEMBERNOTFOUND ? detail : std::u16string())};
 }
+
+namespace {
 
 DISPID idOf(IDispatch* object, const std::u16string& name, const std::u16string& detail) {
   if (name.empty()) return DISPID_VALUE;

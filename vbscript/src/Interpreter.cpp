@@ -21,6 +21,8 @@ namespace clavo::vbscript {
 
 using namespace com;
 
+thread_local Interpreter* Interpreter::running_ = nullptr;
+
 Interpreter::Interpreter(InterpreterHost& host) : host_(host), err_(makeCom<ErrObject>()) {}
 
 Interpreter::~Interpreter() {
@@ -291,7 +293,8 @@ Interpreter::Flow Interpreter::execIf(IfStmt& s) {
   for (std::size_t i = 0; i < s.conditions.size(); ++i) {
     Expr& c = *s.conditions[i];
     bool holds;
-    if (!quickCondition(c, holds)) holds = conditionHolds(c);
+    if (!quickCondition(c, holds))
+      holds = i == 0 ? conditionHolds(c) : atClause(s.elseIfs[i - 1], [&] { return conditionHolds(c); });
     if (holds) return runBlock(s.blocks[i]);
   }
   if (s.blocks.size() > s.conditions.size()) return runBlock(s.blocks.back());
@@ -547,7 +550,7 @@ Interpreter::Flow Interpreter::execDo(DoStmt& s) {
     Flow f = runBlock(s.body);
     if (f == Flow::ExitDo) break;
     if (f != Flow::Normal) return f;
-    if (!s.preTest && loopCondition(*s.condition) == s.until) break;
+    if (!s.preTest && atClause(s.loopAt, [&] { return loopCondition(*s.condition); }) == s.until) break;
   }
   return Flow::Normal;
 }
@@ -556,13 +559,14 @@ Interpreter::Flow Interpreter::execSelect(SelectStmt& s) {
   Variant value = eval(*s.value);
   bool valueLiteral = s.value->isLiteral();
   for (CaseClause& clause : s.cases) {
-    bool match = clause.values.empty();
-    for (ExprPtr& item : clause.values) {
-      Variant a = eval(*item);
-      Variant r = compare(Op::Eq, value, a, valueLiteral, item->isLiteral());
-      match = !r.isNull() && r.boolVal() != 0;
-      if (match) break;
-    }
+    bool match = atClause(clause.at, [&] {
+      for (ExprPtr& item : clause.values) {
+        Variant a = eval(*item);
+        Variant r = compare(Op::Eq, value, a, valueLiteral, item->isLiteral());
+        if (!r.isNull() && r.boolVal() != 0) return true;
+      }
+      return clause.values.empty();
+    });
     if (match) return execBlock(clause.body);
   }
   return Flow::Normal;

@@ -122,6 +122,26 @@ class Interpreter {
   Variant procedureRef(const std::u16string& name);
   // A new regular expression object (New RegExp, CreateObject).
   Variant newRegExpObject();
+
+  // The interpreter whose script code runs innermost on this thread, or
+  // null. Conversions reach the default value of its own objects directly
+  // (ownDefaultValue), so that an error there is the script's own error at
+  // its own statement, not one reported apart by a call through IDispatch.
+  static Interpreter* running() { return running_; }
+  // Makes an interpreter the running one until the scope ends.
+  class RunningScope {
+   public:
+    explicit RunningScope(Interpreter& in) : saved_(running_) { running_ = &in; }
+    ~RunningScope() { running_ = saved_; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+   private:
+    Interpreter* saved_;
+  };
+  // The default value of an object of this interpreter into `value`; false
+  // for any other object.
+  bool ownDefaultValue(const Variant& object, Variant& value);
   // Class_Terminate of an object whose last reference is going: run at
   // once when no script runs, else queued (with that reference) and run at
   // the next statement, where no statement holds parts of the script's
@@ -170,14 +190,11 @@ class Interpreter {
   // Expressions and names (Evaluate.cpp).
   Variant eval(Expr& e);
   Variant evalCharged(Expr& e);
-  Variant callLocated(Expr& e, Procedure& proc);
   // Inline in QuickEval.h.
   inline Procedure* knownProcedure(Expr& call);
   inline Variant callCharged(Expr& call, Procedure& proc);
   inline Variant evalOperand(Expr& e);
   void settleQuick(Expr& e);
-  static void locateAt(ScriptException& ex, const Expr& e);
-  inline Variant evalLocated(Expr& e);  // Evaluate.cpp
   Variant evalNode(Expr& e);
   void chargeArray(const std::vector<com::ArrayBound>& bounds);
   Variant evalName(Expr& e);
@@ -191,7 +208,8 @@ class Interpreter {
   Variant callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
                            Variant* slots, ScriptObject* me);
   Variant callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args);
-  Variant callBuiltinLocated(Expr& e);
+  // A call whose callee is a name bound to a built-in.
+  Variant callBoundBuiltin(Expr& call);
   // Whether a name node still calls the built-in it found before. A global
   // of the built-in's name declared since (by ExecuteGlobal or code added
   // later) comes first in the lookup: the node forgets the built-in and is
@@ -209,8 +227,14 @@ class Interpreter {
     return false;
   }
   Variant newObject(Expr& e);
+  // Member `name` of an object (its default member when empty): objects of
+  // this interpreter directly, others through IDispatch.
   Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
                    std::vector<Variant>& args, const std::u16string& detail);
+  // The same for an object of this interpreter (a script object, a
+  // built-in object, a procedure reference): true when it is one.
+  bool ownMember(const Variant& object, const std::u16string& name, std::uint16_t flags,
+                 std::vector<Variant>& args, const std::u16string& detail, Variant& result);
   void putMember(const Variant& object, const std::u16string& name, bool isSet, std::vector<Variant>& args,
                  Variant value, const std::u16string& detail);
   std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
@@ -277,6 +301,9 @@ class Interpreter {
   }
   Variant& arrayElement(Variant& array, const Variant* indices, std::size_t count, const Expr& at);
   Variant evalObjectOf(Expr& objectExpr);
+  // An object to call, from the value of `objectExpr` (error 424 for
+  // anything else).
+  Variant objectValue(Variant v, const Expr& objectExpr) const;
   std::u16string describe(const Expr& e) const;
   bool isFixedArray(const Expr& nameExpr) const;
 
@@ -330,6 +357,7 @@ class Interpreter {
   }
   // Room for script code when it does not run on its own large stack.
   static constexpr std::ptrdiff_t kStackBudget = 2 << 20;
+  static thread_local Interpreter* running_;
   std::uint32_t rndSeed_ = 0x50000;
   float lastRandom_ = 0;
 

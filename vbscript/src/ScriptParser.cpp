@@ -359,6 +359,7 @@ std::unique_ptr<Stmt> Parser::ifStatement(const Token& start) {
     s.blocks.push_back(block());
     for (;;) {
       if (isWord(u"elseif")) {
+        s.elseIfs.push_back(SourcePos{cur().line, cur().column});
         next();
         s.conditions.push_back(expression());
         expectWord(u"then", kExpectedThen);
@@ -414,8 +415,9 @@ std::unique_ptr<Stmt> Parser::selectStatement(const Token& start) {
   endStatement();
   skipSeparators();
   while (isWord(u"case")) {
-    next();
     CaseClause clause;
+    clause.at = SourcePos{cur().line, cur().column};
+    next();
     if (isWord(u"else")) {
       next();
     } else {
@@ -498,6 +500,7 @@ std::unique_ptr<Stmt> Parser::doStatement(const Token& start) {
   }
   if (!atStatementEnd()) fail(kExpectedWhileUntilEnd);
   s.body = loopBody(ExitKind::Do);
+  s.loopAt = SourcePos{cur().line, cur().column};
   expectWord(u"loop", kExpectedLoop);
   if (isWord(u"while") || isWord(u"until")) {
     if (s.condition) fail(kExpectedEndOfStatement);

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "Errors.h"
+#include "HostCalls.h"
+#include "Interpreter.h"
 #include "clavo/com/Dispatch.h"
 #include "clavo/com/VariantConvert.h"
 
@@ -234,6 +236,12 @@ Variant scalarValue(const Variant& vIn) {
   if (!v.isObject()) return v;
   IUnknown* unk = v.unknownPtr();
   if (!unk) raise(kObjectNotSet);
+  // The running script's own objects answer directly: their errors stay
+  // the script's, at the statement where they happen.
+  if (Interpreter* in = Interpreter::running()) {
+    Variant own;
+    if (in->ownDefaultValue(v, own)) return own.isObject() ? scalarValue(own) : own;
+  }
   ComPtr<IDispatch> d = v.vt() == VT_DISPATCH ? ComPtr<IDispatch>(v.dispatch())
                                                : ComPtr<IUnknown>(unk).as<IDispatch>();
   if (!d) raise(kNoSuchMember);
@@ -245,9 +253,7 @@ Variant scalarValue(const Variant& vIn) {
   if (failed(hr)) {
     if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADINDEX || hr == E_NOTIMPL || hr == DISP_E_UNKNOWNNAME)
       raise(kNoSuchMember);
-    ScriptFailure f = failureFromHResult(hr);
-    if (hr == DISP_E_EXCEPTION && !info.bstrDescription.empty()) f.description = info.bstrDescription;
-    throw ScriptException{f};
+    raiseInvokeFailure(hr, info, {});
   }
   if (result.isObject()) return scalarValue(result);
   return result;

@@ -85,7 +85,7 @@ bool callBuiltinObject(Interpreter& in, const Variant& object, const std::u16str
   BuiltinObject* o = engineObjectIn<BuiltinObject>(object);
   if (!o || !o->alive() || o->owner() != &in) return false;
   ComPtr<BuiltinObject> keep(o);
-  DISPID id = o->idOf(lowerName);
+  DISPID id = lowerName.empty() ? DISPID_VALUE : o->idOf(lowerName);
   if (id == DISPID_UNKNOWN) raise(kNoSuchMember, detail);
   result = o->call(id, flags, args);
   return true;

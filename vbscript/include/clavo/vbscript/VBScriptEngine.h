@@ -11,8 +11,10 @@
 // Top-level code runs when ParseScriptText is called (whatever the state);
 // globals persist across later texts and calls. Errors reach the site with
 // VBScript's numbers (ExcepInfo::wCode, scode 0x800A0000 | number), texts,
-// 0-based line and column (of a run-time error: the failing operator, call
-// or name). A run-time budget (SetRunBudget, default 10 s)
+// 0-based line and column (of a run-time error: the start of the statement
+// that failed, or of its ElseIf, Case or Loop line; inside a procedure, of
+// the procedure's own statement). Errors of the script's own objects
+// (default members included) are the script's errors, reported once. A run-time budget (SetRunBudget, default 10 s)
 // stops a runaway call with an error whose scode is E_ABORT: a watchdog
 // thread raises a flag the interpreter reads at every statement, loop turn
 // and call and inside long built-ins, so a call ends soon after its budget
