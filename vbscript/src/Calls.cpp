@@ -102,6 +102,8 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
   return callWith(proc, args, me);
 }
 
+Variant Interpreter::callKnown(Expr& call, Procedure& proc) { return callWith(proc, call.as<CallExpr>().args, nullptr); }
+
 // The rest of a call from argument `from` on, where an array element is
 // passed ByRef: the procedure works on a copy that is written back when it
 // returns (also when it fails), so that the array may change shape

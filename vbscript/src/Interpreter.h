@@ -190,6 +190,9 @@ class Interpreter {
   // Expressions and names (Evaluate.cpp).
   Variant eval(Expr& e);
   Variant evalCharged(Expr& e);
+  // A call of a script procedure outside any object (callWith made for no
+  // object).
+  Variant callKnown(Expr& call, Procedure& proc);
   // Inline in QuickEval.h.
   inline Procedure* knownProcedure(Expr& call);
   inline Variant callCharged(Expr& call, Procedure& proc);
