@@ -210,6 +210,9 @@ struct AssignStmt {
 struct CallStmt {
   ExprPtr callee;
   std::vector<ExprPtr> args;  // nullptr for an omitted argument
+  // The arguments were written in parentheses (Call F(x), F(x), F()): in a
+  // function, its own name so written calls it again.
+  bool parens = false;
 };
 
 // Dim a, b(3), c(): names declared where the statement stands.
@@ -385,15 +388,15 @@ struct ClassDef {
       if (fields[i].lower == lowerName) return static_cast<std::int32_t>(i);
     return -1;
   }
-  // The first method of that name and kind family (any kind when `kinds`
-  // is empty).
+  // The method of that name whose kind comes first in `kinds` (any kind
+  // when `kinds` is empty): Set looks for Property Set before Property Let,
+  // whatever their order in the class.
   Procedure* findMethod(std::u16string_view lowerName, std::initializer_list<ProcKind> kinds = {}) const {
-    for (const auto& m : methods) {
-      if (m->lower != lowerName) continue;
-      if (kinds.size() == 0) return m.get();
-      for (ProcKind k : kinds)
-        if (m->kind == k) return m.get();
-    }
+    for (const auto& m : methods)
+      if (m->lower == lowerName && kinds.size() == 0) return m.get();
+    for (ProcKind k : kinds)
+      for (const auto& m : methods)
+        if (m->lower == lowerName && m->kind == k) return m.get();
     return nullptr;
   }
   Procedure* defaultMethod() const {

@@ -648,7 +648,7 @@ void Interpreter::execErase(EraseStmt& s) {
 void Interpreter::execCallStatement(CallStmt& s) {
   Expr& callee = *s.callee;
   if (callee.kind == ExprKind::Name) {
-    callNamed(callee, s.args, true, false);
+    callNamed(callee, s.args, true, s.parens);
     return;
   }
   // obj.Method args, or a call chain: evaluate as a method call.

@@ -573,6 +573,7 @@ std::unique_ptr<Stmt> Parser::callStatement(const Token& start) {
   if (chain->kind == ExprKind::Call) {
     s.args = std::move(chain->as<CallExpr>().args);
     s.callee = std::move(chain->as<CallExpr>().callee);
+    s.parens = true;
   } else if (chain->kind == ExprKind::Name || chain->kind == ExprKind::Member) {
     s.callee = std::move(chain);
   } else {
@@ -605,6 +606,7 @@ std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
       CallExpr& c = chain->as<CallExpr>();
       if (c.args.size() > 1) raiseCompile(kParensCallingSub, chain->line, chain->column);
       s.callee = std::move(c.callee);
+      s.parens = true;
       for (auto& arg : c.args) s.args.push_back(byValue(std::move(arg)));
     } else {
       s.callee = std::move(chain);
