@@ -192,7 +192,7 @@ enum class StmtKind : std::uint8_t {
 #undef CLAVO_VBS_STMT_KIND
 };
 
-enum class ExitKind : std::uint8_t { None, Do, For, Sub, Function };
+enum class ExitKind : std::uint8_t { None, Do, For, Sub, Function, Property };
 
 struct Stmt;
 using Block = std::vector<std::unique_ptr<Stmt>>;

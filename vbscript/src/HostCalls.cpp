@@ -20,6 +20,8 @@ void raiseInvokeFailure(HRESULT hr, const ExcepInfo& info, const std::u16string&
     }
     f.description = info.bstrDescription.empty() ? errorText(f.number) : info.bstrDescription;
     f.source = info.bstrSource.empty() ? std::u16string(kRuntimeSource) : info.bstrSource;
+    f.helpFile = info.bstrHelpFile;
+    f.helpContext = static_cast<std::int32_t>(info.dwHelpContext);
     throw ScriptException{std::move(f)};
   }
   throw ScriptException{failureFromHResult(hr, hr == DISP_E_MEMBERNOTFOUND ? detail : std::u16string())};

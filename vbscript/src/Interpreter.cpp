@@ -381,6 +381,12 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
       switch (s.as<ExitStmt>().exit) {
         case ExitKind::Do: return Flow::ExitDo;
         case ExitKind::For: return Flow::ExitFor;
+        case ExitKind::Sub:
+        case ExitKind::Function:
+          // Exit Sub and Exit Function clear Err, as On Error Resume Next
+          // does.
+          err_->clear();
+          return Flow::ExitProc;
         default: return Flow::ExitProc;
       }
     case StmtKind::OnErrorResumeNext:

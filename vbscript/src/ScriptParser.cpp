@@ -543,7 +543,7 @@ std::unique_ptr<Stmt> Parser::exitStatement(const Token& start) {
   else if (isWord(u"for") && forDepth_ > 0) s.exit = ExitKind::For;
   else if (isWord(u"sub") && proc_ && proc_->kind == ProcKind::Sub) s.exit = ExitKind::Sub;
   else if (isWord(u"function") && proc_ && proc_->kind == ProcKind::Function) s.exit = ExitKind::Function;
-  else if (isWord(u"property") && proc_ && proc_->kind >= ProcKind::PropertyGet) s.exit = ExitKind::Sub;
+  else if (isWord(u"property") && proc_ && proc_->kind >= ProcKind::PropertyGet) s.exit = ExitKind::Property;
   else fail(kInvalidExit);
   next();
   endStatement();
