@@ -67,9 +67,10 @@ class Interpreter {
 
   // Eval: one expression evaluated in the scope of the running code.
   Variant evalText(std::u16string_view text);
-  // Execute and ExecuteGlobal: statements (and procedures) run at global
-  // scope.
-  void executeText(std::u16string_view text);
+  // ExecuteGlobal (`global`) and Execute: statements (and procedures). The
+  // statements run at global scope, or for Execute inside a procedure in
+  // the procedure's scope; procedures are the script's.
+  void executeText(std::u16string_view text, bool global);
 
   GlobalEntry* findGlobal(const std::u16string& lowerName);
   std::size_t globalCount() const { return globals_.size(); }
@@ -162,6 +163,13 @@ class Interpreter {
  private:
   struct Frame;
   enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
+
+  // Texts (Interpreter.cpp).
+  GlobalEntry& declareGlobal(const std::u16string& lower, const std::u16string& name);
+  // Declares a text's procedures and classes; the text is kept while they
+  // may be called, else handed to `temporary`.
+  Program& declareProcedures(std::unique_ptr<Program> program, std::unique_ptr<Program>& temporary);
+  void runInProcedure(std::unique_ptr<Program> program);
 
   // Statements (Interpreter.cpp).
   Flow execBlock(Block& block);

@@ -45,7 +45,11 @@ Variant GetObject(Interpreter&, BuiltinArgs) { raise(kCantCreateObject); }
 
 Variant Eval(Interpreter& in, BuiltinArgs a) { return in.evalText(toText(a[0])); }
 Variant Execute(Interpreter& in, BuiltinArgs a) {
-  in.executeText(toText(a[0]));
+  in.executeText(toText(a[0]), false);
+  return Variant();
+}
+Variant ExecuteGlobal(Interpreter& in, BuiltinArgs a) {
+  in.executeText(toText(a[0]), true);
   return Variant();
 }
 
@@ -155,7 +159,7 @@ void addOtherBuiltins(BuiltinTable& t) {
   t[u"rgb"] = {3, 3, RGB};
   t[u"eval"] = {1, 1, Eval};
   t[u"execute"] = {1, 1, Execute};
-  t[u"executeglobal"] = {1, 1, Execute};
+  t[u"executeglobal"] = {1, 1, ExecuteGlobal};
   t[u"getref"] = {1, 1, GetRef};
   t[u"escape"] = {1, 1, Escape};
   t[u"unescape"] = {1, 1, Unescape};
