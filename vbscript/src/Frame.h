@@ -18,9 +18,9 @@ struct Interpreter::Frame {
   // variable that appears later is found by later calls. A deque keeps
   // references valid; made on first need.
   std::unique_ptr<std::deque<std::pair<std::u16string, Variant>>> implicitLocals;
-  // The frame whose variables this one uses: itself, or for text that
-  // Execute runs inside a procedure, the procedure's frame.
-  Frame* variables = this;
+  // For text that Execute runs inside a procedure, the procedure's frame,
+  // whose variables it uses; null for a frame of its own variables.
+  Frame* variables = nullptr;
   ScriptObject* me = nullptr;  // the object whose method runs
   ComPtr<IDispatch> meHold;    // keeps it alive while its method runs
   bool resumeNext = false;
@@ -29,15 +29,16 @@ struct Interpreter::Frame {
 
   Variant& local(std::int32_t slot) { return slots[slot]; }
 
+  Frame& owner() { return variables ? *variables : *this; }
   Variant* findImplicit(const std::u16string& lowerName) {
-    auto& names = variables->implicitLocals;
+    auto& names = owner().implicitLocals;
     if (!names) return nullptr;
     for (auto& [name, value] : *names)
       if (name == lowerName) return &value;
     return nullptr;
   }
   Variant* addImplicit(const std::u16string& lowerName) {
-    auto& names = variables->implicitLocals;
+    auto& names = owner().implicitLocals;
     if (!names) names = std::make_unique<std::deque<std::pair<std::u16string, Variant>>>();
     names->emplace_back(lowerName, Variant());
     return &names->back().second;

@@ -104,7 +104,7 @@ void Interpreter::runInProcedure(std::unique_ptr<Program> program) {
   inner.proc = caller.proc;
   inner.slots = caller.slots;
   inner.slotCount = caller.slotCount;
-  inner.variables = caller.variables;
+  inner.variables = &caller.owner();
   inner.me = caller.me;
   inner.explicitVars = caller.explicitVars || prog.optionExplicit;
   FrameScope scope(*this, inner);
@@ -281,7 +281,7 @@ std::size_t Interpreter::census() const {
   for (const GlobalEntry& g : globals_) add(g.value);
   for (const Frame* f = frame_; f; f = f->caller) {
     for (const Variant& v : f->withObjects) add(v);
-    if (f->variables != f) continue;  // Execute's text: its procedure's variables come with that frame
+    if (f->variables) continue;  // Execute's text: its procedure's variables come with that frame
     for (std::size_t i = 0; i < f->slotCount; ++i) add(f->slots[i]);
     if (f->implicitLocals)
       for (const auto& entry : *f->implicitLocals) add(entry.second);
@@ -375,15 +375,7 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
       execErase(s.as<EraseStmt>());
       return Flow::Normal;
     case StmtKind::Const:
-      for (ConstItem& item : s.as<ConstStmt>().items) {
-        Variant value = eval(*item.value);
-        if (frame_->proc) {
-          frame_->declared(item.lower) = std::move(value);
-        } else if (GlobalEntry* g = findGlobal(item.lower)) {
-          g->value = std::move(value);
-          g->isConst = true;
-        }
-      }
+      execConst(s.as<ConstStmt>());
       return Flow::Normal;
     case StmtKind::If:
       return execIf(s.as<IfStmt>());
@@ -604,6 +596,18 @@ Interpreter::Flow Interpreter::execSelect(SelectStmt& s) {
     if (match) return execBlock(clause.body);
   }
   return Flow::Normal;
+}
+
+void Interpreter::execConst(ConstStmt& s) {
+  for (ConstItem& item : s.items) {
+    Variant value = eval(*item.value);
+    if (frame_->proc) {
+      frame_->declared(item.lower) = std::move(value);
+    } else if (GlobalEntry* g = findGlobal(item.lower)) {
+      g->value = std::move(value);
+      g->isConst = true;
+    }
+  }
 }
 
 void Interpreter::execDim(DimStmt& s) {

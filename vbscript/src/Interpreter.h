@@ -185,6 +185,7 @@ class Interpreter {
   Flow execForEachObject(ForEachStmt& s, const Variant& collection);
   Flow execDo(DoStmt& s);
   Flow execSelect(SelectStmt& s);
+  void execConst(ConstStmt& s);
   void execDim(DimStmt& s);
   void execReDim(ReDimStmt& s);
   void execErase(EraseStmt& s);
