@@ -237,9 +237,10 @@ std::unique_ptr<Stmt> Parser::statement() {
     next();
     return dimStatement(start);
   }
-  if (w == u"stop" && (peek().kind == Tok::Newline || peek().kind == Tok::Colon || peek().kind == Tok::End)) {
+  if (w == u"stop") {
     // Stop breaks into a debugger; without one it does nothing.
     next();
+    endStatement();
     return nullptr;
   }
   if (w == u"redim") return redimStatement(start);
