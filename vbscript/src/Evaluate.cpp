@@ -369,16 +369,24 @@ Variant Interpreter::withObject() {
   return frame_->withObjects.back();
 }
 
-Variant Interpreter::evalObjectOf(Expr& objectExpr) { return objectValue(eval(objectExpr).deref(), objectExpr); }
+// Inline for the common case, an object with IDispatch.
+[[gnu::always_inline]] inline void Interpreter::makeCallable(Variant& v, const Expr& objectExpr) const {
+  if (v.vt() != VT_DISPATCH || !v.unknownPtr()) [[unlikely]] makeCallableOther(v, objectExpr);
+}
 
-Variant Interpreter::objectValue(Variant v, const Expr& objectExpr) const {
+Variant Interpreter::evalObjectOf(Expr& objectExpr) {
+  Variant v = eval(objectExpr).deref();
+  makeCallable(v, objectExpr);
+  return v;
+}
+
+void Interpreter::makeCallableOther(Variant& v, const Expr& objectExpr) const {
   if (!v.isObject() || !v.unknownPtr()) raise(kObjectRequired, describe(objectExpr));
   if (v.vt() == VT_UNKNOWN) {
     auto d = ComPtr<IUnknown>(v.unknownPtr()).as<IDispatch>();
     if (!d) raise(kNoSuchMember, describe(objectExpr));
-    return Variant(d);
+    v = Variant(d);
   }
-  return v;
 }
 
 Variant Interpreter::evalMember(Expr& e) {
@@ -404,9 +412,10 @@ Variant Interpreter::evalCall(Expr& e, bool asStatement) {
   Variant base = eval(callee).deref();
   std::vector<Variant> values = evalArgs(call.args);
   if (base.isArray()) return indexArray(base, values, e);
-  if (base.isObject())
-    return memberOf(objectValue(std::move(base), callee), {}, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values,
-                    describe(callee));
+  if (base.isObject()) {
+    makeCallable(base, callee);
+    return memberOf(base, {}, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, describe(callee));
+  }
   raise(kTypeMismatch, describe(callee));
 }
 
@@ -509,7 +518,8 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
       }
       Variant base = eval(callee).deref();
       if (base.isObject()) {
-        putMember(objectValue(std::move(base), callee), {}, isSet, indices, std::move(value), describe(callee));
+        makeCallable(base, callee);
+        putMember(base, {}, isSet, indices, std::move(value), describe(callee));
         return;
       }
       raise(kTypeMismatch, describe(callee));
@@ -551,13 +561,8 @@ Variant Interpreter::newObject(Expr& node) {
 
 Variant Interpreter::newRegExpObject() { return newRegExp(*this, alive_); }
 
-Variant Interpreter::memberOf(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
-                              std::vector<Variant>& args, const std::u16string& detail) {
-  if (Variant r; ownMember(object, lowerName, flags, args, detail, r)) return r;
-  return invokeByName(object.dispatch(), lowerName, flags, args, detail);
-}
-
-bool Interpreter::ownMember(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
+// Inlined into memberOf, which every member call goes through.
+[[gnu::always_inline]] inline bool Interpreter::ownMember(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
                             std::vector<Variant>& args, const std::u16string& detail, Variant& result) {
   if (ScriptObject* so = asScriptObject(object, *this)) {
     ComPtr<IDispatch> keep(static_cast<IDispatch*>(so));
@@ -565,13 +570,24 @@ bool Interpreter::ownMember(const Variant& object, const std::u16string& lowerNa
     result = invokeObjectMember(*so, lowerName, flags, args, allowPrivate);
     return true;
   }
-  if (ProcedureRef* ref = asProcedureRef(object, *this)) {
-    ComPtr<IDispatch> keep(static_cast<IDispatch*>(ref));
-    if (!lowerName.empty() || (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF))) raise(kNoSuchMember, detail);
-    result = callProcedure(ref->procedure(), args);
-    return true;
+  // A procedure reference has nothing but its default member (a named one
+  // is left to IDispatch, which refuses it): looked for only then, so that
+  // members of host objects cost no more.
+  if (lowerName.empty()) {
+    if (ProcedureRef* ref = asProcedureRef(object, *this)) {
+      ComPtr<IDispatch> keep(static_cast<IDispatch*>(ref));
+      if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) raise(kNoSuchMember, detail);
+      result = callProcedure(ref->procedure(), args);
+      return true;
+    }
   }
   return callBuiltinObject(*this, object, lowerName, flags, args, detail, result);
+}
+
+Variant Interpreter::memberOf(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
+                              std::vector<Variant>& args, const std::u16string& detail) {
+  if (Variant r; ownMember(object, lowerName, flags, args, detail, r)) return r;
+  return invokeByName(object.dispatch(), lowerName, flags, args, detail);
 }
 
 bool Interpreter::ownDefaultValue(const Variant& object, Variant& value) {

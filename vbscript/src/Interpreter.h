@@ -245,8 +245,8 @@ class Interpreter {
                    std::vector<Variant>& args, const std::u16string& detail);
   // The same for an object of this interpreter (a script object, a
   // built-in object, a procedure reference): true when it is one.
-  bool ownMember(const Variant& object, const std::u16string& name, std::uint16_t flags,
-                 std::vector<Variant>& args, const std::u16string& detail, Variant& result);
+  inline bool ownMember(const Variant& object, const std::u16string& name, std::uint16_t flags,
+                        std::vector<Variant>& args, const std::u16string& detail, Variant& result);
   void putMember(const Variant& object, const std::u16string& name, bool isSet, std::vector<Variant>& args,
                  Variant value, const std::u16string& detail);
   std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
@@ -313,9 +313,10 @@ class Interpreter {
   }
   Variant& arrayElement(Variant& array, const Variant* indices, std::size_t count, const Expr& at);
   Variant evalObjectOf(Expr& objectExpr);
-  // An object to call, from the value of `objectExpr` (error 424 for
+  // Makes the value of `objectExpr` an object to call (error 424 for
   // anything else).
-  Variant objectValue(Variant v, const Expr& objectExpr) const;
+  inline void makeCallable(Variant& v, const Expr& objectExpr) const;
+  void makeCallableOther(Variant& v, const Expr& objectExpr) const;
   std::u16string describe(const Expr& e) const;
   bool isFixedArray(const Expr& nameExpr) const;
 
