@@ -135,7 +135,7 @@ TEST(VBScriptCompileErrors, ReportNumberTextAndPosition) {
       {u"Dim 1", 1010, u"Expected identifier", 0, 4},
       {u"x = 1 @ 2", 1032, u"Invalid character", 0, 6},
       {u"Foo(1, 2)", 1044, u"Cannot use parentheses when calling a Sub", 0, 0},
-      {u"Sub A\nEnd Sub\nSub A\nEnd Sub", 1041, u"Name redefined", 2, 0},
+      {u"Sub A\nEnd Sub\nDim a", 1041, u"Name redefined", 2, 4},
       {u"If x Then\n  y = 1\n", 1014, u"Expected 'End'", 2, 0},
       {u"Do\n  x = 1\nWend", 1019, u"Expected 'Loop'", 2, 0},
       {u"For Each x Of a\nNext", 1046, u"Expected 'In'", 0, 11},
@@ -265,7 +265,7 @@ TEST(VBScriptEngine, RuntimeErrorsReachTheSiteAndLaterCallsStillWork) {
   EXPECT_EQ(e.info.bstrSource, u"Microsoft VBScript runtime error");
   EXPECT_EQ(e.info.bstrDescription, u"Division by zero");
   EXPECT_EQ(e.line, 2u);
-  EXPECT_EQ(e.column, 8);  // the division
+  EXPECT_EQ(e.column, 2);  // the statement
   EXPECT_EQ(h.call(u"Good", {}), S_OK);
   EXPECT_EQ(h.echoed, std::vector<std::u16string>{u"ok"});
   EXPECT_EQ(h.site->enterCount, h.site->leaveCount);
@@ -493,10 +493,11 @@ TEST(VBScriptEngine, RegExpObjectsServeTheHost) {
   EXPECT_EQ(invokeMember(re.get(), replace, DISPATCH_METHOD, {Variant(u"a"), Variant(u"b")}, &r), E_UNEXPECTED);
 }
 
-// A run-time error points at the operator, call or name that failed; an
-// error inside a called procedure keeps its own position, and so does a
-// statement whose assignment fails.
-TEST(VBScriptEngine, RuntimeErrorsPointAtTheFailingExpression) {
+// A run-time error points at the start of the statement that failed; an
+// error inside a called procedure (or default member) keeps its own
+// statement's position; an ElseIf, a Case or a Loop Until on a line of its
+// own is the statement there. Each error is reported once.
+TEST(VBScriptEngine, RuntimeErrorsPointAtTheFailingStatement) {
   struct Case {
     const char16_t* code;
     std::uint16_t number;
@@ -504,18 +505,25 @@ TEST(VBScriptEngine, RuntimeErrorsPointAtTheFailingExpression) {
     std::int32_t column;
   };
   const Case cases[] = {
-      {u"x = 1 + (1 / 0)", 11, 0, 11},
-      {u"Echo \"a\" & CInt(\"b\")", 13, 0, 11},
-      {u"x = Len(\"ab\") * Mid(\"x\", 0)", 5, 0, 16},
-      {u"Function F(n)\n  F = n / 0\nEnd Function\nx = 2 + F(1)", 11, 1, 8},
-      {u"Option Explicit\nDim a\na = 1 + b", 500, 2, 8},
-      {u"x = Eval(\"1 +\")", 1023, 0, 4},
+      {u"x = 1 + (1 / 0)", 11, 0, 0},
+      {u"Echo \"a\" & CInt(\"b\")", 13, 0, 0},
+      {u"x = Len(\"ab\") * Mid(\"x\", 0)", 5, 0, 0},
+      {u"a = 1 : b = Mid(\"x\", 0)", 5, 0, 8},
+      {u"If True Then a = 1 : b = 1 / 0", 11, 0, 21},
+      {u"Sub S\n    x = 2 + \"b\"\nEnd Sub\nS", 13, 1, 4},
+      {u"Function F(n)\n  F = n / 0\nEnd Function\nx = 2 + F(1)", 11, 1, 2},
+      {u"Class C\n  Public Default Property Get V\n    V = 1 / 0\n  End Property\nEnd Class\nx = New C + 1", 11, 2, 4},
+      {u"Option Explicit\nDim a\na = 1 + b", 500, 2, 0},
+      {u"x = Eval(\"1 +\")", 1023, 0, 0},
       {u"Dim a(1)\na(5) = 1 + 1", 9, 1, 0},
-      {u"Set re = New RegExp\nre.Pattern = \"(\"\nIf re.Test(\"x\") Then Echo 1", 5020, 2, 6},
+      {u"Set re = New RegExp\nre.Pattern = \"(\"\nIf re.Test(\"x\") Then Echo 1", 5020, 2, 0},
+      {u"x = 2\nIf x = 1 Then\nElseIf x / 0 Then\nEnd If", 11, 2, 0},
+      {u"Select Case 2\n  Case 1\n  Case 2 / 0\nEnd Select", 11, 2, 2},
+      {u"Do\n Loop Until 1 / 0", 11, 1, 1},
   };
   for (const Case& c : cases) {
     ScriptErrorDetails e = onlyError(c.code);
-    EXPECT_EQ(e.info.wCode, c.number);
+    EXPECT_EQ(e.info.wCode, c.number) << std::string(c.code, c.code + std::char_traits<char16_t>::length(c.code));
     EXPECT_EQ(e.line, c.line) << e.info.wCode;
     EXPECT_EQ(e.column, c.column) << e.info.wCode;
   }

@@ -18,6 +18,12 @@ namespace clavo::vbscript {
 
 struct Procedure;
 struct GlobalEntry;
+
+// Where a statement or a clause of one starts (0-based): run-time errors
+// are reported there.
+struct SourcePos {
+  std::int32_t line = 0, column = 0;
+};
 struct Builtin;
 
 enum class Op : std::uint8_t {
@@ -186,7 +192,7 @@ enum class StmtKind : std::uint8_t {
 #undef CLAVO_VBS_STMT_KIND
 };
 
-enum class ExitKind : std::uint8_t { None, Do, For, Sub, Function };
+enum class ExitKind : std::uint8_t { None, Do, For, Sub, Function, Property };
 
 struct Stmt;
 using Block = std::vector<std::unique_ptr<Stmt>>;
@@ -204,6 +210,9 @@ struct AssignStmt {
 struct CallStmt {
   ExprPtr callee;
   std::vector<ExprPtr> args;  // nullptr for an omitted argument
+  // The arguments were written in parentheses (Call F(x), F(x), F()): in a
+  // function, its own name so written calls it again.
+  bool parens = false;
 };
 
 // Dim a, b(3), c(): names declared where the statement stands.
@@ -239,11 +248,13 @@ struct ConstStmt {
 
 struct IfStmt {
   std::vector<ExprPtr> conditions;  // If, then each ElseIf
+  std::vector<SourcePos> elseIfs;   // where each ElseIf starts
   std::vector<Block> blocks;        // one per condition; a last extra one is Else
 };
 
 struct CaseClause {
   std::vector<ExprPtr> values;  // matches when one equals the Select value; empty: Case Else
+  SourcePos at;                 // where its Case starts
   Block body;
 };
 struct SelectStmt {
@@ -267,6 +278,7 @@ struct DoStmt {
   ExprPtr condition;    // null for a loop without While/Until
   bool preTest = true;  // Do While/Until c ... Loop; false: Do ... Loop While/Until c
   bool until = false;
+  SourcePos loopAt;     // where Loop starts
   Block body;
 };
 
@@ -376,15 +388,15 @@ struct ClassDef {
       if (fields[i].lower == lowerName) return static_cast<std::int32_t>(i);
     return -1;
   }
-  // The first method of that name and kind family (any kind when `kinds`
-  // is empty).
+  // The method of that name whose kind comes first in `kinds` (any kind
+  // when `kinds` is empty): Set looks for Property Set before Property Let,
+  // whatever their order in the class.
   Procedure* findMethod(std::u16string_view lowerName, std::initializer_list<ProcKind> kinds = {}) const {
-    for (const auto& m : methods) {
-      if (m->lower != lowerName) continue;
-      if (kinds.size() == 0) return m.get();
-      for (ProcKind k : kinds)
-        if (m->kind == k) return m.get();
-    }
+    for (const auto& m : methods)
+      if (m->lower == lowerName && kinds.size() == 0) return m.get();
+    for (ProcKind k : kinds)
+      for (const auto& m : methods)
+        if (m->lower == lowerName && m->kind == k) return m.get();
     return nullptr;
   }
   Procedure* defaultMethod() const {

@@ -102,15 +102,7 @@ Variant Interpreter::callUser(Procedure& proc, std::vector<ExprPtr>& args, Scrip
   return callWith(proc, args, me);
 }
 
-// A call placed at its node when it fails, as evalLocated does.
-Variant Interpreter::callLocated(Expr& e, Procedure& proc) {
-  try {
-    return callWith(proc, e.as<CallExpr>().args, nullptr);
-  } catch (ScriptException& ex) {
-    locateAt(ex, e);
-    throw;
-  }
-}
+Variant Interpreter::callKnown(Expr& call, Procedure& proc) { return callWith(proc, call.as<CallExpr>().args, nullptr); }
 
 // The rest of a call from argument `from` on, where an array element is
 // passed ByRef: the procedure works on a copy that is written back when it

@@ -204,6 +204,7 @@ HRESULT VBScriptEngine::run(const std::function<void()>& body, ExcepInfo* excepI
         if (outermost) in.endCall();
       }
     } limits{in, outermost};
+    Interpreter::RunningScope running(in);
     try {
       runOnLargeStack([&] {
         if (outermost) in.startCall(budget_, memoryCeiling_);
@@ -238,14 +239,8 @@ HRESULT VBScriptEngine::report(const ScriptFailure& f, bool compile, ExcepInfo* 
   // A script stopped because its engine is being reset or closed is no error.
   if (f.interrupted && pending_ != Pending::None) return SCRIPT_E_REPORTED;
   script::ScriptErrorDetails d;
-  if (f.number > 0 && f.number <= 0xFFFF) {
-    d.info.wCode = static_cast<std::uint16_t>(f.number);
-    d.info.scode = makeControlError(static_cast<std::uint16_t>(f.number));
-  } else {
-    d.info.scode = f.number;
-  }
-  d.info.bstrSource = f.source;
-  d.info.bstrDescription = f.detail.empty() ? f.description : f.description + u": '" + f.detail + u"'";
+  d.info = excepInfoOf(f);
+  if (!f.detail.empty()) d.info.bstrDescription += u": '" + f.detail + u"'";
   d.sourceContext = currentContext_;
   std::int32_t line = f.line < 0 ? 0 : f.line;
   d.line = static_cast<std::uint32_t>(line) + (compile ? currentLine_ : 0);

@@ -18,8 +18,8 @@ void ErrObject::set(const ScriptFailure& f) {
   number_ = f.number;
   description_ = f.description;
   source_ = f.source;
-  helpFile_.clear();
-  helpContext_ = 0;
+  helpFile_ = f.helpFile;
+  helpContext_ = f.helpContext;
 }
 
 void ErrObject::clear() {
@@ -81,36 +81,39 @@ HRESULT ErrObject::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags, Dis
       case kHelpContext: r = Variant(helpContext_); break;
       case kClear: clear(); break;
       case kRaise: {
-        // Err.Raise number[, source[, description]]: the error leaves through
-        // DISP_E_EXCEPTION with the number in wCode.
         if (args.empty()) return DISP_E_PARAMNOTOPTIONAL;
-        std::int32_t n = toLong(args[0]);
-        if (n <= 0 || n > 65535) {
-          if (n < 0 && info) {
-            info->wCode = 0;
-            info->scode = n;
-          } else if (n <= 0) {
-            return E_INVALIDARG;
-          }
-        }
-        if (info) {
-          if (n > 0) {
-            info->wCode = static_cast<std::uint16_t>(n);
-            info->scode = makeControlError(static_cast<std::uint16_t>(n));
-          }
-          info->bstrSource = args.size() > 1 && !args[1].isEmpty() ? toText(args[1]) : std::u16string(kRuntimeSource);
-          info->bstrDescription = args.size() > 2 && !args[2].isEmpty() ? toText(args[2])
-                                  : n > 0 ? errorText(n) : u"Unknown runtime error";
-        }
+        if (info) *info = excepInfoOf(raised(args));
         return DISP_E_EXCEPTION;
       }
       default: return DISP_E_MEMBERNOTFOUND;
     }
     if (result) *result = std::move(r);
     return S_OK;
-  } catch (const ScriptException&) {
-    return DISP_E_TYPEMISMATCH;
+  } catch (const ScriptException& ex) {
+    // An argument that does not convert: its own error (13, 6, 94).
+    if (info) *info = excepInfoOf(ex.failure);
+    return DISP_E_EXCEPTION;
   }
+}
+
+// Err.Raise number[, source[, description[, helpfile[, helpcontext]]]]:
+// VBScript's numbers are 1 to 65535, user errors (vbObjectError + n) are
+// negative. An argument left out takes what Err still holds from an error
+// not cleared; else the source is VBScript's and the description the
+// number's own text.
+ScriptFailure ErrObject::raised(const std::vector<Variant>& args) const {
+  auto given = [&args](std::size_t i) {
+    if (i >= args.size() || args[i].isEmpty()) return false;
+    return !(args[i].vt() == VT_ERROR && args[i].scode() == DISP_E_PARAMNOTFOUND);
+  };
+  ScriptFailure f;
+  f.number = toLong(args[0]);
+  if (f.number == 0 || f.number > 0xFFFF) raise(kInvalidCall);
+  f.source = given(1) ? toText(args[1]) : !source_.empty() ? source_ : std::u16string(kRuntimeSource);
+  f.description = given(2) ? toText(args[2]) : !description_.empty() ? description_ : errorText(f.number);
+  f.helpFile = given(3) ? toText(args[3]) : helpFile_;
+  f.helpContext = given(4) ? toLong(args[4]) : helpContext_;
+  return f;
 }
 
 }  // namespace clavo::vbscript

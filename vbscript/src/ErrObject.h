@@ -12,6 +12,8 @@ class ErrObject : public com::ComObject<com::IDispatch> {
   void set(const ScriptFailure& f);
   void clear();
   std::int32_t number() const { return number_; }
+  // The error Err.Raise with these arguments raises.
+  ScriptFailure raised(const std::vector<com::Variant>& args) const;
 
   com::HRESULT GetTypeInfoCount(std::uint32_t* count) override;
   com::HRESULT GetTypeInfo(std::uint32_t, com::LCID, com::ITypeInfo**) override;

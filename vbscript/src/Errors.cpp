@@ -31,6 +31,21 @@ void raiseCompile(std::int32_t number, std::int32_t line, std::int32_t column) {
   throw ScriptException{std::move(f)};
 }
 
+com::ExcepInfo excepInfoOf(const ScriptFailure& f) {
+  com::ExcepInfo info;
+  if (f.number > 0 && f.number <= 0xFFFF) {
+    info.wCode = static_cast<std::uint16_t>(f.number);
+    info.scode = com::makeControlError(static_cast<std::uint16_t>(f.number));
+  } else {
+    info.scode = f.number;
+  }
+  info.bstrSource = f.source;
+  info.bstrDescription = f.description;
+  info.bstrHelpFile = f.helpFile;
+  info.dwHelpContext = static_cast<std::uint32_t>(f.helpContext);
+  return info;
+}
+
 ScriptFailure failureFromHResult(com::HRESULT hr, std::u16string detail) {
   using namespace com;
   std::int32_t number;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "clavo/com/HResult.h"
+#include "clavo/com/Dispatch.h"
 
 namespace clavo::vbscript {
 
@@ -116,6 +116,8 @@ struct ScriptFailure {
   std::u16string description;  // Err.Description
   std::u16string source;       // Err.Source
   std::u16string detail;       // the name shown after the text: "Type mismatch: 'x'"
+  std::u16string helpFile;     // Err.HelpFile
+  std::int32_t helpContext = 0;  // Err.HelpContext
   std::int32_t line = -1;      // 0-based; -1 until the statement is known
   std::int32_t column = -1;
   bool interrupted = false;  // budget or InterruptScript: not catchable
@@ -132,5 +134,8 @@ struct ScriptException {
 
 // The VBScript error for a failed IDispatch call or conversion.
 ScriptFailure failureFromHResult(com::HRESULT hr, std::u16string detail = {});
+// The exception information of an error (its number in wCode when it is a
+// VBScript number, else in scode), without its detail.
+com::ExcepInfo excepInfoOf(const ScriptFailure& f);
 
 }  // namespace clavo::vbscript

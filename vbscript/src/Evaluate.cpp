@@ -60,7 +60,7 @@ Variant Interpreter::eval(Expr& e) {
     if (Procedure* proc = knownProcedure(e)) return callCharged(e, *proc);
     // A built-in known from an earlier call: straight to it.
     if (boundToBuiltin(*e.as<CallExpr>().callee)) {
-      Variant r = callBuiltinLocated(e);
+      Variant r = callBoundBuiltin(e);
       chargeValue(r);
       return r;
     }
@@ -104,32 +104,12 @@ bool Interpreter::quickOther(Expr& e, QuickNumber& out) {
   return e.kind == ExprKind::Binary ? e.quick && quickNumber<2>(e, out) : quickOperand(e, out);
 }
 
-// A run-time error takes the position of the innermost expression that
-// failed (the operator, call or name), unless a statement of a called
-// procedure already placed it. Running out of stack is no expression's
-// fault: it stays with the statement.
-[[gnu::always_inline]] inline Variant Interpreter::evalLocated(Expr& e) {
-  try {
-    return evalNode(e);
-  } catch (ScriptException& ex) {
-    locateAt(ex, e);
-    throw;
-  }
-}
-
 Variant Interpreter::evalCharged(Expr& e) {
-  Variant r = evalLocated(e);
+  Variant r = evalNode(e);
   // Every text or array an expression yields is a new copy: count it (past
   // the ceiling the error is the statement's, which keeps the copy).
   if (r.isString() || r.isArray()) [[unlikely]] charge(valueBytes(r));
   return r;
-}
-
-void Interpreter::locateAt(ScriptException& ex, const Expr& e) {
-  if (ex.failure.line < 0 && ex.failure.number != kOutOfStack) {
-    ex.failure.line = e.line;
-    ex.failure.column = e.column;
-  }
 }
 
 // Inlined into eval: one call per node.
@@ -301,16 +281,9 @@ Variant Interpreter::callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>
   return b.fn(*this, values.args());
 }
 
-// A call of a built-in known from an earlier call, placed at its node when
-// it fails, as evalLocated does.
-Variant Interpreter::callBuiltinLocated(Expr& e) {
-  try {
-    CallExpr& c = e.as<CallExpr>();
-    return callBuiltin(*c.callee->as<NameExpr>().builtin, *c.callee, c.args);
-  } catch (ScriptException& ex) {
-    locateAt(ex, e);
-    throw;
-  }
+Variant Interpreter::callBoundBuiltin(Expr& e) {
+  CallExpr& c = e.as<CallExpr>();
+  return callBuiltin(*c.callee->as<NameExpr>().builtin, *c.callee, c.args);
 }
 
 Variant Interpreter::callNamed(Expr& node, std::vector<ExprPtr>& args, bool asStatement, bool hasParens) {
@@ -344,8 +317,8 @@ Variant Interpreter::callNamed(Expr& node, std::vector<ExprPtr>& args, bool asSt
       }
       Variant object = v;
       std::vector<Variant> values = evalArgs(args);
-      return invokeById(object.dispatch(), DISPID_VALUE,
-                        asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, e.name);
+      return memberOf(object, {}, asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET, values,
+                      e.name);
     }
     raise(kTypeMismatch, e.name);
   }
@@ -396,15 +369,24 @@ Variant Interpreter::withObject() {
   return frame_->withObjects.back();
 }
 
+// Inline for the common case, an object with IDispatch.
+[[gnu::always_inline]] inline void Interpreter::makeCallable(Variant& v, const Expr& objectExpr) const {
+  if (v.vt() != VT_DISPATCH || !v.unknownPtr()) [[unlikely]] makeCallableOther(v, objectExpr);
+}
+
 Variant Interpreter::evalObjectOf(Expr& objectExpr) {
   Variant v = eval(objectExpr).deref();
+  makeCallable(v, objectExpr);
+  return v;
+}
+
+void Interpreter::makeCallableOther(Variant& v, const Expr& objectExpr) const {
   if (!v.isObject() || !v.unknownPtr()) raise(kObjectRequired, describe(objectExpr));
   if (v.vt() == VT_UNKNOWN) {
     auto d = ComPtr<IUnknown>(v.unknownPtr()).as<IDispatch>();
     if (!d) raise(kNoSuchMember, describe(objectExpr));
-    return Variant(d);
+    v = Variant(d);
   }
-  return v;
 }
 
 Variant Interpreter::evalMember(Expr& e) {
@@ -431,9 +413,8 @@ Variant Interpreter::evalCall(Expr& e, bool asStatement) {
   std::vector<Variant> values = evalArgs(call.args);
   if (base.isArray()) return indexArray(base, values, e);
   if (base.isObject()) {
-    Variant object = evalObjectOf(callee);
-    return invokeById(object.dispatch(), DISPID_VALUE, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values,
-                      describe(callee));
+    makeCallable(base, callee);
+    return memberOf(base, {}, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, describe(callee));
   }
   raise(kTypeMismatch, describe(callee));
 }
@@ -517,7 +498,7 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
           Variant& v = slot->deref();
           if (v.isObject()) {
             Variant object = v;
-            putById(object.dispatch(), DISPID_VALUE, isSet, indices, std::move(value), name.name);
+            putMember(object, {}, isSet, indices, std::move(value), name.name);
             return;
           }
           raise(kTypeMismatch, name.name);
@@ -537,8 +518,8 @@ void Interpreter::assign(Expr& target, Variant valueIn, bool isSet) {
       }
       Variant base = eval(callee).deref();
       if (base.isObject()) {
-        Variant object = evalObjectOf(callee);
-        putById(object.dispatch(), DISPID_VALUE, isSet, indices, std::move(value), describe(callee));
+        makeCallable(base, callee);
+        putMember(base, {}, isSet, indices, std::move(value), describe(callee));
         return;
       }
       raise(kTypeMismatch, describe(callee));
@@ -554,7 +535,7 @@ Variant Interpreter::newObject(Expr& node) {
   const NewExpr& e = node.as<NewExpr>();
   auto it = classes_.find(e.lower);
   if (it == classes_.end()) {
-    if (e.lower == u"regexp") return newRegExp(*this, alive_);
+    if (e.lower == u"regexp") return newRegExpObject();
     raise(kClassNotDefined, e.name);
   }
   const ClassDef& def = *it->second;
@@ -578,14 +559,40 @@ Variant Interpreter::newObject(Expr& node) {
   return Variant(static_cast<IDispatch*>(object.get()));
 }
 
-Variant Interpreter::memberOf(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
-                              std::vector<Variant>& args, const std::u16string& detail) {
+Variant Interpreter::newRegExpObject() { return newRegExp(*this, alive_); }
+
+// Inlined into memberOf, which every member call goes through.
+[[gnu::always_inline]] inline bool Interpreter::ownMember(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
+                            std::vector<Variant>& args, const std::u16string& detail, Variant& result) {
   if (ScriptObject* so = asScriptObject(object, *this)) {
     ComPtr<IDispatch> keep(static_cast<IDispatch*>(so));
-    return invokeObjectMember(*so, lowerName, flags, args, so == frame_->me);
+    bool allowPrivate = frame_ && so == frame_->me;
+    result = invokeObjectMember(*so, lowerName, flags, args, allowPrivate);
+    return true;
   }
-  if (Variant r; callBuiltinObject(*this, object, lowerName, flags, args, detail, r)) return r;
+  // A procedure reference has nothing but its default member (a named one
+  // is left to IDispatch, which refuses it): looked for only then, so that
+  // members of host objects cost no more.
+  if (lowerName.empty()) {
+    if (ProcedureRef* ref = asProcedureRef(object, *this)) {
+      ComPtr<IDispatch> keep(static_cast<IDispatch*>(ref));
+      if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) raise(kNoSuchMember, detail);
+      result = callProcedure(ref->procedure(), args);
+      return true;
+    }
+  }
+  return callBuiltinObject(*this, object, lowerName, flags, args, detail, result);
+}
+
+Variant Interpreter::memberOf(const Variant& object, const std::u16string& lowerName, std::uint16_t flags,
+                              std::vector<Variant>& args, const std::u16string& detail) {
+  if (Variant r; ownMember(object, lowerName, flags, args, detail, r)) return r;
   return invokeByName(object.dispatch(), lowerName, flags, args, detail);
+}
+
+bool Interpreter::ownDefaultValue(const Variant& object, Variant& value) {
+  std::vector<Variant> none;
+  return ownMember(object, {}, DISPATCH_PROPERTYGET | DISPATCH_METHOD, none, {}, value);
 }
 
 void Interpreter::putMember(const Variant& object, const std::u16string& lowerName, bool isSet,

@@ -18,6 +18,9 @@ struct Interpreter::Frame {
   // variable that appears later is found by later calls. A deque keeps
   // references valid; made on first need.
   std::unique_ptr<std::deque<std::pair<std::u16string, Variant>>> implicitLocals;
+  // For text that Execute runs inside a procedure, the procedure's frame,
+  // whose variables it uses; null for a frame of its own variables.
+  Frame* variables = nullptr;
   ScriptObject* me = nullptr;  // the object whose method runs
   ComPtr<IDispatch> meHold;    // keeps it alive while its method runs
   bool resumeNext = false;
@@ -26,16 +29,27 @@ struct Interpreter::Frame {
 
   Variant& local(std::int32_t slot) { return slots[slot]; }
 
+  Frame& owner() { return variables ? *variables : *this; }
   Variant* findImplicit(const std::u16string& lowerName) {
-    if (!implicitLocals) return nullptr;
-    for (auto& [name, value] : *implicitLocals)
+    auto& names = owner().implicitLocals;
+    if (!names) return nullptr;
+    for (auto& [name, value] : *names)
       if (name == lowerName) return &value;
     return nullptr;
   }
   Variant* addImplicit(const std::u16string& lowerName) {
-    if (!implicitLocals) implicitLocals = std::make_unique<std::deque<std::pair<std::u16string, Variant>>>();
-    implicitLocals->emplace_back(lowerName, Variant());
-    return &implicitLocals->back().second;
+    auto& names = owner().implicitLocals;
+    if (!names) names = std::make_unique<std::deque<std::pair<std::u16string, Variant>>>();
+    names->emplace_back(lowerName, Variant());
+    return &names->back().second;
+  }
+  // The variable a Dim or Const of this frame declares: a local of its
+  // procedure, or one made for text run by Execute.
+  Variant& declared(const std::u16string& lowerName) {
+    std::int32_t slot = proc->findLocal(lowerName);
+    if (slot >= 0) return local(slot);
+    if (Variant* v = findImplicit(lowerName)) return *v;
+    return *addImplicit(lowerName);
   }
 };
 

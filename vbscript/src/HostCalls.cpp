@@ -8,9 +8,7 @@ namespace clavo::vbscript {
 
 using namespace com;
 
-namespace {
-
-[[noreturn]] void raiseInvokeFailure(HRESULT hr, const ExcepInfo& info, const std::u16string& detail) {
+void raiseInvokeFailure(HRESULT hr, const ExcepInfo& info, const std::u16string& detail) {
   if (hr == DISP_E_EXCEPTION) {
     ScriptFailure f;
     if (info.wCode) {
@@ -22,10 +20,14 @@ namespace {
     }
     f.description = info.bstrDescription.empty() ? errorText(f.number) : info.bstrDescription;
     f.source = info.bstrSource.empty() ? std::u16string(kRuntimeSource) : info.bstrSource;
+    f.helpFile = info.bstrHelpFile;
+    f.helpContext = static_cast<std::int32_t>(info.dwHelpContext);
     throw ScriptException{std::move(f)};
   }
   throw ScriptException{failureFromHResult(hr, hr == DISP_E_MEMBERNOTFOUND ? detail : std::u16string())};
 }
+
+namespace {
 
 DISPID idOf(IDispatch* object, const std::u16string& name, const std::u16string& detail) {
   if (name.empty()) return DISPID_VALUE;

@@ -20,5 +20,9 @@ void putByName(com::IDispatch* object, const std::u16string& name, bool isSet,
                std::vector<com::Variant>& args, com::Variant value, const std::u16string& detail);
 void putById(com::IDispatch* object, com::DISPID id, bool isSet, std::vector<com::Variant>& args,
              com::Variant value, const std::u16string& detail);
+// Throws the script error of a failed Invoke: the object's own number, text
+// and source for DISP_E_EXCEPTION, VBScript's error for the result
+// otherwise.
+[[noreturn]] void raiseInvokeFailure(com::HRESULT hr, const com::ExcepInfo& info, const std::u16string& detail);
 
 }  // namespace clavo::vbscript

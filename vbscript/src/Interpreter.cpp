@@ -21,6 +21,8 @@ namespace clavo::vbscript {
 
 using namespace com;
 
+thread_local Interpreter* Interpreter::running_ = nullptr;
+
 Interpreter::Interpreter(InterpreterHost& host) : host_(host), err_(makeCom<ErrObject>()) {}
 
 Interpreter::~Interpreter() {
@@ -51,36 +53,61 @@ std::size_t Interpreter::globalIndex(const GlobalEntry* entry) const {
   return globals_.size();
 }
 
-void Interpreter::run(std::unique_ptr<Program> program) {
+GlobalEntry& Interpreter::declareGlobal(const std::u16string& lower, const std::u16string& name) {
+  if (GlobalEntry* g = findGlobal(lower)) return *g;
+  if (const Builtin* b = findBuiltin(lower)) shadowedBuiltins_.push_back(b);
+  globals_.push_back(GlobalEntry{name, Variant(), nullptr, false});
+  globalIndex_[lower] = &globals_.back();
+  return globals_.back();
+}
+
+Program& Interpreter::declareProcedures(std::unique_ptr<Program> program, std::unique_ptr<Program>& temporary) {
   Program& prog = *program;
   // Texts without procedures are not needed once run (Execute in a loop
   // must not pile them up); procedures stay callable.
-  std::unique_ptr<Program> temporary;
   if (prog.procedures.empty() && prog.classes.empty()) temporary = std::move(program);
   else programs_.push_back(std::move(program));
-  auto declare = [&](const std::u16string& lower, const std::u16string& name) -> GlobalEntry& {
-    if (GlobalEntry* g = findGlobal(lower)) return *g;
-    if (const Builtin* b = findBuiltin(lower)) shadowedBuiltins_.push_back(b);
-    globals_.push_back(GlobalEntry{name, Variant(), nullptr, false});
-    globalIndex_[lower] = &globals_.back();
-    return globals_.back();
-  };
   for (auto& proc : prog.procedures) {
-    GlobalEntry& g = declare(proc->lower, proc->name);
+    GlobalEntry& g = declareGlobal(proc->lower, proc->name);
     g.proc = proc.get();
     g.value.clear();
+    proc->optionExplicit = prog.optionExplicit;
   }
   for (auto& cls : prog.classes) {
     classes_[cls->lower] = cls.get();
     for (auto& m : cls->methods) m->optionExplicit = prog.optionExplicit;
   }
-  for (const std::u16string& name : prog.globals) declare(name, name);
-  for (const std::u16string& name : prog.fixedArrays) declare(name, name).fixedArray = true;
+  return prog;
+}
+
+void Interpreter::run(std::unique_ptr<Program> program) {
+  std::unique_ptr<Program> temporary;
+  Program& prog = declareProcedures(std::move(program), temporary);
+  for (const std::u16string& name : prog.globals) declareGlobal(name, name);
+  for (const std::u16string& name : prog.fixedArrays) declareGlobal(name, name).fixedArray = true;
 
   Frame top;
   top.explicitVars = prog.optionExplicit;
-  for (auto& proc : prog.procedures) proc->optionExplicit = prog.optionExplicit;
   FrameScope scope(*this, top);
+  execBlock(prog.topLevel);
+}
+
+// Execute inside a procedure: the text's statements see the procedure's
+// variables (and Me) and the names they declare are the procedure's;
+// its procedures and classes are the script's, as any. The text has its
+// own error handling (an error ends it and goes to the Execute statement).
+void Interpreter::runInProcedure(std::unique_ptr<Program> program) {
+  std::unique_ptr<Program> temporary;
+  Program& prog = declareProcedures(std::move(program), temporary);
+  Frame& caller = *frame_;
+  Frame inner;
+  inner.proc = caller.proc;
+  inner.slots = caller.slots;
+  inner.slotCount = caller.slotCount;
+  inner.variables = &caller.owner();
+  inner.me = caller.me;
+  inner.explicitVars = caller.explicitVars || prog.optionExplicit;
+  FrameScope scope(*this, inner);
   execBlock(prog.topLevel);
 }
 
@@ -113,9 +140,11 @@ Variant Interpreter::evalText(std::u16string_view text) {
   });
 }
 
-void Interpreter::executeText(std::u16string_view text) {
+void Interpreter::executeText(std::u16string_view text, bool global) {
   atCaller([&] {
-    run(std::make_unique<Program>(parseProgram(text)));
+    auto program = std::make_unique<Program>(parseProgram(text));
+    if (global || !frame_ || !frame_->proc) run(std::move(program));
+    else runInProcedure(std::move(program));
     return 0;
   });
 }
@@ -251,10 +280,11 @@ std::size_t Interpreter::census() const {
   };
   for (const GlobalEntry& g : globals_) add(g.value);
   for (const Frame* f = frame_; f; f = f->caller) {
+    for (const Variant& v : f->withObjects) add(v);
+    if (f->variables) continue;  // Execute's text: its procedure's variables come with that frame
     for (std::size_t i = 0; i < f->slotCount; ++i) add(f->slots[i]);
     if (f->implicitLocals)
       for (const auto& entry : *f->implicitLocals) add(entry.second);
-    for (const Variant& v : f->withObjects) add(v);
   }
   for (ScriptObject* o : objects_)
     for (const Variant& v : o->fields()) add(v);
@@ -291,7 +321,8 @@ Interpreter::Flow Interpreter::execIf(IfStmt& s) {
   for (std::size_t i = 0; i < s.conditions.size(); ++i) {
     Expr& c = *s.conditions[i];
     bool holds;
-    if (!quickCondition(c, holds)) holds = conditionHolds(c);
+    if (!quickCondition(c, holds))
+      holds = i == 0 ? conditionHolds(c) : atClause(s.elseIfs[i - 1], [&] { return conditionHolds(c); });
     if (holds) return runBlock(s.blocks[i]);
   }
   if (s.blocks.size() > s.conditions.size()) return runBlock(s.blocks.back());
@@ -344,15 +375,7 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
       execErase(s.as<EraseStmt>());
       return Flow::Normal;
     case StmtKind::Const:
-      for (ConstItem& item : s.as<ConstStmt>().items) {
-        Variant value = eval(*item.value);
-        if (frame_->proc) {
-          frame_->local(frame_->proc->findLocal(item.lower)) = std::move(value);
-        } else if (GlobalEntry* g = findGlobal(item.lower)) {
-          g->value = std::move(value);
-          g->isConst = true;
-        }
-      }
+      execConst(s.as<ConstStmt>());
       return Flow::Normal;
     case StmtKind::If:
       return execIf(s.as<IfStmt>());
@@ -378,6 +401,12 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
       switch (s.as<ExitStmt>().exit) {
         case ExitKind::Do: return Flow::ExitDo;
         case ExitKind::For: return Flow::ExitFor;
+        case ExitKind::Sub:
+        case ExitKind::Function:
+          // Exit Sub and Exit Function clear Err, as On Error Resume Next
+          // does.
+          err_->clear();
+          return Flow::ExitProc;
         default: return Flow::ExitProc;
       }
     case StmtKind::OnErrorResumeNext:
@@ -547,7 +576,7 @@ Interpreter::Flow Interpreter::execDo(DoStmt& s) {
     Flow f = runBlock(s.body);
     if (f == Flow::ExitDo) break;
     if (f != Flow::Normal) return f;
-    if (!s.preTest && loopCondition(*s.condition) == s.until) break;
+    if (!s.preTest && atClause(s.loopAt, [&] { return loopCondition(*s.condition); }) == s.until) break;
   }
   return Flow::Normal;
 }
@@ -556,16 +585,29 @@ Interpreter::Flow Interpreter::execSelect(SelectStmt& s) {
   Variant value = eval(*s.value);
   bool valueLiteral = s.value->isLiteral();
   for (CaseClause& clause : s.cases) {
-    bool match = clause.values.empty();
-    for (ExprPtr& item : clause.values) {
-      Variant a = eval(*item);
-      Variant r = compare(Op::Eq, value, a, valueLiteral, item->isLiteral());
-      match = !r.isNull() && r.boolVal() != 0;
-      if (match) break;
-    }
+    bool match = atClause(clause.at, [&] {
+      for (ExprPtr& item : clause.values) {
+        Variant a = eval(*item);
+        Variant r = compare(Op::Eq, value, a, valueLiteral, item->isLiteral());
+        if (!r.isNull() && r.boolVal() != 0) return true;
+      }
+      return clause.values.empty();
+    });
     if (match) return execBlock(clause.body);
   }
   return Flow::Normal;
+}
+
+void Interpreter::execConst(ConstStmt& s) {
+  for (ConstItem& item : s.items) {
+    Variant value = eval(*item.value);
+    if (frame_->proc) {
+      frame_->declared(item.lower) = std::move(value);
+    } else if (GlobalEntry* g = findGlobal(item.lower)) {
+      g->value = std::move(value);
+      g->isConst = true;
+    }
+  }
 }
 
 void Interpreter::execDim(DimStmt& s) {
@@ -579,7 +621,7 @@ void Interpreter::execDim(DimStmt& s) {
     }
     chargeArray(bounds);
     Variant* slot;
-    if (frame_->proc) slot = &frame_->local(frame_->proc->findLocal(item.lower));
+    if (frame_->proc) slot = &frame_->declared(item.lower);
     else slot = &findGlobal(item.lower)->value;
     try {
       slot->deref() = bounds.empty() ? Variant(SafeArray()) : Variant(SafeArray(std::move(bounds)));
@@ -644,7 +686,7 @@ void Interpreter::execErase(EraseStmt& s) {
 void Interpreter::execCallStatement(CallStmt& s) {
   Expr& callee = *s.callee;
   if (callee.kind == ExprKind::Name) {
-    callNamed(callee, s.args, true, false);
+    callNamed(callee, s.args, true, s.parens);
     return;
   }
   // obj.Method args, or a call chain: evaluate as a method call.

@@ -67,9 +67,10 @@ class Interpreter {
 
   // Eval: one expression evaluated in the scope of the running code.
   Variant evalText(std::u16string_view text);
-  // Execute and ExecuteGlobal: statements (and procedures) run at global
-  // scope.
-  void executeText(std::u16string_view text);
+  // ExecuteGlobal (`global`) and Execute: statements (and procedures). The
+  // statements run at global scope, or for Execute inside a procedure in
+  // the procedure's scope; procedures are the script's.
+  void executeText(std::u16string_view text, bool global);
 
   GlobalEntry* findGlobal(const std::u16string& lowerName);
   std::size_t globalCount() const { return globals_.size(); }
@@ -120,6 +121,28 @@ class Interpreter {
   // GetRef: the global procedure of that name as an object (error 5 when
   // there is none).
   Variant procedureRef(const std::u16string& name);
+  // A new regular expression object (New RegExp, CreateObject).
+  Variant newRegExpObject();
+
+  // The interpreter whose script code runs innermost on this thread, or
+  // null. Conversions reach the default value of its own objects directly
+  // (ownDefaultValue), so that an error there is the script's own error at
+  // its own statement, not one reported apart by a call through IDispatch.
+  static Interpreter* running() { return running_; }
+  // Makes an interpreter the running one until the scope ends.
+  class RunningScope {
+   public:
+    explicit RunningScope(Interpreter& in) : saved_(running_) { running_ = &in; }
+    ~RunningScope() { running_ = saved_; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+   private:
+    Interpreter* saved_;
+  };
+  // The default value of an object of this interpreter into `value`; false
+  // for any other object.
+  bool ownDefaultValue(const Variant& object, Variant& value);
   // Class_Terminate of an object whose last reference is going: run at
   // once when no script runs, else queued (with that reference) and run at
   // the next statement, where no statement holds parts of the script's
@@ -141,6 +164,13 @@ class Interpreter {
   struct Frame;
   enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
 
+  // Texts (Interpreter.cpp).
+  GlobalEntry& declareGlobal(const std::u16string& lower, const std::u16string& name);
+  // Declares a text's procedures and classes; the text is kept while they
+  // may be called, else handed to `temporary`.
+  Program& declareProcedures(std::unique_ptr<Program> program, std::unique_ptr<Program>& temporary);
+  void runInProcedure(std::unique_ptr<Program> program);
+
   // Statements (Interpreter.cpp).
   Flow execBlock(Block& block);
   inline Flow runBlock(Block& block);  // RunBlock.h
@@ -155,6 +185,7 @@ class Interpreter {
   Flow execForEachObject(ForEachStmt& s, const Variant& collection);
   Flow execDo(DoStmt& s);
   Flow execSelect(SelectStmt& s);
+  void execConst(ConstStmt& s);
   void execDim(DimStmt& s);
   void execReDim(ReDimStmt& s);
   void execErase(EraseStmt& s);
@@ -168,14 +199,14 @@ class Interpreter {
   // Expressions and names (Evaluate.cpp).
   Variant eval(Expr& e);
   Variant evalCharged(Expr& e);
-  Variant callLocated(Expr& e, Procedure& proc);
+  // A call of a script procedure outside any object (callWith made for no
+  // object).
+  Variant callKnown(Expr& call, Procedure& proc);
   // Inline in QuickEval.h.
   inline Procedure* knownProcedure(Expr& call);
   inline Variant callCharged(Expr& call, Procedure& proc);
   inline Variant evalOperand(Expr& e);
   void settleQuick(Expr& e);
-  static void locateAt(ScriptException& ex, const Expr& e);
-  inline Variant evalLocated(Expr& e);  // Evaluate.cpp
   Variant evalNode(Expr& e);
   void chargeArray(const std::vector<com::ArrayBound>& bounds);
   Variant evalName(Expr& e);
@@ -189,7 +220,8 @@ class Interpreter {
   Variant callWithElements(Procedure& proc, std::vector<ExprPtr>& args, std::size_t from, Variant* params,
                            Variant* slots, ScriptObject* me);
   Variant callBuiltin(const Builtin& b, Expr& e, std::vector<ExprPtr>& args);
-  Variant callBuiltinLocated(Expr& e);
+  // A call whose callee is a name bound to a built-in.
+  Variant callBoundBuiltin(Expr& call);
   // Whether a name node still calls the built-in it found before. A global
   // of the built-in's name declared since (by ExecuteGlobal or code added
   // later) comes first in the lookup: the node forgets the built-in and is
@@ -207,8 +239,14 @@ class Interpreter {
     return false;
   }
   Variant newObject(Expr& e);
+  // Member `name` of an object (its default member when empty): objects of
+  // this interpreter directly, others through IDispatch.
   Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,
                    std::vector<Variant>& args, const std::u16string& detail);
+  // The same for an object of this interpreter (a script object, a
+  // built-in object, a procedure reference): true when it is one.
+  inline bool ownMember(const Variant& object, const std::u16string& name, std::uint16_t flags,
+                        std::vector<Variant>& args, const std::u16string& detail, Variant& result);
   void putMember(const Variant& object, const std::u16string& name, bool isSet, std::vector<Variant>& args,
                  Variant value, const std::u16string& detail);
   std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
@@ -275,6 +313,10 @@ class Interpreter {
   }
   Variant& arrayElement(Variant& array, const Variant* indices, std::size_t count, const Expr& at);
   Variant evalObjectOf(Expr& objectExpr);
+  // Makes the value of `objectExpr` an object to call (error 424 for
+  // anything else).
+  inline void makeCallable(Variant& v, const Expr& objectExpr) const;
+  void makeCallableOther(Variant& v, const Expr& objectExpr) const;
   std::u16string describe(const Expr& e) const;
   bool isFixedArray(const Expr& nameExpr) const;
 
@@ -328,6 +370,7 @@ class Interpreter {
   }
   // Room for script code when it does not run on its own large stack.
   static constexpr std::ptrdiff_t kStackBudget = 2 << 20;
+  static thread_local Interpreter* running_;
   std::uint32_t rndSeed_ = 0x50000;
   float lastRandom_ = 0;
 

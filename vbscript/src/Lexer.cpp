@@ -11,6 +11,7 @@ namespace {
 
 bool isLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isHexDigit(char16_t c) { return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 bool isNameChar(char16_t c) { return isLetter(c) || isDigit(c) || c == u'_'; }
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0xA0 || c == u'\f' || c == u'\v'; }
 
@@ -53,6 +54,7 @@ class Lexer {
         while (pos_ < s_.size() && s_[pos_] != u']' && s_[pos_] != u'\n' && s_[pos_] != u'\r') ++pos_;
         if (pos_ >= s_.size() || s_[pos_] != u']') raiseCompile(kExpectedRBracket, t.line, t.column);
         t.kind = Tok::Name;
+        t.bracketed = true;
         t.text = std::u16string(s_.substr(start, pos_ - start));
         ++pos_;
         if (t.text.size() > kMaxNameLength) raiseCompile(kIdentifierTooLong, t.line, t.column);
@@ -62,9 +64,7 @@ class Lexer {
       } else if (isDigit(c) || (c == u'.' && pos_ + 1 < s_.size() && isDigit(s_[pos_ + 1]) &&
                                 (out.empty() || t.spaceBefore || !endsOperand(out.back())))) {
         readNumber(t);
-      } else if (c == u'&' && pos_ + 1 < s_.size() &&
-                 (s_[pos_ + 1] == u'H' || s_[pos_ + 1] == u'h' || s_[pos_ + 1] == u'O' ||
-                  s_[pos_ + 1] == u'o' || isDigit(s_[pos_ + 1]))) {
+      } else if (c == u'&' && startsRadixNumber()) {
         readRadixNumber(t);
       } else if (c == u'"') {
         readString(t);
@@ -141,10 +141,25 @@ class Lexer {
     else t.value = com::Variant(v);
   }
 
+  // "&" followed by digits, "&H" by hexadecimal digits or "&O" by digits:
+  // a number. Anything else after "&" is the concatenation operator and
+  // what follows it ("x" &hi is "x" & hi).
+  bool startsRadixNumber() const {
+    if (pos_ + 1 >= s_.size()) return false;
+    char16_t c = s_[pos_ + 1];
+    if (isDigit(c)) return true;
+    if (pos_ + 2 >= s_.size()) return false;
+    char16_t d = s_[pos_ + 2];
+    if (c == u'H' || c == u'h') return isHexDigit(d);
+    return (c == u'O' || c == u'o') && isDigit(d);
+  }
+
+  // The digits of the number's base end it: "&h01or&h02" is 1 Or 2.
   void readRadixNumber(Token& t) {
     std::size_t start = pos_++;
+    bool hex = s_[pos_] == u'H' || s_[pos_] == u'h';
     if (!isDigit(s_[pos_])) ++pos_;
-    while (pos_ < s_.size() && (isDigit(s_[pos_]) || isLetter(s_[pos_]))) ++pos_;
+    while (pos_ < s_.size() && (hex ? isHexDigit(s_[pos_]) : isDigit(s_[pos_]))) ++pos_;
     bool longSuffix = pos_ < s_.size() && s_[pos_] == u'&';
     auto value = com::parseNumber(s_.substr(start, pos_ - start));
     if (longSuffix) ++pos_;
@@ -192,7 +207,12 @@ class Lexer {
       case u')': t.kind = Tok::RParen; return;
       case u',': t.kind = Tok::Comma; return;
       case u'.': t.kind = Tok::Dot; return;
-      case u'=': t.kind = Tok::Eq; return;
+      case u'=':
+        // "=>" and "=<" are other spellings of ">=" and "<=".
+        if (next == u'>') { ++pos_; t.kind = Tok::Ge; return; }
+        if (next == u'<') { ++pos_; t.kind = Tok::Le; return; }
+        t.kind = Tok::Eq;
+        return;
       case u'+': t.kind = Tok::Plus; return;
       case u'-': t.kind = Tok::Minus; return;
       case u'*': t.kind = Tok::Star; return;
@@ -207,6 +227,7 @@ class Lexer {
         return;
       case u'>':
         if (next == u'=') { ++pos_; t.kind = Tok::Ge; return; }
+        if (next == u'<') { ++pos_; t.kind = Tok::Ne; return; }  // "><" is "<>"
         t.kind = Tok::Gt;
         return;
       default:

@@ -29,6 +29,7 @@ struct Token {
   std::int32_t line = 0;    // 0-based
   std::int32_t column = 0;  // 0-based
   bool spaceBefore = false; // blank before the token (tells "a .b" from "a.b")
+  bool bracketed = false;   // a name written [in brackets]: never a keyword
   std::u16string text;      // names as written
   std::u16string lower;     // names in lower case
   com::Variant value;       // literals

@@ -11,7 +11,7 @@ ExprPtr Parser::expression() {
 
 bool Parser::binaryOpAt(int level, Op& op) const {
   const Token& t = cur();
-  auto word = [&](std::u16string_view w) { return t.kind == Tok::Name && t.lower == w; };
+  auto word = [&](std::u16string_view w) { return keyword(t) == w; };
   switch (level) {
     case 0: op = Op::Imp; return word(u"imp");
     case 1: op = Op::Eqv; return word(u"eqv");
@@ -64,7 +64,8 @@ ExprPtr Parser::binary(int level) {
   Op op;
   while (binaryOpAt(level, op)) {
     const Token& t = next();
-    ExprPtr right = binary(level + 1);
+    // Not may follow a comparison operator: "a <> Not b".
+    ExprPtr right = level == kComparisonLevel && isWord(u"not") ? binary(kNotLevel) : binary(level + 1);
     left = grown(Expr::make(t.line, t.column, BinaryExpr{op, nullptr, std::move(left), std::move(right)}));
   }
   return left;
@@ -219,7 +220,7 @@ ExprPtr Parser::primary() {
       return Expr::make(line, column, MemberExpr{nullptr, n.text, n.lower});  // member of the With object
     }
     case Tok::Name: {
-      const std::u16string& w = t.lower;
+      const std::u16string_view w = keyword(t);
       if (w == u"true") { next(); return literal(com::Variant(true)); }
       if (w == u"false") { next(); return literal(com::Variant(false)); }
       if (w == u"empty") { next(); return literal(com::Variant()); }
@@ -238,7 +239,7 @@ ExprPtr Parser::primary() {
       if (isReserved(w)) fail(kExpectedExpression);
       NameExpr n;
       n.name = t.text;
-      n.lower = w;
+      n.lower = t.lower;
       next();
       return Expr::make(line, column, std::move(n));
     }

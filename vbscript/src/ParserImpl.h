@@ -27,18 +27,32 @@ class Parser {
   const Token& cur() const { return t_[p_]; }
   const Token& peek(std::size_t n = 1) const { return t_[std::min(p_ + n, t_.size() - 1)]; }
   bool at(Tok k) const { return cur().kind == k; }
-  bool isWord(std::u16string_view w) const { return cur().kind == Tok::Name && cur().lower == w; }
-  bool peekWord(std::size_t n, std::u16string_view w) const {
-    return peek(n).kind == Tok::Name && peek(n).lower == w;
+  // The keyword a token spells, or nothing (a name in brackets is never one).
+  static std::u16string_view keyword(const Token& t) {
+    return t.kind == Tok::Name && !t.bracketed ? std::u16string_view(t.lower) : std::u16string_view();
   }
+  bool isWord(std::u16string_view w) const { return keyword(cur()) == w; }
+  bool peekWord(std::size_t n, std::u16string_view w) const { return keyword(peek(n)) == w; }
   const Token& next() { const Token& t = t_[p_]; if (p_ + 1 < t_.size()) ++p_; return t; }
   [[noreturn]] void fail(std::int32_t number) { raiseCompile(number, cur().line, cur().column); }
   void expect(Tok k, std::int32_t number) { if (!at(k)) fail(number); next(); }
   void expectWord(std::u16string_view w, std::int32_t number) { if (!isWord(w)) fail(number); next(); }
   bool atStatementEnd() const { return at(Tok::Newline) || at(Tok::Colon) || at(Tok::End); }
-  void endStatement() {
-    if (!atStatementEnd() && !isWord(u"else")) fail(kExpectedEndOfStatement);
+  // "End If", "End Sub", "End Function", "End Property" and "End Class"
+  // close their block after a statement on the same line, without a colon.
+  bool atClosingEnd() const {
+    if (!isWord(u"end")) return false;
+    std::u16string_view what = keyword(peek());
+    return what == u"if" || what == u"sub" || what == u"function" || what == u"property" || what == u"class";
   }
+  // Where a statement may end: a line's end, a colon, Else of a one-line
+  // If, or a closing End.
+  bool endsStatement() const { return atStatementEnd() || isWord(u"else") || atClosingEnd(); }
+  void endStatement() {
+    if (!endsStatement()) fail(kExpectedEndOfStatement);
+  }
+  // A token that can begin a statement.
+  bool startsStatement() const;
   // Reads items separated by commas: `item` reads one, and the list ends
   // at the first item not followed by a comma.
   template <class F>
@@ -51,7 +65,7 @@ class Parser {
   }
   void skipSeparators() { while (at(Tok::Newline) || at(Tok::Colon)) next(); }
   std::u16string_view identifier(std::u16string* lower = nullptr) {
-    if (!at(Tok::Name) || isReserved(cur().lower)) fail(kExpectedIdentifier);
+    if (!at(Tok::Name) || isReserved(keyword(cur()))) fail(kExpectedIdentifier);
     if (lower) *lower = cur().lower;
     return next().text;
   }
@@ -146,7 +160,7 @@ class Parser {
 
   // Levels from loosest to tightest: Imp, Eqv, Xor, Or, And, Not,
   // comparisons, &, + -, Mod, \, * /, unary minus, ^.
-  static constexpr int kNotLevel = 5, kNegLevel = 12;
+  static constexpr int kNotLevel = 5, kComparisonLevel = 6, kNegLevel = 12;
 
   bool binaryOpAt(int level, Op& op) const;
 

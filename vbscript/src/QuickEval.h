@@ -313,7 +313,7 @@ struct QuickPlan {
 // A call of a script procedure as a value: a text or array it gives is a
 // new copy, counted as eval counts it.
 [[gnu::always_inline]] inline Variant Interpreter::callCharged(Expr& call, Procedure& proc) {
-  Variant r = callLocated(call, proc);
+  Variant r = callKnown(call, proc);
   chargeValue(r);
   return r;
 }

@@ -13,12 +13,25 @@
 
 namespace clavo::vbscript {
 
-// Fills in the position of the statement an error left, unless a deeper
-// statement already did.
-inline void locate(ScriptException& ex, const Stmt& s) {
+// A run-time error is reported at the start of the statement that failed:
+// fills in that position unless a deeper statement (in a procedure the
+// statement called) already did.
+inline void locate(ScriptException& ex, std::int32_t line, std::int32_t column) {
   if (ex.failure.line < 0) {
-    ex.failure.line = s.line;
-    ex.failure.column = s.column;
+    ex.failure.line = line;
+    ex.failure.column = column;
+  }
+}
+
+// Runs `f`, a clause of a statement on a line of its own (ElseIf, Case,
+// Loop While), with its errors placed at the clause.
+template <class F>
+[[gnu::always_inline]] inline auto atClause(const SourcePos& at, F&& f) {
+  try {
+    return f();
+  } catch (ScriptException& ex) {
+    locate(ex, at.line, at.column);
+    throw;
   }
 }
 
@@ -62,7 +75,7 @@ inline void locate(ScriptException& ex, const Stmt& s) {
       }
     } catch (ScriptException& ex) {
       if (!frame_->resumeNext || ex.failure.interrupted) {
-        locate(ex, s);
+        locate(ex, s.line, s.column);
         throw;
       }
       err_->set(ex.failure);

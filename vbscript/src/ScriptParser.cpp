@@ -33,7 +33,7 @@ Program Parser::program() {
     } else if (isWord(u"class")) {
       parseClass();
     } else {
-      if (const Token& k = cur(); k.kind == Tok::Name && isTerminator(k.lower)) unexpectedTerminator();
+      if (isTerminator(keyword(cur()))) unexpectedTerminator();
       parseStatementInto(prog.topLevel);
     }
     first = false;
@@ -81,13 +81,14 @@ void Parser::parseProcedure(ClassDef* owner) {
       if (other->lower == proc->lower && (other->kind == proc->kind || !(other->kind >= ProcKind::PropertyGet && proc->kind >= ProcKind::PropertyGet)))
         raiseCompile(kNameRedefined, proc->line, 0);
   } else {
-    for (const auto& other : prog_->procedures)
-      if (other->lower == proc->lower) raiseCompile(kNameRedefined, proc->line, 0);
+    // A script's procedure of the same name as an earlier one replaces it.
+    std::erase_if(prog_->procedures, [&](const auto& other) { return other->lower == proc->lower; });
     for (const auto& global : prog_->globals)
       if (global == proc->lower) raiseCompile(kNameRedefined, proc->line, 0);
   }
   if (proc->isFunction) proc->locals.push_back(proc->lower);
-  if (at(Tok::LParen)) {
+  const bool hasParameterList = at(Tok::LParen);
+  if (hasParameterList) {
     next();
     while (!at(Tok::RParen)) {
       Procedure::Param param;
@@ -103,10 +104,16 @@ void Parser::parseProcedure(ClassDef* owner) {
     }
     expect(Tok::RParen, kExpectedRParen);
   }
-  endStatement();
+  // A statement may follow the parameter list on the header's line.
+  if (!endsStatement() && !(hasParameterList && startsStatement())) fail(kExpectedEndOfStatement);
+  // The body's loops are its own (a Sub inside a loop at script level).
+  const int forDepth = forDepth_, doDepth = doDepth_;
+  forDepth_ = doDepth_ = 0;
   proc_ = proc.get();
   proc->body = block();
   proc_ = nullptr;
+  forDepth_ = forDepth;
+  doDepth_ = doDepth;
   expectWord(u"end", kExpectedEnd);
   switch (proc->kind) {
     case ProcKind::Sub: expectWord(u"sub", kExpectedSub); break;
@@ -186,8 +193,15 @@ Block Parser::block() {
   for (;;) {
     skipSeparators();
     if (at(Tok::End)) return b;
-    if (at(Tok::Name) && isTerminator(cur().lower)) return b;
-    if (startsProcedure()) fail(kSyntaxError);
+    if (isTerminator(keyword(cur()))) return b;
+    if (startsProcedure()) {
+      // A Sub or Function in a block of the script's own code (an If, a
+      // loop) is declared for the whole script; in a procedure it is an
+      // error.
+      if (proc_) fail(kSyntaxError);
+      parseProcedure();
+      continue;
+    }
     parseStatementInto(b);
   }
 }
@@ -202,17 +216,33 @@ std::unique_ptr<Stmt> Parser::make(StmtKind kind, const Token& at, P payload) {
   return std::make_unique<Stmt>(kind, at.line, at.column, std::move(payload));
 }
 
+bool Parser::startsStatement() const {
+  static const std::array<std::u16string_view, 14> statementWords = {
+      u"call", u"const", u"dim", u"do", u"erase", u"exit", u"for", u"if", u"on", u"redim", u"select", u"set",
+      u"while", u"with"};
+  if (at(Tok::Dot)) return true;
+  if (!at(Tok::Name)) return false;
+  std::u16string_view w = keyword(cur());
+  return !isReserved(w) || std::find(statementWords.begin(), statementWords.end(), w) != statementWords.end();
+}
+
 std::unique_ptr<Stmt> Parser::statement() {
   const Token& start = cur();
   if (at(Tok::Dot)) return assignOrCall(start, false);
   if (!at(Tok::Name)) fail(kExpectedStatement);
-  const std::u16string& w = start.lower;
+  const std::u16string_view w = keyword(start);
+  if (w == u"const") { next(); return constStatement(start); }
+  if ((w == u"public" || w == u"private") && peekWord(1, u"const")) { next(); next(); return constStatement(start); }
   if (w == u"dim" || ((w == u"public" || w == u"private") && !proc_)) {
     next();
     return dimStatement(start);
   }
-  if (w == u"const") { next(); return constStatement(start); }
-  if ((w == u"public" || w == u"private") && peekWord(1, u"const")) { next(); next(); return constStatement(start); }
+  if (w == u"stop") {
+    // Stop breaks into a debugger; without one it does nothing.
+    next();
+    endStatement();
+    return nullptr;
+  }
   if (w == u"redim") return redimStatement(start);
   if (w == u"erase") {
     next();
@@ -241,8 +271,10 @@ std::unique_ptr<Stmt> Parser::statement() {
     endStatement();
     return make(StmtKind::Randomize, start, std::move(r));
   }
-  if (w == u"option" || w == u"class" || w == u"property" || w == u"sub" || w == u"function")
-    fail(kSyntaxError);
+  // "property" is a name outside a class, unless it starts a declaration.
+  const bool propertyDeclaration =
+      w == u"property" && (peekWord(1, u"get") || peekWord(1, u"let") || peekWord(1, u"set"));
+  if (w == u"option" || w == u"class" || propertyDeclaration || w == u"sub" || w == u"function") fail(kSyntaxError);
   if (isTerminator(w)) unexpectedTerminator();
   if (isReserved(w)) fail(kExpectedStatement);
   return assignOrCall(start, false);
@@ -322,10 +354,13 @@ std::unique_ptr<Stmt> Parser::ifStatement(const Token& start) {
   IfStmt s;
   s.conditions.push_back(expression());
   expectWord(u"then", kExpectedThen);
-  if (at(Tok::Newline) || at(Tok::End) || at(Tok::Colon)) {
+  // "If c Then" alone on its line opens a block; "If c Then :" is a
+  // one-line If whose statement is empty.
+  if (at(Tok::Newline) || at(Tok::End)) {
     s.blocks.push_back(block());
     for (;;) {
       if (isWord(u"elseif")) {
+        s.elseIfs.push_back(SourcePos{cur().line, cur().column});
         next();
         s.conditions.push_back(expression());
         expectWord(u"then", kExpectedThen);
@@ -351,8 +386,13 @@ std::unique_ptr<Stmt> Parser::ifStatement(const Token& start) {
     next();
     s.blocks.push_back(lineStatements());
   }
-  if (isWord(u"end") && peekWord(1, u"if")) { next(); next(); }
-  if (!(at(Tok::Newline) || at(Tok::End))) fail(kExpectedEndOfStatement);
+  if (isWord(u"end") && peekWord(1, u"if")) {
+    next();
+    next();
+    endStatement();
+  } else if (!(at(Tok::Newline) || at(Tok::End) || atClosingEnd())) {
+    fail(kExpectedEndOfStatement);
+  }
   return make(StmtKind::If, start, std::move(s));
 }
 
@@ -360,9 +400,8 @@ Block Parser::lineStatements() {
   Nest nest(*this);
   Block b;
   for (;;) {
-    if (at(Tok::Newline) || at(Tok::End) || isWord(u"else")) break;
+    if (at(Tok::Newline) || at(Tok::End) || isWord(u"else") || atClosingEnd()) break;
     if (at(Tok::Colon)) { next(); continue; }
-    if (isWord(u"end") && peekWord(1, u"if")) break;
     auto st = statement();
     if (st) b.push_back(std::move(st));
   }
@@ -377,15 +416,17 @@ std::unique_ptr<Stmt> Parser::selectStatement(const Token& start) {
   endStatement();
   skipSeparators();
   while (isWord(u"case")) {
-    next();
     CaseClause clause;
+    clause.at = SourcePos{cur().line, cur().column};
+    next();
     if (isWord(u"else")) {
       next();
     } else {
       // A list of values: the language has no ranges (To) or
       // comparisons (Is) in Case.
       commaSeparated([&] { clause.values.push_back(expression()); });
-      if (!atStatementEnd()) fail(kExpectedEndOfStatement);
+      // A statement may follow the values on their line: "Case 1  x = 2".
+      if (!atStatementEnd() && !startsStatement()) fail(kExpectedEndOfStatement);
     }
     clause.body = block();
     bool isElse = clause.values.empty();
@@ -424,7 +465,7 @@ std::unique_ptr<Stmt> Parser::forStatement(const Token& start) {
     return make(StmtKind::ForEach, start, std::move(s));
   }
   ForStmt s;
-  if (!at(Tok::Name) || isReserved(cur().lower)) fail(kInvalidForVariable);
+  if (!at(Tok::Name) || isReserved(keyword(cur()))) fail(kInvalidForVariable);
   s.counter = nameExpr();
   expect(Tok::Eq, kExpectedEquals);
   s.from = expression();
@@ -439,7 +480,7 @@ std::unique_ptr<Stmt> Parser::forStatement(const Token& start) {
 
 void Parser::expectNext() {
   expectWord(u"next", kExpectedNext);
-  if (at(Tok::Name) && !isReserved(cur().lower)) next();  // Next i
+  if (at(Tok::Name) && !isReserved(keyword(cur()))) next();  // Next i
   endStatement();
 }
 
@@ -460,6 +501,7 @@ std::unique_ptr<Stmt> Parser::doStatement(const Token& start) {
   }
   if (!atStatementEnd()) fail(kExpectedWhileUntilEnd);
   s.body = loopBody(ExitKind::Do);
+  s.loopAt = SourcePos{cur().line, cur().column};
   expectWord(u"loop", kExpectedLoop);
   if (isWord(u"while") || isWord(u"until")) {
     if (s.condition) fail(kExpectedEndOfStatement);
@@ -502,7 +544,7 @@ std::unique_ptr<Stmt> Parser::exitStatement(const Token& start) {
   else if (isWord(u"for") && forDepth_ > 0) s.exit = ExitKind::For;
   else if (isWord(u"sub") && proc_ && proc_->kind == ProcKind::Sub) s.exit = ExitKind::Sub;
   else if (isWord(u"function") && proc_ && proc_->kind == ProcKind::Function) s.exit = ExitKind::Function;
-  else if (isWord(u"property") && proc_ && proc_->kind >= ProcKind::PropertyGet) s.exit = ExitKind::Sub;
+  else if (isWord(u"property") && proc_ && proc_->kind >= ProcKind::PropertyGet) s.exit = ExitKind::Property;
   else fail(kInvalidExit);
   next();
   endStatement();
@@ -532,6 +574,7 @@ std::unique_ptr<Stmt> Parser::callStatement(const Token& start) {
   if (chain->kind == ExprKind::Call) {
     s.args = std::move(chain->as<CallExpr>().args);
     s.callee = std::move(chain->as<CallExpr>().callee);
+    s.parens = true;
   } else if (chain->kind == ExprKind::Name || chain->kind == ExprKind::Member) {
     s.callee = std::move(chain);
   } else {
@@ -559,11 +602,12 @@ std::unique_ptr<Stmt> Parser::assignOrCall(const Token& start, bool isSet) {
     return make(isSet ? StmtKind::Set : StmtKind::Assign, start, std::move(s));
   }
   CallStmt s;
-  if (atStatementEnd() || isWord(u"else")) {
+  if (endsStatement()) {
     if (chain->kind == ExprKind::Call) {
       CallExpr& c = chain->as<CallExpr>();
       if (c.args.size() > 1) raiseCompile(kParensCallingSub, chain->line, chain->column);
       s.callee = std::move(c.callee);
+      s.parens = true;
       for (auto& arg : c.args) s.args.push_back(byValue(std::move(arg)));
     } else {
       s.callee = std::move(chain);

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "Errors.h"
+#include "HostCalls.h"
+#include "Interpreter.h"
 #include "clavo/com/Dispatch.h"
 #include "clavo/com/VariantConvert.h"
 
@@ -234,6 +236,12 @@ Variant scalarValue(const Variant& vIn) {
   if (!v.isObject()) return v;
   IUnknown* unk = v.unknownPtr();
   if (!unk) raise(kObjectNotSet);
+  // The running script's own objects answer directly: their errors stay
+  // the script's, at the statement where they happen.
+  if (Interpreter* in = Interpreter::running()) {
+    Variant own;
+    if (in->ownDefaultValue(v, own)) return own.isObject() ? scalarValue(own) : own;
+  }
   ComPtr<IDispatch> d = v.vt() == VT_DISPATCH ? ComPtr<IDispatch>(v.dispatch())
                                                : ComPtr<IUnknown>(unk).as<IDispatch>();
   if (!d) raise(kNoSuchMember);
@@ -245,9 +253,7 @@ Variant scalarValue(const Variant& vIn) {
   if (failed(hr)) {
     if (hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_BADINDEX || hr == E_NOTIMPL || hr == DISP_E_UNKNOWNNAME)
       raise(kNoSuchMember);
-    ScriptFailure f = failureFromHResult(hr);
-    if (hr == DISP_E_EXCEPTION && !info.bstrDescription.empty()) f.description = info.bstrDescription;
-    throw ScriptException{f};
+    raiseInvokeFailure(hr, info, {});
   }
   if (result.isObject()) return scalarValue(result);
   return result;
@@ -302,6 +308,19 @@ std::u16string toText(const Variant& vIn) {
   return s;
 }
 
+namespace {
+// Automation's texts of the Booleans, "#TRUE#" and "#FALSE#", in any case.
+bool isBooleanText(const std::u16string& s, std::u16string_view word) {
+  if (s.size() != word.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char16_t c = s[i];
+    if (c >= u'a' && c <= u'z') c -= 32;
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool toBoolean(const Variant& vIn) {
   const Variant& v = vIn.deref();
   switch (v.vt()) {
@@ -312,6 +331,10 @@ bool toBoolean(const Variant& vIn) {
     case VT_NULL: raise(kInvalidUseOfNull);
     case VT_DISPATCH:
     case VT_UNKNOWN: return toBoolean(scalarValue(v));
+    case VT_BSTR:
+      if (isBooleanText(v.str(), u"#TRUE#")) return true;
+      if (isBooleanText(v.str(), u"#FALSE#")) return false;
+      break;
     default: break;
   }
   if (v.isArray()) raise(kTypeMismatch);
@@ -443,6 +466,9 @@ Variant binaryOp(Op op, const Variant& aIn, const Variant& bIn) {
 }
 
 Variant unaryOp(Op op, const Variant& aIn) {
+  // Unary + leaves its operand as it is (a text stays a text, an object the
+  // object), but for Empty, which becomes 0.
+  if (op == Op::Pos) return aIn.deref().isEmpty() ? Variant(std::int16_t(0)) : aIn.deref();
   Variant a = aIn.deref();
   if (a.isObject()) a = scalarValue(a);
   if (a.isNull()) return Variant::null();
@@ -451,11 +477,6 @@ Variant unaryOp(Op op, const Variant& aIn) {
     bool small = rankOf(a) <= kInt16 && !a.isString();
     std::int32_t r = ~toLong(a);
     return small ? Variant(static_cast<std::int16_t>(r)) : Variant(r);
-  }
-  if (op == Op::Pos) {
-    if (a.isEmpty()) return Variant(std::int16_t(0));
-    if (a.isString()) return Variant(toNumber(a));
-    return a;
   }
   switch (a.vt()) {
     case VT_EMPTY: return Variant(std::int16_t(0));
@@ -490,9 +511,12 @@ int compareValues(const Variant& aIn, const Variant& bIn, bool aLiteral, bool bL
   // A string against a number.
   const Variant& str = as ? a : b;
   const Variant& num = as ? b : a;
+  int sign = as ? 1 : -1;  // result as "string op number", flipped when the string is on the right
+  // A Boolean orders before every string, literal or not ("True" = True is
+  // False).
+  if (num.vt() == VT_BOOL) return sign;
   bool numLiteral = as ? bLiteral : aLiteral;
   bool strLiteral = as ? aLiteral : bLiteral;
-  int sign = as ? 1 : -1;  // result as "string op number", flipped when the string is on the right
   if (numLiteral) {
     auto n = parseNumber(str.str());
     if (!n) raise(kTypeMismatch);

@@ -86,12 +86,15 @@ void addConstants(ConstantTable& t) {
       {u"vbshorttime", 4}, {u"vbempty", 0}, {u"vbnull", 1}, {u"vbinteger", 2}, {u"vblong", 3},
       {u"vbsingle", 4}, {u"vbdouble", 5}, {u"vbcurrency", 6}, {u"vbdate", 7}, {u"vbstring", 8},
       {u"vbobject", 9}, {u"vberror", 10}, {u"vbboolean", 11}, {u"vbvariant", 12},
-      {u"vbdataobject", 13}, {u"vbdecimal", 14}, {u"vbbyte", 17}, {u"vbarray", 8192}};
+      {u"vbdataobject", 13}, {u"vbdecimal", 14}, {u"vbbyte", 17}, {u"vbarray", 8192}, {u"vbdatabasecompare", 2}};
   for (const auto& [name, value] : ints) t[name] = i2(value);
-  const std::pair<const char16_t*, std::int32_t> colours[] = {
+  // The MsgBox options of window behaviour, and the colours.
+  const std::pair<const char16_t*, std::int32_t> longs[] = {
+      {u"vbmsgboxhelpbutton", 16384}, {u"vbmsgboxsetforeground", 65536}, {u"vbmsgboxright", 524288},
+      {u"vbmsgboxrtlreading", 1048576},
       {u"vbblack", 0x000000}, {u"vbred", 0x0000FF}, {u"vbgreen", 0x00FF00}, {u"vbyellow", 0x00FFFF},
       {u"vbblue", 0xFF0000}, {u"vbmagenta", 0xFF00FF}, {u"vbcyan", 0xFFFF00}, {u"vbwhite", 0xFFFFFF}};
-  for (const auto& [name, value] : colours) t[name] = i4(value);
+  for (const auto& [name, value] : longs) t[name] = i4(value);
 }
 
 }  // namespace clavo::vbscript

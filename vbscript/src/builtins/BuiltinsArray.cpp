@@ -8,9 +8,13 @@ using namespace com;
 
 namespace {
 
-const SafeArray& arrayArg(const BuiltinArgs& a) {
-  if (!a[0].isArray()) raise(kTypeMismatch);
-  return a[0].array();
+// The array argument; an object gives its default member's value, kept in
+// `value`.
+const SafeArray& arrayArg(const BuiltinArgs& a, Variant& value) {
+  const Variant* v = &a[0];
+  if (v->isObject()) v = &(value = scalarValue(*v));
+  if (!v->isArray()) raise(kTypeMismatch);
+  return v->array();
 }
 
 std::size_t dimensionArg(const BuiltinArgs& a, const SafeArray& arr) {
@@ -29,12 +33,14 @@ Variant Array(Interpreter& in, BuiltinArgs a) {
   return makeArray(std::move(items));
 }
 Variant LBound(Interpreter&, BuiltinArgs a) {
-  const SafeArray& arr = arrayArg(a);
+  Variant value;
+  const SafeArray& arr = arrayArg(a, value);
   if (arr.dimensions() == 0) raise(kSubscriptOutOfRange);
   return Variant(arr.lowerBound(dimensionArg(a, arr)));
 }
 Variant UBound(Interpreter&, BuiltinArgs a) {
-  const SafeArray& arr = arrayArg(a);
+  Variant value;
+  const SafeArray& arr = arrayArg(a, value);
   if (arr.dimensions() == 0) raise(kSubscriptOutOfRange);
   return Variant(arr.upperBound(dimensionArg(a, arr)));
 }

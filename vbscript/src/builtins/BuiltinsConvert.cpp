@@ -27,7 +27,7 @@ Variant CLng(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_I4); }
 Variant CDbl(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_R8); }
 Variant CSng(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_R4); }
 Variant CStr(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_BSTR); }
-Variant CBool(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_BOOL); }
+Variant CBool(Interpreter&, BuiltinArgs a) { return Variant(toBoolean(a[0])); }
 Variant CByte(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_UI1); }
 Variant CCur(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_CY); }
 Variant CDate(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_DATE); }

@@ -64,20 +64,57 @@ Variant part(Interpreter&, BuiltinArgs a) {
   return Variant(static_cast<std::int16_t>(p.*Field));
 }
 
-Variant Weekday(Interpreter&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
-  std::int32_t first = optionalLong(a, 1, 1);
+// The firstdayofweek argument at `i`: 1 (Sunday) to 7 (Saturday); left
+// out or 0 (the system's) is Sunday.
+int firstDayArg(const BuiltinArgs& a, std::size_t i) {
+  std::int32_t first = optionalLong(a, i, 1);
   if (first == 0) first = 1;
   if (first < 1 || first > 7) raise(kInvalidCall);
-  int d = splitDate(dateArg(a[0])).dayOfWeek;
-  return Variant(static_cast<std::int16_t>((d - first + 7) % 7 + 1));
+  return first;
+}
+
+// The firstweekofyear argument at `i`: the week that holds 1 January (1),
+// the first with four days of the year (2), or the first whole week (3);
+// left out or 0 (the system's) is 1.
+int firstWeekArg(const BuiltinArgs& a, std::size_t i) {
+  std::int32_t week = optionalLong(a, i, 1);
+  if (week == 0) week = 1;
+  if (week < 1 || week > 3) raise(kInvalidCall);
+  return week;
+}
+
+// The day's place in its week, 0 for the week's first day.
+int daysIntoWeek(double day, int firstDay) { return (splitDate(day).dayOfWeek - firstDay + 7) % 7; }
+
+// The first day of week 1 of `year`.
+double firstWeekStart(int year, int firstDay, int firstWeek) {
+  auto jan1 = dateFromParts(year, 1, 1);
+  if (!jan1) raise(kInvalidCall);
+  int into = daysIntoWeek(*jan1, firstDay);
+  double start = *jan1 - into;
+  if ((firstWeek == 2 && into > 3) || (firstWeek == 3 && into > 0)) start += 7;
+  return start;
+}
+
+// The week of the year of `day`; a day before its year's week 1 is in the
+// last week of the year before.
+int weekOfYear(double day, int firstDay, int firstWeek) {
+  int year = splitDate(day).year;
+  double start = firstWeekStart(year, firstDay, firstWeek);
+  if (day < start) start = firstWeekStart(year - 1, firstDay, firstWeek);
+  return static_cast<int>((day - start) / 7) + 1;
+}
+
+Variant Weekday(Interpreter&, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  int first = firstDayArg(a, 1);
+  return Variant(static_cast<std::int16_t>(daysIntoWeek(dateArg(a[0]), first) + 1));
 }
 Variant WeekdayName(Interpreter&, BuiltinArgs a) {
   std::int32_t n = toLong(a[0]);
   bool abbreviate = a.has(1) && toBoolean(a[1]);
-  std::int32_t first = optionalLong(a, 2, 1);
-  if (first == 0) first = 1;
-  if (n < 1 || n > 7 || first < 1 || first > 7) raise(kInvalidCall);
+  int first = firstDayArg(a, 2);
+  if (n < 1 || n > 7) raise(kInvalidCall);
   std::u16string name = kDayNames[(n - 1 + first - 1) % 7];
   return Variant(abbreviate ? name.substr(0, 3) : name);
 }
@@ -167,7 +204,12 @@ Variant DateDiff(Interpreter&, BuiltinArgs a) {
   else if (interval == u"m") r = (p2.year * 12 + p2.month) - (p1.year * 12 + p1.month);
   else if (interval == u"y" || interval == u"d") r = std::floor(d2) - std::floor(d1);
   else if (interval == u"w") r = std::trunc((std::floor(d2) - std::floor(d1)) / 7);
-  else if (interval == u"ww") r = std::floor((std::floor(d2) - p2.dayOfWeek + 1 - (std::floor(d1) - p1.dayOfWeek + 1)) / 7);
+  else if (interval == u"ww") {
+    // Calendar weeks: the firstdayofweek days after date1 up to date2.
+    int first = firstDayArg(a, 3);
+    double day1 = std::trunc(d1), day2 = std::trunc(d2);
+    r = ((day2 - daysIntoWeek(day2, first)) - (day1 - daysIntoWeek(day1, first))) / 7;
+  }
   else if (interval == u"h") r = std::floor(seconds(d2) / 3600) - std::floor(seconds(d1) / 3600);
   else if (interval == u"n") r = std::floor(seconds(d2) / 60) - std::floor(seconds(d1) / 60);
   else if (interval == u"s") r = seconds(d2) - seconds(d1);
@@ -186,12 +228,9 @@ Variant DatePart(Interpreter&, BuiltinArgs a) {
   else if (interval == u"m") r = p.month;
   else if (interval == u"y") r = static_cast<std::int32_t>(std::floor(d) - *dateFromParts(p.year, 1, 1)) + 1;
   else if (interval == u"d") r = p.day;
-  else if (interval == u"w") r = p.dayOfWeek;
-  else if (interval == u"ww") {
-    double jan1 = *dateFromParts(p.year, 1, 1);
-    int jan1Weekday = splitDate(jan1).dayOfWeek;
-    r = static_cast<std::int32_t>((std::floor(d) - jan1 + jan1Weekday - 1) / 7) + 1;
-  } else if (interval == u"h") r = p.hour;
+  else if (interval == u"w") r = daysIntoWeek(d, firstDayArg(a, 2)) + 1;
+  else if (interval == u"ww") r = weekOfYear(std::trunc(d), firstDayArg(a, 2), firstWeekArg(a, 3));
+  else if (interval == u"h") r = p.hour;
   else if (interval == u"n") r = p.minute;
   else if (interval == u"s") r = p.second;
   else raise(kInvalidCall);

@@ -32,15 +32,24 @@ Variant InputBox(Interpreter& in, BuiltinArgs a) {
   return Variant(cancelled ? std::u16string() : std::move(text));
 }
 
-// Creating objects by name is not offered to keyboard scripts.
-Variant CreateObject(Interpreter&, BuiltinArgs a) {
-  raise(kCantCreateObject, a.has(0) && a[0].isString() ? a[0].str() : std::u16string());
+// Of the objects made by name, keyboard scripts are offered the engine's
+// own regular expression (the object New RegExp makes).
+Variant CreateObject(Interpreter& in, BuiltinArgs a) {
+  std::u16string name = a.has(0) && a[0].isString() ? a[0].str() : std::u16string();
+  std::u16string lower = name;
+  for (char16_t& c : lower) c = lowerChar(c);
+  if (lower == u"vbscript.regexp") return in.newRegExpObject();
+  raise(kCantCreateObject, name);
 }
 Variant GetObject(Interpreter&, BuiltinArgs) { raise(kCantCreateObject); }
 
 Variant Eval(Interpreter& in, BuiltinArgs a) { return in.evalText(toText(a[0])); }
 Variant Execute(Interpreter& in, BuiltinArgs a) {
-  in.executeText(toText(a[0]));
+  in.executeText(toText(a[0]), false);
+  return Variant();
+}
+Variant ExecuteGlobal(Interpreter& in, BuiltinArgs a) {
+  in.executeText(toText(a[0]), true);
   return Variant();
 }
 
@@ -150,7 +159,7 @@ void addOtherBuiltins(BuiltinTable& t) {
   t[u"rgb"] = {3, 3, RGB};
   t[u"eval"] = {1, 1, Eval};
   t[u"execute"] = {1, 1, Execute};
-  t[u"executeglobal"] = {1, 1, Execute};
+  t[u"executeglobal"] = {1, 1, ExecuteGlobal};
   t[u"getref"] = {1, 1, GetRef};
   t[u"escape"] = {1, 1, Escape};
   t[u"unescape"] = {1, 1, Unescape};

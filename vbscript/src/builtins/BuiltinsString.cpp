@@ -185,6 +185,8 @@ Variant Right(Interpreter&, BuiltinArgs a) {
   return Variant(std::u16string_view(s).substr(s.size() - k));
 }
 Variant Mid(Interpreter&, BuiltinArgs a) {
+  // A Null length is refused before anything else is looked at.
+  if (a.has(2) && a[2].isNull()) raise(kInvalidUseOfNull);
   std::int32_t start = toLong(a[1]);
   if (start < 1) raise(kInvalidCall);
   std::int32_t len = a.has(2) ? nonNegative(a[2]) : -1;
@@ -380,16 +382,21 @@ const std::vector<Variant>& elementsToConvert(const SafeArray& array, std::vecto
   return elements;
 }
 Variant Join(Interpreter& in, BuiltinArgs a) {
-  if (!a[0].isArray() || a[0].array().dimensions() > 1) raise(kTypeMismatch);
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  // An object gives its default member's value.
+  Variant value;
+  const Variant& list = a[0].isObject() ? (value = scalarValue(a[0])) : a[0];
+  if (!list.isArray() || list.array().dimensions() > 1) raise(kTypeMismatch);
   std::u16string delim = a.has(1) ? toText(a[1]) : u" ";
   std::u16string out;
   bool first = true;
   std::size_t room = 0;
   std::vector<Variant> copy;
-  for (const Variant& v : elementsToConvert(a[0].array(), copy)) {
+  for (const Variant& v : elementsToConvert(list.array(), copy)) {
     in.poll();
     if (!first) appendChecked(out, delim);
     first = false;
+    if (v.isNull()) raise(kTypeMismatch);  // a Null element is no text
     appendText(out, v);
     if (out.size() > room) {
       in.ensureRoom(out.size() * sizeof(char16_t));

@@ -59,17 +59,7 @@ HRESULT BuiltinObject::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags,
     } catch (const ScriptException& ex) {
       const ScriptFailure& f = ex.failure;
       if (f.number == kNoSuchMember) return DISP_E_MEMBERNOTFOUND;
-      if (excepInfo) {
-        *excepInfo = ExcepInfo();
-        if (f.number > 0 && f.number <= 0xFFFF) {
-          excepInfo->wCode = static_cast<std::uint16_t>(f.number);
-          excepInfo->scode = makeControlError(static_cast<std::uint16_t>(f.number));
-        } else {
-          excepInfo->scode = f.number;
-        }
-        excepInfo->bstrSource = f.source;
-        excepInfo->bstrDescription = f.description;
-      }
+      if (excepInfo) *excepInfo = excepInfoOf(f);
       return DISP_E_EXCEPTION;
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
@@ -85,7 +75,7 @@ bool callBuiltinObject(Interpreter& in, const Variant& object, const std::u16str
   BuiltinObject* o = engineObjectIn<BuiltinObject>(object);
   if (!o || !o->alive() || o->owner() != &in) return false;
   ComPtr<BuiltinObject> keep(o);
-  DISPID id = o->idOf(lowerName);
+  DISPID id = lowerName.empty() ? DISPID_VALUE : o->idOf(lowerName);
   if (id == DISPID_UNKNOWN) raise(kNoSuchMember, detail);
   result = o->call(id, flags, args);
   return true;

@@ -54,7 +54,8 @@ class BuiltinObject : public EngineDispatch<BuiltinObject> {
 };
 
 // When `object` is a built-in object of `in`, calls its member `lowerName`
-// into `result` and answers true (error 438 for a name it lacks).
+// (the default member when empty) into `result` and answers true (error 438
+// for a name it lacks).
 bool callBuiltinObject(Interpreter& in, const com::Variant& object, const std::u16string& lowerName,
                        std::uint16_t flags, std::vector<com::Variant>& args, const std::u16string& detail,
                        com::Variant& result);
