@@ -83,6 +83,7 @@ HRESULT SoftkeysProxy::Create(std::unique_ptr<SoftkeysProxy>* out) {
   out->reset();
   QDBusConnection connection = QDBusConnection::sessionBus();
   if (!connection.isConnected()) return kResultNoServer;
+  keepReading(connection);
   HRESULT hr = kResultNoServer;
   for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
     const QDBusMessage call = QDBusMessage::createMethodCall(qs(kBusName), qs(kClassObjectPath),

@@ -1,6 +1,9 @@
 #include "clavo/automation/dbus/SoftkeysWire.h"
 
 #include <QStringList>
+#include <dlfcn.h>
+
+#include <climits>
 
 #include "clavo/com/ErrorInfo.h"
 
@@ -56,6 +59,19 @@ QString argXml(std::string_view sig, const char* direction, bool named) {
 }
 
 }  // namespace
+
+void keepReading(const QDBusConnection& connection) {
+  void* connectionHandle = connection.internalPointer();
+  if (!connectionHandle) return;
+  // The bus library Qt runs on is loaded by now; the program does not link
+  // it itself.
+  void* library = dlopen("libdbus-1.so.3", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) return;
+  using SetLimit = void (*)(void*, long);
+  for (const char* name : {"dbus_connection_set_max_received_size", "dbus_connection_set_max_received_unix_fds"})
+    if (auto set = reinterpret_cast<SetLimit>(dlsym(library, name))) set(connectionHandle, LONG_MAX);
+  dlclose(library);
+}
 
 QString instanceIntrospection() {
   QString xml = QStringLiteral("  <interface name=\"%1\">\n").arg(qs(kInterfaceName));

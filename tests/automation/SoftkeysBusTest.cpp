@@ -193,6 +193,41 @@ TEST_F(SoftkeysOverTheBus, HostileCallsLeaveTheRuntimeServing) {
   EXPECT_NE(rawCall(bus, server, "get_Width", {}).type(), QDBusMessage::ReplyMessage);
 }
 
+TEST_F(SoftkeysOverTheBus, AHundredMegabyteMessageFromAnyoneLeavesTheRuntimeAnswering) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  const QString server = QString::fromStdString(tapdeck->ServerName());
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("intruder"));
+  // One array carries at most 64 MiB: two of 50 MiB make the message.
+  const QByteArray half(50 << 20, '\x7f');
+  struct Case {
+    const char* what;
+    QDBusConnection connection;
+    QString path, interface, member, error;
+  } cases[] = {
+      {"class object", bus, qs(kClassObjectPath), qs(kClassFactoryInterface), qs(kCreateInstanceMethod),
+       QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+      {"instance, its client", bus, qs(kInstancePath), qs(kInterfaceName), QStringLiteral("put_KeyboardAsBinary"),
+       QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+      {"instance, another connection", other, qs(kInstancePath), qs(kInterfaceName),
+       QStringLiteral("put_KeyboardAsBinary"), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDBusMessage m = QDBusMessage::createMethodCall(server, c.path, c.interface, c.member);
+    m << half << half;
+    // Carrying it takes a while on a loaded machine; the answer is what counts.
+    EXPECT_EQ(c.connection.call(m, QDBus::Block, 300000).errorName(), c.error);
+    const auto asked = Clock::now();
+    std::int32_t width = 0;
+    EXPECT_EQ(tapdeck->get_Width(&width), S_OK);
+    EXPECT_EQ(width, 262);
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
+}
+
 TEST_F(SoftkeysOverTheBus, TransportFailuresAnswerFixedResults) {
   auto tapdeck = create();
   ASSERT_TRUE(tapdeck);

@@ -3,6 +3,7 @@
 // values to and from QVariant by the table's shapes, the introspection text,
 // the error reply that carries a result code with its error information,
 // and the fixed results of transport failures.
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QString>
 #include <QVariant>
@@ -50,6 +51,16 @@ QDBusMessage invokeMember(IqnSoftkeys& object, com::HRESULT (IqnSoftkeys::*fn)(P
 // Introspection of the instance: every entry as a method, with Release.
 QString instanceIntrospection();
 QString classObjectIntrospection();
+
+// --- the connection ---
+// Lets a connection go on reading after any message. The bus library stops
+// reading a connection while the messages it holds pass 63 MiB (or 4096
+// file descriptors) and starts again when they are freed; Qt frees a
+// message on the thread that handled it, where starting the reading again
+// is refused ("Socket notifiers cannot be enabled or disabled from another
+// thread"), so one large message from anyone would end all reading for
+// good. Without the limit there is nothing to start again.
+void keepReading(const QDBusConnection& connection);
 
 // --- errors ---
 // The reply of a failed member: its result and the calling thread's error
