@@ -228,6 +228,37 @@ TEST_F(SoftkeysOverTheBus, AHundredMegabyteMessageFromAnyoneLeavesTheRuntimeAnsw
   QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
 }
 
+TEST_F(SoftkeysOverTheBus, ARuntimeThatStoppedAnsweringGivesEveryCallTheTimeoutResult) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  const pid_t serving = pidOf(tapdeck->ServerName());
+  // A runtime the user started holds the name the next creation asks.
+  const pid_t waiting = startTapdeck({});
+  ASSERT_GT(waiting, 0);
+  remember(waiting);
+  ASSERT_TRUE(eventually([&] { return nameOwnerPid() == waiting; }, std::chrono::seconds(30)));
+  for (pid_t pid : {serving, waiting}) ASSERT_EQ(kill(pid, SIGSTOP), 0);
+
+  SoftkeysProxy::SetCallTimeout(std::chrono::milliseconds(300));
+  struct Restore {
+    ~Restore() { SoftkeysProxy::SetCallTimeout(SoftkeysProxy::kDefaultCallTimeout); }
+  } restore;
+  const std::function<HRESULT()> calls[] = {
+      [&] {
+        std::int32_t width = 0;
+        return tapdeck->get_Width(&width);
+      },
+      [&] {
+        std::unique_ptr<SoftkeysProxy> none;
+        return SoftkeysProxy::Create(&none);
+      },
+  };
+  for (const auto& call : calls) EXPECT_EQ(call(), dbus::kResultNoReply);
+  // Letting go of the object does not wait for ever either.
+  EXPECT_EQ(tapdeck->Release(), S_OK);
+  for (pid_t pid : {serving, waiting}) kill(pid, SIGCONT);
+}
+
 TEST_F(SoftkeysOverTheBus, TransportFailuresAnswerFixedResults) {
   auto tapdeck = create();
   ASSERT_TRUE(tapdeck);
