@@ -30,7 +30,7 @@ HRESULT creationFailure(const QDBusMessage& reply) {
   if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")) return kResultNotRegistered;
   // A runtime holds the name but does not answer.
   if (name == QStringLiteral("org.freedesktop.DBus.Error.NoReply")) return resultOfError(reply);
-  if (name == qs(kErrorName)) return resultOfError(reply);
+  if (isMemberError(reply)) return resultOfError(reply);
   com::SetErrorInfo(0, nullptr);
   return kResultNoServer;
 }

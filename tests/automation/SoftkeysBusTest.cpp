@@ -193,6 +193,22 @@ TEST_F(SoftkeysOverTheBus, HostileCallsLeaveTheRuntimeServing) {
   EXPECT_NE(rawCall(bus, server, "get_Width", {}).type(), QDBusMessage::ReplyMessage);
 }
 
+TEST_F(SoftkeysOverTheBus, AGLibClientShowsAFailedMembersDescription) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  // The runtime's class object was used: asked again, it fails.
+  const std::string command = "gdbus call --session --dest '" + tapdeck->ServerName() + "' --object-path " +
+                              std::string(kClassObjectPath) + " --method " + std::string(kClassFactoryInterface) +
+                              "." + std::string(kCreateInstanceMethod) + " 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
+  EXPECT_NE(pclose(out), 0);
+  EXPECT_EQ(said, "Error: GDBus.Error:Clavo.Error.HResult_80040111: The class object was used\n");
+}
+
 TEST_F(SoftkeysOverTheBus, AHundredMegabyteMessageFromAnyoneLeavesTheRuntimeAnswering) {
   auto tapdeck = create();
   ASSERT_TRUE(tapdeck);

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -63,9 +64,34 @@ QString classObjectIntrospection();
 void keepReading(const QDBusConnection& connection);
 
 // --- errors ---
+// A failed member's error has the description as its only argument, which
+// every D-Bus client shows as the error's message (GLib reads a message
+// only from a body of exactly one string). The rest of the error
+// information is in the error's name: "Clavo.Error.HResult_8000FFFF", then
+// an element for each value that is not the interface's own:
+//   .HelpContext_<decimal>      a help context other than 0
+//   .Interface_<32 hex digits>  a GUID other than the IID of IqnSoftkeys
+//   .Source_<escaped>           a source other than "Clavo.qnSoftkeys":
+//                               letters and digits as they are, every
+//                               other byte of its UTF-8 form as _ and two
+//                               hex digits, cut where the name would pass
+//                               the bus's 255 characters
+struct ErrorFields {
+  com::HRESULT hr = com::E_UNEXPECTED;
+  std::u16string source;
+  com::Guid guid;
+  std::uint32_t helpContext = 0;
+};
+QString errorName(const ErrorFields& error);
+// The fields of an error name made by errorName; nothing for other names.
+std::optional<ErrorFields> parseErrorName(const QString& name);
+
 // The reply of a failed member: its result and the calling thread's error
-// information (taken), or the description alone when there is none.
+// information (taken); without error information the source is empty and
+// the GUID null.
 QDBusMessage errorReply(const QDBusMessage& call, com::HRESULT hr);
+// Whether a reply is a failed member's error.
+bool isMemberError(const QDBusMessage& reply);
 // The result a failed call stands for. A member's error leaves its error
 // information on the calling thread; a transport failure leaves none.
 com::HRESULT resultOfError(const QDBusMessage& reply);
