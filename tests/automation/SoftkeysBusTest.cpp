@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -112,6 +113,42 @@ TEST_F(SoftkeysOverTheBus, KeyboardsTravelByteForByteAndAFailedLoadKeepsTheOldOn
   EXPECT_EQ(tapdeck->get_PageCount(&pages), S_OK);
   EXPECT_EQ(pages, 2);
   EXPECT_TRUE(takeError().description.empty());
+}
+
+TEST_F(SoftkeysOverTheBus, FileNamesTravelAsTheFileSystemsUtf8) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  namespace fs = std::filesystem;
+  const fs::path data = std::getenv("XDG_DATA_HOME");
+  const std::u16string folder = QString::fromStdString(data.string()).toStdU16String() + u"/jos\u00e9 \u65e5\u672c";
+  fs::create_directories(fs::u8path(QString::fromStdU16String(folder).toStdString()));
+  const std::u16string keyboard = folder + u"/kb.kbt";
+  fs::copy_file(EXAMPLE_KEYBOARD, fs::u8path(QString::fromStdU16String(keyboard).toStdString()));
+  fs::create_symlink("loop-b", data / "loop-a");
+  fs::create_symlink("loop-a", data / "loop-b");
+  const std::u16string loop = QString::fromStdString((data / "loop-a").string()).toStdU16String();
+
+  struct Case {
+    const char* what;
+    std::u16string name;
+    HRESULT hr;
+    std::int32_t pages;  // after the load
+  } cases[] = {
+      {"a name outside the code page", keyboard, S_OK, 2},
+      {"a name that cannot be opened", loop, com::E_UNEXPECTED, 2},
+      {"a name of nothing", folder + u"/none.kbt", S_OK, 2},
+  };
+  ASSERT_EQ(tapdeck->put_KeyboardAsText(u"object Empty: TqnKBKeyboard\nend\n"), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(tapdeck->LoadKeyboard(c.name), c.hr);
+    std::int32_t pages = -1;
+    EXPECT_EQ(tapdeck->get_PageCount(&pages), S_OK);
+    EXPECT_EQ(pages, c.pages);
+    std::u16string file;
+    EXPECT_EQ(tapdeck->get_KeyboardFile(&file), S_OK);
+    EXPECT_EQ(file, c.name);
+  }
 }
 
 TEST_F(SoftkeysOverTheBus, WindowMembersActOnTheRuntimesWindow) {

@@ -92,9 +92,13 @@ void readKeyboardFile(TqnKBKeyboard& keyboard, std::string_view fileName, std::s
   }
 }
 
+// False only when nothing of that name is there; a name that cannot be
+// looked up (a loop of links, a name too long) is left to the read, which
+// says why it cannot be opened.
 bool fileExists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+  if (!std::filesystem::exists(path, ec)) return bool(ec);
+  return !std::filesystem::is_directory(path, ec);
 }
 }  // namespace
 
