@@ -11,6 +11,8 @@ packages=(
   # tests: headless X server, window manager, session bus, X tools,
   # clang with its sanitizer and libFuzzer runtimes
   xvfb xauth openbox dbus x11-utils xdotool clang libclang-rt-14-dev
+  # tests: a GLib bus client (gdbus), which shows a failed member's message
+  libglib2.0-bin
   # tests: keyboard layouts (setxkbmap, xkbcomp), a private sound server
   # whose output is recorded (pulseaudio, parec), the shipped keyboard's font
   x11-xkb-utils pulseaudio pulseaudio-utils fonts-dejavu-core

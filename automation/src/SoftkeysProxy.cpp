@@ -4,6 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <algorithm>
+#include <atomic>
 #include <climits>
 
 #include "clavo/automation/dbus/SoftkeysWire.h"
@@ -15,8 +17,10 @@ using namespace dbus;
 
 namespace {
 
-// Member calls wait as long as the runtime takes (DBUS_TIMEOUT_INFINITE).
-constexpr int kNoTimeout = INT_MAX;
+std::atomic<std::int64_t> callTimeoutMs{SoftkeysProxy::kDefaultCallTimeout.count()};
+
+// The timeout of one call, as the bus library takes it.
+int callTimeout() { return int(std::clamp<std::int64_t>(callTimeoutMs.load(), 1, INT_MAX)); }
 // A creation that meets a runtime whose class object was just taken by
 // another client asks again: the name has moved on, or the bus starts one.
 constexpr int kCreationAttempts = 20;
@@ -24,7 +28,9 @@ constexpr int kCreationAttempts = 20;
 HRESULT creationFailure(const QDBusMessage& reply) {
   const QString name = reply.errorName();
   if (name == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")) return kResultNotRegistered;
-  if (name == qs(kErrorName)) return resultOfError(reply);
+  // A runtime holds the name but does not answer.
+  if (name == QStringLiteral("org.freedesktop.DBus.Error.NoReply")) return resultOfError(reply);
+  if (isMemberError(reply)) return resultOfError(reply);
   com::SetErrorInfo(0, nullptr);
   return kResultNoServer;
 }
@@ -57,7 +63,7 @@ struct SoftkeysProxy::Impl {
       if (a.metaType().id() == QMetaType::QByteArray && a.toByteArray().size() > kMaxBytes) return tooLarge();
     QDBusMessage m = QDBusMessage::createMethodCall(server, path, qs(kInterfaceName), qs(method));
     m.setArguments(args);
-    const QDBusMessage reply = connection.call(m, QDBus::Block, kNoTimeout);
+    const QDBusMessage reply = connection.call(m, QDBus::Block, callTimeout());
     if (reply.type() != QDBusMessage::ReplyMessage) {
       const HRESULT hr = resultOfError(reply);
       // The bus says "no reply" also when the runtime went away meanwhile.
@@ -83,12 +89,12 @@ HRESULT SoftkeysProxy::Create(std::unique_ptr<SoftkeysProxy>* out) {
   out->reset();
   QDBusConnection connection = QDBusConnection::sessionBus();
   if (!connection.isConnected()) return kResultNoServer;
+  keepReading(connection);
   HRESULT hr = kResultNoServer;
   for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
     const QDBusMessage call = QDBusMessage::createMethodCall(qs(kBusName), qs(kClassObjectPath),
                                                              qs(kClassFactoryInterface), qs(kCreateInstanceMethod));
-    // Starting a runtime is bounded by the bus's own activation timeout.
-    const QDBusMessage reply = connection.call(call, QDBus::Block, kNoTimeout);
+    const QDBusMessage reply = connection.call(call, QDBus::Block, callTimeout());
     if (reply.type() == QDBusMessage::ReplyMessage) {
       if (reply.arguments().size() != 1) return com::E_UNEXPECTED;
       auto impl = std::make_unique<Impl>(Impl{connection, reply.service(),
@@ -110,9 +116,13 @@ HRESULT SoftkeysProxy::Release() {
   const QDBusMessage m =
       QDBusMessage::createMethodCall(d_->server, d_->path, qs(kUnknownInterface), qs(kReleaseMethod));
   // A runtime that is already gone has nothing left to release.
-  d_->connection.call(m, QDBus::Block, kNoTimeout);
+  d_->connection.call(m, QDBus::Block, callTimeout());
   return com::S_OK;
 }
+
+void SoftkeysProxy::SetCallTimeout(std::chrono::milliseconds timeout) { callTimeoutMs = timeout.count(); }
+
+std::chrono::milliseconds SoftkeysProxy::CallTimeout() { return std::chrono::milliseconds(callTimeoutMs.load()); }
 
 bool SoftkeysProxy::IsReleased() const { return !d_ || d_->released; }
 

@@ -5,6 +5,7 @@
 #include "CtrlDispatch.h"
 #include "clavo/com/ErrorInfo.h"
 #include "clavo/com/Persist.h"
+#include "clavo/control/CtrlIcon.h"
 #include "clavo/control/IqnSoftkeysCtrl.h"
 
 namespace clavo::control {
@@ -36,8 +37,23 @@ void writeLe32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
 
+// The description of the control's class: it implements IqnSoftkeysCtrl
+// and fires no events.
+ComPtr<ITypeInfo> classInfo() {
+  static const ComPtr<ITypeInfo> info = makeTypeInfo(
+      {std::u16string(kClassName),
+       CLSID_qnSoftkeysControl,
+       TypeKind::CoClass,
+       {{makeTypeInfo({std::u16string(kInterfaceName), IID_IqnSoftkeysCtrl, TypeKind::Dispatch, {}}), {true, false}}}});
+  return info;
+}
+
+// The stream of a storage the control keeps its data in.
+constexpr std::u16string_view kContentsStream = u"Contents";
+
 class SoftkeysCtrl final
-    : public ComObject<IqnSoftkeysCtrl, ISupportErrorInfo, IObjectSafety, IOleObject, IPersistStreamInit> {
+    : public ComObject<IqnSoftkeysCtrl, ISupportErrorInfo, IObjectSafety, IOleObject, IViewObject, IPersistStreamInit,
+                       IPersistStorage, IProvideClassInfo2> {
  public:
   SoftkeysCtrl(RuntimeConnector connector, ProgIdSource progId)
       : connector_(std::move(connector)), progId_(std::move(progId)), extent_(NaturalSize()) {
@@ -121,6 +137,25 @@ class SoftkeysCtrl final
     return S_OK;
   }
 
+  // --- IViewObject ---
+  // While the container designs, a rectangle over the bounds and the
+  // library's icon at their top-left corner; at run time the control is
+  // invisible and draws nothing.
+  HRESULT Draw(std::uint32_t aspect, Canvas* canvas, const Rect* bounds) override {
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (!canvas || !bounds) return E_INVALIDARG;
+    if (!designMode()) return S_OK;
+    const std::optional<Rect> clip = canvas->clipRect();
+    canvas->setClipRect(clip ? clip->intersected(*bounds) : *bounds);
+    canvas->setPen(Pen{});
+    canvas->setBrush(Brush::solid(colors::clWhite));
+    canvas->rectangle(*bounds);
+    const Graphic& icon = CtrlIcon();
+    canvas->stretchDraw({bounds->Left, bounds->Top, bounds->Left + icon.width(), bounds->Top + icon.height()}, icon);
+    canvas->setClipRect(clip);
+    return S_OK;
+  }
+
   // --- IPersistStreamInit ---
   HRESULT GetClassID(Guid* clsid) override {
     if (!clsid) return E_POINTER;
@@ -158,6 +193,36 @@ class SoftkeysCtrl final
   }
   HRESULT InitNew() override { return S_OK; }
 
+  // --- IPersistStorage: the same data as the stream "Contents" ---
+  HRESULT InitNew(IStorage* storage) override { return storage ? InitNew() : E_POINTER; }
+  HRESULT Load(IStorage* storage) override {
+    if (!storage) return E_POINTER;
+    ComPtr<IStream> contents;
+    const HRESULT hr = storage->OpenStream(kContentsStream, contents.put());
+    return failed(hr) ? hr : Load(contents.get());
+  }
+  HRESULT Save(IStorage* storage, bool) override {
+    if (!storage) return E_POINTER;
+    ComPtr<IStream> contents;
+    const HRESULT hr = storage->CreateStream(kContentsStream, contents.put());
+    return failed(hr) ? hr : Save(contents.get(), true);
+  }
+  HRESULT SaveCompleted(IStorage*) override { return S_OK; }
+  HRESULT HandsOffStorage() override { return S_OK; }
+
+  // --- IProvideClassInfo2 ---
+  HRESULT GetClassInfo(ITypeInfo** info) override {
+    if (!info) return E_POINTER;
+    *info = classInfo().detach();
+    return S_OK;
+  }
+  // The control fires no events: it has no event interface to name.
+  HRESULT GetGUID(std::uint32_t, Guid* guid) override {
+    if (!guid) return E_POINTER;
+    *guid = GUID_NULL;
+    return E_FAIL;
+  }
+
  protected:
   ~SoftkeysCtrl() override {
     runtime_.reset();
@@ -170,6 +235,8 @@ class SoftkeysCtrl final
       *out = static_cast<IDispatch*>(static_cast<IqnSoftkeysCtrl*>(this));
     else if (riid == IPersist::iid)
       *out = static_cast<IPersist*>(static_cast<IPersistStreamInit*>(this));
+    else if (riid == IProvideClassInfo::iid)
+      *out = static_cast<IProvideClassInfo*>(static_cast<IProvideClassInfo2*>(this));
     else
       return E_NOINTERFACE;
     AddRef();

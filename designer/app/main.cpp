@@ -9,9 +9,11 @@
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/pulse/PulseSoundPlayer.h"
+#include "clavo/qt/QtTextMeasurer.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
   // The sound editor plays the key sound on the user's sound server.
   clavo::pulse::PulseSoundPlayer sound;
   clavo::model::TqnKBSound::SetPlayer(&sound);
+  // Auto-sized labels size themselves to their text in the screen's fonts.
+  clavo::qt::QtTextMeasurer textMeasurer;
+  clavo::model::TqnKBLabel::SetMeasurer(&textMeasurer);
 
   QtDesignerUi ui;
   DBusPreviewPort preview;
@@ -44,6 +49,7 @@ int main(int argc, char** argv) {
   main.SetAbout(&about);
   main.show();
   const int result = app.exec();
+  clavo::model::TqnKBLabel::SetMeasurer(nullptr);
   clavo::model::TqnKBSound::SetPlayer(nullptr);
   return result;
 }

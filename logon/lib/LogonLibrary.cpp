@@ -117,7 +117,7 @@ void CreateLogonKeyboard() {
       lib.window->widget.attach(&logic);
       runtime::SetFrmTapdeck(&logic);
       model::SetRuntimeKeyboardTimer(&logic);
-      if (lib.KeyboardReady && ReadLogonSettings(Registry::instance(), logic, lib.OldGinaPath)) {
+      if (lib.KeyboardReady && ReadLogonSettings(Registry::instance(), logic, lib.OldGinaPath, ProcessFileTrust)) {
         logic.KeyboardLoaded();
         logic.ShowKeyboard();
         return;
@@ -135,6 +135,6 @@ void ShutDownLogonKeyboard() {
   theLibrary.KeyboardReady = false;
 }
 
-int32_t OriginalGinaPath(char* buffer) { return CopyOriginalGinaPath(Registry::instance(), buffer); }
+int32_t OriginalGinaPath(char* buffer) { return CopyOriginalGinaPath(Registry::instance(), buffer, ProcessFileTrust); }
 
 }  // namespace clavo::logon

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "clavo/platform/CodePage.h"
 #include "clavo/runtime/RuntimeTypes.h"
 #include "clavo/runtime/SettingValues.h"
 #include "clavo/runtime/TfrmTapdeck.h"
@@ -13,9 +14,10 @@ using runtime::ReadStringSetting;
 
 namespace {
 
-// The key when it can be opened for reading and says the logon keyboard is
-// installed.
-bool openInstalled(Registry& registry, RegKey& key) {
+// The key when its file may be read, it can be opened for reading and it
+// says the logon keyboard is installed.
+bool openInstalled(Registry& registry, RegKey& key, const FileTrust& trust) {
+  if (!trust("the machine settings", registry.filePath(RootKey::LocalMachine))) return false;
   if (registry.openKey(RootKey::LocalMachine, kLogonKey, KEY_READ, key) != RegResult::Success) return false;
   std::optional<int32_t> installed = ReadIntegerSetting(key, "Installed");
   return installed && *installed != 0;
@@ -23,13 +25,17 @@ bool openInstalled(Registry& registry, RegKey& key) {
 
 }  // namespace
 
-bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::string& oldGinaPath) {
+bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::string& oldGinaPath,
+                       const FileTrust& trust) {
   try {
     RegKey key;
-    if (!openInstalled(registry, key)) return false;
-    std::optional<std::string> file = ReadStringSetting(key, "Filename");
-    if (!file) return false;
-    window.SetKeyboardFile(*file);
+    if (!openInstalled(registry, key, trust)) return false;
+    std::optional<std::string> value = ReadStringSetting(key, "Filename");
+    if (!value) return false;
+    // Registry text is in the code page; file names are the file system's.
+    const std::string file = ansiToUtf8(*value);
+    if (!trust("the keyboard file", file)) return false;
+    window.SetKeyboardFile(file);
     oldGinaPath = ReadStringSetting(key, "OldGINA").value_or(std::string());
     if (std::optional<int32_t> position = ReadIntegerSetting(key, "Position")) {
       window.SetPosition(uint8_t(*position & 0xFF));
@@ -52,11 +58,11 @@ bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::st
   }
 }
 
-int32_t CopyOriginalGinaPath(Registry& registry, char* buffer) {
+int32_t CopyOriginalGinaPath(Registry& registry, char* buffer, const FileTrust& trust) {
   if (!buffer) return 0;
   try {
     RegKey key;
-    if (!openInstalled(registry, key)) return 0;
+    if (!openInstalled(registry, key, trust)) return 0;
     std::optional<std::string> path = ReadStringSetting(key, "OldGINA");
     if (!path || path->empty() || path->size() + 1 > kMaxGinaPath) return 0;
     std::memcpy(buffer, path->c_str(), path->size() + 1);

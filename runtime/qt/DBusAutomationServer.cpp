@@ -137,6 +137,8 @@ void DBusAutomationServer::connectToBus() {
   if (!offerClassObject_ || classObject_) return;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected() || !bus.interface()) return;
+  // Whatever anyone sends the runtime, it goes on answering.
+  keepReading(bus);
   classObject_ = std::make_unique<ClassObject>(*this);
   if (!bus.registerVirtualObject(qs(kClassObjectPath), classObject_.get())) {
     classObject_.reset();

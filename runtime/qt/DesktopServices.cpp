@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/Sound.h"
 
 namespace clavo::runtime {
@@ -18,10 +19,12 @@ DesktopServices::DesktopServices(std::unique_ptr<KeyboardState> keyboardState)
     : keyboardState_(std::move(keyboardState)),
       inputSink_([]() -> std::unique_ptr<InputSink> { return x11::X11InputSink::open(); }) {
   model::TqnKBSound::SetPlayer(&sound_);
+  model::TqnKBLabel::SetMeasurer(&textMeasurer_);
 }
 
 DesktopServices::~DesktopServices() {
   if (model::TqnKBSound::Player() == &sound_) model::TqnKBSound::SetPlayer(nullptr);
+  if (model::TqnKBLabel::Measurer() == &textMeasurer_) model::TqnKBLabel::SetMeasurer(nullptr);
 }
 
 TapdeckServices DesktopServices::servicesFor(WindowPort& port, TapdeckVariant variant) {

@@ -1,7 +1,8 @@
 #pragma once
 // The real services a runtime window is built with on the X11 desktop:
 // keystrokes through XTest (connected when first needed), lock keys through
-// XKB, the key sound through PulseAudio, Qt's screens, the keyboard files
+// XKB, the key sound through PulseAudio, text measured in Qt's fonts (what
+// auto-sized labels size themselves by), Qt's screens, the keyboard files
 // and the steady clock. The runtime program and the logon library each hold
 // one while their window lives; it must outlive the window, which releases
 // held keys through it.
@@ -11,6 +12,7 @@
 #include "QtScreens.h"
 #include "clavo/platform/LazyInputSink.h"
 #include "clavo/pulse/PulseSoundPlayer.h"
+#include "clavo/qt/QtTextMeasurer.h"
 #include "clavo/runtime/KeyboardFilesPort.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/x11/X11InputSink.h"
@@ -23,7 +25,8 @@ bool KeyboardFileExists(const std::string& file);
 
 class DesktopServices {
  public:
-  // Becomes the keyboards' key sound player. The lock keys are read over
+  // Becomes the keyboards' key sound player and the labels' text measurer
+  // (the application object must exist). The lock keys are read over
   // `keyboardState` when given (a program may have opened it already),
   // else over a connection opened here.
   DesktopServices();
@@ -42,6 +45,7 @@ class DesktopServices {
 
  private:
   pulse::PulseSoundPlayer sound_;
+  qt::QtTextMeasurer textMeasurer_;
   std::unique_ptr<KeyboardState> keyboardState_;
   LazyInputSink inputSink_;
   ModelKeyboardFiles files_;

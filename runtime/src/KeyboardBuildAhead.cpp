@@ -5,6 +5,7 @@
 #include "clavo/model/keyboard/KeyboardFileReadAhead.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/model/keyboard/KeyboardHost.h"
+#include "clavo/model/keyboard/Label.h"
 #include "clavo/scripting/EventFaker.h"
 #include "clavo/scripting/EventFakerList.h"
 
@@ -40,6 +41,9 @@ void moveBindings(scripting::TEventFakerList& from, scripting::TEventFakerList& 
 
 struct KeyboardBuildAhead::Built {
   bool exists = false;
+  // Read on the window's thread instead: the 1.x import lays its captions
+  // out by the size of their text, which only that thread can measure.
+  bool readThere = false;
   // Declared before the keyboard, which goes first and unbinds its objects.
   std::unique_ptr<scripting::TEventFakerList> bindings;
   // Holds what was read; drives no timer and has no host.
@@ -53,6 +57,10 @@ KeyboardBuildAhead::KeyboardBuildAhead(std::string path)
         // below takes its bytes; meanwhile this thread makes the keyboard.
         model::KeyboardFileReadAhead file(path);
         auto built = std::make_unique<Built>();
+        if (file.Form() == model::KeyboardFileForm::V1) {
+          built->readThere = true;
+          return built;
+        }
         built->bindings = std::make_unique<scripting::TEventFakerList>(nullptr);
         BindingsOnlyHost host(*built->bindings);
         model::TqnKBKeyboard reader(nullptr);
@@ -69,12 +77,15 @@ KeyboardBuildAhead::~KeyboardBuildAhead() {
 
 bool KeyboardBuildAhead::LoadInto(model::TqnKBKeyboard& keyboard) {
   const std::unique_ptr<Built> built = built_.get();
+  if (built->readThere) return model::LoadKeyboardFileRuntime(keyboard, path_);
   if (!built->exists) return false;
   const bool bound = !built->bindings->Fakers().empty();
   auto* bindings = dynamic_cast<scripting::TEventFakerList*>(model::EventBindingHostOf(&keyboard));
   if (bound && !bindings) return model::LoadKeyboardFileRuntime(keyboard, path_);
   if (bound) moveBindings(*built->bindings, *bindings);
   keyboard.ReplaceContent(*built->keyboard);
+  // The thread measured no text: auto-sized labels size themselves now.
+  model::ApplyLabelAutoSize(keyboard);
   return true;
 }
 

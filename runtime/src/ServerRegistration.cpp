@@ -65,9 +65,24 @@ std::string QuotedProgramPath(const std::string& programPath) {
   return quoted + "'";
 }
 
+std::string ServiceExecValue(const std::string& programPath) {
+  // The bus reads the value as a desktop-file string (backslash escapes),
+  // then splits the result as a shell would.
+  std::string value;
+  for (char c : QuotedProgramPath(programPath) + " " + std::string(kEmbeddingSwitch)) {
+    switch (c) {
+      case '\\': value += "\\\\"; break;
+      case '\n': value += "\\n"; break;
+      case '\r': value += "\\r"; break;
+      case '\t': value += "\\t"; break;
+      default: value += c;
+    }
+  }
+  return value;
+}
+
 std::string ServiceFileText(const std::string& programPath) {
-  return "[D-BUS Service]\nName=" + std::string(kBusName) + "\nExec=" + QuotedProgramPath(programPath) + " " +
-         std::string(kEmbeddingSwitch) + "\n";
+  return "[D-BUS Service]\nName=" + std::string(kBusName) + "\nExec=" + ServiceExecValue(programPath) + "\n";
 }
 
 std::string ServiceFilePath(const std::string& serviceDir) { return (fs::path(serviceDir) / kServiceFileName).string(); }

@@ -45,6 +45,9 @@ HRESULT serve(Work&& work) {
 std::int32_t asLong(bool b) { return b ? 1 : 0; }
 std::string narrow(const std::u16string& s) { return utf16ToAnsi(s); }
 std::u16string widen(const std::string& s) { return ansiToUtf16(s); }
+// File names are the file system's: UTF-8, not the code page.
+std::string fileName(const std::u16string& s) { return utf16ToUtf8(s); }
+std::u16string widenFileName(const std::string& s) { return utf8ToUtf16(s); }
 
 // Positions 1 to 6 are taken as they are; anything else is kpAnywhere.
 uint8_t mapPosition(std::int32_t v) { return v >= kpUpperLeft && v <= kpMoveable ? uint8_t(v) : uint8_t(kpAnywhere); }
@@ -59,7 +62,7 @@ void putEdge(TfrmTapdeck& w, std::int32_t value, int current, void (TfrmTapdeck:
 }  // namespace
 
 HRESULT TqnSoftkeys::LoadKeyboard(const std::u16string& a1) {
-  return serve([&](TfrmTapdeck& w) { w.SetKeyboardFile(narrow(a1)); });
+  return serve([&](TfrmTapdeck& w) { w.SetKeyboardFile(fileName(a1)); });
 }
 HRESULT TqnSoftkeys::get_ActivePageIndex(std::int32_t* Value) {
   return serve([&](TfrmTapdeck& w) { *Value = w.GetPageIndex(); });
@@ -181,7 +184,7 @@ HRESULT TqnSoftkeys::put_KeyboardAsText(const std::u16string& a1) {
   });
 }
 HRESULT TqnSoftkeys::get_KeyboardFile(std::u16string* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = widen(w.KeyboardFile()); });
+  return serve([&](TfrmTapdeck& w) { *Value = widenFileName(w.KeyboardFile()); });
 }
 HRESULT TqnSoftkeys::put_KeyboardFile(const std::u16string& a1) { return LoadKeyboard(a1); }
 HRESULT TqnSoftkeys::get_PageCount(std::int32_t* Value) {

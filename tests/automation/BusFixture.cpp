@@ -40,8 +40,14 @@ bool processGone(pid_t pid) {
 }
 
 
-int runTapdeck(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-  const pid_t pid = spawnTapdeck(args, extraEnv);
+std::string tapdeckPath() { return TAPDECK_PATH; }
+
+int runTapdeck(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+               const std::string& program) {
+  std::vector<std::string> argv = args;
+  argv.insert(argv.begin(), program);
+  const pid_t pid = program.empty() ? spawnTapdeck(args, extraEnv)
+                                    : clavo::testing::spawnProgram(program, argv, runtime::testing::changedEnvironment(extraEnv));
   if (pid == 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);

@@ -24,8 +24,12 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 // Whether the process has ended (gone, or a zombie not reaped yet).
 bool processGone(pid_t pid);
 
-// Runs Tapdeck with the arguments and waits for it; its exit status.
-int runTapdeck(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
+// The Tapdeck program the tests run.
+std::string tapdeckPath();
+// Runs Tapdeck (the given copy of it, when one is given) with the
+// arguments and waits for it; its exit status.
+int runTapdeck(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
+               const std::string& program = {});
 // Starts Tapdeck as a user would; its process id.
 pid_t startTapdeck(const std::vector<std::string>& args);
 

@@ -170,6 +170,24 @@ TEST_F(RuntimeLifetime, CreationsInALoopDoNotPileUp) {
   }
 }
 
+TEST_F(RuntimeLifetime, AProgramWhosePathTheServiceFileMustEscapeIsStartedByTheBus) {
+  // A quote, a backslash, a newline and a tab in the folder of the program
+  // that registers.
+  const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "it's a \\ folder\nwith\ttabs";
+  fs::create_directories(folder);
+  const fs::path program = folder / "Tapdeck";
+  std::error_code ec;
+  fs::create_hard_link(tapdeckPath(), program, ec);
+  if (ec) fs::copy_file(tapdeckPath(), program);
+  ASSERT_EQ(runTapdeck({"-RegServer"}, {}, program.string()), 0);
+
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  const pid_t pid = pidOf(tapdeck->ServerName());
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe"), program);
+  EXPECT_NE(commandLine(pid).find(" -Embedding"), std::string::npos);
+}
+
 TEST_F(RuntimeLifetime, RegisteringAndUnregisteringLeaveEverythingAsItWas) {
   ASSERT_EQ(runTapdeck({"-UnregServer"}), 0);
   const fs::path data = std::getenv("XDG_DATA_HOME");

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -114,6 +115,42 @@ TEST_F(SoftkeysOverTheBus, KeyboardsTravelByteForByteAndAFailedLoadKeepsTheOldOn
   EXPECT_TRUE(takeError().description.empty());
 }
 
+TEST_F(SoftkeysOverTheBus, FileNamesTravelAsTheFileSystemsUtf8) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  namespace fs = std::filesystem;
+  const fs::path data = std::getenv("XDG_DATA_HOME");
+  const std::u16string folder = QString::fromStdString(data.string()).toStdU16String() + u"/jos\u00e9 \u65e5\u672c";
+  fs::create_directories(fs::u8path(QString::fromStdU16String(folder).toStdString()));
+  const std::u16string keyboard = folder + u"/kb.kbt";
+  fs::copy_file(EXAMPLE_KEYBOARD, fs::u8path(QString::fromStdU16String(keyboard).toStdString()));
+  fs::create_symlink("loop-b", data / "loop-a");
+  fs::create_symlink("loop-a", data / "loop-b");
+  const std::u16string loop = QString::fromStdString((data / "loop-a").string()).toStdU16String();
+
+  struct Case {
+    const char* what;
+    std::u16string name;
+    HRESULT hr;
+    std::int32_t pages;  // after the load
+  } cases[] = {
+      {"a name outside the code page", keyboard, S_OK, 2},
+      {"a name that cannot be opened", loop, com::E_UNEXPECTED, 2},
+      {"a name of nothing", folder + u"/none.kbt", S_OK, 2},
+  };
+  ASSERT_EQ(tapdeck->put_KeyboardAsText(u"object Empty: TqnKBKeyboard\nend\n"), S_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(tapdeck->LoadKeyboard(c.name), c.hr);
+    std::int32_t pages = -1;
+    EXPECT_EQ(tapdeck->get_PageCount(&pages), S_OK);
+    EXPECT_EQ(pages, c.pages);
+    std::u16string file;
+    EXPECT_EQ(tapdeck->get_KeyboardFile(&file), S_OK);
+    EXPECT_EQ(file, c.name);
+  }
+}
+
 TEST_F(SoftkeysOverTheBus, WindowMembersActOnTheRuntimesWindow) {
   auto tapdeck = create();
   ASSERT_TRUE(tapdeck);
@@ -191,6 +228,88 @@ TEST_F(SoftkeysOverTheBus, HostileCallsLeaveTheRuntimeServing) {
   ASSERT_EQ(tapdeck->Release(), S_OK);
   EXPECT_EQ(tapdeck->get_Width(&width), dbus::kResultDisconnected);
   EXPECT_NE(rawCall(bus, server, "get_Width", {}).type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(SoftkeysOverTheBus, AGLibClientShowsAFailedMembersDescription) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  // The runtime's class object was used: asked again, it fails.
+  const std::string command = "gdbus call --session --dest '" + tapdeck->ServerName() + "' --object-path " +
+                              std::string(kClassObjectPath) + " --method " + std::string(kClassFactoryInterface) +
+                              "." + std::string(kCreateInstanceMethod) + " 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, out)) said += buffer;
+  EXPECT_NE(pclose(out), 0);
+  EXPECT_EQ(said, "Error: GDBus.Error:Clavo.Error.HResult_80040111: The class object was used\n");
+}
+
+TEST_F(SoftkeysOverTheBus, AHundredMegabyteMessageFromAnyoneLeavesTheRuntimeAnswering) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  const QString server = QString::fromStdString(tapdeck->ServerName());
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("intruder"));
+  // One array carries at most 64 MiB: two of 50 MiB make the message.
+  const QByteArray half(50 << 20, '\x7f');
+  struct Case {
+    const char* what;
+    QDBusConnection connection;
+    QString path, interface, member, error;
+  } cases[] = {
+      {"class object", bus, qs(kClassObjectPath), qs(kClassFactoryInterface), qs(kCreateInstanceMethod),
+       QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+      {"instance, its client", bus, qs(kInstancePath), qs(kInterfaceName), QStringLiteral("put_KeyboardAsBinary"),
+       QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")},
+      {"instance, another connection", other, qs(kInstancePath), qs(kInterfaceName),
+       QStringLiteral("put_KeyboardAsBinary"), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDBusMessage m = QDBusMessage::createMethodCall(server, c.path, c.interface, c.member);
+    m << half << half;
+    // Carrying it takes a while on a loaded machine; the answer is what counts.
+    EXPECT_EQ(c.connection.call(m, QDBus::Block, 300000).errorName(), c.error);
+    const auto asked = Clock::now();
+    std::int32_t width = 0;
+    EXPECT_EQ(tapdeck->get_Width(&width), S_OK);
+    EXPECT_EQ(width, 262);
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
+}
+
+TEST_F(SoftkeysOverTheBus, ARuntimeThatStoppedAnsweringGivesEveryCallTheTimeoutResult) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  const pid_t serving = pidOf(tapdeck->ServerName());
+  // A runtime the user started holds the name the next creation asks.
+  const pid_t waiting = startTapdeck({});
+  ASSERT_GT(waiting, 0);
+  remember(waiting);
+  ASSERT_TRUE(eventually([&] { return nameOwnerPid() == waiting; }, std::chrono::seconds(30)));
+  for (pid_t pid : {serving, waiting}) ASSERT_EQ(kill(pid, SIGSTOP), 0);
+
+  SoftkeysProxy::SetCallTimeout(std::chrono::milliseconds(300));
+  struct Restore {
+    ~Restore() { SoftkeysProxy::SetCallTimeout(SoftkeysProxy::kDefaultCallTimeout); }
+  } restore;
+  const std::function<HRESULT()> calls[] = {
+      [&] {
+        std::int32_t width = 0;
+        return tapdeck->get_Width(&width);
+      },
+      [&] {
+        std::unique_ptr<SoftkeysProxy> none;
+        return SoftkeysProxy::Create(&none);
+      },
+  };
+  for (const auto& call : calls) EXPECT_EQ(call(), dbus::kResultNoReply);
+  // Letting go of the object does not wait for ever either.
+  EXPECT_EQ(tapdeck->Release(), S_OK);
+  for (pid_t pid : {serving, waiting}) kill(pid, SIGCONT);
 }
 
 TEST_F(SoftkeysOverTheBus, TransportFailuresAnswerFixedResults) {

@@ -1,8 +1,10 @@
 // The control library in the small container program, as a page or form
 // hosts it: loaded with dlopen, registered and unregistered, placed on sites
 // in user mode, design mode or without ambient properties, persisted to a
-// file and loaded back, and its members called by name. No session bus is
-// reachable here, so no runtime can be created.
+// file or a storage folder and loaded back, drawn, asked for its class
+// information, and its members called by name. No session bus is reachable
+// here, so no runtime can be created.
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -82,6 +84,50 @@ TEST_F(Container, ExtentPersistenceAndSafety) {
   std::ifstream in(saved, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             std::string("\x00\x07\x00\x00\xe8\x03\x00\x00\xf4\x01\x00\x00", 12));
+}
+
+TEST_F(Container, ItDrawsItsPlaceholderOnlyWhileTheContainerDesigns) {
+  // An extent of 100 x 60 pixels at 96 per inch.
+  const std::string stored = (dir / "wide.bin").string();
+  std::ofstream(stored, std::ios::binary) << std::string("\x00\x07\x00\x00\x56\x0a\x00\x00\x34\x06\x00\x00", 12);
+  const std::string design = (dir / "design.png").string(), user = (dir / "user.png").string();
+  EXPECT_EQ(run({"--ambient", "design", "load:" + stored, "draw:" + design}),
+            (std::vector<std::string>{"load:" + stored + " 0x00000000", "draw:" + design + " 0x00000000 100x60"}));
+  EXPECT_EQ(run({"load:" + stored, "draw:" + user}),
+            (std::vector<std::string>{"load:" + stored + " 0x00000000", "draw:" + user + " 0x00000000 100x60"}));
+
+  const QImage placeholder(QString::fromStdString(design)), nothing(QString::fromStdString(user));
+  ASSERT_EQ(placeholder.size(), QSize(100, 60));
+  const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), grey = qRgb(0xC0, 0xC0, 0xC0);
+  // A black frame round the bounds, white inside, the icon's keyboard at the
+  // top left with the white showing through its transparent corners.
+  for (const QPoint p : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 59), QPoint(99, 59), QPoint(50, 0), QPoint(99, 30)})
+    EXPECT_EQ(placeholder.pixel(p), black) << p.x() << "," << p.y();
+  for (const QPoint p : {QPoint(1, 1), QPoint(50, 30), QPoint(98, 58), QPoint(40, 5)})
+    EXPECT_EQ(placeholder.pixel(p), white) << p.x() << "," << p.y();
+  EXPECT_EQ(placeholder.pixel(2, 9), black);                  // the keyboard's outline
+  EXPECT_EQ(placeholder.pixel(4, 11), qRgb(224, 224, 224));  // its first key
+  EXPECT_EQ(placeholder.pixel(3, 10), qRgb(64, 64, 64));     // its body
+  // At run time the control is invisible: the container's grey stays.
+  ASSERT_EQ(nothing.size(), QSize(100, 60));
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(nothing.pixel(x, y), grey) << x << "," << y;
+}
+
+TEST_F(Container, AStorageFolderTakesTheControlToTheNextContainer) {
+  const std::string stored = (dir / "wide.bin").string(), storage = (dir / "storage").string();
+  std::ofstream(stored, std::ios::binary) << std::string("\x00\x07\x00\x00\x56\x0a\x00\x00\x34\x06\x00\x00", 12);
+  EXPECT_EQ(run({"load:" + stored, "save-storage:" + storage}),
+            (std::vector<std::string>{"load:" + stored + " 0x00000000", "save-storage:" + storage + " 0x00000000"}));
+  std::ifstream in(dir / "storage" / "Contents", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            std::string("\x00\x07\x00\x00\x56\x0a\x00\x00\x34\x06\x00\x00", 12));
+  EXPECT_EQ(run({"load-storage:" + storage, "extent", "load-storage:" + (dir / "none").string(), "classinfo"}),
+            (std::vector<std::string>{
+                "load-storage:" + storage + " 0x00000000", "extent 0x00000000 2646,1588",
+                "load-storage:" + (dir / "none").string() + " 0x80030002",
+                "classinfo 0x00000000 qnSoftkeysControl {9E13C2B4-1780-4C50-ADB7-251577956E32} implements default "
+                "IqnSoftkeysCtrl {111AFDB0-D4DF-4C0F-A6B7-F16F2DBEC487} events none 0x80004005"}));
 }
 
 TEST_F(Container, RegistrationIsUndoneAndFindsTheLibrary) {

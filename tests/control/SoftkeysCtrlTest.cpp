@@ -2,16 +2,23 @@
 // table's slots and forward to the runtime's members, properties fail while
 // the container designs, the runtime is created once on first use and
 // released with the control, failures carry error information under the
-// control's ProgID, and the extent, persisted stream, safety options and
-// class object behave as containers expect.
+// control's ProgID, and the extent, persisted stream and storage, drawing,
+// class information, safety options and class object behave as containers
+// expect.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "FakeRuntime.h"
 #include "clavo/com/MemoryStream.h"
 #include "clavo/control/IqnSoftkeysCtrl.h"
 #include "clavo/control/SoftkeysCtrl.h"
+#include "clavo/platform/RecordingCanvas.h"
 
 namespace clavo::control::testing {
 namespace {
@@ -295,6 +302,97 @@ TEST_F(SoftkeysCtrlTest, ThePersistedStreamRoundTripsAndRefusesLaterOrShortStrea
   ASSERT_EQ(persist->GetClassID(&clsid), S_OK);
   EXPECT_EQ(clsid, CLSID_qnSoftkeysControl);
   ASSERT_TRUE(ctrl.as<IPersist>());
+}
+
+TEST_F(SoftkeysCtrlTest, AStorageKeepsTheStreamAsItsContents) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("clavo-ctrl-storage-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ComPtr<IqnSoftkeysCtrl> ctrl = makeCtrl();
+  ComPtr<IPersistStorage> persist = ctrl.as<IPersistStorage>();
+  ASSERT_TRUE(persist);
+  const std::string stored = le32(0x700) + le32(2646) + le32(1588);
+  ASSERT_EQ(ctrl.as<IPersistStreamInit>()->Load(makeCom<MemoryStream>(stored).get()), S_OK);
+  ComPtr<IStorage> storage = makeFolderStorage(dir.string());
+  ASSERT_EQ(persist->Save(storage.get(), false), S_OK);
+  ASSERT_EQ(storage->Commit(), S_OK);
+  std::ifstream contents(dir / "Contents", std::ios::binary);
+  std::stringstream bytes;
+  bytes << contents.rdbuf();
+  EXPECT_EQ(bytes.str(), stored);
+
+  // Another control takes it back; a storage without the stream, or with a
+  // later one, leaves the extent as it was.
+  ComPtr<IqnSoftkeysCtrl> other = makeCtrl();
+  ComPtr<IPersistStorage> loading = other.as<IPersistStorage>();
+  ASSERT_EQ(loading->Load(makeFolderStorage(dir.string()).get()), S_OK);
+  SizeL extent;
+  other.as<IOleObject>()->GetExtent(DVASPECT_CONTENT, &extent);
+  EXPECT_EQ(extent, (SizeL{2646, 1588}));
+  std::filesystem::create_directories(dir / "later");
+  std::ofstream(dir / "later" / "Contents", std::ios::binary) << le32(0x701) + le32(1) + le32(2);
+  EXPECT_EQ(loading->Load(makeFolderStorage((dir / "later").string()).get()), E_FAIL);
+  EXPECT_EQ(loading->Load(makeFolderStorage((dir / "none").string()).get()), STG_E_FILENOTFOUND);
+  EXPECT_EQ(loading->Load(nullptr), E_POINTER);
+  other.as<IOleObject>()->GetExtent(DVASPECT_CONTENT, &extent);
+  EXPECT_EQ(extent, (SizeL{2646, 1588}));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(SoftkeysCtrlTest, WhileTheContainerDesignsItDrawsItsPlaceholderAndAtRunTimeNothing) {
+  const Rect bounds{10, 20, 110, 80};
+  struct Case {
+    Ambient ambient;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {Ambient::Design,
+       {"clip(10,20,110,80)", "rectangle(10,20,110,80) " + RecordingCanvas::describe(Pen{}) + " " +
+                                  RecordingCanvas::describe(Brush::solid(colors::clWhite)),
+        "stretchDraw(10,20,42,52) bitmap 32x32 SRCCOPY transparent", "clip none"}},
+      {Ambient::User, {}},
+      {Ambient::None, {}},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IViewObject> view = makeCtrl(c.ambient).as<IViewObject>();
+    ASSERT_TRUE(view);
+    RecordingCanvas canvas;
+    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, &canvas, &bounds), S_OK);
+    EXPECT_EQ(canvas.calls(), c.calls);
+    EXPECT_EQ(view->Draw(2, &canvas, &bounds), DV_E_DVASPECT);
+    EXPECT_EQ(view->Draw(DVASPECT_CONTENT, nullptr, &bounds), E_INVALIDARG);
+  }
+  // The runtime plays no part in it.
+  EXPECT_EQ(creations, 0);
+}
+
+TEST_F(SoftkeysCtrlTest, ItsClassInformationNamesItsInterfaceAndNoEvents) {
+  ComPtr<IProvideClassInfo2> provider = makeCtrl().as<IProvideClassInfo2>();
+  ASSERT_TRUE(provider);
+  ASSERT_TRUE(provider.as<IProvideClassInfo>());
+  ComPtr<ITypeInfo> info;
+  ASSERT_EQ(provider->GetClassInfo(info.put()), S_OK);
+  std::u16string name;
+  TypeAttr attr;
+  ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, &name), S_OK);
+  ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(name, u"qnSoftkeysControl");
+  EXPECT_EQ(attr.guid, CLSID_qnSoftkeysControl);
+  EXPECT_EQ(attr.kind, TypeKind::CoClass);
+  ASSERT_EQ(attr.implTypes, 1);
+  ComPtr<ITypeInfo> implemented;
+  ImplTypeFlags flags;
+  ASSERT_EQ(info->GetImplType(0, implemented.put(), &flags), S_OK);
+  EXPECT_EQ(flags, (ImplTypeFlags{true, false}));
+  implemented->GetDocumentation(MEMBERID_NIL, &name);
+  implemented->GetTypeAttr(&attr);
+  EXPECT_EQ(name, u"IqnSoftkeysCtrl");
+  EXPECT_EQ(attr.guid, IID_IqnSoftkeysCtrl);
+  EXPECT_EQ(info->GetImplType(1, implemented.put(), &flags), TYPE_E_ELEMENTNOTFOUND);
+
+  Guid events = IID_IqnSoftkeysCtrl;
+  EXPECT_EQ(provider->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &events), E_FAIL);
+  EXPECT_EQ(events, GUID_NULL);
+  EXPECT_EQ(provider->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, nullptr), E_POINTER);
 }
 
 TEST_F(SoftkeysCtrlTest, SafetyOptionsChangeOnlyUnderTheirMask) {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "RootOnlyFolder.h"
+
 namespace {
 
 class LogonExports : public ::testing::Test {
@@ -18,6 +20,13 @@ class LogonExports : public ::testing::Test {
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() / ("clavo-logon-exports-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
+    if (::geteuid() == 0) {
+      // As root the library reads only machine settings that root alone
+      // can change, which a folder in the shared temporary folder is not.
+      std::filesystem::remove_all(dir_);
+      dir_ = clavo::logon::testing::rootOnlyFolder("clavo-logon-exports", {LOGON_TEST_DIR});
+      ASSERT_FALSE(dir_.empty()) << "no folder that root alone can change";
+    }
     // Read by the library's registry when it is first used.
     setenv("CLAVO_REGISTRY_DIR", dir_.c_str(), 1);
     // As the host loads it: it stays mapped after dlclose.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "TapdeckFixture.h"
@@ -98,7 +99,7 @@ class LogonWindow : public TapdeckFixture {
   // command line, then the settings, then loaded and shown.
   bool execute() {
     window().FormCreate({}, true);
-    if (!ReadLogonSettings(*registry, window(), oldGina)) return false;
+    if (!ReadLogonSettings(*registry, window(), oldGina, AnyFile)) return false;
     window().KeyboardLoaded();
     window().ShowKeyboard();
     return true;
@@ -167,6 +168,16 @@ TEST_F(LogonWindow, ValuesAfterThePlacementAreTakenAndTheOldLibraryPathKept) {
   EXPECT_EQ(oldGina, "/lib/security/old.so");
 }
 
+TEST_F(LogonWindow, AKeyboardFileNamedOutsideAsciiIsFound) {
+  std::filesystem::create_directories(dir / "jos\u00e9");
+  keyboardFile = (dir / "jos\u00e9" / "logon.kbt").string();
+  writeFileAtomic(keyboardFile, kKeyboard);
+  machineSettings(installed());
+  ASSERT_TRUE(execute());
+  EXPECT_NE(window().Keyboard()->FindComponentDeep("CloseKey"), nullptr);
+  EXPECT_EQ(window().KeyboardFile(), keyboardFile);
+}
+
 TEST_F(LogonWindow, AMissingKeyboardFileShowsAnEmptyKeyboard) {
   keyboardFile = (dir / "gone.kbt").string();
   machineSettings(installed());
@@ -217,6 +228,37 @@ TEST_F(LogonWindow, KeysReachNoHostCloseKeysTypeAndCloseNothingAndNothingRepeats
   EXPECT_EQ(sink.calls[1][0].wVk, 65);
 }
 
+TEST_F(LogonWindow, FilesTheTrustRefusesAreNeitherReadNorShown) {
+  machineSettings(installed("\"OldGINA\"=\"/lib/security/old.so\"\r\n"));
+  using Asked = std::vector<std::pair<std::string, std::string>>;
+  const std::pair<std::string, std::string> machine{"the machine settings", registry->filePath(RootKey::LocalMachine)},
+      keyboard{"the keyboard file", keyboardFile};
+  struct Case {
+    std::string refused;
+    Asked asked;  // by the settings, in order
+    int32_t oldGinaCopied;
+  } cases[] = {
+      {machine.first, {machine}, 0},
+      {keyboard.first, {machine, keyboard}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    Asked asked;
+    const FileTrust trust = [&](std::string_view role, const std::string& path) {
+      asked.emplace_back(role, path);
+      return role != c.refused;
+    };
+    makeWindow();
+    window().FormCreate({}, true);
+    EXPECT_FALSE(ReadLogonSettings(*registry, window(), oldGina, trust));
+    EXPECT_FALSE(port.visible);
+    EXPECT_EQ(window().Keyboard()->ComponentCount(), 0);
+    EXPECT_EQ(asked, c.asked);
+    char buffer[64] = "";
+    EXPECT_EQ(CopyOriginalGinaPath(*registry, buffer, trust), c.oldGinaCopied);
+  }
+}
+
 TEST_F(LogonWindow, TheOldLibraryPathIsCopiedOnlyWhenItFits) {
   struct GinaCase {
     const char* name;
@@ -238,7 +280,7 @@ TEST_F(LogonWindow, TheOldLibraryPathIsCopiedOnlyWhenItFits) {
     SCOPED_TRACE(c.name);
     machineSettings(c.values);
     std::string buffer(400, '\x7f');
-    EXPECT_EQ(CopyOriginalGinaPath(*registry, buffer.data()), c.result);
+    EXPECT_EQ(CopyOriginalGinaPath(*registry, buffer.data(), AnyFile), c.result);
     const size_t written = buffer.find('\x7f');
     if (c.written.empty()) {
       EXPECT_EQ(written, 0u);
@@ -249,8 +291,8 @@ TEST_F(LogonWindow, TheOldLibraryPathIsCopiedOnlyWhenItFits) {
   }
   machineSettings("", false);
   char buffer[8] = "x";
-  EXPECT_EQ(CopyOriginalGinaPath(*registry, buffer), 0);
-  EXPECT_EQ(CopyOriginalGinaPath(*registry, nullptr), 0);
+  EXPECT_EQ(CopyOriginalGinaPath(*registry, buffer, AnyFile), 0);
+  EXPECT_EQ(CopyOriginalGinaPath(*registry, nullptr, AnyFile), 0);
 }
 
 }  // namespace

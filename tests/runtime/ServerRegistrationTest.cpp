@@ -69,6 +69,20 @@ TEST_F(ServerRegistration, PathsThatACommandLineWouldSplitAreQuoted) {
   EXPECT_EQ(value("CLSID\\{8C34E7D4-F40D-11D3-86BB-0040F6348111}\\LocalServer32"), "'/home/a b/Tapdeck'");
 }
 
+TEST_F(ServerRegistration, TheServiceFileEscapesWhatItsStringsAndTheShellWouldRead) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/opt/Tapdeck", "/opt/Tapdeck -Embedding"},
+      {"/x/it's", "'/x/it'\\\\''s' -Embedding"},
+      {"/x/a\\b", "'/x/a\\\\b' -Embedding"},
+      {"/x/a\nb\tc\rd", "'/x/a\\nb\\tc\\rd' -Embedding"},
+  };
+  for (const auto& [path, exec] : cases) {
+    EXPECT_EQ(ServiceExecValue(path), exec) << path;
+    // One line per key, whatever the path holds.
+    EXPECT_EQ(ServiceFileText(path), "[D-BUS Service]\nName=Clavo.qnSoftkeys\nExec=" + exec + "\n");
+  }
+}
+
 TEST_F(ServerRegistration, UnregisteringLeavesTheRegistryAndFoldersAsTheyWere) {
   // Somebody else's class and service stay.
   RegKey other;

@@ -6,7 +6,11 @@
 //   <command> 0x<result as 8 hex digits>[ <value>][ <error source>: <description>]
 // (a member's failure shows its own result and error information). The
 // commands are those of kUsage.
+#include <QImage>
+#include <QPainter>
 #include <dlfcn.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <fstream>
@@ -21,6 +25,7 @@
 #include "clavo/com/OleControl.h"
 #include "clavo/com/Persist.h"
 #include "clavo/control/CtrlTable.h"
+#include "clavo/qt/QtCanvas.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
 
@@ -47,6 +52,13 @@ constexpr const char* kUsage =
     "  [N:]Name(A,B)            method call with arguments\n"
     "  [N:]save:FILE            persist the control's stream into FILE\n"
     "  [N:]load:FILE            load the control's stream from FILE\n"
+    "  [N:]save-storage:DIR     persist the control into a storage: the folder\n"
+    "                           DIR, one file per stream (\"Contents\")\n"
+    "  [N:]load-storage:DIR     load the control from such a storage\n"
+    "  [N:]draw:FILE            draw the control at its extent (96 pixels per\n"
+    "                           inch) on the container's grey into a PNG file\n"
+    "  [N:]classinfo            the control's class, its default interface and\n"
+    "                           its event interface, from its class information\n"
     "  [N:]extent[:CX,CY]       get, or set, the extent (HIMETRIC)\n"
     "  [N:]safety:MASK,ENABLED  set the IObjectSafety options, then print them\n"
     "  [N:]release              destroy the control\n"
@@ -190,6 +202,10 @@ class Container {
     }
     if (command.rfind("save:", 0) == 0) return save(ctrl, command.substr(5));
     if (command.rfind("load:", 0) == 0) return load(ctrl, command.substr(5));
+    if (command.rfind("save-storage:", 0) == 0) return saveStorage(ctrl, command.substr(13));
+    if (command.rfind("load-storage:", 0) == 0) return loadStorage(ctrl, command.substr(13));
+    if (command.rfind("draw:", 0) == 0) return draw(ctrl, command.substr(5), out);
+    if (command == "classinfo") return classInfo(ctrl, out);
     if (command.rfind("extent", 0) == 0) return extent(ctrl, command.substr(6), out);
     if (command.rfind("safety:", 0) == 0) return safety(ctrl, command.substr(7), out);
     return call(ctrl, command, out);
@@ -210,6 +226,78 @@ class Container {
     std::ifstream in(file, std::ios::binary);
     ComPtr<MemoryStream> stream = makeCom<MemoryStream>(std::string(std::istreambuf_iterator<char>(in), {}));
     return persist->Load(stream.get());
+  }
+
+  static HRESULT saveStorage(const ComPtr<IDispatch>& ctrl, const std::string& folder) {
+    ComPtr<IPersistStorage> persist = ctrl.as<IPersistStorage>();
+    if (!persist) return E_NOINTERFACE;
+    ComPtr<IStorage> storage = makeFolderStorage(folder);
+    HRESULT hr = persist->Save(storage.get(), false);
+    if (succeeded(hr)) hr = storage->Commit();
+    persist->SaveCompleted(nullptr);
+    return hr;
+  }
+
+  static HRESULT loadStorage(const ComPtr<IDispatch>& ctrl, const std::string& folder) {
+    ComPtr<IPersistStorage> persist = ctrl.as<IPersistStorage>();
+    if (!persist) return E_NOINTERFACE;
+    return persist->Load(makeFolderStorage(folder).get());
+  }
+
+  static HRESULT draw(const ComPtr<IDispatch>& ctrl, const std::string& file, std::string& out) {
+    ComPtr<IOleObject> ole = ctrl.as<IOleObject>();
+    ComPtr<IViewObject> view = ctrl.as<IViewObject>();
+    if (!ole || !view) return E_NOINTERFACE;
+    SizeL extent;
+    HRESULT hr = ole->GetExtent(DVASPECT_CONTENT, &extent);
+    if (failed(hr)) return hr;
+    // HIMETRIC to pixels at 96 per inch, within what an image may hold.
+    const auto pixels = [](std::int32_t himetric) {
+      return int(std::clamp<std::int64_t>((std::int64_t(himetric) * 96 + 1270) / 2540, 1, 4096));
+    };
+    QImage image(pixels(extent.cx), pixels(extent.cy), QImage::Format_RGB32);
+    image.fill(QColor(0xC0, 0xC0, 0xC0));
+    {
+      QPainter painter(&image);
+      qt::QtCanvas canvas(painter);
+      const Rect bounds{0, 0, image.width(), image.height()};
+      hr = view->Draw(DVASPECT_CONTENT, &canvas, &bounds);
+    }
+    if (succeeded(hr) && !image.save(QString::fromStdString(file), "PNG")) hr = STG_E_WRITEFAULT;
+    out = std::to_string(image.width()) + "x" + std::to_string(image.height());
+    return hr;
+  }
+
+  // "<class> <CLSID> <interface> <IID>" for each interface the class
+  // implements (default and event ones marked), then the event interface
+  // GetGUID names, or its failure.
+  static HRESULT classInfo(const ComPtr<IDispatch>& ctrl, std::string& out) {
+    ComPtr<IProvideClassInfo2> provider = ctrl.as<IProvideClassInfo2>();
+    if (!provider) return E_NOINTERFACE;
+    ComPtr<ITypeInfo> info;
+    HRESULT hr = provider->GetClassInfo(info.put());
+    if (failed(hr)) return hr;
+    const auto describe = [](ITypeInfo& type) {
+      std::u16string name;
+      TypeAttr attr;
+      type.GetDocumentation(MEMBERID_NIL, &name);
+      type.GetTypeAttr(&attr);
+      return utf16ToUtf8(name) + " " + attr.guid.toString();
+    };
+    out = describe(*info);
+    TypeAttr attr;
+    info->GetTypeAttr(&attr);
+    for (std::uint32_t i = 0; i < attr.implTypes; ++i) {
+      ComPtr<ITypeInfo> type;
+      ImplTypeFlags flags;
+      if (failed(info->GetImplType(i, type.put(), &flags))) continue;
+      out += std::string(" implements ") + (flags.isDefault ? "default " : "") + (flags.isSource ? "source " : "") +
+             describe(*type);
+    }
+    Guid events;
+    hr = provider->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &events);
+    out += " events " + (succeeded(hr) ? events.toString() : "none " + hex(hr));
+    return S_OK;
   }
 
   static HRESULT extent(const ComPtr<IDispatch>& ctrl, const std::string& args, std::string& out) {

@@ -92,9 +92,13 @@ void readKeyboardFile(TqnKBKeyboard& keyboard, std::string_view fileName, std::s
   }
 }
 
+// False only when nothing of that name is there; a name that cannot be
+// looked up (a loop of links, a name too long) is left to the read, which
+// says why it cannot be opened.
 bool fileExists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+  if (!std::filesystem::exists(path, ec)) return bool(ec);
+  return !std::filesystem::is_directory(path, ec);
 }
 }  // namespace
 
@@ -154,7 +158,8 @@ KeyboardFileReadAhead::KeyboardFileReadAhead(std::string path)
         if (!fileExists(path)) return b;
         b.exists = true;
         b.bytes = readFile(path);
-        if (DetectKeyboardFileForm(path, b.bytes) == KeyboardFileForm::Text) {
+        b.form = DetectKeyboardFileForm(path, b.bytes);
+        if (b.form == KeyboardFileForm::Text) {
           // What TqnKBKeyboard::LoadFromTextString reads.
           b.bytes = ObjectTextToBinaryString(b.bytes);
           b.binaryFromText = true;
@@ -166,8 +171,16 @@ KeyboardFileReadAhead::~KeyboardFileReadAhead() {
   if (bytes_.valid()) bytes_.wait();
 }
 
+KeyboardFileReadAhead::Bytes& KeyboardFileReadAhead::ready() {
+  if (!ready_) ready_ = bytes_.get();
+  return *ready_;
+}
+
+KeyboardFileForm KeyboardFileReadAhead::Form() { return ready().form; }
+
 bool KeyboardFileReadAhead::LoadInto(TqnKBKeyboard& keyboard) {
-  const Bytes b = bytes_.get();
+  Bytes b = std::move(ready());
+  ready_.reset();
   if (!b.exists) return false;
   if (b.binaryFromText)
     keyboard.LoadFromBinaryString(b.bytes);

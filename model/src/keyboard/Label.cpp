@@ -177,4 +177,10 @@ void TqnKBLabel::Assign(const TPersistent& source) {
   SetTransparent(src->Transparent());
 }
 
+void ApplyLabelAutoSize(TComponent& root) {
+  for (int i = 0; i < root.ComponentCount(); ++i)
+    if (auto* label = dynamic_cast<TqnKBLabel*>(root.Components(i)); label && label->AutoSize() && label->Parent())
+      label->SetBounds(label->Left(), label->Top(), label->Width(), label->Height());
+}
+
 }  // namespace clavo::model

@@ -7,17 +7,30 @@ namespace clavo::com {
 
 namespace {
 
-class NamedTypeInfo : public ComObject<ITypeInfo> {
+class DescribedTypeInfo : public ComObject<ITypeInfo> {
  public:
-  explicit NamedTypeInfo(std::u16string name) : name_(std::move(name)) {}
+  explicit DescribedTypeInfo(TypeDescription d) : d_(std::move(d)) {}
   HRESULT GetDocumentation(MEMBERID memberId, std::u16string* name) override {
     if (memberId != MEMBERID_NIL) return TYPE_E_ELEMENTNOTFOUND;
-    if (name) *name = name_;
+    if (name) *name = d_.name;
+    return S_OK;
+  }
+  HRESULT GetTypeAttr(TypeAttr* attr) override {
+    if (!attr) return E_POINTER;
+    *attr = {d_.guid, d_.kind, std::uint16_t(d_.implemented.size())};
+    return S_OK;
+  }
+  HRESULT GetImplType(std::uint32_t index, ITypeInfo** type, ImplTypeFlags* flags) override {
+    if (!type || !flags) return E_POINTER;
+    *type = nullptr;
+    if (index >= d_.implemented.size()) return TYPE_E_ELEMENTNOTFOUND;
+    *type = ComPtr<ITypeInfo>(d_.implemented[index].type).detach();
+    *flags = d_.implemented[index].flags;
     return S_OK;
   }
 
  private:
-  std::u16string name_;
+  TypeDescription d_;
 };
 
 class VectorEnum : public ComObject<IEnumVARIANT> {
@@ -52,9 +65,11 @@ class VectorEnum : public ComObject<IEnumVARIANT> {
 
 }  // namespace
 
-ComPtr<ITypeInfo> makeNamedTypeInfo(std::u16string name) {
-  return ComPtr<ITypeInfo>(makeCom<NamedTypeInfo>(std::move(name)).get());
+ComPtr<ITypeInfo> makeTypeInfo(TypeDescription description) {
+  return ComPtr<ITypeInfo>(makeCom<DescribedTypeInfo>(std::move(description)).get());
 }
+
+ComPtr<ITypeInfo> makeNamedTypeInfo(std::u16string name) { return makeTypeInfo({std::move(name), GUID_NULL}); }
 
 ComPtr<IEnumVARIANT> makeEnumVariant(std::vector<Variant> items) {
   auto shared = std::make_shared<const std::vector<Variant>>(std::move(items));

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "KeyProbeWindow.h"
+#include "RootOnlyFolder.h"
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Keyboard.h"
@@ -50,6 +52,13 @@ class LogonHost : public runtime::testing::TapdeckProcessTest {
   void SetUp() override {
     TapdeckProcessTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    if (::geteuid() == 0) {
+      // As root the logon keyboard uses only files that root alone can
+      // change, which a folder in the shared temporary folder is not.
+      std::filesystem::remove_all(dir_);
+      dir_ = logon::testing::rootOnlyFolder("clavo-logon-x11", {LOGON_TEST_DIR});
+      ASSERT_FALSE(dir_.empty()) << "no folder that root alone can change";
+    }
     model::RegisterKeyboardClasses();
     keyboardFile_ = (dir_ / "logon.kbt").string();
   }
@@ -229,6 +238,54 @@ TEST_F(LogonHost, SettingsThatRefuseShowNothing) {
     ASSERT_TRUE(windowManagerCaughtUp());
     EXPECT_FALSE(tapdeckListed());
     EXPECT_TRUE(terminateCleanly());
+  }
+}
+
+TEST_F(LogonHost, AsRootFilesOtherUsersCouldChangeShowNothingAndSayWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the logon keyboard checks owners and modes as root";
+  const std::filesystem::path open = dir_ / "open";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a keyboard file in a folder anyone may write",
+       [&] {
+         std::filesystem::create_directories(open);
+         std::filesystem::permissions(open, std::filesystem::perms(0777));
+         keyboardFile_ = (open / "logon.kbt").string();
+         writeKeyboard(readText(EXAMPLE_KEYBOARD));
+         machineSettings(installed());
+       },
+       "qnClavoDLL: the keyboard file " + (open / "logon.kbt").string() + " is not used: " + open.string() +
+           " may be written by anyone\n"},
+      {"machine settings their group may write",
+       [&] {
+         keyboardFile_ = (dir_ / "logon.kbt").string();
+         writeKeyboard(readText(EXAMPLE_KEYBOARD));
+         machineSettings(installed());
+         std::filesystem::permissions(dir_ / "machine.reg", std::filesystem::perms(0664));
+       },
+       "qnClavoDLL: the machine settings " + (dir_ / "machine.reg").string() + " is not used: " +
+           (dir_ / "machine.reg").string() + " may be written by its group\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const std::string err = (dir_ / "err").string();
+    pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb"}, {}, err);
+    ASSERT_NE(pid_, 0);
+    ASSERT_TRUE(executedAndIdle());
+    ASSERT_TRUE(windowManagerCaughtUp());
+    EXPECT_FALSE(tapdeckListed());
+    EXPECT_TRUE(terminateCleanly());
+    // Qt may have things of its own to say; the library says one line.
+    std::string said;
+    std::istringstream lines(readText(err));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("qnClavoDLL:", 0) == 0) said += line + "\n";
+    EXPECT_EQ(said, c.said);
   }
 }
 

@@ -20,9 +20,13 @@
 //   RPC_E_DISCONNECTED        the object was released, or its runtime ended
 // A binary keyboard over 32 MiB (what one bus message carries safely) is
 // refused with E_INVALIDARG before it is sent.
-// A member call waits for the runtime as long as it takes (a Position put
-// may wait for the user to place the window). Calls run on the calling
-// thread; the program needs a QCoreApplication. Uses Qt DBus; no windows.
+// Every call, the creation and the release included, waits at most
+// CallTimeout() for the runtime's answer and then answers RPC_E_TIMEOUT: a
+// runtime that hangs or was stopped cannot hang its client. A Position put
+// that shows the click-to-place overlay answers it too when the user takes
+// longer; the runtime goes on. Calls run on the calling thread; the
+// program needs a QCoreApplication. Uses Qt DBus; no windows.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -36,6 +40,12 @@ class SoftkeysProxy final : public IqnSoftkeys {
   // the bus name "Clavo.qnSoftkeys", or by one the bus starts for it
   // ("Tapdeck -Embedding"). Each object has a runtime and window of its own.
   static com::HRESULT Create(std::unique_ptr<SoftkeysProxy>* out);
+
+  // How long every call waits for an answer, for the whole program: 25
+  // seconds unless set.
+  static constexpr std::chrono::milliseconds kDefaultCallTimeout{25000};
+  static void SetCallTimeout(std::chrono::milliseconds timeout);
+  static std::chrono::milliseconds CallTimeout();
 
   // Releases the object when that was not done yet.
   ~SoftkeysProxy() override;

@@ -166,9 +166,9 @@ inline constexpr std::string_view kInterfaceName = "Clavo.IqnSoftkeys";
 // Ends the caller's object (the only reference a client holds).
 inline constexpr std::string_view kUnknownInterface = "Clavo.IUnknown";
 inline constexpr std::string_view kReleaseMethod = "Release";
-// A failed member: body (description, HRESULT, source, interface GUID,
-// help context).
-inline constexpr std::string_view kErrorName = "Clavo.Error.Failed";
+// A failed member answers an error named by this prefix and its result
+// code, with the description as the error's message (dbus/SoftkeysWire.h).
+inline constexpr std::string_view kErrorNamePrefix = "Clavo.Error.";
 // The switch the bus starts an activated runtime with.
 inline constexpr std::string_view kEmbeddingSwitch = "-Embedding";
 

@@ -97,6 +97,8 @@ inline constexpr com::Guid LIBID_ClavoLib = com::guid("8B495663-F300-4854-A6B0-0
 inline constexpr com::Guid IID_IqnSoftkeysCtrl = com::guid("111AFDB0-D4DF-4C0F-A6B7-F16F2DBEC487");
 inline constexpr com::Guid CLSID_qnSoftkeysControl = com::guid("9E13C2B4-1780-4C50-ADB7-251577956E32");
 
+inline constexpr std::u16string_view kClassName = u"qnSoftkeysControl";
+inline constexpr std::u16string_view kInterfaceName = u"IqnSoftkeysCtrl";
 inline constexpr std::string_view kLibraryName = "ClavoLib";
 inline constexpr std::string_view kLibraryVersion = "1.0";
 inline constexpr std::string_view kLibraryHelp = "Quillon Keyboard Control";

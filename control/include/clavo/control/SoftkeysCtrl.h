@@ -7,7 +7,11 @@
 // CTL_E_GETNOTSUPPORTED; a container without ambient properties counts as
 // user mode. Failures leave error information under the control's ProgID.
 // It persists its extent in a 12-byte stream (marker 0x700, width, height
-// in HIMETRIC) and has the safety options of IObjectSafety.
+// in HIMETRIC), also as the stream "Contents" of a storage, and has the
+// safety options of IObjectSafety. While its container designs it draws a
+// placeholder (a rectangle over its bounds, the library's icon at their
+// top-left corner); its class information names its interface and no
+// events.
 #include <cstdint>
 
 #include "clavo/com/ClassFactory.h"

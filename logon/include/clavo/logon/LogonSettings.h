@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "clavo/logon/FileTrust.h"
 #include "clavo/platform/Registry.h"
 
 namespace clavo::runtime {
@@ -24,13 +25,16 @@ inline constexpr size_t kMaxGinaPath = 260;
 // placement and the other values. False, with nothing reported, when the key
 // is missing, "Installed" is absent or 0, "Filename" is absent, the keyboard
 // file cannot be read or a value has the wrong type; a missing keyboard file
-// loads nothing and is no failure. `oldGinaPath` receives "OldGINA".
-bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::string& oldGinaPath);
+// loads nothing and is no failure. False too when `trust` refuses the
+// machine settings file or the keyboard file. `oldGinaPath` receives
+// "OldGINA".
+bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::string& oldGinaPath,
+                       const FileTrust& trust);
 
 // Copies "OldGINA" with its NUL into `buffer` and answers -1 when the key
 // exists, "Installed" is true and the value is not empty; answers 0 without
-// writing otherwise, also for a null buffer and a value that needs more
-// than kMaxGinaPath bytes.
-int32_t CopyOriginalGinaPath(Registry& registry, char* buffer);
+// writing otherwise, also for a null buffer, a value that needs more than
+// kMaxGinaPath bytes and machine settings that `trust` refuses.
+int32_t CopyOriginalGinaPath(Registry& registry, char* buffer, const FileTrust& trust);
 
 }  // namespace clavo::logon

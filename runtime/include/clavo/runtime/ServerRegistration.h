@@ -17,6 +17,9 @@ std::string DefaultServiceDir();
 // holds anything a command line would split or interpret.
 std::string QuotedProgramPath(const std::string& programPath);
 
+// The ".service" file's Exec value that starts the program with the
+// automation switch: the quoted path, escaped as the file's strings are.
+std::string ServiceExecValue(const std::string& programPath);
 // The ".service" file's text for the program.
 std::string ServiceFileText(const std::string& programPath);
 // "<serviceDir>/Clavo.qnSoftkeys.service"

@@ -3,9 +3,11 @@
 // values to and from QVariant by the table's shapes, the introspection text,
 // the error reply that carries a result code with its error information,
 // and the fixed results of transport failures.
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -51,10 +53,45 @@ QDBusMessage invokeMember(IqnSoftkeys& object, com::HRESULT (IqnSoftkeys::*fn)(P
 QString instanceIntrospection();
 QString classObjectIntrospection();
 
+// --- the connection ---
+// Lets a connection go on reading after any message. The bus library stops
+// reading a connection while the messages it holds pass 63 MiB (or 4096
+// file descriptors) and starts again when they are freed; Qt frees a
+// message on the thread that handled it, where starting the reading again
+// is refused ("Socket notifiers cannot be enabled or disabled from another
+// thread"), so one large message from anyone would end all reading for
+// good. Without the limit there is nothing to start again.
+void keepReading(const QDBusConnection& connection);
+
 // --- errors ---
+// A failed member's error has the description as its only argument, which
+// every D-Bus client shows as the error's message (GLib reads a message
+// only from a body of exactly one string). The rest of the error
+// information is in the error's name: "Clavo.Error.HResult_8000FFFF", then
+// an element for each value that is not the interface's own:
+//   .HelpContext_<decimal>      a help context other than 0
+//   .Interface_<32 hex digits>  a GUID other than the IID of IqnSoftkeys
+//   .Source_<escaped>           a source other than "Clavo.qnSoftkeys":
+//                               letters and digits as they are, every
+//                               other byte of its UTF-8 form as _ and two
+//                               hex digits, cut where the name would pass
+//                               the bus's 255 characters
+struct ErrorFields {
+  com::HRESULT hr = com::E_UNEXPECTED;
+  std::u16string source;
+  com::Guid guid;
+  std::uint32_t helpContext = 0;
+};
+QString errorName(const ErrorFields& error);
+// The fields of an error name made by errorName; nothing for other names.
+std::optional<ErrorFields> parseErrorName(const QString& name);
+
 // The reply of a failed member: its result and the calling thread's error
-// information (taken), or the description alone when there is none.
+// information (taken); without error information the source is empty and
+// the GUID null.
 QDBusMessage errorReply(const QDBusMessage& call, com::HRESULT hr);
+// Whether a reply is a failed member's error.
+bool isMemberError(const QDBusMessage& reply);
 // The result a failed call stands for. A member's error leaves its error
 // information on the calling thread; a transport failure leaves none.
 com::HRESULT resultOfError(const QDBusMessage& reply);

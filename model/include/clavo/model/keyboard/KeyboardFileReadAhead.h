@@ -7,7 +7,10 @@
 // file, its own buffers and the class tables (it registers the keyboard
 // classes first, which is safe from any thread).
 #include <future>
+#include <optional>
 #include <string>
+
+#include "clavo/model/keyboard/KeyboardFiles.h"
 
 namespace clavo::model {
 
@@ -27,15 +30,20 @@ class KeyboardFileReadAhead {
   // not there; a file that failed to read or convert raises its error here.
   // Once only.
   bool LoadInto(TqnKBKeyboard& keyboard);
+  // The file's form; waits for its bytes (V1 also when it was not there).
+  KeyboardFileForm Form();
 
  private:
   struct Bytes {
     bool exists = false;
     bool binaryFromText = false;  // the text form, already converted
+    KeyboardFileForm form = KeyboardFileForm::V1;
     std::string bytes;
   };
+  Bytes& ready();
   std::string path_;
   std::future<Bytes> bytes_;
+  std::optional<Bytes> ready_;
 };
 
 }  // namespace clavo::model

@@ -63,4 +63,9 @@ class TqnKBLabel : public TqnKBStaticControl {
 
 const TypeInfo& typeFontClass();
 
+// Applies the bounds of every auto-sized label the root owns that stands on
+// a surface again, which sizes it to its text (captions keep their size):
+// for a keyboard read where no text could be measured.
+void ApplyLabelAutoSize(TComponent& root);
+
 }  // namespace clavo::model

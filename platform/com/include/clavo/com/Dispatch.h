@@ -50,19 +50,53 @@ struct ExcepInfo {
   HRESULT scode = 0;
 };
 
-// Type descriptions are modelled only as far as the name of the type (what
-// a script's TypeName shows for an object): GetDocumentation with
-// MEMBERID_NIL gives it.
+// Type descriptions are modelled as far as their users need: the name of
+// the type (what a script's TypeName shows for an object; GetDocumentation
+// with MEMBERID_NIL gives it), its GUID and kind, and for a class the
+// interfaces it implements (what a container asks of a control's class).
 using MEMBERID = std::int32_t;
 inline constexpr MEMBERID MEMBERID_NIL = -1;
+
+// The kinds of type described, with the platform's TYPEKIND numbers.
+enum class TypeKind { Dispatch = 4, CoClass = 5 };
+
+struct TypeAttr {
+  Guid guid;
+  TypeKind kind = TypeKind::Dispatch;
+  std::uint16_t implTypes = 0;  // interfaces a class implements
+};
+
+// How a class implements one of its interfaces.
+struct ImplTypeFlags {
+  bool isDefault = false;  // the interface its objects are used through
+  bool isSource = false;   // an interface of the events it fires
+  friend bool operator==(const ImplTypeFlags&, const ImplTypeFlags&) = default;
+};
 
 class ITypeInfo : public IUnknown {
  public:
   static constexpr Guid iid = guid("00020401-0000-0000-C000-000000000046");
   // The name of the type (memberId MEMBERID_NIL) or of one of its members.
   virtual HRESULT GetDocumentation(MEMBERID memberId, std::u16string* name) = 0;
+  virtual HRESULT GetTypeAttr(TypeAttr* attr) = 0;
+  // The description of the class's interface number `index` and how the
+  // class implements it (TYPE_E_ELEMENTNOTFOUND past the last one).
+  virtual HRESULT GetImplType(std::uint32_t index, ITypeInfo** type, ImplTypeFlags* flags) = 0;
 };
 
+// What makeTypeInfo describes.
+struct TypeDescription {
+  std::u16string name;
+  Guid guid;
+  TypeKind kind = TypeKind::Dispatch;
+  struct Implemented {
+    ComPtr<ITypeInfo> type;
+    ImplTypeFlags flags;
+  };
+  std::vector<Implemented> implemented;  // for a class
+};
+
+ComPtr<ITypeInfo> makeTypeInfo(TypeDescription description);
 // A type description that knows only its name.
 ComPtr<ITypeInfo> makeNamedTypeInfo(std::u16string name);
 
@@ -98,11 +132,20 @@ class IDispatch : public IUnknown {
 };
 
 // Objects that describe their class (asked by script sites for type
-// information of named items).
+// information of named items, and by containers of a control).
 class IProvideClassInfo : public IUnknown {
  public:
   static constexpr Guid iid = guid("B196B283-BAB4-101A-B69C-00AA00341D07");
   virtual HRESULT GetClassInfo(ITypeInfo** info) = 0;
+};
+
+// What GetGUID is asked for: the IID of the class's default event interface.
+inline constexpr std::uint32_t GUIDKIND_DEFAULT_SOURCE_DISP_IID = 1;
+
+class IProvideClassInfo2 : public IProvideClassInfo {
+ public:
+  static constexpr Guid iid = guid("A6BC3AC0-DBAA-11CE-9DE3-00AA004BB851");
+  virtual HRESULT GetGUID(std::uint32_t kind, Guid* guid) = 0;
 };
 
 // Convenience for callers: one name to its DISPID.

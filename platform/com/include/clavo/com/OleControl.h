@@ -1,13 +1,14 @@
 #pragma once
 // What a container and an embedded control say to each other, in the shape
 // of the OLE control interfaces: the container's client site (whose
-// IDispatch answers the ambient properties), the object's extent, the
-// safety options of IObjectSafety, and ISupportErrorInfo. Only the calls
-// the containers here make are modelled.
+// IDispatch answers the ambient properties), the object's extent, its
+// drawing, the safety options of IObjectSafety, and ISupportErrorInfo. Only
+// the calls the containers here make are modelled.
 #include <cstdint>
 
 #include "clavo/com/Dispatch.h"
 #include "clavo/com/Unknown.h"
+#include "clavo/platform/Canvas.h"
 
 namespace clavo::com {
 
@@ -40,6 +41,15 @@ class IOleObject : public IUnknown {
   virtual HRESULT GetClientSite(IOleClientSite** site) = 0;
   virtual HRESULT SetExtent(std::uint32_t aspect, const SizeL* size) = 0;
   virtual HRESULT GetExtent(std::uint32_t aspect, SizeL* size) = 0;
+};
+
+// What an object shows where its container places it: the object draws
+// itself into the container's canvas, within the bounds the container
+// gives (only the content aspect).
+class IViewObject : public IUnknown {
+ public:
+  static constexpr Guid iid = guid("0000010D-0000-0000-C000-000000000046");
+  virtual HRESULT Draw(std::uint32_t aspect, Canvas* canvas, const Rect* bounds) = 0;
 };
 
 // Safety options: safe for untrusted callers, safe for untrusted data.
