@@ -368,6 +368,26 @@ TEST_F(InspectorTest, EventValuesForSeveralKeysAndRefusedNames) {
   EXPECT_EQ(doc_->EventFaker().GetScriptProc(key, "OnKeyReleased"), "");
 }
 
+TEST_F(InspectorTest, UndoTakesBackABindingAndAnUnbindingAlike) {
+  doc_->SelectObject(key);
+  auto bound = [&] { return BoundProcedure(doc_->EventFaker(), *key, "OnKeyPressed"); };
+  auto saved = [&] { return doc_->GetKeyboard()->SaveToTextString().find("OnKeyPressed = Down") != std::string::npos; };
+  type(events(), "OnKeyPressed", "Down");
+  ASSERT_EQ(bound(), "Down");
+  doc_->UndoCommand();
+  EXPECT_EQ(bound(), "");
+  EXPECT_FALSE(saved());
+  EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")), "");
+  doc_->RedoCommand();
+  EXPECT_EQ(bound(), "Down");
+  EXPECT_TRUE(saved());
+  type(events(), "OnKeyPressed", "");
+  EXPECT_FALSE(saved());
+  doc_->UndoCommand();
+  EXPECT_EQ(bound(), "Down");
+  EXPECT_TRUE(saved());
+}
+
 TEST_F(InspectorTest, AResizedSurfaceShowsItsNewSize) {
   doc_->SelectObject(panel);
   panel->SetBounds(panel->Left(), panel->Top(), 222, panel->Height());

@@ -1,5 +1,6 @@
 #include "clavo/designer/editors/IndicatorEditor.h"
 
+#include "clavo/designer/inspector/KeyboardEditors.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/scripting/EventFakerList.h"
 
@@ -31,7 +32,7 @@ void IndicatorEditor::copyStateEvents(TqnKBIndState* from, TqnKBIndState* to) co
   scripting::TEventFakerList* list = bindings();
   if (!from || !to || !list) return;
   for (const char* event : kStateEvents) {
-    const std::string proc = list->GetScriptProc(from, event);
+    const std::string proc = BoundProcedure(*list, *from, event);
     if (!proc.empty()) list->FakeEvent(to, event, proc);
   }
 }

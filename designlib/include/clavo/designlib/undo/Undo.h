@@ -150,8 +150,9 @@ class TUndo : public model::TComponent {
 
 // Sets every property of an object, and of the persistent objects it owns,
 // to what the stream writer's leaving it out means (declared defaults, empty
-// texts, zero numbers, no reference, empty lists and pictures), so a stream
-// read into an existing object gives the object the stream describes.
+// texts, zero numbers, no reference, no event handler, empty lists and
+// pictures), so a stream read into an existing object gives the object the
+// stream describes.
 void ResetToOmittedValues(TObject& object);
 
 }  // namespace clavo::designlib

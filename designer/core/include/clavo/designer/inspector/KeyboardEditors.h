@@ -13,8 +13,12 @@
 
 namespace clavo::model {
 class TObject;
+class TPersistent;
 class TqnKBKeyboard;
 }  // namespace clavo::model
+namespace clavo::scripting {
+class TEventFakerList;
+}
 
 namespace clavo::designer {
 
@@ -142,5 +146,11 @@ const std::vector<std::string>& EventParameters(const std::string& eventTypeName
 // Whether a text can name a script procedure: a letter or underscore, then
 // letters, digits and underscores.
 bool IsProcedureName(std::string_view text);
+
+// The procedure bound to an event of the object in the list, counting only
+// a binding the event still holds: one whose event was cleared since (an
+// undo restoring the object unbound) is none.
+std::string BoundProcedure(const scripting::TEventFakerList& list, const model::TPersistent& object,
+                           const std::string& eventName);
 
 }  // namespace clavo::designer
