@@ -68,13 +68,7 @@ class InspectorTest : public DesignerTest {
   TqnKBPage* page(int i) const { return pageControl->Pages().at(size_t(i)); }
 
   // Types a value into a row, as the in-place editor does.
-  void type(TqnPropertyEditor& grid, const std::string& row, const std::string& text) {
-    const int r = grid.FindRow(row);
-    ASSERT_GE(r, 0) << row;
-    grid.SetCurrent(r, 1);
-    grid.EditText(text);
-    grid.PressEnter();
-  }
+  void type(TqnPropertyEditor& grid, const std::string& row, const std::string& text) { TypeInRow(grid, row, text); }
 
   RecordingDialogs dialogs;
   TControl* key = nullptr;

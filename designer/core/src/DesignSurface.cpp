@@ -133,6 +133,10 @@ void DesignSurface::ShowInInspector() {
   const auto sel = Selection();
   inspector.SelectObjects(std::vector<TObject*>(sel.begin(), sel.end()), false);
   inspector.SetOnPropChanging(TNotifyEvent(this, [this](TObject*) { SaveUndoState(); }));
+  // A change that was refused, cancelled or wrote the same value leaves no
+  // step.
+  inspector.SetOnChange(TNotifyEvent(this, [this](TObject*) { undo_->BeginStep(SelectedComponents()); }),
+                        TNotifyEvent(this, [this](TObject*) { undo_->EndStep(); }));
   inspector.SetOnModified({});
 }
 
@@ -142,6 +146,7 @@ void DesignSurface::LeaveInspector() {
   inspector.SetRoot(nullptr);
   inspector.SelectObject(nullptr);
   inspector.SetOnPropChanging({});
+  inspector.SetOnChange({}, {});
   inspector.SetOnModified({});
 }
 
@@ -160,6 +165,29 @@ std::vector<TControl*> DesignSurface::Selection() const {
   for (const WeakRef<TControl>& r : selection_)
     if (TControl* c = r.get()) out.push_back(c);
   return out;
+}
+
+std::vector<TComponent*> DesignSurface::SelectedComponents() const {
+  const std::vector<TControl*> sel = Selection();
+  return {sel.begin(), sel.end()};
+}
+
+DesignSurface* DesignSurface::WindowOf(const TControl& control) {
+  return dynamic_cast<DesignSurface*>(DesignHostOf(control));
+}
+
+// ---- undo steps ----
+
+UndoStep::UndoStep(DesignSurface* window, const std::vector<TComponent*>& objects) : window_(window) {
+  if (window) window->Undo().BeginStep(objects);
+}
+
+UndoStep::~UndoStep() {
+  if (DesignSurface* window = window_.get()) window->Undo().EndStep();
+}
+
+void UndoStep::Created(TComponent* object) {
+  if (DesignSurface* window = window_.get()) window->Undo().StepCreated(object);
 }
 
 bool DesignSurface::IsSelected(const TComponent* object) const {
@@ -353,10 +381,12 @@ void DesignSurface::SetZoom(int zoom) {
 
 void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInfo& cls) {
   if (!cls.create || !parent) return;
+  UndoStep step(this, {});
   std::unique_ptr<TObject> made(cls.create(surface_));
   auto* object = dynamic_cast<TControl*>(made.get());
   if (!object) return;
   made.release();
+  step.Created(object);
   object->SetParent(parent);
   defaults_->ApplyDefaults(*object);
   object->SetName(MakeObjectName(cls, object));
@@ -379,10 +409,12 @@ void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInf
 void DesignSurface::CreateFromKeypool(TqnKBSurface* parent, Rect rect) {
   TqnKBControl* picked = services_.KeypoolSelected();
   if (!picked || !parent) return;
+  UndoStep step(this, {});
   std::unique_ptr<TObject> made(picked->classInfo().create(surface_));
   auto* object = dynamic_cast<TqnKBControl*>(made.get());
   if (!object) return;
   made.release();
+  step.Created(object);
   object->SetParent(parent);
   object->Assign(*picked);
   object->SetName(MakeObjectName(object->classInfo(), object));
@@ -632,11 +664,12 @@ void DesignSurface::KeyDown(DesignKey key, TShiftState shift) {
     case dkLeft:
     case dkUp:
     case dkRight:
-    case dkDown:
-      SaveUndoState();
+    case dkDown: {
+      UndoStep step(this, SelectedComponents());
       MoveSelection(key == dkLeft ? -1 : key == dkRight ? 1 : 0, key == dkUp ? -1 : key == dkDown ? 1 : 0);
       refreshInspector();
       return;
+    }
     case dkDelete:
       DeleteObject();
       return;
@@ -670,7 +703,7 @@ std::vector<TControl*> DesignSurface::AllObjects() const {
 
 void DesignSurface::DeleteObject() {
   SelectionBatch batch(*this);
-  SaveUndoState();
+  UndoStep step(this, SelectedComponents());
   // (Open caption and keystroke editors of deleted objects close with the
   // editors themselves, when they exist.)
   while (!selection_.empty()) {
@@ -705,6 +738,7 @@ void DesignSurface::SelectAll() {
 void DesignSurface::Align(AlignKind kind) {
   const auto sel = Selection();
   if (sel.size() < 2) return;
+  UndoStep step(this, SelectedComponents());
   const TControl* r = sel[0];
   for (size_t i = 1; i < sel.size(); ++i) {
     TControl* o = sel[i];
@@ -721,12 +755,23 @@ void DesignSurface::Align(AlignKind kind) {
   }
 }
 
+// The stacking order lives in the parents: their snapshots hold it.
+std::vector<TComponent*> DesignSurface::selectedParents() const {
+  std::vector<TComponent*> parents;
+  for (TControl* c : Selection())
+    if (c != surface_ && c->Parent() && std::find(parents.begin(), parents.end(), c->Parent()) == parents.end())
+      parents.push_back(c->Parent());
+  return parents;
+}
+
 void DesignSurface::BringToFront() {
+  UndoStep step(this, selectedParents());
   for (TControl* c : Selection())
     if (c != surface_) c->BringToFront();
 }
 
 void DesignSurface::SendToBack() {
+  UndoStep step(this, selectedParents());
   for (TControl* c : Selection())
     if (c != surface_) c->SendToBack();
 }
@@ -736,13 +781,14 @@ void DesignSurface::SetObjectColor() {
   if (sel.empty() || !is<TqnKBControl>(sel[0])) return;
   const std::optional<Color> chosen = services_.Ui().ChooseColor(sel[0]->GetColor());
   if (!chosen) return;
-  SaveUndoState();
+  UndoStep step(this, SelectedComponents());
   for (TControl* c : sel)
     if (is<TqnKBControl>(c)) c->SetColor(*chosen);
   refreshInspector();
 }
 
 void DesignSurface::ClearObjectImage() {
+  UndoStep step(this, SelectedComponents());
   for (TControl* c : Selection()) {
     if (auto* key = dynamic_cast<TqnKBKey*>(c)) key->SetBackground(nullptr);
     if (auto* image = dynamic_cast<TqnKBImage*>(c)) image->SetImage(nullptr);
@@ -750,6 +796,7 @@ void DesignSurface::ClearObjectImage() {
 }
 
 void DesignSurface::ShowIndCaption(bool on) {
+  UndoStep step(this, SelectedComponents());
   for (TControl* c : Selection())
     if (auto* ind = dynamic_cast<TqnKBIndicator*>(c)) ind->SetState(on);
 }
@@ -995,9 +1042,11 @@ void DesignSurface::PasteFromClipboard() {
     return;
   }
   SelectionBatch batch(*this);
+  UndoStep step(this, {});
   ClearSelection();
   for (PasteItem& item : items) {
     auto* control = static_cast<TControl*>(item.component.release());
+    step.Created(control);
     control->SetParent(target);
     AdoptObject(control);
     AddToSelection(control);

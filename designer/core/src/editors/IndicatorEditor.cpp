@@ -1,5 +1,6 @@
 #include "clavo/designer/editors/IndicatorEditor.h"
 
+#include "clavo/designer/KeyboardDocument.h"
 #include "clavo/designer/inspector/KeyboardEditors.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/scripting/EventFakerList.h"
@@ -92,6 +93,8 @@ void IndicatorEditor::DeleteState(TqnKBIndState* copy) {
 void IndicatorEditor::Apply() {
   TqnKBKeyboard* keyboard = keyboard_.get();
   if (!keyboard || !keyboard->IndStates()) return;
+  // The states are part of the keyboard's own snapshot.
+  UndoStep step(KeyboardWindowOf(keyboard), {keyboard});
   TqnKBIndStateList& target = *keyboard->IndStates();
   // Matching states take the copies' values; the rest go with their
   // bindings (their indicators become unbound).

@@ -144,7 +144,7 @@ void ScaleSelection(DesignSurface& window, int multiplier, int divisor) {
   if (divisor == 0 || multiplier <= 0) return;
   const std::vector<TControl*> selection = window.Selection();
   if (selection.empty()) return;
-  window.SaveUndoState();
+  UndoStep step(&window, window.SelectedComponents());
   for (TControl* c : selection) {
     if (window.IsAncestorSelected(c)) continue;
     if (auto* s = dynamic_cast<TqnKBSurface*>(c))

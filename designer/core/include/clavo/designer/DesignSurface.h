@@ -67,10 +67,13 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   int Zoom() const { return zoom_; }
   model::TqnKBDefaults& Defaults() { return *defaults_; }
   UndoPort& Undo() { return *undo_; }
+  // The design window that shows a control, or none.
+  static DesignSurface* WindowOf(const model::TControl& control);
   DesignerServices& Services() const { return services_; }
 
   // ---- selection ----
   std::vector<model::TControl*> Selection() const;
+  std::vector<model::TComponent*> SelectedComponents() const;
   int SelectionCount() const { return int(Selection().size()); }
   bool IsSelected(const model::TComponent* object) const;
   void ClearSelection();
@@ -179,6 +182,7 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   Point quantise(const model::TControl* object, Point p, int& thrX, int& thrY);
   std::vector<PasteItem> readClipboardObjects(const std::string& text);
   model::TqnKBPageControl* selectedPageControl(bool strict) const;
+  std::vector<model::TComponent*> selectedParents() const;
   // Undo or redo one step, then select what it restored (the root when
   // nothing).
   void restoreStep(bool undo);
@@ -201,6 +205,23 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   WeakRef<model::TControl> capture_;
   int selectionBatch_ = 0;
   bool selectionDirty_ = false;
+};
+
+// One command on a design window's objects as one undo step of its own:
+// the objects it is about to change are saved when it begins, what it
+// makes is added as it is made, and the step is kept at the command's end
+// only when the command changed something. Without a window it does
+// nothing.
+class UndoStep {
+ public:
+  UndoStep(DesignSurface* window, const std::vector<model::TComponent*>& objects);
+  ~UndoStep();
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+  void Created(model::TComponent* object);
+
+ private:
+  WeakRef<DesignSurface> window_;
 };
 
 // The text form of the clipboard: consumes one object ("object" ... "end")
