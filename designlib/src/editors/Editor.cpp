@@ -8,6 +8,7 @@
 #include "clavo/com/VariantConvert.h"
 #include "clavo/designlib/inspector/PropertyEditor.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
 
 namespace clavo::designlib {
 
@@ -245,6 +246,8 @@ std::string variantText(const com::Variant& v) {
   if (com::failed(com::toText(v, text))) return {};
   return utf16ToAnsi(text);
 }
+
+void RefuseValue() { throw EConvertError("Invalid property value"); }
 
 std::optional<int64_t> parseInteger(std::string_view text) {
   size_t i = 0;

@@ -93,6 +93,8 @@ class TqnKBMonitorIndEditor : public designlib::TqnStrEditor {
  public:
   designlib::TqnPropertyAttribute GetAttributes() override;
   void GetValues(const designlib::TqnGetValueProc& proc) override;
+  // Refuses a name that is no state of the indicator's keyboard.
+  void SetValue(const std::string& text) override;
 };
 
 class TqnCharsetEditor : public designlib::TqnStrEditor {
