@@ -11,6 +11,7 @@
 #include "clavo/model/core/Strings.h"
 #include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/GeometryRule.h"
 #include "clavo/model/keyboard/Image.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Key.h"
@@ -60,6 +61,15 @@ Rect snappedBand(const TqnKBSurface& parent, Rect rect, int zoom) {
   const int64_t cw = int64_t(parent.GridWidth()) * zoom, ch = int64_t(parent.GridHeight()) * zoom;
   if (cw <= 0 || ch <= 0) return rect;
   return rect.offsetBy(-int(rect.Left % cw), -int(rect.Top % ch));
+}
+
+// Moves, resizes and alignments stop where stored geometry would leave its
+// rule: every edge within the limit (the rule's limit at the window's zoom).
+int heldEdge(int64_t wanted, int64_t limit) { return int(std::clamp(wanted, -limit, limit)); }
+// A left or top edge that keeps the far edge of an object of that extent
+// within the limit too.
+int heldStart(int64_t wanted, int extent, int64_t limit) {
+  return int(std::clamp(wanted, -limit, std::max(-limit, limit - extent)));
 }
 
 std::string upper(std::string s) {
@@ -273,10 +283,18 @@ int DesignSurface::HitHandle(TControl* object, Point point) {
   return -1;
 }
 
+int64_t DesignSurface::edgeLimit() const { return int64_t(kMaxStoredCoordinate) * zoom_; }
+
+void DesignSurface::moveBy(TControl& c, int64_t dx, int64_t dy) {
+  const int64_t limit = edgeLimit();
+  c.SetBounds(heldStart(c.Left() + dx, c.Width(), limit), heldStart(c.Top() + dy, c.Height(), limit), c.Width(),
+              c.Height());
+}
+
 void DesignSurface::MoveSelection(int dx, int dy) {
   for (TControl* c : Selection()) {
     if (IsAncestorSelected(c)) continue;
-    c->SetBounds(c->Left() + dx * zoom_, c->Top() + dy * zoom_, c->Width(), c->Height());
+    moveBy(*c, int64_t(dx) * zoom_, int64_t(dy) * zoom_);
   }
 }
 
@@ -436,7 +454,7 @@ TControl* DesignSurface::controlAtRoot(Point rootPoint) const {
 
 Point DesignSurface::toClient(const TControl& c, Point rootPoint) const {
   const Point o = c.OriginInRoot();
-  return {rootPoint.X - o.X, rootPoint.Y - o.Y};
+  return {saturatedSum(rootPoint.X, -int64_t(o.X)), saturatedSum(rootPoint.Y, -int64_t(o.Y))};
 }
 
 void DesignSurface::MouseDown(TMouseButton button, TShiftState shift, Point rootPoint) {
@@ -495,7 +513,7 @@ static int rootHandle(int handle) {
 // its parent's, or the window's for the root.
 static Point toParentOrWindow(const TControl* object, Point p) {
   if (object->Parent()) return ClientToParent(object, p, nullptr);
-  return {p.X + object->Left(), p.Y + object->Top()};
+  return {saturatedSum(p.X, object->Left()), saturatedSum(p.Y, object->Top())};
 }
 
 void DesignSurface::ObjectMouseDown(TControl* object, TMouseButton button, TShiftState shift, int x, int y) {
@@ -555,15 +573,16 @@ bool DesignSurface::snapping(const TControl* object, int& cw, int& ch) const {
 
 Point DesignSurface::quantise(const TControl* object, Point p, int& thrX, int& thrY) {
   int cw = 0, ch = 0;
+  const int64_t dx = int64_t(p.X) - start_.X, dy = int64_t(p.Y) - start_.Y;
   if (snapping(object, cw, ch)) {
-    p.X = cw * ((p.X - start_.X) / cw) + start_.X;
-    p.Y = ch * ((p.Y - start_.Y) / ch) + start_.Y;
+    p.X = saturatedSum(start_.X, cw * (dx / cw));
+    p.Y = saturatedSum(start_.Y, ch * (dy / ch));
     moveStarted_ = false;
     thrX = cw;
     thrY = ch;
   } else {
-    p.X = ((p.X - start_.X) / zoom_) * zoom_ + start_.X;
-    p.Y = ((p.Y - start_.Y) / zoom_) * zoom_ + start_.Y;
+    p.X = saturatedSum(start_.X, dx / zoom_ * zoom_);
+    p.Y = saturatedSum(start_.Y, dy / zoom_ * zoom_);
   }
   return p;
 }
@@ -585,24 +604,25 @@ void DesignSurface::ObjectMouseMove(TControl* object, TShiftState shift, int x, 
   if (moving_ || handle_ >= 0) {
     int thrX = moving_ ? 3 : 1, thrY = thrX;
     const Point p = quantise(object, toParentOrWindow(object, {x, y}), thrX, thrY);
-    if (!moveStarted_ && std::abs(p.X - start_.X) < thrX && std::abs(p.Y - start_.Y) < thrY) return;
+    const int64_t dx = int64_t(p.X) - start_.X, dy = int64_t(p.Y) - start_.Y;
+    if (!moveStarted_ && std::abs(dx) < thrX && std::abs(dy) < thrY) return;
     if (!undoTaken_) {
       SaveUndoState();
       undoTaken_ = true;
     }
     moveStarted_ = true;
-    const int dx = p.X - start_.X, dy = p.Y - start_.Y;
     if (moving_) {
       for (TControl* c : Selection()) {
         if (is<TqnKBKeyboard>(c) || IsAncestorSelected(c)) continue;
-        c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
+        moveBy(*c, dx, dy);
       }
     } else {
+      const int64_t limit = edgeLimit();
       Rect r = object->BoundsRect();
-      if ((handle_ == 0 || handle_ == 3 || handle_ == 5) && p.X < r.Right) r.Left += dx;
-      if ((handle_ == 0 || handle_ == 1 || handle_ == 2) && p.Y < r.Bottom) r.Top += dy;
-      if ((handle_ == 2 || handle_ == 4 || handle_ == 7) && p.X > r.Left) r.Right += dx;
-      if ((handle_ == 5 || handle_ == 6 || handle_ == 7) && p.Y > r.Top) r.Bottom += dy;
+      if ((handle_ == 0 || handle_ == 3 || handle_ == 5) && p.X < r.Right) r.Left = heldEdge(r.Left + dx, limit);
+      if ((handle_ == 0 || handle_ == 1 || handle_ == 2) && p.Y < r.Bottom) r.Top = heldEdge(r.Top + dy, limit);
+      if ((handle_ == 2 || handle_ == 4 || handle_ == 7) && p.X > r.Left) r.Right = heldEdge(r.Right + dx, limit);
+      if ((handle_ == 5 || handle_ == 6 || handle_ == 7) && p.Y > r.Top) r.Bottom = heldEdge(r.Bottom + dy, limit);
       object->SetBoundsRect(r);
     }
     start_ = p;
@@ -740,18 +760,19 @@ void DesignSurface::Align(AlignKind kind) {
   if (sel.size() < 2) return;
   UndoStep step(this, SelectedComponents());
   const TControl* r = sel[0];
+  const int64_t limit = edgeLimit();
   for (size_t i = 1; i < sel.size(); ++i) {
     TControl* o = sel[i];
-    int left = o->Left(), top = o->Top();
+    int64_t left = o->Left(), top = o->Top();
     switch (kind) {
       case AlignKind::Left: left = r->Left(); break;
-      case AlignKind::Right: left = r->Left() + r->Width() - o->Width(); break;
+      case AlignKind::Right: left = int64_t(r->Left()) + r->Width() - o->Width(); break;
       case AlignKind::Top: top = r->Top(); break;
-      case AlignKind::Bottom: top = r->Top() + r->Height() - o->Height(); break;
-      case AlignKind::Horizontally: top = r->Top() + r->Height() / 2 - o->Height() / 2; break;
-      case AlignKind::Vertically: left = r->Left() + r->Width() / 2 - o->Width() / 2; break;
+      case AlignKind::Bottom: top = int64_t(r->Top()) + r->Height() - o->Height(); break;
+      case AlignKind::Horizontally: top = int64_t(r->Top()) + r->Height() / 2 - o->Height() / 2; break;
+      case AlignKind::Vertically: left = int64_t(r->Left()) + r->Width() / 2 - o->Width() / 2; break;
     }
-    o->SetBounds(left, top, o->Width(), o->Height());
+    o->SetBounds(heldStart(left, o->Width(), limit), heldStart(top, o->Height(), limit), o->Width(), o->Height());
   }
 }
 

@@ -194,6 +194,10 @@ TObject* TqnEditor::GetObjValueAt(int i) const {
 
 void TqnEditor::SetOrdValue(int64_t value) {
   if (!propInfo_ || !propInfo_->setOrd) return;
+  // A value one object refuses is written to none.
+  forEachInstance([&](TObject& o) {
+    if (const PropInfo* p = propFor(o); p && p->checkOrd) p->checkOrd(o, value);
+  });
   forEachInstance([&](TObject& o) {
     if (const PropInfo* p = propFor(o); p && p->setOrd) p->setOrd(o, value);
   });

@@ -7,6 +7,7 @@
 // stacking order, colour, images, defaults, undo, clipboard, debug dump).
 // The window widget feeds it events in root coordinates and paints the root
 // and the band it reports.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -183,6 +184,11 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   std::vector<PasteItem> readClipboardObjects(const std::string& text);
   model::TqnKBPageControl* selectedPageControl(bool strict) const;
   std::vector<model::TComponent*> selectedParents() const;
+  // Every edge stays within this on the screen: the rule of stored
+  // geometry at the window's zoom.
+  int64_t edgeLimit() const;
+  // Moves an object, held within the limit.
+  void moveBy(model::TControl& c, int64_t dx, int64_t dy);
   // Undo or redo one step, then select what it restored (the root when
   // nothing).
   void restoreStep(bool undo);
