@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
   setup.ui = &ui;
   setup.preview = &preview;
   setup.programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString());
+  setup.splash = &about;
   MainWindow main(setup);
   ui.SetParentWidget(&main);
   about.SetFrame(&main);
-  main.SetAbout(&about);
   main.show();
   const int result = app.exec();
   clavo::model::TqnKBLabel::SetMeasurer(nullptr);

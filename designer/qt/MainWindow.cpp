@@ -73,7 +73,11 @@ void scriptLanguageChanged(TqnKBKeyboard& keyboard, void* context) {
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSetup& setup)
-    : ui_(setup.ui), preview_(setup.preview), debugLogPath_(setup.debugLogPath), setupEditors_(setup.editors) {
+    : ui_(setup.ui),
+      preview_(setup.preview),
+      debugLogPath_(setup.debugLogPath),
+      setupEditors_(setup.editors),
+      about_(setup.splash) {
   setWindowTitle("Quillon PadForge");
   resize(790, 620);
   mdi_ = new QMdiArea(this);
@@ -168,6 +172,12 @@ MainWindow::~MainWindow() {
   delete keypoolDock_;
 }
 
+void MainWindow::startupMessage(const std::string& text) {
+  // The stay-on-top splash would cover the box until the user moved it.
+  if (about_) about_->hide();
+  ui_->MessageBox(text, BoxKind::Error, BoxButtons::Ok);
+}
+
 void MainWindow::loadFiles() {
   // Without the files the designer starts with empty defaults and options
   // and writes both at exit. A damaged file is reported and kept as it is.
@@ -175,14 +185,15 @@ void MainWindow::loadFiles() {
     LoadSystemDefaults(*systemDefaults_, defPath_);
   } catch (const Exception& e) {
     defLoaded_ = false;
-    ui_->MessageBox("Error reading " + defPath_ + ":\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);
+    startupMessage("Error reading " + defPath_ + ":\r\n" + e.message());
   }
   try {
     // A new user starts from the options shipped beside the program.
     LoadOptionsOrShipped(*options_, optPath_, shippedOptPath_);
   } catch (const Exception& e) {
     optLoaded_ = false;
-    ui_->MessageBox("Error reading " + optPath_ + ":\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);
+    startupMessage("Error reading " + optPath_ + ":\r\n" + e.message() + "\r\n\r\nThe options file " + optPath_ +
+                   " is damaged: option changes made in this session will not be saved.");
   }
 }
 

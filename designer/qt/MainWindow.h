@@ -50,6 +50,7 @@ struct MainWindowSetup {
   Registry* registry = nullptr;  // none: the user's registry
   EditorWindows* editors = nullptr;  // not owned; none: the Qt editing windows
   designlib::Dialogs* dialogs = nullptr;  // not owned; none: the Qt dialogs (inspector grids)
+  QWidget* splash = nullptr;  // not owned; the splash and about window, closed before a start-up message
 };
 
 class MainWindow : public QMainWindow, private DesignerServices {
@@ -148,6 +149,8 @@ class MainWindow : public QMainWindow, private DesignerServices {
   KeyboardWindow* activeKeyboardWindow() const;
   bool editFocused() const;
   void loadFiles();
+  // A message of the start-up, shown once the splash is out of its way.
+  void startupMessage(const std::string& text);
   void saveFiles();
   // The keypool pane's height under the user's "\Software\Quillon\PadForge\Pos";
   // failures are ignored.

@@ -38,12 +38,12 @@ void TranslatedCanvas::rectangle(const Rect& r) {
 
 void TranslatedCanvas::line(Point from, Point to) {
   sync();
-  inner_.line({from.X + origin_.X, from.Y + origin_.Y}, {to.X + origin_.X, to.Y + origin_.Y});
+  inner_.line(toInner(from), toInner(to));
 }
 
 void TranslatedCanvas::setPixel(Point p, Color c) {
   sync();
-  inner_.setPixel({p.X + origin_.X, p.Y + origin_.Y}, c);
+  inner_.setPixel(toInner(p), c);
 }
 
 void TranslatedCanvas::stretchDraw(const Rect& r, const Graphic& g) {
@@ -55,22 +55,22 @@ void TranslatedCanvas::frame3D(Rect& r, Color topLeft, Color bottomRight, int wi
   sync();
   Rect inner = toInner(r);
   inner_.frame3D(inner, topLeft, bottomRight, width);
-  r = inner.offsetBy(-origin_.X, -origin_.Y);
+  r = inner.offsetBy(-static_cast<long long>(origin_.X), -static_cast<long long>(origin_.Y));
 }
 
 int TranslatedCanvas::drawText(std::string_view ansiText, Rect& r, uint32_t flags) {
   sync();
   Rect inner = toInner(r);
   int h = inner_.drawText(ansiText, inner, flags);
-  r = inner.offsetBy(-origin_.X, -origin_.Y);
+  r = inner.offsetBy(-static_cast<long long>(origin_.X), -static_cast<long long>(origin_.Y));
   return h;
 }
 
 void TranslatedCanvas::drawTextLine(const TextLine& line, int lineHeight, const std::optional<Rect>& clip) {
   sync();
   TextLine moved = line;
-  moved.x += origin_.X;
-  moved.y += origin_.Y;
+  moved.x = saturatedSum(moved.x, origin_.X);
+  moved.y = saturatedSum(moved.y, origin_.Y);
   std::optional<Rect> innerClip = bounds_;
   if (clip) innerClip = innerClip->intersected(toInner(*clip));
   inner_.drawTextLine(moved, lineHeight, innerClip);

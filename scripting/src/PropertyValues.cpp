@@ -100,6 +100,15 @@ Variant ReadPropertyValue(const model::TObject& instance, const model::PropInfo&
   return Variant::null();
 }
 
+namespace {
+// An ordinal value written by a script keeps the property's own rule
+// (geometry): a value it refuses fails the put and changes nothing.
+void setOrdinal(const model::PropInfo& prop, model::TObject& instance, std::int64_t value) {
+  if (prop.checkOrd) prop.checkOrd(instance, value);
+  prop.setOrd(instance, value);
+}
+}  // namespace
+
 void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, const Variant& value) {
   const TypeInfo& type = *prop.type;
   const Variant& v = value.deref();
@@ -110,29 +119,29 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
       if (isText(v))
         if (const model::IdentMap* map = identMapByName(type))
           if (auto known = map->valueOf(utf16ToAnsi(v.str()))) {
-            prop.setOrd(instance, *known);
+            setOrdinal(prop, instance, *known);
             return;
           }
-      prop.setOrd(instance, OrdinalFromNumber(type, v));
+      setOrdinal(prop, instance, OrdinalFromNumber(type, v));
       return;
     }
     case PropKind::Enumeration: {
       requireWritable(prop);
       if (isText(v)) {
         int ordinal = type.enumValue(utf16ToAnsi(v.str()));
-        if (ordinal >= 0) prop.setOrd(instance, ordinal);
+        if (ordinal >= 0) setOrdinal(prop, instance, ordinal);
         return;
       }
       if (v.vt() == com::VT_BOOL) {
-        prop.setOrd(instance, v.boolVal() ? 1 : 0);
+        setOrdinal(prop, instance, v.boolVal() ? 1 : 0);
         return;
       }
-      prop.setOrd(instance, OrdinalFromNumber(type, v));
+      setOrdinal(prop, instance, OrdinalFromNumber(type, v));
       return;
     }
     case PropKind::Int64:
       requireWritable(prop);
-      prop.setOrd(instance, OrdinalFromNumber(type, v));
+      setOrdinal(prop, instance, OrdinalFromNumber(type, v));
       return;
     case PropKind::Float:
       requireWritable(prop);
@@ -152,7 +161,7 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
       if (!isText(v)) return;
       requireWritable(prop);
       std::uint32_t current = prop.readable() ? std::uint32_t(prop.getOrd(instance)) : 0;
-      prop.setOrd(instance, SetFromText(type, current, utf16ToAnsi(v.str())));
+      setOrdinal(prop, instance, SetFromText(type, current, utf16ToAnsi(v.str())));
       return;
     }
     case PropKind::Class: {

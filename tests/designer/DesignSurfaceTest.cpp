@@ -118,7 +118,10 @@ TEST_F(DesignerTest, DeletingAPanelIsOneUndoStepThatBringsItsKeysBack) {
   doc_->UndoCommand();
   EXPECT_EQ(namesOf(doc_->AllObjects()), (std::vector<std::string>{"Panel1", "Key1", "Key2"}));
   EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Panel1"}));
-  EXPECT_FALSE(doc_->Undo().CanUndo());
+  // The step before the deletion is the drawing of Key2.
+  doc_->UndoCommand();
+  EXPECT_EQ(namesOf(doc_->AllObjects()), (std::vector<std::string>{"Panel1", "Key1"}));
+  doc_->RedoCommand();
   doc_->RedoCommand();
   EXPECT_TRUE(doc_->AllObjects().empty());
   // Deleting with the keyboard selected too leaves the keyboard.

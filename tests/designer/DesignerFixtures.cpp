@@ -45,6 +45,14 @@ TControl* DesignerTest::draw(TDesignTool tool, Rect band) {
   return sel.size() == 1 ? sel[0] : nullptr;
 }
 
+void TypeInRow(designlib::TqnPropertyEditor& grid, const std::string& row, const std::string& text) {
+  const int r = grid.FindRow(row);
+  ASSERT_GE(r, 0) << row;
+  grid.SetCurrent(r, 1);
+  grid.EditText(text);
+  grid.PressEnter();
+}
+
 std::vector<std::string> namesOf(const std::vector<TControl*>& objects) {
   std::vector<std::string> out;
   for (TControl* c : objects) out.push_back(c->Name());

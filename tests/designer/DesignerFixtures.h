@@ -124,6 +124,9 @@ class DesignerTest : public ::testing::Test {
   std::unique_ptr<KeyboardDocument> doc_;
 };
 
+// Types a value into a row of a grid, as the in-place editor does.
+void TypeInRow(designlib::TqnPropertyEditor& grid, const std::string& row, const std::string& text);
+
 // The names of the objects, in the order given.
 std::vector<std::string> namesOf(const std::vector<model::TControl*>& objects);
 

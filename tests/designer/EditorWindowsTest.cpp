@@ -53,20 +53,6 @@ class EditorWindowsTest : public PadForgeTest {
       if (auto* x = qobject_cast<Window*>(w)) out.push_back(x);
     return out;
   }
-  // Runs `step` on the modal dialog once one is shown (events before it
-  // opens pass by; a dialog that never opens leaves the step unrun).
-  static void onModal(std::function<void(QWidget*)> step) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, step, tries = 0]() mutable {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal && ++tries < 2000) return;
-      poll->stop();
-      poll->deleteLater();
-      if (modal) step(modal);
-    });
-    poll->start();
-  }
   void screenshot(const char* name) {
     settle();
     EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/" + name));

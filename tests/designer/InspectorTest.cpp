@@ -68,12 +68,21 @@ class InspectorTest : public DesignerTest {
   TqnKBPage* page(int i) const { return pageControl->Pages().at(size_t(i)); }
 
   // Types a value into a row, as the in-place editor does.
-  void type(TqnPropertyEditor& grid, const std::string& row, const std::string& text) {
-    const int r = grid.FindRow(row);
-    ASSERT_GE(r, 0) << row;
-    grid.SetCurrent(r, 1);
-    grid.EditText(text);
-    grid.PressEnter();
+  void type(TqnPropertyEditor& grid, const std::string& row, const std::string& text) { TypeInRow(grid, row, text); }
+  // Types into a properties row; "Font.Charset" names a child row, whose
+  // parent is unfolded first.
+  void typePath(const std::string& path, const std::string& text) {
+    const size_t dot = path.find('.');
+    if (dot == std::string::npos) return type(props(), path, text);
+    const int parent = props().FindRow(path.substr(0, dot));
+    ASSERT_GE(parent, 0) << path;
+    if (!props().IsExpanded(parent)) props().Expand(parent);
+    int row = parent + 1;
+    while (row < props().RowCount() && props().Key(row) != path.substr(dot + 1)) ++row;
+    ASSERT_LT(row, props().RowCount()) << path;
+    props().SetCurrent(row, 1);
+    props().EditText(text);
+    props().PressEnter();
   }
 
   RecordingDialogs dialogs;
@@ -216,7 +225,10 @@ TEST_F(InspectorTest, PagesAndIndicatorStatesAreOfferedAsValues) {
   EXPECT_EQ(pickList(props(), "SelectPage"), (std::vector<std::string>{"Inner", "Page1", "Page2"}));
   type(props(), "SelectPage", "inner");
   EXPECT_EQ(k->SelectPage(), inner->Pages()[0]);
+  // A name of no page is refused; an empty text clears the reference.
   type(props(), "SelectPage", "Nowhere");
+  EXPECT_EQ(k->SelectPage(), inner->Pages()[0]);
+  type(props(), "SelectPage", "");
   EXPECT_EQ(k->SelectPage(), nullptr);
 
   inspector().SelectObject(pageControl);
@@ -250,7 +262,7 @@ TEST_F(InspectorTest, CharsetsByNameOrNumber) {
     const char* shown;
   };
   for (const Case& c : {Case{"shiftjis_charset", 128, "SHIFTJIS_CHARSET"}, Case{"77", 77, "MAC_CHARSET"},
-                        Case{"$10", 16, "16"}, Case{"nonsense", TFont().Charset(), "DEFAULT_CHARSET"}}) {
+                        Case{"$10", 16, "16"}, Case{"nonsense", 16, "16"}, Case{"300", 255, "OEM_CHARSET"}}) {
     SCOPED_TRACE(c.typed);
     int row = font + 1;
     while (props().Key(row) != "Charset") ++row;
@@ -366,6 +378,58 @@ TEST_F(InspectorTest, EventValuesForSeveralKeysAndRefusedNames) {
   // An empty name unbinds.
   type(events(), "OnKeyReleased", "");
   EXPECT_EQ(doc_->EventFaker().GetScriptProc(key, "OnKeyReleased"), "");
+}
+
+TEST_F(InspectorTest, UndoTakesBackABindingAndAnUnbindingAlike) {
+  doc_->SelectObject(key);
+  auto bound = [&] { return BoundProcedure(doc_->EventFaker(), *key, "OnKeyPressed"); };
+  auto saved = [&] { return doc_->GetKeyboard()->SaveToTextString().find("OnKeyPressed = Down") != std::string::npos; };
+  type(events(), "OnKeyPressed", "Down");
+  ASSERT_EQ(bound(), "Down");
+  doc_->UndoCommand();
+  EXPECT_EQ(bound(), "");
+  EXPECT_FALSE(saved());
+  EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")), "");
+  doc_->RedoCommand();
+  EXPECT_EQ(bound(), "Down");
+  EXPECT_TRUE(saved());
+  type(events(), "OnKeyPressed", "");
+  EXPECT_FALSE(saved());
+  doc_->UndoCommand();
+  EXPECT_EQ(bound(), "Down");
+  EXPECT_TRUE(saved());
+}
+
+TEST_F(InspectorTest, WrongValuesAreRefusedAlikeAndLeaveNoUndoStep) {
+  // A step undone first: a refusal that took a step would empty the redo
+  // list.
+  doc_->SelectObject(key);
+  type(props(), "Color", "clRed");
+  doc_->UndoCommand();
+  dynamic_cast<TqnKBKey*>(key)->SetSelectPage(page(0));
+  struct Case {
+    TControl* object;
+    const char* row;
+    const char* text;
+  };
+  const Case cases[] = {
+      {key, "SelectPage", "Nowhere"},          {key, "ClosePage", "Nowhere"},
+      {pageControl, "DefaultPage", "Nowhere"}, {label, "Font.Charset", "nonsense"},
+      {indicator, "MonitorIndicator", "Nowhere"}, {key, "Name", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    doc_->SelectObject(c.object);
+    const std::string before = doc_->GetKeyboard()->SaveToTextString();
+    const size_t shown = dialogs.messages.size();
+    typePath(c.row, c.text);
+    const std::vector<std::string> messages(dialogs.messages.begin() + long(shown), dialogs.messages.end());
+    EXPECT_EQ(messages, std::vector<std::string>{"Invalid property value"});
+    EXPECT_EQ(doc_->GetKeyboard()->SaveToTextString(), before);
+    EXPECT_TRUE(doc_->Undo().CanRedo());
+  }
+  doc_->RedoCommand();
+  EXPECT_EQ(key->GetColor(), colors::clRed);
 }
 
 TEST_F(InspectorTest, AResizedSurfaceShowsItsNewSize) {

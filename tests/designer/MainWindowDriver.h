@@ -3,17 +3,24 @@
 // has queued, triggers an action after its update step, drags the mouse;
 // and the fixture that opens a main window on a scratch folder.
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "DesignerFixtures.h"
 #include "MainWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/designer/PreviewPort.h"
+#include "clavo/designlib/qt/QtPropertyEditor.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/platform/Registry.h"
 
@@ -32,6 +39,53 @@ inline void triggerAction(MainWindow& main, ActionId id) {
   main.UpdateActions();
   ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   a->trigger();
+  settleEvents();
+}
+
+// Runs `step` on the modal dialog once one is shown (events before it
+// opens pass by; a dialog that never opens leaves the step unrun).
+inline void onModal(std::function<void(QWidget*)> step) {
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, step, tries = 0]() mutable {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal && ++tries < 2000) return;
+    poll->stop();
+    poll->deleteLater();
+    if (modal) step(modal);
+  });
+  poll->start();
+}
+
+// The value cell of the first row of a grid whose name is key.
+inline QModelIndex valueCell(designlib::qt::QtPropertyEditor& grid, const std::string& key) {
+  QAbstractItemModel* m = grid.view()->model();
+  for (int r = 0; r < m->rowCount(); ++r)
+    if (m->index(r, 0).data().toString().toStdString() == key) return m->index(r, 1);
+  ADD_FAILURE() << "no row " << key;
+  return {};
+}
+
+// Opens the value cell's in-place editor.
+inline QWidget* openValueEditor(designlib::qt::QtPropertyEditor& grid, const std::string& key) {
+  const QModelIndex index = valueCell(grid, key);
+  grid.view()->setCurrentIndex(index);
+  grid.view()->edit(index);
+  return grid.view()->indexWidget(index);
+}
+
+// Types a text into a value cell and presses Enter.
+inline void typeIntoRow(designlib::qt::QtPropertyEditor& grid, const std::string& key, const std::string& text) {
+  QWidget* editor = openValueEditor(grid, key);
+  ASSERT_NE(editor, nullptr) << key;
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) line = combo->lineEdit();
+  if (!line) line = editor->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Backspace);
+  QTest::keyClicks(line, QString::fromStdString(text));
+  QTest::keyClick(editor, Qt::Key_Return);
   settleEvents();
 }
 

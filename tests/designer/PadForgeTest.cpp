@@ -9,6 +9,7 @@
 #include <QStatusTipEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,8 @@
 #include "MainWindowDriver.h"
 #include "inspector/InspectorWindow.h"
 #include "scripts/ScriptEditorWindow.h"
+#include "QtDesignerUi.h"
+#include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
@@ -287,6 +290,42 @@ TEST_F(PadForgeTest, AnInstalledPadForgeStartsFromTheShippedOptionsAndKeepsTheUs
     EXPECT_TRUE(fs::exists(config / "quillon" / name)) << name;
     EXPECT_FALSE(fs::exists(prefix / "bin" / name)) << name;
   }
+}
+
+// A start-up whose options file is damaged, with the real message box and
+// the stay-on-top splash as the program shows them.
+class DamagedOptionsStartTest : public MainWindowFixture {};
+
+TEST_F(DamagedOptionsStartTest, TheMessageIsTheTopmostWindowAndSaysOptionChangesWillNotBeSaved) {
+  const std::string opt = DesignerFilePath(setup_.programPath, ".opt");
+  writeFileAtomic(opt, "TPF0\x01");
+  AboutWindow splash;
+  splash.show();
+  QtDesignerUi boxes;
+  setup_.ui = &boxes;
+  setup_.splash = &splash;
+  QString text;
+  bool splashShown = true;
+  QStringList onTop;
+  onModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    splashShown = splash.isVisible();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) onTop << w->windowTitle();
+    EXPECT_TRUE(box->grab().save(QString(CLAVO_BUILD_DIR) + "/damaged-options-message.png"));
+    box->accept();
+  });
+  openMainWindow();
+  EXPECT_FALSE(splashShown);
+  EXPECT_EQ(onTop, QStringList{});
+  EXPECT_TRUE(text.startsWith(QString::fromStdString("Error reading " + opt + ":"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromStdString("The options file " + opt +
+                                                   " is damaged: option changes made in this session will not be saved.")))
+      << text.toStdString();
+  closeMainWindow();
+  EXPECT_EQ(readFile(opt), "TPF0\x01");
 }
 
 TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {

@@ -6,6 +6,7 @@
 #include "ScriptFixtures.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/scripting/ObjectRef.h"
+#include "clavo/model/keyboard/Key.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Stream.h"
 #include "clavo/scripting/SetText.h"
@@ -88,6 +89,27 @@ TEST_F(PropertyConversionTest, ValuesWithoutAnIntegerFailAndChangeNothing) {
   }
   EXPECT_EQ(errorOf(d.get(), u"Fixed", com::DISPATCH_PROPERTYPUT, {Variant(std::int32_t(1))}),
             "Property is read-only");
+}
+
+TEST_F(PropertyConversionTest, GeometryPutsKeepTheRuleOfStoredValues) {
+  model::TqnKBKey key(nullptr);
+  key.SetBounds(10, 20, 40, 30);
+  ComPtr<IDispatch> k = ObjectToDispatch(&key);
+  struct Case {
+    const char16_t* prop;
+    Variant value;
+  } refused[] = {
+      {u"pLeft", Variant(std::int32_t(INT32_MAX))},
+      {u"sWidth", Variant(std::int32_t(-1))},
+      {u"sHeight", Variant(5e9)},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(errorOf(k.get(), c.prop, com::DISPATCH_PROPERTYPUT, {c.value}), "Invalid property value")
+        << utf16ToUtf8(c.prop);
+    EXPECT_EQ(key.BoundsRect(), (Rect{10, 20, 50, 50}));
+  }
+  EXPECT_EQ(put(k.get(), u"pLeft", Variant(std::int32_t(-268435455))), com::S_OK);
+  EXPECT_EQ(key.pLeft(), -268435455);
 }
 
 TEST_F(PropertyConversionTest, IdentifierMapsNameColoursCursorsAndCharsets) {

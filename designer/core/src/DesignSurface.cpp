@@ -11,6 +11,7 @@
 #include "clavo/model/core/Strings.h"
 #include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/GeometryRule.h"
 #include "clavo/model/keyboard/Image.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Key.h"
@@ -60,6 +61,15 @@ Rect snappedBand(const TqnKBSurface& parent, Rect rect, int zoom) {
   const int64_t cw = int64_t(parent.GridWidth()) * zoom, ch = int64_t(parent.GridHeight()) * zoom;
   if (cw <= 0 || ch <= 0) return rect;
   return rect.offsetBy(-int(rect.Left % cw), -int(rect.Top % ch));
+}
+
+// Moves, resizes and alignments stop where stored geometry would leave its
+// rule: every edge within the limit (the rule's limit at the window's zoom).
+int heldEdge(int64_t wanted, int64_t limit) { return int(std::clamp(wanted, -limit, limit)); }
+// A left or top edge that keeps the far edge of an object of that extent
+// within the limit too.
+int heldStart(int64_t wanted, int extent, int64_t limit) {
+  return int(std::clamp(wanted, -limit, std::max(-limit, limit - extent)));
 }
 
 std::string upper(std::string s) {
@@ -133,6 +143,10 @@ void DesignSurface::ShowInInspector() {
   const auto sel = Selection();
   inspector.SelectObjects(std::vector<TObject*>(sel.begin(), sel.end()), false);
   inspector.SetOnPropChanging(TNotifyEvent(this, [this](TObject*) { SaveUndoState(); }));
+  // A change that was refused, cancelled or wrote the same value leaves no
+  // step.
+  inspector.SetOnChange(TNotifyEvent(this, [this](TObject*) { undo_->BeginStep(SelectedComponents()); }),
+                        TNotifyEvent(this, [this](TObject*) { undo_->EndStep(); }));
   inspector.SetOnModified({});
 }
 
@@ -142,6 +156,7 @@ void DesignSurface::LeaveInspector() {
   inspector.SetRoot(nullptr);
   inspector.SelectObject(nullptr);
   inspector.SetOnPropChanging({});
+  inspector.SetOnChange({}, {});
   inspector.SetOnModified({});
 }
 
@@ -160,6 +175,29 @@ std::vector<TControl*> DesignSurface::Selection() const {
   for (const WeakRef<TControl>& r : selection_)
     if (TControl* c = r.get()) out.push_back(c);
   return out;
+}
+
+std::vector<TComponent*> DesignSurface::SelectedComponents() const {
+  const std::vector<TControl*> sel = Selection();
+  return {sel.begin(), sel.end()};
+}
+
+DesignSurface* DesignSurface::WindowOf(const TControl& control) {
+  return dynamic_cast<DesignSurface*>(DesignHostOf(control));
+}
+
+// ---- undo steps ----
+
+UndoStep::UndoStep(DesignSurface* window, const std::vector<TComponent*>& objects) : window_(window) {
+  if (window) window->Undo().BeginStep(objects);
+}
+
+UndoStep::~UndoStep() {
+  if (DesignSurface* window = window_.get()) window->Undo().EndStep();
+}
+
+void UndoStep::Created(TComponent* object) {
+  if (DesignSurface* window = window_.get()) window->Undo().StepCreated(object);
 }
 
 bool DesignSurface::IsSelected(const TComponent* object) const {
@@ -245,10 +283,18 @@ int DesignSurface::HitHandle(TControl* object, Point point) {
   return -1;
 }
 
+int64_t DesignSurface::edgeLimit() const { return int64_t(kMaxStoredCoordinate) * zoom_; }
+
+void DesignSurface::moveBy(TControl& c, int64_t dx, int64_t dy) {
+  const int64_t limit = edgeLimit();
+  c.SetBounds(heldStart(c.Left() + dx, c.Width(), limit), heldStart(c.Top() + dy, c.Height(), limit), c.Width(),
+              c.Height());
+}
+
 void DesignSurface::MoveSelection(int dx, int dy) {
   for (TControl* c : Selection()) {
     if (IsAncestorSelected(c)) continue;
-    c->SetBounds(c->Left() + dx * zoom_, c->Top() + dy * zoom_, c->Width(), c->Height());
+    moveBy(*c, int64_t(dx) * zoom_, int64_t(dy) * zoom_);
   }
 }
 
@@ -353,10 +399,12 @@ void DesignSurface::SetZoom(int zoom) {
 
 void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInfo& cls) {
   if (!cls.create || !parent) return;
+  UndoStep step(this, {});
   std::unique_ptr<TObject> made(cls.create(surface_));
   auto* object = dynamic_cast<TControl*>(made.get());
   if (!object) return;
   made.release();
+  step.Created(object);
   object->SetParent(parent);
   defaults_->ApplyDefaults(*object);
   object->SetName(MakeObjectName(cls, object));
@@ -379,10 +427,12 @@ void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInf
 void DesignSurface::CreateFromKeypool(TqnKBSurface* parent, Rect rect) {
   TqnKBControl* picked = services_.KeypoolSelected();
   if (!picked || !parent) return;
+  UndoStep step(this, {});
   std::unique_ptr<TObject> made(picked->classInfo().create(surface_));
   auto* object = dynamic_cast<TqnKBControl*>(made.get());
   if (!object) return;
   made.release();
+  step.Created(object);
   object->SetParent(parent);
   object->Assign(*picked);
   object->SetName(MakeObjectName(object->classInfo(), object));
@@ -404,7 +454,7 @@ TControl* DesignSurface::controlAtRoot(Point rootPoint) const {
 
 Point DesignSurface::toClient(const TControl& c, Point rootPoint) const {
   const Point o = c.OriginInRoot();
-  return {rootPoint.X - o.X, rootPoint.Y - o.Y};
+  return {saturatedSum(rootPoint.X, -int64_t(o.X)), saturatedSum(rootPoint.Y, -int64_t(o.Y))};
 }
 
 void DesignSurface::MouseDown(TMouseButton button, TShiftState shift, Point rootPoint) {
@@ -463,7 +513,7 @@ static int rootHandle(int handle) {
 // its parent's, or the window's for the root.
 static Point toParentOrWindow(const TControl* object, Point p) {
   if (object->Parent()) return ClientToParent(object, p, nullptr);
-  return {p.X + object->Left(), p.Y + object->Top()};
+  return {saturatedSum(p.X, object->Left()), saturatedSum(p.Y, object->Top())};
 }
 
 void DesignSurface::ObjectMouseDown(TControl* object, TMouseButton button, TShiftState shift, int x, int y) {
@@ -523,15 +573,16 @@ bool DesignSurface::snapping(const TControl* object, int& cw, int& ch) const {
 
 Point DesignSurface::quantise(const TControl* object, Point p, int& thrX, int& thrY) {
   int cw = 0, ch = 0;
+  const int64_t dx = int64_t(p.X) - start_.X, dy = int64_t(p.Y) - start_.Y;
   if (snapping(object, cw, ch)) {
-    p.X = cw * ((p.X - start_.X) / cw) + start_.X;
-    p.Y = ch * ((p.Y - start_.Y) / ch) + start_.Y;
+    p.X = saturatedSum(start_.X, cw * (dx / cw));
+    p.Y = saturatedSum(start_.Y, ch * (dy / ch));
     moveStarted_ = false;
     thrX = cw;
     thrY = ch;
   } else {
-    p.X = ((p.X - start_.X) / zoom_) * zoom_ + start_.X;
-    p.Y = ((p.Y - start_.Y) / zoom_) * zoom_ + start_.Y;
+    p.X = saturatedSum(start_.X, dx / zoom_ * zoom_);
+    p.Y = saturatedSum(start_.Y, dy / zoom_ * zoom_);
   }
   return p;
 }
@@ -553,24 +604,25 @@ void DesignSurface::ObjectMouseMove(TControl* object, TShiftState shift, int x, 
   if (moving_ || handle_ >= 0) {
     int thrX = moving_ ? 3 : 1, thrY = thrX;
     const Point p = quantise(object, toParentOrWindow(object, {x, y}), thrX, thrY);
-    if (!moveStarted_ && std::abs(p.X - start_.X) < thrX && std::abs(p.Y - start_.Y) < thrY) return;
+    const int64_t dx = int64_t(p.X) - start_.X, dy = int64_t(p.Y) - start_.Y;
+    if (!moveStarted_ && std::abs(dx) < thrX && std::abs(dy) < thrY) return;
     if (!undoTaken_) {
       SaveUndoState();
       undoTaken_ = true;
     }
     moveStarted_ = true;
-    const int dx = p.X - start_.X, dy = p.Y - start_.Y;
     if (moving_) {
       for (TControl* c : Selection()) {
         if (is<TqnKBKeyboard>(c) || IsAncestorSelected(c)) continue;
-        c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
+        moveBy(*c, dx, dy);
       }
     } else {
+      const int64_t limit = edgeLimit();
       Rect r = object->BoundsRect();
-      if ((handle_ == 0 || handle_ == 3 || handle_ == 5) && p.X < r.Right) r.Left += dx;
-      if ((handle_ == 0 || handle_ == 1 || handle_ == 2) && p.Y < r.Bottom) r.Top += dy;
-      if ((handle_ == 2 || handle_ == 4 || handle_ == 7) && p.X > r.Left) r.Right += dx;
-      if ((handle_ == 5 || handle_ == 6 || handle_ == 7) && p.Y > r.Top) r.Bottom += dy;
+      if ((handle_ == 0 || handle_ == 3 || handle_ == 5) && p.X < r.Right) r.Left = heldEdge(r.Left + dx, limit);
+      if ((handle_ == 0 || handle_ == 1 || handle_ == 2) && p.Y < r.Bottom) r.Top = heldEdge(r.Top + dy, limit);
+      if ((handle_ == 2 || handle_ == 4 || handle_ == 7) && p.X > r.Left) r.Right = heldEdge(r.Right + dx, limit);
+      if ((handle_ == 5 || handle_ == 6 || handle_ == 7) && p.Y > r.Top) r.Bottom = heldEdge(r.Bottom + dy, limit);
       object->SetBoundsRect(r);
     }
     start_ = p;
@@ -632,11 +684,12 @@ void DesignSurface::KeyDown(DesignKey key, TShiftState shift) {
     case dkLeft:
     case dkUp:
     case dkRight:
-    case dkDown:
-      SaveUndoState();
+    case dkDown: {
+      UndoStep step(this, SelectedComponents());
       MoveSelection(key == dkLeft ? -1 : key == dkRight ? 1 : 0, key == dkUp ? -1 : key == dkDown ? 1 : 0);
       refreshInspector();
       return;
+    }
     case dkDelete:
       DeleteObject();
       return;
@@ -670,7 +723,7 @@ std::vector<TControl*> DesignSurface::AllObjects() const {
 
 void DesignSurface::DeleteObject() {
   SelectionBatch batch(*this);
-  SaveUndoState();
+  UndoStep step(this, SelectedComponents());
   // (Open caption and keystroke editors of deleted objects close with the
   // editors themselves, when they exist.)
   while (!selection_.empty()) {
@@ -705,28 +758,41 @@ void DesignSurface::SelectAll() {
 void DesignSurface::Align(AlignKind kind) {
   const auto sel = Selection();
   if (sel.size() < 2) return;
+  UndoStep step(this, SelectedComponents());
   const TControl* r = sel[0];
+  const int64_t limit = edgeLimit();
   for (size_t i = 1; i < sel.size(); ++i) {
     TControl* o = sel[i];
-    int left = o->Left(), top = o->Top();
+    int64_t left = o->Left(), top = o->Top();
     switch (kind) {
       case AlignKind::Left: left = r->Left(); break;
-      case AlignKind::Right: left = r->Left() + r->Width() - o->Width(); break;
+      case AlignKind::Right: left = int64_t(r->Left()) + r->Width() - o->Width(); break;
       case AlignKind::Top: top = r->Top(); break;
-      case AlignKind::Bottom: top = r->Top() + r->Height() - o->Height(); break;
-      case AlignKind::Horizontally: top = r->Top() + r->Height() / 2 - o->Height() / 2; break;
-      case AlignKind::Vertically: left = r->Left() + r->Width() / 2 - o->Width() / 2; break;
+      case AlignKind::Bottom: top = int64_t(r->Top()) + r->Height() - o->Height(); break;
+      case AlignKind::Horizontally: top = int64_t(r->Top()) + r->Height() / 2 - o->Height() / 2; break;
+      case AlignKind::Vertically: left = int64_t(r->Left()) + r->Width() / 2 - o->Width() / 2; break;
     }
-    o->SetBounds(left, top, o->Width(), o->Height());
+    o->SetBounds(heldStart(left, o->Width(), limit), heldStart(top, o->Height(), limit), o->Width(), o->Height());
   }
 }
 
+// The stacking order lives in the parents: their snapshots hold it.
+std::vector<TComponent*> DesignSurface::selectedParents() const {
+  std::vector<TComponent*> parents;
+  for (TControl* c : Selection())
+    if (c != surface_ && c->Parent() && std::find(parents.begin(), parents.end(), c->Parent()) == parents.end())
+      parents.push_back(c->Parent());
+  return parents;
+}
+
 void DesignSurface::BringToFront() {
+  UndoStep step(this, selectedParents());
   for (TControl* c : Selection())
     if (c != surface_) c->BringToFront();
 }
 
 void DesignSurface::SendToBack() {
+  UndoStep step(this, selectedParents());
   for (TControl* c : Selection())
     if (c != surface_) c->SendToBack();
 }
@@ -736,13 +802,14 @@ void DesignSurface::SetObjectColor() {
   if (sel.empty() || !is<TqnKBControl>(sel[0])) return;
   const std::optional<Color> chosen = services_.Ui().ChooseColor(sel[0]->GetColor());
   if (!chosen) return;
-  SaveUndoState();
+  UndoStep step(this, SelectedComponents());
   for (TControl* c : sel)
     if (is<TqnKBControl>(c)) c->SetColor(*chosen);
   refreshInspector();
 }
 
 void DesignSurface::ClearObjectImage() {
+  UndoStep step(this, SelectedComponents());
   for (TControl* c : Selection()) {
     if (auto* key = dynamic_cast<TqnKBKey*>(c)) key->SetBackground(nullptr);
     if (auto* image = dynamic_cast<TqnKBImage*>(c)) image->SetImage(nullptr);
@@ -750,6 +817,7 @@ void DesignSurface::ClearObjectImage() {
 }
 
 void DesignSurface::ShowIndCaption(bool on) {
+  UndoStep step(this, SelectedComponents());
   for (TControl* c : Selection())
     if (auto* ind = dynamic_cast<TqnKBIndicator*>(c)) ind->SetState(on);
 }
@@ -995,9 +1063,11 @@ void DesignSurface::PasteFromClipboard() {
     return;
   }
   SelectionBatch batch(*this);
+  UndoStep step(this, {});
   ClearSelection();
   for (PasteItem& item : items) {
     auto* control = static_cast<TControl*>(item.component.release());
+    step.Created(control);
     control->SetParent(target);
     AdoptObject(control);
     AddToSelection(control);

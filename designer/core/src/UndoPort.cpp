@@ -14,7 +14,27 @@ SurfaceUndo::SurfaceUndo(std::function<void(model::TComponent*)> setName)
 
 SurfaceUndo::~SurfaceUndo() = default;
 
-void SurfaceUndo::SaveStep(const std::vector<model::TComponent*>& objects) { undo_->SaveStates(objects); }
+void SurfaceUndo::SaveStep(const std::vector<model::TComponent*>& objects) {
+  if (open_)
+    undo_->ExtendStep(*open_, objects);
+  else
+    undo_->SaveStates(objects);
+}
+
+void SurfaceUndo::BeginStep(const std::vector<model::TComponent*>& objects) {
+  if (depth_++ == 0) open_ = std::make_unique<designlib::TUndoStep>();
+  undo_->ExtendStep(*open_, objects);
+}
+
+void SurfaceUndo::StepCreated(model::TComponent* object) {
+  if (open_) undo_->AddAbsent(*open_, object);
+}
+
+void SurfaceUndo::EndStep() {
+  if (depth_ == 0 || --depth_ > 0) return;
+  std::unique_ptr<designlib::TUndoStep> step = std::move(open_);
+  if (!step->states.empty() && undo_->StepChanged(*step)) undo_->PushStep(std::move(step));
+}
 
 std::vector<model::TComponent*> SurfaceUndo::Undo() {
   undo_->Undo();

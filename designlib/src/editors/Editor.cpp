@@ -8,6 +8,7 @@
 #include "clavo/com/VariantConvert.h"
 #include "clavo/designlib/inspector/PropertyEditor.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
 
 namespace clavo::designlib {
 
@@ -193,6 +194,10 @@ TObject* TqnEditor::GetObjValueAt(int i) const {
 
 void TqnEditor::SetOrdValue(int64_t value) {
   if (!propInfo_ || !propInfo_->setOrd) return;
+  // A value one object refuses is written to none.
+  forEachInstance([&](TObject& o) {
+    if (const PropInfo* p = propFor(o); p && p->checkOrd) p->checkOrd(o, value);
+  });
   forEachInstance([&](TObject& o) {
     if (const PropInfo* p = propFor(o); p && p->setOrd) p->setOrd(o, value);
   });
@@ -245,6 +250,8 @@ std::string variantText(const com::Variant& v) {
   if (com::failed(com::toText(v, text))) return {};
   return utf16ToAnsi(text);
 }
+
+void RefuseValue() { throw EConvertError("Invalid property value"); }
 
 std::optional<int64_t> parseInteger(std::string_view text) {
   size_t i = 0;

@@ -115,7 +115,7 @@ void TqnComponentEditor::SetValue(const std::string& text) {
     const ClassInfo* cls = propertyClass(propInfo());
     // A name of no component, or of one the property cannot hold, does not
     // convert: nothing is written.
-    if (!target || (cls && !target->InheritsFrom(*cls))) throw EConvertError("Invalid property value");
+    if (!target || (cls && !target->InheritsFrom(*cls))) RefuseValue();
   }
   SetObjValue(target);
   UpdateSubRows();

@@ -16,7 +16,6 @@ namespace {
 [[noreturn]] void notAnInteger(const std::string& text) {
   throw EConvertError(formatMessage("'%s' is not a valid integer value", {text}));
 }
-[[noreturn]] void invalidValue() { throw EConvertError("Invalid property value"); }
 
 int64_t integerOrFail(const std::string& text) {
   std::optional<int64_t> v = parseInteger(text);
@@ -99,7 +98,7 @@ void TqnEnumEditor::SetValue(const std::string& text) {
   const PropInfo* p = propInfo();
   if (!p) return;
   int v = p->type->enumValue(text);
-  if (v < 0 || v < p->type->minValue || v > p->type->maxValue) invalidValue();
+  if (v < 0 || v < p->type->minValue || v > p->type->maxValue) RefuseValue();
   SetOrdValue(v);
   Modified();
 }
@@ -170,7 +169,7 @@ void TqnSetItemEditor::GetValues(const TqnGetValueProc& proc) {
 void TqnSetItemEditor::SetValue(const std::string& text) {
   if (!SetEditor) return;
   std::string lower = lowerCase(text);
-  if (lower != "true" && lower != "false") invalidValue();
+  if (lower != "true" && lower != "false") RefuseValue();
   int64_t mask = SetEditor->GetOrdValue();
   if (Index <= 31) {
     if (lower == "true")

@@ -111,7 +111,7 @@ void TqnVarTypeEditor::SetValue(const std::string& text) {
     if (sameText(t.name, text)) code = t.code;
   if (!code) {
     std::optional<int64_t> n = parseInteger(text);
-    if (!n || text.find('$') != std::string::npos) throw EConvertError("Invalid property value");
+    if (!n || text.find('$') != std::string::npos) RefuseValue();
     code = int(*n);
   }
   com::Variant converted;

@@ -55,6 +55,14 @@ class BusyScope {
   std::vector<std::unique_ptr<TqnEditor>>& graveyard_;
 };
 
+TqnPropertyEditor::ChangeScope::ChangeScope(TqnPropertyEditor& grid) : grid_(grid), alive_(grid.alive_) {
+  grid_.fire(grid_.OnChangeBegin);
+}
+
+TqnPropertyEditor::ChangeScope::~ChangeScope() {
+  if (std::shared_ptr<bool> alive = alive_.lock(); alive && *alive) grid_.fire(grid_.OnChangeEnd);
+}
+
 TqnPropertyEditor::TqnPropertyEditor() = default;
 
 TqnPropertyEditor::~TqnPropertyEditor() {
@@ -361,6 +369,7 @@ void TqnPropertyEditor::CommitValue(const std::string& text) {
   TqnEditor* e = RowEditor(row_);
   if (!e) return;
   BusyScope busy(busy_, graveyard_);
+  ChangeScope change(*this);
   int row = row_;
   try {
     fire(OnPropChanging);
@@ -378,6 +387,7 @@ void TqnPropertyEditor::EditButtonClick() {
   TqnEditor* e = RowEditor(row_);
   if (!e) return;
   BusyScope busy(busy_, graveyard_);
+  ChangeScope change(*this);
   try {
     e->Edit();
   } catch (const std::exception&) {

@@ -49,6 +49,10 @@ void resetOmitted(TObject& obj, int depth) {
       case PropKind::Int64:
         if (p.getOrd(obj) != 0) p.setOrd(obj, 0);
         break;
+      case PropKind::Method:
+        // An event the stream does not bind is unbound.
+        if (p.getMethod(obj).assigned()) p.setMethod(obj, {});
+        break;
       case PropKind::Class: {
         TObject* value = p.getObj(obj);
         if (!value) break;

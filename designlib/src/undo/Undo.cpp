@@ -2,6 +2,7 @@
 #include "clavo/designlib/undo/Undo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/CodePage.h"
@@ -46,6 +47,12 @@ bool TUndoComponentRef::wasLike(const TComponent& component) const {
 TUndoState::TUndoState(TUndoComponentRef* ref, const std::string& label) {
   SetRef(ref);
   SetName(label);
+}
+
+std::unique_ptr<TUndoState> TUndoState::Absent(TUndoComponentRef* ref, const std::string& label) {
+  auto state = std::make_unique<TUndoState>(nullptr, label);
+  state->ref_ = ref;
+  return state;
 }
 
 void TUndoState::SetName(const std::string& label) {
@@ -99,6 +106,10 @@ TComponent* findExisting(TComponent* owner, const std::string& className, const 
   TComponent* existing = owner->FindComponent(name);
   if (!existing || !sameText(existing->ClassName(), className)) return nullptr;
   ResetToOmittedValues(*existing);
+  // The stream holds children in their stacking order: each one read in
+  // place goes on top of its siblings, as a new one would.
+  if (existing->HasParent())
+    if (TComponent* parent = existing->GetParentComponent()) parent->SetChildOrder(existing, INT32_MAX);
   return existing;
 }
 
@@ -240,16 +251,40 @@ bool nestedIn(const TComponent* c, const TComponent* other) {
 
 void TUndo::SaveStates(const std::vector<TComponent*>& components, const std::string& label) {
   auto step = std::make_unique<TUndoStep>();
+  ExtendStep(*step, components, label);
+  if (!step->states.empty()) PushStep(std::move(step));
+}
+
+void TUndo::ExtendStep(TUndoStep& step, const std::vector<TComponent*>& components, const std::string& label) {
+  auto inStep = [&](const TComponent* c) {
+    return std::any_of(step.states.begin(), step.states.end(), [&](const auto& s) {
+      const TComponent* held = s->Ref()->Component();
+      return held && (held == c || nestedIn(c, held));
+    });
+  };
   for (TComponent* c : components) {
     if (!c) continue;
     bool nested = std::any_of(components.begin(), components.end(),
                               [&](const TComponent* other) { return other && other != c && nestedIn(c, other); });
-    bool twice = std::any_of(step->states.begin(), step->states.end(),
-                             [&](const auto& s) { return s->Ref()->Component() == c; });
-    if (nested || twice) continue;
-    if (auto state = CreateState(FindOrAdd(c), label)) step->states.push_back(std::move(state));
+    if (nested || inStep(c)) continue;
+    if (auto state = CreateState(FindOrAdd(c), label)) step.states.push_back(std::move(state));
   }
-  if (step->states.empty()) return;
+}
+
+void TUndo::AddAbsent(TUndoStep& step, TComponent* created, const std::string& label) {
+  if (created) step.states.push_back(TUndoState::Absent(FindOrAdd(created), label));
+}
+
+bool TUndo::StepChanged(const TUndoStep& step) {
+  return std::any_of(step.states.begin(), step.states.end(), [&](const auto& s) {
+    if (s->CaptureFailed()) return false;
+    const std::unique_ptr<TUndoState> now = CreateState(s->Ref(), s->Name());
+    return now->Stream() != s->Stream() || now->OwnerComp() != s->OwnerComp() || now->ParentComp() != s->ParentComp();
+  });
+}
+
+void TUndo::PushStep(std::unique_ptr<TUndoStep> step) {
+  if (!step) return;
   undoStack_.Push(std::move(step));
   if (allowRedo_) redoStack_.Clear();
 }

@@ -99,8 +99,8 @@ void TControl::SetParentColor(bool v) {
 Point TControl::OriginInRoot() const {
   Point p{0, 0};
   for (const TControl* c = this; c && c->parent_; c = c->parent_) {
-    p.X += c->left_;
-    p.Y += c->top_;
+    p.X = saturatedSum(p.X, c->left_);
+    p.Y = saturatedSum(p.Y, c->top_);
   }
   return p;
 }

@@ -16,7 +16,7 @@ TShiftState ControlInput::buttonFlag(TMouseButton b) {
 
 Point ControlInput::toClient(const TControl& c, Point p) {
   Point o = c.OriginInRoot();
-  return {p.X - o.X, p.Y - o.Y};
+  return {saturatedSum(p.X, -static_cast<long long>(o.X)), saturatedSum(p.Y, -static_cast<long long>(o.Y))};
 }
 
 TControl* ControlInput::controlAt(Point p) const {
@@ -29,7 +29,8 @@ TControl* ControlInput::controlAt(Point p) const {
     TControl* child = container->ControlAtPos(local);
     if (!child || !child->Enabled()) break;
     found = child;
-    local = {local.X - child->Left(), local.Y - child->Top()};
+    local = {saturatedSum(local.X, -static_cast<long long>(child->Left())),
+             saturatedSum(local.Y, -static_cast<long long>(child->Top()))};
     auto* w = dynamic_cast<TWinControl*>(child);
     if (!w) break;
     container = w;

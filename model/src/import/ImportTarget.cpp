@@ -1,5 +1,6 @@
 #include "ImportTarget.h"
 
+#include "clavo/model/stream/Filer.h"
 #include "clavo/platform/CodePage.h"
 
 namespace clavo::model {
@@ -11,7 +12,12 @@ std::string stemOf(const ClassInfo& cls) { return cls.name.size() > 5 ? upperCas
 
 ImportTarget::ImportTarget(const TqnKBKeyboard& current) : keyboard_(current.EmptyCopy()) {}
 
-void ImportTarget::commitTo(TqnKBKeyboard& current) { current.ReplaceContent(*keyboard_); }
+void ImportTarget::commitTo(TqnKBKeyboard& current) {
+  // Geometry the file gave beyond the rule of stored values fails the
+  // load like any damage, before the keyboard changes.
+  CheckStoredValues(*keyboard_);
+  current.ReplaceContent(*keyboard_);
+}
 
 void ImportTarget::assignName(TComponent& component) {
   const std::string stem = stemOf(component.classInfo());

@@ -1,5 +1,6 @@
 #include "clavo/model/keyboard/Bevel.h"
 
+#include "clavo/model/keyboard/GeometryRule.h"
 #include "clavo/model/keyboard/Scaling.h"
 
 namespace clavo::model {
@@ -16,16 +17,21 @@ const TypeInfo& typeBevelClass() {
 
 const ClassInfo& TqnKBBevel::staticClassInfo() {
   using B = TqnKBBevel;
+  constexpr auto bandWidth = [](const B&, int64_t v) { CheckBandWidth(v); };
   static const ClassInfo info = ClassBuilder<B>("TqnKBBevel", &TqnKBNonVisual::staticClassInfo())
                                     .creatable()
                                     .ordinal("Border", typeBevelCut(), &B::Border, &B::SetBorder)
                                     .integer("BorderWidth", &B::BorderWidth, &B::SetBorderWidth)
+                                    .checkedBy(bandWidth)
                                     .ordinal("BottomColor", typeColor(), &B::BottomColor, &B::SetBottomColor)
                                     .ordinal("Inner", typeBevelCut(), &B::Inner, &B::SetInner)
                                     .integer("InnerWidth", &B::InnerWidth, &B::SetInnerWidth)
+                                    .checkedBy(bandWidth)
                                     .ordinal("Outer", typeBevelCut(), &B::Outer, &B::SetOuter)
                                     .integer("OuterWidth", &B::OuterWidth, &B::SetOuterWidth)
+                                    .checkedBy(bandWidth)
                                     .integer("Spacing", &B::Spacing, &B::SetSpacing)
+                                    .checkedBy(bandWidth)
                                     .ordinal("TopColor", typeColor(), &B::TopColor, &B::SetTopColor)
                                     .build();
   return info;

@@ -2,6 +2,7 @@
 
 #include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/EventBindingHost.h"
+#include "clavo/model/keyboard/GeometryRule.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/model/stream/TextForm.h"
@@ -64,6 +65,7 @@ KeyboardTimer* RuntimeKeyboardTimer() { return gRuntimeTimer; }
 
 const ClassInfo& TqnKBKeyboard::staticClassInfo() {
   using K = TqnKBKeyboard;
+  constexpr auto gridStep = [](const K&, int64_t v) { CheckGridStep(v); };
   static const ClassInfo info =
       ClassBuilder<K>("TqnKBKeyboard", &TqnKBSizeableSurface::staticClassInfo())
           .creatable()
@@ -73,7 +75,9 @@ const ClassInfo& TqnKBKeyboard::staticClassInfo() {
           .storedWhen([](const K& k) { return !k.ParentColor(); })
           .object("GlobalPageControl", typePageControlClass(), &K::GlobalPageControl, &K::SetGlobalPageControl)
           .integer("GridHeight", &K::GridHeight, &K::SetGridHeight)
+          .checkedBy(gridStep)
           .integer("GridWidth", &K::GridWidth, &K::SetGridWidth)
+          .checkedBy(gridStep)
           .object("IndStates", typeIndStateListClass(), &K::IndStates, &K::SetIndStates)
           .object("KeyboardScript", typeStringsClass(), &K::KeyboardScript, &K::SetKeyboardScript)
           .object("KeySound", typeSoundClass(), &K::KeySound, &K::SetKeySound)

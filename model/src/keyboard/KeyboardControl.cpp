@@ -1,6 +1,7 @@
 #include "clavo/model/keyboard/KeyboardControl.h"
 
 #include "clavo/model/keyboard/EventBindingHost.h"
+#include "clavo/model/keyboard/GeometryRule.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
 #include "clavo/model/keyboard/UniqueNames.h"
@@ -23,9 +24,13 @@ const ClassInfo& TqnKBControl::staticClassInfo() {
                                     .republish("Cursor")
                                     .storedNever()
                                     .integer("pLeft", &C::pLeft, &C::SetpLeft)
+                                    .checkedBy(checkLeft<C>)
                                     .integer("pTop", &C::pTop, &C::SetpTop)
+                                    .checkedBy(checkTop<C>)
                                     .integer("sHeight", &C::sHeight, &C::SetsHeight)
+                                    .checkedBy(checkHeight<C>)
                                     .integer("sWidth", &C::sWidth, &C::SetsWidth)
+                                    .checkedBy(checkWidth<C>)
                                     .build();
   return info;
 }

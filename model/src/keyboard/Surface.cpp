@@ -2,6 +2,7 @@
 
 #include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/EventBindingHost.h"
+#include "clavo/model/keyboard/GeometryRule.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
 
@@ -29,7 +30,9 @@ const ClassInfo& TqnKBSizeableSurface::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<S>("TqnKBSizeableSurface", &TqnKBSurface::staticClassInfo())
                                     .creatable()
                                     .integer("sHeight", &S::sHeight, &S::SetsHeight)
+                                    .checkedBy(checkHeight<S>)
                                     .integer("sWidth", &S::sWidth, &S::SetsWidth)
+                                    .checkedBy(checkWidth<S>)
                                     .build();
   return info;
 }
@@ -39,7 +42,9 @@ const ClassInfo& TqnKBMoveableSurface::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<S>("TqnKBMoveableSurface", &TqnKBSizeableSurface::staticClassInfo())
                                     .creatable()
                                     .integer("pLeft", &S::pLeft, &S::SetpLeft)
+                                    .checkedBy(checkLeft<S>)
                                     .integer("pTop", &S::pTop, &S::SetpTop)
+                                    .checkedBy(checkTop<S>)
                                     .build();
   return info;
 }

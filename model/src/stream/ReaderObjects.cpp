@@ -117,6 +117,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     loaded_.emplace_back(root);
     root->ReadState(*this);
     resolveReferences();
+    checkReadValues();
   } catch (...) {
     abandonRead();
     throw;  // created is freed here
@@ -137,12 +138,48 @@ TComponent* TReader::ReadComponentUnder(TComponent* component, TComponent* root,
   try {
     result = ReadComponent(component);
     resolveReferences();
+    checkReadValues();
   } catch (...) {
     abandonRead();
     throw;
   }
   finishRead();
   return result;
+}
+
+namespace {
+// The values of an object and of the persistent objects it holds; path
+// names the object as the reader's errors do.
+void checkObjectValues(const TObject& obj, const std::string& path, int depth) {
+  if (depth > kMaxNesting) return;
+  for (const PropInfo& p : obj.classInfo().props) {
+    if (p.checkOrd && p.getOrd) {
+      try {
+        p.checkOrd(obj, p.getOrd(obj));
+      } catch (Exception& e) {
+        throw EReadError(formatMessage("Error reading %s%s%s: %s", {path, ".", p.name, e.message()}));
+      }
+    } else if (p.kind() == PropKind::Class && p.getObj) {
+      if (const TPersistent* sub = ownedPersistent(p.getObj(obj))) checkObjectValues(*sub, path + "." + p.name, depth + 1);
+    }
+  }
+}
+
+}  // namespace
+
+void CheckStoredValues(const TComponent& component) {
+  std::vector<const TComponent*> pending{&component};
+  while (!pending.empty()) {
+    const TComponent* c = pending.back();
+    pending.pop_back();
+    checkObjectValues(*c, objectName(*c), 0);
+    for (const TComponent* owned : c->components()) pending.push_back(owned);
+  }
+}
+
+void TReader::checkReadValues() {
+  for (const WeakRef<TComponent>& c : loaded_)
+    if (c) checkObjectValues(*c, objectName(*c), 0);
 }
 
 void TReader::abandonRead() {

@@ -1,7 +1,11 @@
 #include "clavo/qt/QtCanvas.h"
 
 #include <QBrush>
+#include <QPaintDevice>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "clavo/qt/QtConvert.h"
 
@@ -23,6 +27,29 @@ QImage patternImage(const Brush& b) {
       }
     }
   return img;
+}
+
+// The part of the segment a-b inside the box (edges included), by
+// Liang-Barsky; none when it misses the box.
+std::optional<std::pair<Point, Point>> clippedSegment(Point a, Point b, const QRect& box) {
+  const double x0 = a.X, y0 = a.Y, dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+  double t0 = 0, t1 = 1;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {x0 - box.left(), box.right() - x0, y0 - box.top(), box.bottom() - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return std::nullopt;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return std::nullopt;
+  auto at = [&](double t) { return Point{int(std::lround(x0 + t * dx)), int(std::lround(y0 + t * dy))}; };
+  return std::pair{at(t0), at(t1)};
 }
 
 }  // namespace
@@ -82,18 +109,29 @@ void QtCanvas::rectangle(const Rect& rect) {
   Brush ink = Brush::solid(pen().color);
   // Four strips that do not overlap, so a NOT-XOR outline touches each pixel once.
   int t = std::min(w, r.height()), l = std::min(w, r.width());
-  fillWith({r.Left, r.Top, r.Right, r.Top + t}, ink, penComposition());
-  if (r.height() > t)
-    fillWith({r.Left, std::max(r.Top + t, r.Bottom - w), r.Right, r.Bottom}, ink, penComposition());
-  int midTop = r.Top + t, midBottom = std::max(midTop, r.Bottom - w);
-  fillWith({r.Left, midTop, r.Left + l, midBottom}, ink, penComposition());
-  if (r.width() > l) fillWith({std::max(r.Left + l, r.Right - w), midTop, r.Right, midBottom}, ink, penComposition());
+  const int midTop = saturatedSum(r.Top, t), midBottom = std::max(midTop, saturatedSum(r.Bottom, -w));
+  fillWith({r.Left, r.Top, r.Right, midTop}, ink, penComposition());
+  if (r.height() > t) fillWith({r.Left, midBottom, r.Right, r.Bottom}, ink, penComposition());
+  fillWith({r.Left, midTop, saturatedSum(r.Left, l), midBottom}, ink, penComposition());
+  if (r.width() > l)
+    fillWith({std::max(saturatedSum(r.Left, l), saturatedSum(r.Right, -w)), midTop, r.Right, midBottom}, ink,
+             penComposition());
 }
 
 void QtCanvas::line(Point from, Point to) {
   if (!pen().visible) return;
-  // Bresenham from `from` towards `to`, the end point left out.
   int w = std::max(1, pen().width);
+  // Only the part that can show is walked: a line of extreme geometry
+  // would take billions of steps. Its ends lie outside what is painted.
+  const QRect device(0, 0, painter_.device()->width(), painter_.device()->height());
+  QRect area = painter_.hasClipping() ? painter_.clipBoundingRect().toAlignedRect().intersected(device) : device;
+  area.adjust(-w - 1, -w - 1, w + 1, w + 1);
+  if (!area.contains(from.X, from.Y) || !area.contains(to.X, to.Y)) {
+    const auto part = clippedSegment(from, to, area);
+    if (!part) return;
+    std::tie(from, to) = *part;
+  }
+  // Bresenham from `from` towards `to`, the end point left out.
   Brush ink = Brush::solid(pen().color);
   int dx = std::abs(to.X - from.X), dy = -std::abs(to.Y - from.Y);
   int sx = from.X < to.X ? 1 : -1, sy = from.Y < to.Y ? 1 : -1;
@@ -114,7 +152,7 @@ void QtCanvas::line(Point from, Point to) {
 }
 
 void QtCanvas::setPixel(Point p, Color c) {
-  fillWith({p.X, p.Y, p.X + 1, p.Y + 1}, Brush::solid(c), QPainter::CompositionMode_SourceOver);
+  fillWith({p.X, p.Y, saturatedSum(p.X, 1), saturatedSum(p.Y, 1)}, Brush::solid(c), QPainter::CompositionMode_SourceOver);
 }
 
 namespace {
@@ -155,19 +193,20 @@ void QtCanvas::drawTextLine(const TextLine& line, int lineHeight, const std::opt
   painter_.save();
   if (clip) applyClip(clip);
   if (brush().style == BrushStyle::Solid)
-    painter_.fillRect(QRect(line.x, line.y, line.width, lineHeight), toQColor(brush().color));
+    painter_.fillRect(toQRect({line.x, line.y, saturatedSum(line.x, line.width), saturatedSum(line.y, lineHeight)}),
+                      toQColor(brush().color));
   const QFontMetrics& fm = measurer_.fontMetrics(font());
   QColor ink = toQColor(font().color);
   painter_.setFont(measurer_.qFont(font()));
   painter_.setPen(ink);
   QString text = QString::fromUtf16(line.text.data(), qsizetype(line.text.size()));
-  int baseline = line.y + fm.ascent();
+  const int baseline = saturatedSum(line.y, fm.ascent());
   painter_.drawText(QPoint(line.x, baseline), text);
   if (line.underline >= 0 && line.underline < text.size()) {
-    int x0 = line.x + fm.horizontalAdvance(text.left(line.underline));
-    int x1 = line.x + fm.horizontalAdvance(text.left(line.underline + 1));
-    int thickness = std::max(1, fm.lineWidth());
-    painter_.fillRect(QRect(x0, baseline + std::max(1, fm.underlinePos()), x1 - x0, thickness), ink);
+    const int x0 = saturatedSum(line.x, fm.horizontalAdvance(text.left(line.underline)));
+    const int x1 = saturatedSum(line.x, fm.horizontalAdvance(text.left(line.underline + 1)));
+    const int top = saturatedSum(baseline, std::max(1, fm.underlinePos()));
+    painter_.fillRect(toQRect({x0, top, x1, saturatedSum(top, std::max(1, fm.lineWidth()))}), ink);
   }
   painter_.restore();
 }

@@ -223,6 +223,54 @@ TEST_F(KeyboardFilesTest, BadLengthsAndVersionsFailBeforeAnythingChanges) {
                EReadError);
 }
 
+TEST_F(KeyboardFilesTest, GeometryOutsideTheRuleIsTheReadersErrorAndChangesNothing) {
+  // Extents and band widths are 0 or more, a grid step 1 or more, and
+  // every edge stays within 268435455 of 0 (inside int at zoom 8); the
+  // values are checked as the file leaves them, whatever their order.
+  struct Case {
+    const char* line;  // in Key1 ("Kb." for the keyboard)
+    const char* error;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {"pLeft = 268435415", nullptr},
+      {"pLeft = 268435416", "Error reading Key1.pLeft: Invalid property value"},
+      {"pLeft = 2147483647", "Error reading Key1.pLeft: Invalid property value"},
+      {"pLeft = -268435455", nullptr},
+      {"pLeft = -268435456", "Error reading Key1.pLeft: Invalid property value"},
+      {"sWidth = 0", nullptr},
+      {"sWidth = -1", "Error reading Key1.sWidth: Invalid property value"},
+      {"sHeight = 268435455", nullptr},
+      {"sHeight = 268435455\r\n    pTop = 1", "Error reading Key1.pTop: Invalid property value"},
+      {"pTop = -7\r\n    sHeight = 268435455", nullptr},
+      {"ReleasedBevel.OuterWidth = 268435455", nullptr},
+      {"ReleasedBevel.OuterWidth = 268435456", "Error reading Key1.ReleasedBevel.OuterWidth: Invalid property value"},
+      {"ReleasedBevel.OuterWidth = -1", "Error reading Key1.ReleasedBevel.OuterWidth: Invalid property value"},
+      {"PressedBevel.Spacing = -3", "Error reading Key1.PressedBevel.Spacing: Invalid property value"},
+      {"Kb.GridWidth = 1", nullptr},
+      {"Kb.GridWidth = 0", "Error reading Kb.GridWidth: Invalid property value"},
+      {"Kb.GridHeight = -10", "Error reading Kb.GridHeight: Invalid property value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string line = c.line, keyboardLine;
+    if (line.rfind("Kb.", 0) == 0) keyboardLine = "  " + line.substr(3) + "\r\n", line.clear();
+    const std::string text = "object Kb: TqnKBKeyboard\r\n" + keyboardLine +
+                             "  object Key1: TqnKBKey\r\n    sWidth = 40\r\n    sHeight = 20\r\n    " + line +
+                             "\r\n  end\r\nend\r\n";
+    TqnKBKeyboard kb(nullptr);
+    kb.SetName("Before");
+    const std::string before = kb.SaveToBinaryString();
+    try {
+      ReadKeyboardFileRuntime(kb, "k.kbt", text);
+      EXPECT_EQ(c.error, nullptr);
+      EXPECT_NE(kb.FindComponentDeep("Key1"), nullptr);
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.message(), c.error ? c.error : "");
+      EXPECT_EQ(kb.SaveToBinaryString(), before);
+    }
+  }
+}
+
 TEST_F(KeyboardFilesTest, TextFormIsChosenByNameOnly) {
   TqnKBKeyboard kb(nullptr);
   // Binary content under ".KBT" goes to the text parser.

@@ -304,6 +304,11 @@ TEST_F(ImportV2Test, BadFilesFailAndLeaveTheKeyboardAsItWas) {
   pageInGroup.control.groups = {{2, {page("Inner")}}};
   std::string cut = Write(V2File{0, 200, 100, 0, {}, {page("P", {label("x")})}});
   cut.resize(cut.size() - 3);
+  V2Key bigKey, narrowKey;
+  bigKey.control = at(268435400, 6, 100, 20);
+  narrowKey.control = at(5, 6, -30, 20);
+  V2Page noGrid = page("P");
+  noGrid.gridWidth = 0;
   std::string hugeCount = Write(V2File{});
   hugeCount.replace(hugeCount.size() - 4, 4, std::string("\xff\xff\xff\x7f", 4));
 
@@ -329,6 +334,12 @@ TEST_F(ImportV2Test, BadFilesFailAndLeaveTheKeyboardAsItWas) {
       {"a file cut short", cut, "Stream read error"},
       {"a count beyond the file", hugeCount, "Stream read error"},
       {"captions nested too deep", Write(nestedCaptions(kDeepestCaptions + 1)), "Invalid file format"},
+      {"a key whose right edge lies too far out", Write(V2File{0, 200, 100, 0, {}, {page("P", {bigKey})}}),
+       "Error reading Key1.pLeft: Invalid property value"},
+      {"a key of negative width", Write(V2File{0, 200, 100, 0, {}, {page("P", {narrowKey})}}),
+       "Error reading Key1.sWidth: Invalid property value"},
+      {"a page grid of 0", Write(V2File{0, 200, 100, 0, {}, {noGrid}}),
+       "Error reading Before.GridWidth: Invalid property value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

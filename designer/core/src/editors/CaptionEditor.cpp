@@ -108,6 +108,8 @@ void CaptionEditor::Apply() {
   TqnKBCaptionList* list = list_.get();
   TqnKBControl* object = edited_.get();
   if (!list || !object) return;
+  // The captions are the edited object's: its window keeps the step.
+  UndoStep step(WindowOf(*object), {object});
   const std::vector<TqnKBStaticControl*> old = list->items();
   for (auto it = old.rbegin(); it != old.rend(); ++it) delete *it;
   list->Clear();

@@ -1,5 +1,7 @@
 #include "clavo/designer/editors/IndicatorEditor.h"
 
+#include "clavo/designer/KeyboardDocument.h"
+#include "clavo/designer/inspector/KeyboardEditors.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/scripting/EventFakerList.h"
 
@@ -31,7 +33,7 @@ void IndicatorEditor::copyStateEvents(TqnKBIndState* from, TqnKBIndState* to) co
   scripting::TEventFakerList* list = bindings();
   if (!from || !to || !list) return;
   for (const char* event : kStateEvents) {
-    const std::string proc = list->GetScriptProc(from, event);
+    const std::string proc = BoundProcedure(*list, *from, event);
     if (!proc.empty()) list->FakeEvent(to, event, proc);
   }
 }
@@ -91,6 +93,8 @@ void IndicatorEditor::DeleteState(TqnKBIndState* copy) {
 void IndicatorEditor::Apply() {
   TqnKBKeyboard* keyboard = keyboard_.get();
   if (!keyboard || !keyboard->IndStates()) return;
+  // The states are part of the keyboard's own snapshot.
+  UndoStep step(KeyboardWindowOf(keyboard), {keyboard});
   TqnKBIndStateList& target = *keyboard->IndStates();
   // Matching states take the copies' values; the rest go with their
   // bindings (their indicators become unbound).

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "clavo/designer/DesignSurface.h"
 #include "clavo/designer/editors/KeyNames.h"
 #include "clavo/platform/Error.h"
 
@@ -160,7 +161,11 @@ TqnKBKeyNode* KeystrokeEditor::KeyReleased(uint8_t virtualKey) {
 }
 
 void KeystrokeEditor::Apply() {
-  if (TqnKBKeystrokes* target = EditedKeystrokes()) target->Assign(working_);
+  TqnKBKeystrokes* target = EditedKeystrokes();
+  if (!target) return;
+  TqnKBKey* key = key_.get();
+  UndoStep step(DesignSurface::WindowOf(*key), {key});
+  target->Assign(working_);
 }
 
 }  // namespace clavo::designer

@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "clavo/designer/DesignSurface.h"
+#include "clavo/model/keyboard/GeometryRule.h"
 #include "clavo/model/keyboard/Scaling.h"
 #include "clavo/model/keyboard/Surface.h"
+#include "clavo/platform/Error.h"
 
 namespace clavo::designer {
 
@@ -140,11 +142,37 @@ void ScaleSurfaceBy(TqnKBSurface& surface, int multiplier, int divisor) {
   surface.SetBounds(left, top, surface.Width(), surface.Height());
 }
 
+namespace {
+// Whether scaling by M/D leaves every edge of the object, and of what it
+// holds (the controls on a surface, the captions of a key or indicator),
+// within limit (the rule of stored geometry at the window's zoom).
+bool scaledEdgesWithin(const TControl& object, int multiplier, int divisor, int64_t limit) {
+  auto within = [limit](int64_t v) { return v >= -limit && v <= limit; };
+  const int64_t right = int64_t(object.Left()) + object.Width(), bottom = int64_t(object.Top()) + object.Height();
+  if (!within(right) || !within(bottom)) return false;
+  for (int64_t edge : {int64_t(object.Left()), int64_t(object.Top()), right, bottom})
+    if (!within(mulDivRounded(int(edge), multiplier, divisor))) return false;
+  if (auto* w = dynamic_cast<const TWinControl*>(&object))
+    for (const TControl* c : w->controls())
+      if (!scaledEdgesWithin(*c, multiplier, divisor, limit)) return false;
+  for (const TComponent* owned : object.components())
+    if (auto* c = dynamic_cast<const TControl*>(owned); c && !scaledEdgesWithin(*c, multiplier, divisor, limit))
+      return false;
+  return true;
+}
+}  // namespace
+
 void ScaleSelection(DesignSurface& window, int multiplier, int divisor) {
   if (divisor == 0 || multiplier <= 0) return;
   const std::vector<TControl*> selection = window.Selection();
   if (selection.empty()) return;
-  window.SaveUndoState();
+  // A ratio that would carry an edge past int is refused before anything
+  // changes.
+  const int64_t limit = int64_t(kMaxStoredCoordinate) * window.Zoom();
+  for (TControl* c : selection)
+    if (!window.IsAncestorSelected(c) && !scaledEdgesWithin(*c, multiplier, divisor, limit))
+      throw EPropertyError("Invalid property value");
+  UndoStep step(&window, window.SelectedComponents());
   for (TControl* c : selection) {
     if (window.IsAncestorSelected(c)) continue;
     if (auto* s = dynamic_cast<TqnKBSurface*>(c))

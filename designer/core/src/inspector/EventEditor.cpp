@@ -35,6 +35,13 @@ const std::vector<std::string>& EventParameters(const std::string& eventTypeName
 
 bool IsProcedureName(std::string_view text) { return !text.empty() && isValidComponentName(text); }
 
+std::string BoundProcedure(const scripting::TEventFakerList& list, const TPersistent& object,
+                           const std::string& eventName) {
+  const PropInfo* prop = object.classInfo().findProp(eventName);
+  if (!prop || prop->kind() != PropKind::Method || !prop->getMethod || !prop->getMethod(object).assigned()) return {};
+  return list.GetScriptProc(&object, eventName);
+}
+
 namespace {
 
 const std::vector<std::string>& parametersOf(const TqnEditor& e) {
@@ -48,9 +55,7 @@ std::string TqnEventEditor::ProcNameAt(int i) const {
   auto* object = dynamic_cast<TPersistent*>(instance(i));
   KeyboardDocument* window = KeyboardWindowOf(KeyboardOf(object));
   if (!object || !window || !propInfo()) return {};
-  // Only a binding that still is the event's handler counts.
-  if (!GetMethodValueAt(i).assigned()) return {};
-  return window->EventFaker().GetScriptProc(object, propInfo()->name);
+  return BoundProcedure(window->EventFaker(), *object, propInfo()->name);
 }
 
 bool TqnEventEditor::AllEqual() {

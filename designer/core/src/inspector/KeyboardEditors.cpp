@@ -2,6 +2,8 @@
 // editing windows, names, indicator states, charsets and pages.
 #include "clavo/designer/inspector/KeyboardEditors.h"
 
+#include <algorithm>
+
 #include "clavo/designer/DesignerServices.h"
 #include "clavo/designer/KeyboardDocument.h"
 #include "clavo/designer/inspector/ObjectInspector.h"
@@ -116,6 +118,8 @@ void TqnKeystrokesEditor::Edit() {
 
 void TqnKBNameEditor::SetValue(const std::string& text) {
   if (instanceCount() != 1) return;
+  // A designed object keeps a name: the keyboard refers to it by it.
+  if (text.empty()) RefuseValue();
   TqnKBKeyboard* keyboard = KeyboardOf(instance(0));
   if (!keyboard || keyboard->FindComponentDeep(text)) throw EComponentError("Duplicate component name");
   TqnNameEditor::SetValue(text);
@@ -125,6 +129,16 @@ void TqnKBNameEditor::SetValue(const std::string& text) {
 // ---- indicator states ----
 
 TqnPropertyAttribute TqnKBMonitorIndEditor::GetAttributes() { return TqnStrEditor::GetAttributes() | paValueList; }
+
+void TqnKBMonitorIndEditor::SetValue(const std::string& text) {
+  // Only a state of each indicator's keyboard, or none, can be monitored.
+  for (TObject* o : Instances()->Live()) {
+    auto* control = dynamic_cast<TqnKBControl*>(o);
+    TqnKBKeyboard* keyboard = control ? control->GetKeyboard() : nullptr;
+    if (!sameText(text, TqnKBIndicator::kNoState) && !(keyboard && keyboard->FindIndStateByName(text))) RefuseValue();
+  }
+  TqnStrEditor::SetValue(text);
+}
 
 void TqnKBMonitorIndEditor::GetValues(const TqnGetValueProc& proc) {
   auto* control = dynamic_cast<TqnKBControl*>(instance(0));
@@ -155,8 +169,11 @@ void TqnCharsetEditor::SetValue(const std::string& text) {
   std::optional<int64_t> value;
   if (auto known = charsetIdents().valueOf(text)) value = *known;
   if (!value) value = parseInteger(text);
-  // Anything else takes the charset of the default font.
-  SetOrdValue(value ? *value : TFont().Charset());
+  if (!value) RefuseValue();
+  // A number beyond the charset's range is its maximum, as in every
+  // integer row.
+  if (const PropInfo* p = propInfo()) value = std::clamp(*value, p->type->minValue, p->type->maxValue);
+  SetOrdValue(*value);
 }
 
 // ---- pages ----
@@ -196,6 +213,8 @@ void TqnSelectPageEditor::SetValue(const std::string& text) {
       target = page;
       break;
     }
+  // An empty text clears the reference; a name of no page is refused.
+  if (!target && !text.empty()) RefuseValue();
   SetObjValue(target);
   UpdateSubRows();
   Modified();
@@ -230,6 +249,7 @@ void TqnDefaultPageEditor::SetValue(const std::string& text) {
       Modified();
       return;
     }
+  RefuseValue();
 }
 
 }  // namespace clavo::designer

@@ -101,6 +101,13 @@ void ObjectInspector::SetOnPropChanging(TNotifyEvent handler) {
   events_.OnPropChanging = handler;
 }
 
+void ObjectInspector::SetOnChange(TNotifyEvent begin, TNotifyEvent end) {
+  for (TqnPropertyEditor* grid : {&props_, &events_}) {
+    grid->OnChangeBegin = begin;
+    grid->OnChangeEnd = end;
+  }
+}
+
 void ObjectInspector::SetOnModified(TNotifyEvent handler) {
   props_.OnModified = handler;
   events_.OnModified = handler;
@@ -157,6 +164,7 @@ void ObjectInspector::EventDoubleClick() {
   const int row = events_.Row();
   TqnEditor* editor = events_.RowEditor(row);
   if (!editor) return;
+  TqnPropertyEditor::ChangeScope change(events_);
   try {
     std::string text = events_.Value(row);
     const std::vector<TObject*> selection = GetSelection();

@@ -30,6 +30,7 @@ class TranslatedCanvas : public Canvas {
   // Hands the current brush, pen, font, copy mode and clip to the inner canvas.
   void sync();
   Rect toInner(const Rect& r) const { return r.offsetBy(origin_.X, origin_.Y); }
+  Point toInner(Point p) const { return {saturatedSum(p.X, origin_.X), saturatedSum(p.Y, origin_.Y)}; }
 
   Canvas& inner_;
   Point origin_;

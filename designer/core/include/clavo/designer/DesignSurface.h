@@ -7,6 +7,7 @@
 // stacking order, colour, images, defaults, undo, clipboard, debug dump).
 // The window widget feeds it events in root coordinates and paints the root
 // and the band it reports.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,10 +68,13 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   int Zoom() const { return zoom_; }
   model::TqnKBDefaults& Defaults() { return *defaults_; }
   UndoPort& Undo() { return *undo_; }
+  // The design window that shows a control, or none.
+  static DesignSurface* WindowOf(const model::TControl& control);
   DesignerServices& Services() const { return services_; }
 
   // ---- selection ----
   std::vector<model::TControl*> Selection() const;
+  std::vector<model::TComponent*> SelectedComponents() const;
   int SelectionCount() const { return int(Selection().size()); }
   bool IsSelected(const model::TComponent* object) const;
   void ClearSelection();
@@ -179,6 +183,12 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   Point quantise(const model::TControl* object, Point p, int& thrX, int& thrY);
   std::vector<PasteItem> readClipboardObjects(const std::string& text);
   model::TqnKBPageControl* selectedPageControl(bool strict) const;
+  std::vector<model::TComponent*> selectedParents() const;
+  // Every edge stays within this on the screen: the rule of stored
+  // geometry at the window's zoom.
+  int64_t edgeLimit() const;
+  // Moves an object, held within the limit.
+  void moveBy(model::TControl& c, int64_t dx, int64_t dy);
   // Undo or redo one step, then select what it restored (the root when
   // nothing).
   void restoreStep(bool undo);
@@ -201,6 +211,23 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   WeakRef<model::TControl> capture_;
   int selectionBatch_ = 0;
   bool selectionDirty_ = false;
+};
+
+// One command on a design window's objects as one undo step of its own:
+// the objects it is about to change are saved when it begins, what it
+// makes is added as it is made, and the step is kept at the command's end
+// only when the command changed something. Without a window it does
+// nothing.
+class UndoStep {
+ public:
+  UndoStep(DesignSurface* window, const std::vector<model::TComponent*>& objects);
+  ~UndoStep();
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+  void Created(model::TComponent* object);
+
+ private:
+  WeakRef<DesignSurface> window_;
 };
 
 // The text form of the clipboard: consumes one object ("object" ... "end")

@@ -12,6 +12,7 @@
 
 namespace clavo::designlib {
 class TUndo;
+struct TUndoStep;
 }
 
 namespace clavo::designer {
@@ -20,6 +21,14 @@ class UndoPort {
  public:
   virtual ~UndoPort() = default;
   virtual void SaveStep(const std::vector<model::TComponent*>& objects) = 0;
+  // A command's step taken around it: BeginStep saves the objects it is
+  // about to change, StepCreated adds one it made, EndStep keeps the step
+  // only when the command changed something (a refused value, a cancelled
+  // dialog or a command that found nothing to do leaves no step). A step
+  // begun inside another joins it; so does SaveStep.
+  virtual void BeginStep(const std::vector<model::TComponent*>& objects) = 0;
+  virtual void StepCreated(model::TComponent* object) = 0;
+  virtual void EndStep() = 0;
   virtual std::vector<model::TComponent*> Undo() = 0;
   virtual std::vector<model::TComponent*> Redo() = 0;
   virtual bool CanUndo() const = 0;
@@ -34,6 +43,9 @@ class SurfaceUndo : public UndoPort {
   ~SurfaceUndo() override;
 
   void SaveStep(const std::vector<model::TComponent*>& objects) override;
+  void BeginStep(const std::vector<model::TComponent*>& objects) override;
+  void StepCreated(model::TComponent* object) override;
+  void EndStep() override;
   std::vector<model::TComponent*> Undo() override;
   std::vector<model::TComponent*> Redo() override;
   bool CanUndo() const override;
@@ -41,6 +53,8 @@ class SurfaceUndo : public UndoPort {
 
  private:
   std::unique_ptr<designlib::TUndo> undo_;
+  std::unique_ptr<designlib::TUndoStep> open_;
+  int depth_ = 0;
 };
 
 }  // namespace clavo::designer

@@ -175,4 +175,8 @@ std::string variantText(const com::Variant& v);
 // hexadecimal after "$" (or "0x"); nullopt for anything else.
 std::optional<int64_t> parseInteger(std::string_view text);
 
+// Refuses a text a row cannot take: every row refuses with this one
+// message, and nothing is written.
+[[noreturn]] void RefuseValue();
+
 }  // namespace clavo::designlib

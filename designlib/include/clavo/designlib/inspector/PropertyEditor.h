@@ -118,6 +118,25 @@ class TqnPropertyEditor : public model::TObject {
   TNotifyEvent OnPropChanged;
   TNotifyEvent OnPropChanging;
   TNotifyEvent OnModifying;
+  // Around every change the user makes through a row, typed, chosen or
+  // through a dialog, also one that is refused or cancelled: a listener
+  // that keeps undo steps sees where each change begins and ends.
+  TNotifyEvent OnChangeBegin;
+  TNotifyEvent OnChangeEnd;
+
+  // Fires OnChangeBegin now and OnChangeEnd when it ends, however the
+  // change ends (callers that change the shown objects for a row too).
+  class ChangeScope {
+   public:
+    explicit ChangeScope(TqnPropertyEditor& grid);
+    ~ChangeScope();
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+   private:
+    TqnPropertyEditor& grid_;
+    std::weak_ptr<bool> alive_;
+  };
 
  private:
   struct RowData {

@@ -53,6 +53,9 @@ class TUndoComponentRef {
 class TUndoState : public TObject {
  public:
   TUndoState(TUndoComponentRef* ref, const std::string& label);
+  // A snapshot of the reference's component as not existing: restoring it
+  // frees the component (the step of a command that made it).
+  static std::unique_ptr<TUndoState> Absent(TUndoComponentRef* ref, const std::string& label);
 
   const std::string& Name() const { return name_; }
   void SetName(const std::string& label);
@@ -118,6 +121,18 @@ class TUndo : public model::TComponent {
   // A component nested in another of the list (by parent or by owner) is
   // part of that one's stream and is not saved again.
   void SaveStates(const std::vector<TComponent*>& components, const std::string& label = {});
+
+  // A step taken in parts: snapshots of the components are added to it
+  // (those nested in a component it holds, or held already, are left
+  // out), the components a command made are added as absent, and the step
+  // is pushed at the command's end, only when it would change something.
+  void ExtendStep(TUndoStep& step, const std::vector<TComponent*>& components, const std::string& label = {});
+  void AddAbsent(TUndoStep& step, TComponent* created, const std::string& label = {});
+  // Whether restoring the step now would change any of its components.
+  bool StepChanged(const TUndoStep& step);
+  // Pushes a step as SaveStates does (the redo stack is emptied when redo
+  // is allowed).
+  void PushStep(std::unique_ptr<TUndoStep> step);
   // Restores the newest step; returns the first component restored, or none.
   TComponent* Undo();
   TComponent* Redo();
@@ -150,8 +165,9 @@ class TUndo : public model::TComponent {
 
 // Sets every property of an object, and of the persistent objects it owns,
 // to what the stream writer's leaving it out means (declared defaults, empty
-// texts, zero numbers, no reference, empty lists and pictures), so a stream
-// read into an existing object gives the object the stream describes.
+// texts, zero numbers, no reference, no event handler, empty lists and
+// pictures), so a stream read into an existing object gives the object the
+// stream describes.
 void ResetToOmittedValues(TObject& object);
 
 }  // namespace clavo::designlib

@@ -115,6 +115,11 @@ struct PropInfo {
   // Integer, Char, Enumeration, Set (bit mask of ordinals 0..31), Int64.
   PropAccessor<int64_t(const TObject&)> getOrd;
   PropAccessor<void(TObject&, int64_t)> setOrd;
+  // Refuses (throws) a value the object cannot take; writes nothing. Set
+  // for values with a rule of their own (geometry); the writers of values
+  // from outside (inspector, scripts, stream readers) ask it, code inside
+  // the model does not.
+  PropAccessor<void(const TObject&, int64_t)> checkOrd;
   PropAccessor<double(const TObject&)> getFloat;
   PropAccessor<void(TObject&, double)> setFloat;
   // 8-bit text (String) or UTF-16 text (WString).
@@ -329,6 +334,14 @@ class ClassBuilder {
   }
   ClassBuilder& storedNever() {
     last().stored = StoredRule::Never;
+    return *this;
+  }
+  // `check` is any callable taking a const T& and the int64_t value; it
+  // throws for a value the property refuses.
+  template <class F>
+  ClassBuilder& checkedBy(F check) {
+    last().checkOrd = bind<void(const TObject&, int64_t)>(
+        [check](const TObject& o, int64_t v) { check(static_cast<const T&>(o), v); });
     return *this;
   }
   // `test` is any callable taking a const T&.

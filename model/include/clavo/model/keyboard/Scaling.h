@@ -16,9 +16,9 @@ inline constexpr int clampToInt(int64_t v) { return int(std::clamp<int64_t>(v, I
 // v * scale, clamped.
 inline constexpr int scaledBy(int v, int scale) { return clampToInt(int64_t(v) * scale); }
 
-// v * multiplier / divisor rounded half away from zero, clamped; v itself
-// when the divisor is 0.
-inline constexpr int mulDivClamped(int v, int multiplier, int divisor) {
+// v * multiplier / divisor rounded half away from zero, in 64 bits; v
+// itself when the divisor is 0.
+inline constexpr int64_t mulDivRounded(int v, int multiplier, int divisor) {
   if (divisor == 0) return v;
   const int64_t num = int64_t(v) * multiplier;
   int64_t q = num / divisor;
@@ -26,7 +26,12 @@ inline constexpr int mulDivClamped(int v, int multiplier, int divisor) {
   const int64_t absR = r < 0 ? -r : r;
   const int64_t absD = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
   if (2 * absR >= absD) q += ((num < 0) != (divisor < 0)) ? -1 : 1;
-  return clampToInt(q);
+  return q;
+}
+
+// The same, clamped to int.
+inline constexpr int mulDivClamped(int v, int multiplier, int divisor) {
+  return clampToInt(mulDivRounded(v, multiplier, divisor));
 }
 
 // Bounds (left, top, width, height) scaled by multiplier / divisor as the

@@ -30,6 +30,13 @@ class TWriter;
 // this for each object it creates; a root read in place calls it first.
 void ResetToDeclaredDefaults(TObject& object);
 
+// Every value with a rule of its own (checkOrd) of a component, of the
+// persistent objects it holds and of the components it owns, checked as
+// they stand: the first one outside its rule fails with the reader's
+// error "Error reading <object>.<property>: <why>". The reader checks what
+// it read before anything is loaded; importers check what they built.
+void CheckStoredValues(const TComponent& component);
+
 class TFiler {
  public:
   explicit TFiler(Stream& stream) : stream_(stream) {}
@@ -187,6 +194,8 @@ class TReader : public TFiler {
   // The end of a whole-stream read: clears the reading flags and calls
   // Loaded on every component read, the first one first.
   void finishRead();
+  // The components this read went through hold values within their rules.
+  void checkReadValues();
   // Clean-up after a whole-stream read failed.
   void abandonRead();
   int64_t readOrdinalOf(ValueType t);

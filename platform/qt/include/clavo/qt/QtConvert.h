@@ -1,6 +1,7 @@
 #pragma once
 // Conversions from the platform's plain types to Qt's.
 #include <QColor>
+#include <algorithm>
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -17,7 +18,15 @@ namespace clavo::qt {
 // System colours resolve through the platform's table.
 QColor toQColor(Color c);
 
-inline QRect toQRect(const Rect& r) { return QRect(r.Left, r.Top, r.width(), r.height()); }
+// Qt keeps a rectangle's last pixel (right - 1) and its size in int: the
+// edges are held within +-2^29, far beyond any screen, so that extreme
+// geometry converts without overflowing.
+inline QRect toQRect(const Rect& r) {
+  static constexpr int kEdge = 1 << 29;
+  auto held = [](int v) { return std::clamp(v, -kEdge, kEdge); };
+  const int left = held(r.Left), top = held(r.Top);
+  return QRect(left, top, held(r.Right) - left, held(r.Bottom) - top);
+}
 inline Rect fromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 // The Qt font closest to the description: negative heights are the

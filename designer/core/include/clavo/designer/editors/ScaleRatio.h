@@ -56,7 +56,9 @@ void ScaleControlSize(model::TqnKBControl& control, int multiplier, int divisor)
 // stay.
 void ScaleSurfaceBy(model::TqnKBSurface& surface, int multiplier, int divisor);
 // The Scale command after the dialog: one undo step, then every selected
-// control without a selected ancestor. A divisor of 0 or M = D does nothing.
+// control without a selected ancestor. A divisor of 0 or M = D does nothing;
+// a ratio that would carry an edge past int fails with "Invalid property
+// value" and changes nothing.
 void ScaleSelection(DesignSurface& window, int multiplier, int divisor);
 
 }  // namespace clavo::designer

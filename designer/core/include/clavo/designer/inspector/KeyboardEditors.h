@@ -13,8 +13,12 @@
 
 namespace clavo::model {
 class TObject;
+class TPersistent;
 class TqnKBKeyboard;
 }  // namespace clavo::model
+namespace clavo::scripting {
+class TEventFakerList;
+}
 
 namespace clavo::designer {
 
@@ -89,6 +93,8 @@ class TqnKBMonitorIndEditor : public designlib::TqnStrEditor {
  public:
   designlib::TqnPropertyAttribute GetAttributes() override;
   void GetValues(const designlib::TqnGetValueProc& proc) override;
+  // Refuses a name that is no state of the indicator's keyboard.
+  void SetValue(const std::string& text) override;
 };
 
 class TqnCharsetEditor : public designlib::TqnStrEditor {
@@ -142,5 +148,11 @@ const std::vector<std::string>& EventParameters(const std::string& eventTypeName
 // Whether a text can name a script procedure: a letter or underscore, then
 // letters, digits and underscores.
 bool IsProcedureName(std::string_view text);
+
+// The procedure bound to an event of the object in the list, counting only
+// a binding the event still holds: one whose event was cleared since (an
+// undo restoring the object unbound) is none.
+std::string BoundProcedure(const scripting::TEventFakerList& list, const model::TPersistent& object,
+                           const std::string& eventName);
 
 }  // namespace clavo::designer

@@ -64,6 +64,8 @@ class ObjectInspector {
   void RefreshObject(model::TObject* object);
   std::vector<model::TObject*> GetSelection() const;
   void SetOnPropChanging(model::TNotifyEvent handler);
+  // Where each change made through either grid begins and ends.
+  void SetOnChange(model::TNotifyEvent begin, model::TNotifyEvent end);
   void SetOnModified(model::TNotifyEvent handler);
   void RebuildObjectList();
   void UpdateObjectCaption();
