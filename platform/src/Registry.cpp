@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/FileRead.h"
 #include "clavo/platform/RegFile.h"
@@ -150,7 +151,7 @@ Registry::Registry(RegistryPaths paths) {
   scopes_[0] = make(RootKey::ClassesRoot, paths.classesRoot, false);
   scopes_[1] = make(RootKey::CurrentUser, paths.currentUser, false);
   scopes_[2] = make(RootKey::LocalMachine, paths.localMachine, true);
-  reporter_ = [](const std::string& message) { std::fprintf(stderr, "clavo: %s\n", message.c_str()); };
+  reporter_ = [](const std::string& message) { printDiagnostic("clavo", message); };
 }
 
 Registry::~Registry() = default;

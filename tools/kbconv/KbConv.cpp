@@ -7,6 +7,7 @@
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/model/stream/TextForm.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/FileRead.h"
 #include "clavo/platform/Stream.h"
@@ -80,11 +81,8 @@ int runKbconv(const std::vector<std::string>& args, std::istream& in, std::ostre
       model::ObjectTextToBinary(source, result);
     writeOutput(args[2], result.bytes(), out);
     return 0;
-  } catch (const Exception& e) {
-    err << e.message() << '\n';
-    return 1;
   } catch (const std::exception& e) {
-    err << e.what() << '\n';
+    err << diagnosticText(e.what()) << '\n';
     return 1;
   }
 }

@@ -9,6 +9,7 @@
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/stream/Filer.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/FileRead.h"
 #include "clavo/platform/Stream.h"
 
@@ -85,7 +86,8 @@ void SaveOptions(TDesignerOptions& options, const std::string& path) {
 void SaveDebugLog(const std::vector<std::string>& lines, const std::string& path) {
   if (lines.empty()) return;
   std::string text = readFileIfExists(path, FileKind::Designer).value_or(std::string());
-  for (const std::string& line : lines) text += line + "\r\n";
+  // The log is read in a text editor: its lines leave in UTF-8.
+  for (const std::string& line : lines) text += logText(line) + "\r\n";
   writeFileAtomic(path, text);
 }
 
