@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "LargeBuffer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 
@@ -97,8 +98,9 @@ std::optional<std::string> readFileIfExists(const std::string& path, FileKind ki
   if (identity) *identity = st;
 
   const std::uint64_t limit = maxFileSize(kind);
-  std::string out;
-  out.reserve(size_t(st.st_size));
+  // A regular file's size is known: one allocation instead of a copy at
+  // each doubling.
+  std::string out = roomFor(size_t(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(file.get(), buf, sizeof buf);

@@ -1,7 +1,6 @@
 #include "clavo/designer/DesignSurface.h"
 
 #include "clavo/designer/NameIndex.h"
-
 #include "clavo/designer/inspector/ObjectInspector.h"
 
 #include <algorithm>
