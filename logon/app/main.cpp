@@ -55,12 +55,15 @@ void waitForSignal() {
 // While Execute runs, the ending signals are blocked (they would end the
 // process before ShutDown) and watched on a thread of their own. A signal
 // that comes then is held for the host to act on once Execute returns; when
-// Execute has not returned shortly after it, the signal ends the process as
+// Execute has not returned a second after it, the signal ends the process as
 // it would have without the host: the host ends on SIGTERM whatever the
 // library does.
 class ExecuteWatch {
  public:
-  static constexpr int kGraceMs = 500;
+  // How long a signal waits for Execute: time enough for one that works
+  // on a loaded machine, short enough for the host to end within about a
+  // second when it hangs.
+  static constexpr int kGraceMs = 1000;
 
   // The ending signals must be blocked in every thread by now.
   ExecuteWatch() {
@@ -134,9 +137,9 @@ int main() {
     dlclose(library);
     return 1;
   }
-  // A signal that comes while Execute runs waits until Execute returns
-  // (or ends the process when it does not return soon). Threads the library
-  // starts keep it blocked, so it reaches the watch.
+  // A signal that comes while Execute runs waits until Execute returns (or
+  // ends the process when it does not return within a second). Threads the
+  // library starts keep it blocked, so it reaches the watch.
   const sigset_t ending = endingSignals();
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &ending, &before);

@@ -121,8 +121,11 @@ class LogonHost : public runtime::testing::TapdeckProcessTest {
     return false;
   }
 
-  // SIGTERM: the host shuts the library down, unloads it and ends cleanly.
+  // SIGTERM once Execute has returned: the host shuts the library down,
+  // unloads it and ends cleanly. (A signal while Execute still works on a
+  // slow machine waits a second for it, then ends the host by itself.)
   bool terminateCleanly() {
+    if (!executedAndIdle()) return false;
     kill(pid_, SIGTERM);
     int status = 0;
     const bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(20));
@@ -264,6 +267,7 @@ TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndSigtermEndsTheHostAtOnce
   machineSettings(installed());
   launch({});
   ASSERT_NE(findTapdeck(), None);  // a missing keyboard shows an empty one
+  ASSERT_TRUE(executedAndIdle());
   const Termination ordinary = terminate();
   ASSERT_TRUE(ordinary.ended.ended);
   const std::string machine = (dir_ / "machine.reg").string();
@@ -318,7 +322,7 @@ TEST_F(LogonHostFiles, SigtermEndsTheHostWhateverExecuteDoes) {
   ASSERT_TRUE(t.ended.ended);
   EXPECT_TRUE(WIFSIGNALED(t.ended.status) && WTERMSIG(t.ended.status) == SIGTERM) << t.ended.status;
   std::printf("ended %lld ms after SIGTERM\n", static_cast<long long>(t.took.count()));
-  EXPECT_LT(t.took, std::chrono::seconds(3));
+  EXPECT_LT(t.took, std::chrono::seconds(4));
 }
 
 }  // namespace
