@@ -1,7 +1,8 @@
 // PadForge offscreen: opening a 500-key keyboard file into a keyboard window
 // and painting it once; dragging 100 selected keys by one grid step (mouse
 // down, move, up) with the repaint that follows; selecting each of 500 keys
-// in turn with the inspector open (its rows rebuilt each time).
+// in turn with the inspector open (its rows rebuilt each time); pasting
+// 1,000, 10,000 and 100,000 keys.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -140,6 +141,56 @@ void BM_SelectEachOf500KeysWithInspector(benchmark::State& state) {
   w->close();
 }
 BENCHMARK(BM_SelectEachOf500KeysWithInspector)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The clipboard text of `count` keys in text form, each with its caption
+// label, as a copy of keys of one keyboard gives it: named as in the
+// keyboard they came from.
+std::string copiedKeys(int count) {
+  std::string text;
+  text.reserve(size_t(count) * 400);
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    text += "object Key" + n + ": TqnKBKey\n  pLeft = " + std::to_string(8 + (i % 40) * 30) + "\n  pTop = " +
+            std::to_string(8 + (i / 40 % 30) * 30) +
+            "\n  sHeight = 28\n  sWidth = 28\n  CaptionList = (\n    Label" + n +
+            ")\n  KeystrokeList = <\n    item\n      VirtualKey = 65\n      Extended = False\n"
+            "      KeystrokeList = <>\n    end>\n  object Label" + n +
+            ": TqnKBLabel\n    pLeft = 4\n    pTop = 4\n    sHeight = 20\n    sWidth = 20\n"
+            "    Lines.Strings = (\n      'A')\n  end\nend\n";
+  }
+  return text;
+}
+
+// Pasting copied keys into a new keyboard that holds the keys they were
+// copied from, so that every pasted key is renamed: reading, naming,
+// adoption and selection grow with the number of keys.
+void BM_PasteKeys(benchmark::State& state) {
+  Fixture& f = fixture();
+  const int count = int(state.range(0));
+  f.ui.clipboard = copiedKeys(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    KeyboardWindow* w = f.main->NewKeyboard();
+    w->Document().SelectObject(w->Document().GetKeyboard());
+    w->Document().PasteFromClipboard();
+    w->Document().SelectObject(w->Document().GetKeyboard());
+    state.ResumeTiming();
+    w->Document().PasteFromClipboard();
+    state.PauseTiming();
+    const bool pasted = w->Document().SelectionCount() == count;
+    w->Document().RecordSavedImage();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+    if (!pasted) {
+      state.SkipWithError("not every key was pasted");
+      break;
+    }
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_PasteKeys)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Complexity();
 
 }  // namespace
 

@@ -43,6 +43,7 @@
 #include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Registry.h"
 
@@ -183,16 +184,16 @@ void MainWindow::loadFiles() {
   // and writes both at exit. A damaged file is reported and kept as it is.
   try {
     LoadSystemDefaults(*systemDefaults_, defPath_);
-  } catch (const Exception& e) {
+  } catch (const std::exception& e) {
     defLoaded_ = false;
-    startupMessage("Error reading " + defPath_ + ":\r\n" + e.message());
+    startupMessage("Error reading " + defPath_ + ":\r\n" + e.what());
   }
   try {
     // A new user starts from the options shipped beside the program.
     LoadOptionsOrShipped(*options_, optPath_, shippedOptPath_);
-  } catch (const Exception& e) {
+  } catch (const std::exception& e) {
     optLoaded_ = false;
-    startupMessage("Error reading " + optPath_ + ":\r\n" + e.message() + "\r\n\r\nThe options file " + optPath_ +
+    startupMessage("Error reading " + optPath_ + ":\r\n" + e.what() + "\r\n\r\nThe options file " + optPath_ +
                    " is damaged: option changes made in this session will not be saved.");
   }
 }
@@ -214,34 +215,40 @@ void MainWindow::writeKeypoolHeight() {
   key.setDword("KeypoolHeight", uint32_t(std::max(0, keypoolPane_->height())));
 }
 
+namespace {
+// A file that cannot be written at exit keeps its old content: the reason
+// goes to standard error and the other files are still written.
+void saveOrReport(const std::function<void()>& save) {
+  try {
+    save();
+  } catch (const std::exception& e) {
+    printDiagnostic("PadForge", e.what());
+  }
+}
+}  // namespace
+
 void MainWindow::saveFiles() {
   if (!created_) return;
-  if (inspectorDock_) dockSave_->AddSubForm(inspectorDock_.get());
-  if (ScriptEditorWindow* editor = ExistingScriptEditor(*this)) dockSave_->AddSubForm(&editor->Dock());
-  dockSave_->SaveState();
-  writeKeypoolHeight();
-  if (defLoaded_) {
-    try {
-      SaveSystemDefaults(*systemDefaults_, defPath_);
-    } catch (const Exception&) {
-      // A defaults file that cannot be written keeps its old content.
-    }
-  }
+  saveOrReport([this] {
+    if (inspectorDock_) dockSave_->AddSubForm(inspectorDock_.get());
+    if (ScriptEditorWindow* editor = ExistingScriptEditor(*this)) dockSave_->AddSubForm(&editor->Dock());
+    dockSave_->SaveState();
+  });
+  saveOrReport([this] { writeKeypoolHeight(); });
+  if (defLoaded_) saveOrReport([this] { SaveSystemDefaults(*systemDefaults_, defPath_); });
   if (optLoaded_) {
-    try {
+    saveOrReport([this] {
       if (options_->PersistentKeypool()) {
         options_->SetShowKeypool(Action(ActionId::ViewShowKeypool)->isChecked());
         options_->SetKeypoolFile(keypool_->FileName());
       }
       SaveOptions(*options_, optPath_);
-    } catch (const Exception&) {
-      // Likewise for the options.
-    }
+    });
   }
   try {
     SaveDebugLog(debugLines_, debugLogPath_);
-  } catch (const Exception& e) {
-    ui_->MessageBox(e.message(), BoxKind::Error, BoxButtons::Ok);
+  } catch (const std::exception& e) {
+    ui_->MessageBox(e.what(), BoxKind::Error, BoxButtons::Ok);
   }
 }
 

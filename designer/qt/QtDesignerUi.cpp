@@ -44,6 +44,16 @@ QStringList QtFilterList(const std::string& filter) {
 BoxAnswer QtDesignerUi::MessageBox(const std::string& text, BoxKind kind, BoxButtons buttons) {
   const QString shown = fromAnsi(text).replace("\r\n", "\n").replace('\r', '\n');
   const QString title = QApplication::applicationName();
+  // A box during long work shows the ordinary cursor.
+  struct Arrow {
+    bool on;
+    explicit Arrow(bool busy) : on(busy) {
+      if (on) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~Arrow() {
+      if (on) QApplication::restoreOverrideCursor();
+    }
+  } arrow(busy_ > 0);
   if (buttons == BoxButtons::YesNo) {
     // Escape answers No.
     return QMessageBox::question(parent_, title, shown, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
@@ -85,5 +95,13 @@ bool QtDesignerUi::ClipboardHasText() const {
 std::string QtDesignerUi::ClipboardText() const { return toAnsi(QApplication::clipboard()->text()); }
 
 void QtDesignerUi::SetClipboardText(const std::string& text) { QApplication::clipboard()->setText(fromAnsi(text)); }
+
+void QtDesignerUi::SetBusy(bool busy) {
+  busy_ += busy ? 1 : -1;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
 
 }  // namespace clavo::designer

@@ -18,9 +18,11 @@ class QtDesignerUi : public DesignerUi {
   bool ClipboardHasText() const override;
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
+  void SetBusy(bool busy) override;
 
  private:
   QWidget* parent_ = nullptr;
+  int busy_ = 0;
 };
 
 // "Keyboard files (*.clavo)|*.clavo|..." as Qt's filter list.

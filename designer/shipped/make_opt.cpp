@@ -7,6 +7,7 @@
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/stream/TextForm.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Stream.h"
 
@@ -25,12 +26,8 @@ int main(int argc, char** argv) {
     designer::TDesignerOptions check(nullptr);
     designer::LoadOptions(check, argv[2]);
     if (check.LanguageList().empty()) throw Exception("no language settings");
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], e.message().c_str());
-    std::remove(argv[2]);
-    return 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
+    printDiagnostic(argv[1], e.what());
     std::remove(argv[2]);
     return 1;
   }

@@ -3,11 +3,20 @@
 // events until SIGTERM or SIGINT, then calls ShutDown and unloads the
 // library. A display manager's greeter starts it as its on-screen keyboard.
 #include <QCoreApplication>
-#include <csignal>
-#include <cstdio>
 #include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "clavo/platform/ShippedFiles.h"
 #include "clavo/qt/QuitOnSignals.h"
@@ -40,6 +49,71 @@ void waitForSignal() {
   sigwait(&set, &received);
 }
 
+// While Execute runs, the ending signals are blocked (they would end the
+// process before ShutDown) and watched on a thread of their own. A signal
+// that comes then is held for the host to act on once Execute returns; when
+// Execute has not returned a second after it, the signal ends the process as
+// it would have without the host: the host ends on SIGTERM whatever the
+// library does.
+class ExecuteWatch {
+ public:
+  // How long a signal waits for Execute: time enough for one that works
+  // on a loaded machine, short enough for the host to end within about a
+  // second when it hangs.
+  static constexpr int kGraceMs = 1000;
+
+  // The ending signals must be blocked in every thread by now.
+  ExecuteWatch() {
+    const sigset_t set = endingSignals();
+    signals_ = signalfd(-1, &set, SFD_CLOEXEC);
+    done_ = eventfd(0, EFD_CLOEXEC);
+    if (signals_ >= 0 && done_ >= 0) thread_ = std::thread([this] { watch(); });
+  }
+  ExecuteWatch(const ExecuteWatch&) = delete;
+  ExecuteWatch& operator=(const ExecuteWatch&) = delete;
+  ~ExecuteWatch() {
+    finish();
+    if (signals_ >= 0) close(signals_);
+    if (done_ >= 0) close(done_);
+  }
+
+  // Execute has returned: the ending signal that came meanwhile, or 0.
+  int finish() {
+    if (thread_.joinable()) {
+      const std::uint64_t one = 1;
+      (void)!write(done_, &one, sizeof one);
+      thread_.join();
+    }
+    return received_;
+  }
+
+ private:
+  void watch() {
+    pollfd fds[2] = {{signals_, POLLIN, 0}, {done_, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    if (!(fds[0].revents & POLLIN)) return;
+    signalfd_siginfo info{};
+    if (read(signals_, &info, sizeof info) != sizeof info) return;
+    received_ = int(info.ssi_signo);
+    pollfd done = {done_, POLLIN, 0};
+    if (poll(&done, 1, kGraceMs) > 0) return;
+    // Execute still runs: the signal's own action ends the process.
+    std::signal(received_, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, received_);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    raise(received_);
+    _exit(128 + received_);
+  }
+
+  int signals_ = -1;
+  int done_ = -1;
+  int received_ = 0;
+  std::thread thread_;
+};
+
 }  // namespace
 
 int main() {
@@ -60,14 +134,21 @@ int main() {
     dlclose(library);
     return 1;
   }
-  // A signal that comes while Execute runs waits until it can end the
-  // loop: it would otherwise end the process before ShutDown. Threads the
-  // library starts keep it blocked, so it reaches this one.
+  // A signal that comes while Execute runs waits until Execute returns (or
+  // ends the process when it does not return within a second). Threads the
+  // library starts keep it blocked, so it reaches the watch.
   const sigset_t ending = endingSignals();
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &ending, &before);
-  execute();
-  if (QCoreApplication* app = QCoreApplication::instance()) {
+  int pending = 0;
+  {
+    ExecuteWatch watch;
+    execute();
+    pending = watch.finish();
+  }
+  if (pending != 0) {
+    // Asked to end while Execute ran: no loop.
+  } else if (QCoreApplication* app = QCoreApplication::instance()) {
     clavo::qt::quitOnSignals(app);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     QCoreApplication::exec();

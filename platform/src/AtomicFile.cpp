@@ -124,8 +124,13 @@ void writeFileAtomic(const std::string& path, std::string_view bytes) {
   if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
 }
 
-void removeStaleTemporaries(const std::string& path) {
-  const std::string target = followLinks(path);
+void removeStaleTemporaries(const std::string& path) noexcept {
+  std::string target;
+  try {
+    target = followLinks(path);
+  } catch (const std::exception&) {
+    return;  // the save that follows reports why the name cannot be used
+  }
   const std::string prefix = baseName(temporaryPrefix(target));
   const std::string folder = dirName(target);
   DIR* dir = ::opendir(folder.c_str());

@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/RegFile.h"
 #include "clavo/platform/Stream.h"
 
@@ -47,42 +50,34 @@ FileId idOf(const struct stat& st) {
 }
 
 // Reads the file through one descriptor so the bytes and the identity match.
-// Missing files read as empty; other failures throw.
+// Missing files read as empty; other failures (not a regular file, too
+// large, unreadable) throw.
 std::string readWithId(const std::string& path, FileId& id) {
   id = {};
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    throw EStreamError("Cannot open file \"" + path + "\"");
-  }
   struct stat st {};
-  ::fstat(fd, &st);
+  std::optional<std::string> bytes = readFileIfExists(path, FileKind::Registry, &st);
+  if (!bytes) return {};
   id = idOf(st);
-  std::string bytes;
-  char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      throw EStreamError("Cannot read file \"" + path + "\"");
-    }
-    if (n == 0) break;
-    bytes.append(buf, size_t(n));
-  }
-  ::close(fd);
-  return bytes;
+  return std::move(*bytes);
 }
 
 class FileLock {
  public:
   explicit FileLock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
+    // Without blocking: a FIFO put there must not hold the writer up.
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+      failure_ = std::strerror(errno);
+      return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      fail("Not a regular file");
+      return;
+    }
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
+        fail(std::strerror(errno));
         return;
       }
     }
@@ -91,9 +86,16 @@ class FileLock {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
   }
   bool held() const { return fd_ >= 0; }
+  const std::string& failure() const { return failure_; }
 
  private:
+  void fail(std::string why) {
+    failure_ = std::move(why);
+    ::close(fd_);
+    fd_ = -1;
+  }
   int fd_ = -1;
+  std::string failure_;
 };
 
 std::string joinPath(std::string_view base, std::string_view sub) {
@@ -149,7 +151,7 @@ Registry::Registry(RegistryPaths paths) {
   scopes_[0] = make(RootKey::ClassesRoot, paths.classesRoot, false);
   scopes_[1] = make(RootKey::CurrentUser, paths.currentUser, false);
   scopes_[2] = make(RootKey::LocalMachine, paths.localMachine, true);
-  reporter_ = [](const std::string& message) { std::fprintf(stderr, "clavo: %s\n", message.c_str()); };
+  reporter_ = [](const std::string& message) { printDiagnostic("clavo", message); };
 }
 
 Registry::~Registry() = default;
@@ -240,7 +242,7 @@ RegResult Registry::writeChanges(Scope& s, const std::vector<Change>& changes, R
   std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
   FileLock lock(s.path + ".lock");
   if (!lock.held()) {
-    reporter_("Cannot lock \"" + s.path + ".lock\". " + std::strerror(errno));
+    reporter_(formatMessage("Cannot lock \"%s.lock\". %s", {s.path, lock.failure()}));
     return RegResult::IoFailed;
   }
   // A writer killed during its save left its temporary file.

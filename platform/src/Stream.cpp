@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "LargeBuffer.h"
 #include "clavo/platform/Error.h"
 
 namespace clavo {
@@ -41,12 +42,13 @@ namespace {
 constexpr size_t kHugePage = size_t(2) << 20;
 // Below this a buffer lives among the heap's small blocks.
 constexpr size_t kLargeBuffer = 8 * kHugePage;
+}  // namespace
 
-// An empty string with room for n bytes. A large buffer asks for huge pages:
-// touching a fresh 4 KiB page costs a page fault, which under a hypervisor
-// costs far more than filling the page, and a stream of 100 MB would take
-// 25,000 of them. Advice only: where the system offers no huge pages the
-// call fails and the buffer stays as it was.
+// A large buffer asks for huge pages: touching a fresh 4 KiB page costs a
+// page fault, which under a hypervisor costs far more than filling the
+// page, and a stream of 100 MB would take 25,000 of them. Advice only: where
+// the system offers no huge pages the call fails and the buffer stays as it
+// was.
 std::string roomFor(size_t n) {
   std::string room;
   room.reserve(n);
@@ -59,7 +61,6 @@ std::string roomFor(size_t n) {
 #endif
   return room;
 }
-}  // namespace
 
 void MemoryStream::reserve(size_t n) {
   if (n <= data_.capacity()) return;
@@ -109,29 +110,6 @@ size_t MemoryViewStream::read(void* buffer, size_t n) {
 
 int64_t MemoryViewStream::seek(int64_t offset, SeekOrigin origin) {
   return seekIn(pos_, size_, offset, origin);
-}
-
-std::string readFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {path, std::strerror(errno)}));
-  // A regular file's size is known: one allocation instead of a copy at
-  // each doubling.
-  struct stat st {};
-  std::string out = roomFor(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 ? size_t(st.st_size) : 0);
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {path, std::strerror(err)}));
-    }
-    if (n == 0) break;
-    out.append(buf, size_t(n));
-  }
-  ::close(fd);
-  return out;
 }
 
 }  // namespace clavo

@@ -14,6 +14,7 @@
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/platform/ShippedFiles.h"
 #include "clavo/platform/TypematicReadAtStart.h"
@@ -33,7 +34,7 @@ using namespace clavo::runtime;
 
 namespace {
 
-void printError(const std::string& message) { std::fprintf(stderr, "Tapdeck: %s\n", message.c_str()); }
+void printError(const std::string& message) { printDiagnostic("Tapdeck", message); }
 
 // Qt aborts when it cannot reach the X server; say what is missing instead.
 bool haveDisplay() {
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   try {
     if (!StartAutomation(automation, switches)) return 0;
   } catch (const Exception& e) {
-    std::fprintf(stderr, "Tapdeck: %s\n", e.message().c_str());
+    printError(e.message());
     return 1;
   }
   AutomationStart automationStart(automation);
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
   // before the program sets up the globals its reading looks at.
   if (buildAhead) buildAhead->Wait();
   for (const std::string& name : MissingKeyboardFiles(args, KeyboardFileExists))
-    std::fprintf(stderr, "Tapdeck: keyboard file not found: %s\n", name.c_str());
+    printError("keyboard file not found: " + utf8ToAnsi(name));
 
   scripting::SetApplicationTitle(ansiToUtf16(TfrmTapdeck::kApplicationTitle));
   // Failures that reach the event loop are dropped without a message; only

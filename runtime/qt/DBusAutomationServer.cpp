@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "clavo/automation/dbus/SoftkeysWire.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/runtime/ServerRegistration.h"
 
@@ -123,9 +124,11 @@ DBusAutomationServer::~DBusAutomationServer() {
 void DBusAutomationServer::registerServer(bool strict) {
   try {
     RegisterSoftkeysServer(registry_, programPath_, serviceDir_);
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
     if (strict) throw;
-    // An ordinary start runs on without the registration it could not write.
+    // An ordinary start runs on without the registration it could not
+    // write, and says why.
+    printDiagnostic("Tapdeck", e.message());
   }
 }
 

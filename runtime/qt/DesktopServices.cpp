@@ -1,17 +1,14 @@
 #include "DesktopServices.h"
 
-#include <filesystem>
 
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/Sound.h"
+#include "clavo/platform/FileRead.h"
 
 namespace clavo::runtime {
 
-bool KeyboardFileExists(const std::string& file) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
-}
+bool KeyboardFileExists(const std::string& file) { return nameExists(file); }
 
 DesktopServices::DesktopServices() : DesktopServices(x11::X11KeyboardState::open()) {}
 

@@ -20,7 +20,9 @@
 
 namespace clavo::runtime {
 
-// Whether a keyboard file names a regular file that is there.
+// Whether something is there under a keyboard file's name: the reading
+// then tells a keyboard from what is no file to read (a folder, a FIFO, a
+// chain of links that never ends) with a clear error.
 bool KeyboardFileExists(const std::string& file);
 
 class DesktopServices {

@@ -13,6 +13,7 @@
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/StaticControl.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/Stream.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/scripting/DispatchWrapper.h"
@@ -44,10 +45,9 @@ KeyLatchAccess keyLatch{
 Variant wrap(TObject* object) { return Variant(scripting::ObjectToDispatch(object)); }
 Variant notFound() { return Variant(int32_t(0)); }
 
-bool fileExists(const std::string& name) {
-  std::error_code ec;
-  return !name.empty() && std::filesystem::is_regular_file(name, ec);
-}
+// Something of that name is there: a file, or what reading it reports as
+// not one (a folder, a FIFO, a chain of links that never ends).
+bool fileExists(const std::string& name) { return !name.empty() && nameExists(name); }
 
 // A lookup that fails (a name the model refuses, an object that went away)
 // answers as one that finds nothing: scripts test the answer for "not
@@ -477,7 +477,7 @@ void TInvPicture::RegisterMembers() {
                 graphicClass = "TMetafile";
               else
                 throw Exception("Unknown picture file extension (" + escapeControls(ext) + ")");
-              picture->SetGraphic(graphicClass, readFile(file));
+              picture->SetGraphic(graphicClass, readFile(file, FileKind::Picture));
             }));
 }
 

@@ -124,7 +124,7 @@ void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, 
   const std::string text = ServiceFileText(programPath);
   std::string current;
   try {
-    if (fs::exists(path, ec)) current = readFile(path);
+    current = readFileIfExists(path, FileKind::Other).value_or(std::string());
   } catch (const Exception&) {
     current.clear();  // unreadable: written anew
   }

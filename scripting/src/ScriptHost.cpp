@@ -185,13 +185,17 @@ bool THsCustomScript::ParseCode(const std::u16string& text) {
   return hr == com::S_OK;
 }
 
+bool THsCustomScript::Prepare() {
+  WeakRef<THsCustomScript> alive(this);
+  if (EnsureEngine()) return true;
+  if (alive) CheckError();
+  return false;
+}
+
 void THsCustomScript::CallFunction(const std::u16string& name, const Variant& args, Variant& result) {
   result.clear();
+  if (!Prepare()) return;
   WeakRef<THsCustomScript> alive(this);
-  if (!EnsureEngine()) {
-    if (alive) CheckError();
-    return;
-  }
   com::ComPtr<ScriptEngine> engine = engine_;
   HRESULT hr = engine->SetScriptState(ScriptState::Connected);
   if (com::failed(hr)) throw EOleSysError(hr);

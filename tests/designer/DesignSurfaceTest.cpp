@@ -189,6 +189,45 @@ TEST_F(DesignerTest, CopyAndPasteGiveFreeNamesInsideTheTarget) {
   EXPECT_LE(pasted[0]->Left() + pasted[0]->Width(), target->Width());
 }
 
+// Keys (with their captions) pasted where their names are taken get the
+// lowest free numbers, compared without regard to case, one after another;
+// a free name stays. A long paste shows the busy cursor meanwhile.
+TEST_F(DesignerTest, PastedObjectsTakeTheLowestFreeNamesInOrder) {
+  auto key = [](const std::string& name, const std::string& caption) {
+    return "object " + name + ": TqnKBKey\n  CaptionList = (\n    " + caption + ")\n  object " + caption +
+           ": TqnKBLabel\n  end\nend\n";
+  };
+  services_.ui.clipboard = key("Key1", "Label1") + key("Key3", "Label2");
+  doc_->SelectObject(doc_->GetKeyboard());
+  doc_->PasteFromClipboard();
+  ASSERT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Key1", "Key3"}));
+  EXPECT_TRUE(services_.ui.busyChanges.empty());
+
+  services_.ui.clipboard = key("KEY1", "Label1") + key("Key7", "label2") + key("Key3", "Label9") + key("Key1", "Label1");
+  doc_->SelectObject(doc_->GetKeyboard());
+  doc_->PasteFromClipboard();
+  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Key2", "Key7", "Key4", "Key5"}));
+  std::vector<std::string> captions;
+  for (TControl* c : doc_->Selection()) captions.push_back(c->components()[0]->Name());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Label3", "Label4", "Label9", "Label5"}));
+
+  std::string many;
+  for (int i = 0; i < 400; ++i) many += key("Key1", "Label1") + std::string(200, ' ');
+  services_.ui.clipboard = many;
+  doc_->SelectObject(doc_->GetKeyboard());
+  doc_->PasteFromClipboard();
+  ASSERT_EQ(doc_->SelectionCount(), 400);
+  EXPECT_EQ(doc_->Selection()[0]->Name(), "Key6");
+  EXPECT_EQ(doc_->Selection()[1]->Name(), "Key8");
+  EXPECT_EQ(doc_->Selection()[399]->Name(), "Key406");
+  EXPECT_EQ(doc_->Selection()[3]->components()[0]->Name(), "Label10");
+  EXPECT_EQ(doc_->Selection()[399]->components()[0]->Name(), "Label406");
+  EXPECT_EQ(services_.ui.busyChanges, (std::vector<bool>{true, false}));
+  // Later names come from the whole keyboard again.
+  doc_->SelectObject(doc_->GetKeyboard());
+  EXPECT_EQ(doc_->MakeObjectName(TqnKBKey::staticClassInfo(), nullptr), "Key407");
+}
+
 TEST_F(DesignerTest, PastingTextThatIsNoObjectOrNamesAWrongClassChangesNothing) {
   TControl* key = draw(dtKey, {10, 10, 50, 50});
   doc_->SelectObject(doc_->GetKeyboard());

@@ -9,8 +9,11 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QTreeView>
+#include <chrono>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "DesignerFixtures.h"
@@ -171,6 +174,49 @@ TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLo
   const std::string log = readFile(DesignerFolderFile(setup_.programPath, "Debug.txt"));
   EXPECT_NE(log.find("Script error "), std::string::npos);
   EXPECT_NE(log.find("\r\n at line 1, column "), std::string::npos);
+}
+
+// An editor script whose global code never ends: opening a keyboard (the
+// inspector asks it for procedures on every event row) stops it once, at
+// the host's budget, with the stop in the debug log and the notice; later
+// work does not run it again, until the editor script changes.
+TEST_F(ScriptEditorWindowTest, AnEditorScriptWhoseGlobalCodeLoopsIsStoppedOnce) {
+  const std::string script = vbscript().EditorScript()->Text();
+  vbscript().EditorScript()->SetText("Do\r\nLoop\r\n" + script);
+  const auto budget = scripting::THsCustomScript::kDefaultRunBudget;
+  auto timed = [](const std::function<void()>& step) {
+    const auto started = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  };
+  const auto opening = timed([&] { openWithScript("Dim Count"); });
+  std::printf("opening with the looping editor script: %lld ms (budget %lld ms)\n",
+              static_cast<long long>(opening.count()), static_cast<long long>(budget.count()));
+  // The budget and a second, made generous for a loaded machine under the
+  // sanitizers; each further run of the loop would cost a budget more.
+  EXPECT_LT(opening, budget + std::chrono::seconds(4));
+  ASSERT_EQ(debug().size(), 1u);
+  EXPECT_EQ(debug()[0].rfind("Script error ", 0), 0u) << debug()[0];
+  EXPECT_NE(debug()[0].find("budget"), std::string::npos) << debug()[0];
+  EXPECT_EQ(editor().NoticePanel().text().toStdString(), ScriptEditorLogic::kErrorNotice);
+
+  // The window answers at once from then on: procedures are appended as
+  // when nothing finds them, and no list is offered.
+  const auto binding = timed([&] {
+    access().GotoProcedure({"Sender"}, "Key1KeyPressed");
+    EXPECT_TRUE(access().GetProcList({"Sender"}).empty());
+  });
+  EXPECT_NE(editor().Edit().toPlainText().indexOf("Sub Key1KeyPressed"), -1);
+  const auto another = timed([&] { triggerAction(*main_, ActionId::FileNew); });
+  EXPECT_LT(binding + another, std::chrono::seconds(3));
+  EXPECT_EQ(debug().size(), 1u);
+
+  // A changed editor script runs again.
+  vbscript().EditorScript()->SetText(script);
+  editor().Logic().SetLanguageSettings(&vbscript());
+  openWithScript("Sub Key1KeyPressed(Sender)\r\nEnd Sub");
+  EXPECT_EQ(access().GetProcList({"Sender"}), std::vector<std::string>{"Key1KeyPressed"});
+  EXPECT_EQ(debug().size(), 1u);
 }
 
 TEST_F(ScriptEditorWindowTest, TheEditedScriptCountsAsAChangeWhenTheWindowCloses) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 
 using namespace clavo;
@@ -50,4 +51,24 @@ TEST(ErrorFormat, FillsPlaceholdersInOrder) {
   EXPECT_EQ(formatMessage("100%% %s", {"done"}), "100% done");
   // Arguments come from outside; the pattern's own line breaks stay.
   EXPECT_EQ(formatMessage("%s\r\n(%s)", {"Key\x1b]0;x\a\n", "\x7f\xe9"}), "Key#27]0;x#7#10\r\n(#127\xe9)");
+}
+
+TEST(Diagnostics, TextLeavesInUtf8WithControlBytesEscaped) {
+  struct Case {
+    const char* ansi;
+    const char* logText;
+    const char* line;  // for standard error
+  } cases[] = {
+      {"Out\xe5rWidth \x80 \xff", "Out\xc3\xa5rWidth \xe2\x82\xac \xc3\xbf", "Tapdeck: Out\xc3\xa5rWidth \xe2\x82\xac \xc3\xbf"},
+      // Escapes already in the text are plain ASCII and stay.
+      {"Key#27]0;x#7", "Key#27]0;x#7", "Tapdeck: Key#27]0;x#7"},
+      // Raw control bytes are kept in a log, escaped on standard error.
+      {"Script error 5: x\r\n at line 1\x1b[2J", "Script error 5: x\r\n at line 1\x1b[2J",
+       "Tapdeck: Script error 5: x#13#10 at line 1#27[2J"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ansi);
+    EXPECT_EQ(logText(c.ansi), c.logText);
+    EXPECT_EQ(diagnosticLine("Tapdeck", c.ansi), c.line);
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -123,10 +124,15 @@ TEST(Stream, AtomicWriteKeepsLinksModesAndSpecialFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = c.prepare();
-    // A FIFO's writer waits for its reader.
+    // A FIFO's writer waits for its reader (which is no file reader of the
+    // programs: those take only regular files).
     std::string readBack;
     std::thread reader;
-    if (fs::is_fifo(path)) reader = std::thread([&] { readBack = readFile(path); });
+    if (fs::is_fifo(path))
+      reader = std::thread([&] {
+        std::ifstream in(path, std::ios::binary);
+        readBack.assign(std::istreambuf_iterator<char>(in), {});
+      });
     EXPECT_NO_THROW(writeFileAtomic(path, "new"));
     if (reader.joinable()) {
       reader.join();

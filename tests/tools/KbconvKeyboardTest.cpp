@@ -101,10 +101,14 @@ TEST_F(KbconvKeyboard, BadInputFailsWithTheErrorAndLeavesTheOutputAlone) {
   writeFileAtomic(path("v2.clavo"), std::string("\x14\x01\0\0junk", 8));
   writeFileAtomic(path("cut.clavo"), std::string("\x1e\x01\0\0\x10\0\0\0", 8));
   writeFileAtomic(path("bad.kbt"), "object X: TqnKBKeyboard\r\n  sWidth = \r\nend\r\n");
+  // The file's Windows-1252 text reaches standard error in UTF-8, its
+  // control bytes escaped.
+  writeFileAtomic(path("name.kbt"), "object X: TqnKBKeyboard\r\n  Name = 'K\xe5'#27'[2J'\r\nend\r\n");
   const std::pair<std::string, std::string> cases[] = {
       {"v2.clavo", "Invalid file format\n"},
       {"cut.clavo", "Stream read error\n"},
       {"bad.kbt", "Identifier expected on line 4\n"},
+      {"name.kbt", "Error reading X.Name: 'K\xc3\xa5#27[2J' is not a valid component name\n"},
   };
   for (const auto& [in, message] : cases) {
     SCOPED_TRACE(in);

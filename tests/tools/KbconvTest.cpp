@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
 #include "KbConv.h"
+#include "SpecialFiles.h"
 #include "clavo/platform/Stream.h"
 
 using namespace clavo;
@@ -99,4 +101,42 @@ TEST_F(Kbconv, HelpPrintsTheUsageOnStandardOutput) {
   EXPECT_EQ(out_.str().rfind("usage: kbconv totext IN OUT", 0), 0u) << out_.str();
   EXPECT_NE(out_.str().find("kbconv --help"), std::string::npos);
   EXPECT_EQ(err_.str(), "");
+}
+
+// Input that is no file, and standard input that never ends: each command
+// ends at once with the reason, reads nothing to speak of and writes
+// nothing.
+TEST_F(Kbconv, InputThatIsNoFileOrNeverEndsFailsAtOnce) {
+  const fs::path in = dir_ / "in.kbt";
+  for (clavo::testing::SpecialFile special : clavo::testing::kSpecialFiles) {
+    clavo::testing::makeSpecialFile(special, in);
+    clavo::testing::FifoRescue rescue(in, std::chrono::seconds(20));
+    for (const char* command : {"keyboard", "totext", "tobinary"}) {
+      SCOPED_TRACE(std::string(command) + " from " + clavo::testing::infoOf(special).what);
+      clavo::testing::PeakMemory memory;
+      const auto started = std::chrono::steady_clock::now();
+      EXPECT_EQ(run({command, in.string(), path("out.kbt")}), 1);
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+      EXPECT_LT(memory.growth(), 100L << 20);
+      EXPECT_EQ(err_.str(), "Cannot open file \"" + in.string() + "\". " + clavo::testing::infoOf(special).reason +
+                                (special == clavo::testing::SpecialFile::Sparse
+                                     ? ": a keyboard file holds at most 64 MiB\n"
+                                     : "\n"));
+      EXPECT_FALSE(fs::exists(path("out.kbt")));
+    }
+  }
+  // Zeros for ever, as from /dev/zero.
+  struct Zeros : std::streambuf {
+    char buffer[4096] = {};
+    int_type underflow() override {
+      setg(buffer, buffer, buffer + sizeof buffer);
+      return 0;
+    }
+  } zeros;
+  std::istream endless(&zeros);
+  err_.str("");
+  clavo::testing::PeakMemory memory;
+  EXPECT_EQ(tools::runKbconv({"keyboard", "-", "-"}, endless, out_, err_), 1);
+  EXPECT_LT(memory.growth(), 200L << 20);
+  EXPECT_EQ(err_.str(), "Standard input: File too large: a keyboard file holds at most 64 MiB\n");
 }

@@ -27,6 +27,8 @@
 #include "clavo/control/CtrlTable.h"
 #include "clavo/qt/QtCanvas.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/Registry.h"
 
 using namespace clavo;
@@ -223,8 +225,13 @@ class Container {
   static HRESULT load(const ComPtr<IDispatch>& ctrl, const std::string& file) {
     ComPtr<IPersistStreamInit> persist = ctrl.as<IPersistStreamInit>();
     if (!persist) return E_NOINTERFACE;
-    std::ifstream in(file, std::ios::binary);
-    ComPtr<MemoryStream> stream = makeCom<MemoryStream>(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::string bytes;
+    try {
+      bytes = readFileIfExists(file, FileKind::Other).value_or(std::string());
+    } catch (const Exception&) {
+      return E_FAIL;
+    }
+    ComPtr<MemoryStream> stream = makeCom<MemoryStream>(std::move(bytes));
     return persist->Load(stream.get());
   }
 

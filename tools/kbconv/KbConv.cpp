@@ -1,14 +1,15 @@
 #include "KbConv.h"
 
 #include <iostream>
-#include <iterator>
 
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/model/stream/TextForm.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/Stream.h"
 
 namespace clavo::tools {
@@ -23,9 +24,18 @@ constexpr const char* kUsage =
     "       kbconv --help            show this text\n"
     "IN or OUT may be - for standard input or output.\n";
 
+// Input files are keyboard files or component streams; standard input is
+// read up to the size a keyboard file may have, too.
 std::string readInput(const std::string& name, std::istream& in) {
-  if (name != "-") return readFile(name);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (name != "-") return readFile(name, FileKind::Keyboard);
+  const std::uint64_t limit = maxFileSize(FileKind::Keyboard);
+  std::string bytes;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    if (bytes.size() + size_t(in.gcount()) > limit)
+      throw EStreamError("Standard input: " + fileTooLarge(FileKind::Keyboard));
+    bytes.append(buf, size_t(in.gcount()));
+  }
   if (in.bad()) throw EStreamError("Stream read error");
   return bytes;
 }
@@ -76,11 +86,8 @@ int runKbconv(const std::vector<std::string>& args, std::istream& in, std::ostre
       model::ObjectTextToBinary(source, result);
     writeOutput(args[2], result.bytes(), out);
     return 0;
-  } catch (const Exception& e) {
-    err << e.message() << '\n';
-    return 1;
   } catch (const std::exception& e) {
-    err << e.what() << '\n';
+    err << diagnosticText(e.what()) << '\n';
     return 1;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "Layouts.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Stream.h"
 
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << clavo::diagnosticText(e.what()) << '\n';
     return 1;
   }
   std::cerr << "usage: kbgen standard OUT | kbgen large KEYS PAGES OUT (PAGES 0: keys on the keyboard)\n";

@@ -1,5 +1,6 @@
 #include "clavo/designer/DesignSurface.h"
 
+#include "clavo/designer/NameIndex.h"
 #include "clavo/designer/inspector/ObjectInspector.h"
 
 #include <algorithm>
@@ -201,9 +202,21 @@ void UndoStep::Created(TComponent* object) {
 }
 
 bool DesignSurface::IsSelected(const TComponent* object) const {
-  for (const WeakRef<TControl>& r : selection_)
-    if (r.get() && r.get() == object) return true;
-  return false;
+  // An entry counts only while its place still holds the object: one that
+  // went away leaves an empty reference there.
+  const auto it = object ? selectedAt_.find(object) : selectedAt_.end();
+  return it != selectedAt_.end() && it->second < selection_.size() && selection_[it->second].get() == object;
+}
+
+void DesignSurface::appendSelection(TControl* object) {
+  selectedAt_[object] = selection_.size();
+  selection_.emplace_back(object);
+}
+
+void DesignSurface::reindexSelection() {
+  selectedAt_.clear();
+  for (size_t i = 0; i < selection_.size(); ++i)
+    if (const TControl* c = selection_[i].get()) selectedAt_[c] = i;
 }
 
 void DesignSurface::ClearSelection() {
@@ -212,12 +225,13 @@ void DesignSurface::ClearSelection() {
     selection_.pop_back();
     if (c) c->Invalidate();
   }
+  selectedAt_.clear();
   selectionChanged();
 }
 
 void DesignSurface::AddToSelection(TControl* object) {
   if (!object || IsSelected(object)) return;
-  selection_.emplace_back(object);
+  appendSelection(object);
   // Handles change colour when a second object joins the first.
   if (selection_.size() == 2)
     for (TControl* c : Selection()) c->Invalidate();
@@ -229,7 +243,7 @@ void DesignSurface::SelectObject(TControl* object) {
   SelectionBatch batch(*this);
   ClearSelection();
   if (!object) return;
-  selection_.emplace_back(object);
+  appendSelection(object);
   if (auto* pc = dynamic_cast<TqnKBPageControl*>(object)) pc->SetActivePage(nullptr);
   object->Invalidate();
   selectionChanged();
@@ -312,11 +326,45 @@ void DesignSurface::HookObject(TControl* object, TqnKBSurface* parent) {
   }
 }
 
+bool DesignSurface::owns(const TComponent* component) const {
+  for (const TComponent* c = component; c; c = c->Owner())
+    if (c == surface_) return true;
+  return false;
+}
+
+void DesignSurface::renameIfTaken(TComponent* component) {
+  if (!NeedsNewName(component)) return;
+  const std::string old = component->Name();
+  component->SetName(MakeObjectName(component->classInfo(), component));
+  if (names_ && owns(component)) names_->Rename(old, component->Name());
+}
+
+class DesignSurface::NamingBatch {
+ public:
+  explicit NamingBatch(DesignSurface& s) : s_(s) {
+    if (s_.surface_ && !s_.names_) {
+      s_.names_ = std::make_unique<NameIndex>(*s_.surface_);
+      built_ = true;
+    }
+  }
+  ~NamingBatch() {
+    if (built_) s_.names_.reset();
+  }
+  NamingBatch(const NamingBatch&) = delete;
+  NamingBatch& operator=(const NamingBatch&) = delete;
+
+ private:
+  DesignSurface& s_;
+  bool built_ = false;
+};
+
 void DesignSurface::AdoptObject(TComponent* object) {
   if (!object) return;
-  if (NeedsNewName(object)) object->SetName(MakeObjectName(object->classInfo(), object));
+  renameIfTaken(object);
+  const bool joins = !owns(object);
   if (object->Owner() && object->Owner() != surface_) object->Owner()->RemoveComponent(object);
   if (!object->Owner()) surface_->InsertComponent(object);
+  if (names_ && joins) names_->Add(*object);
   if (auto* control = dynamic_cast<TControl*>(object)) {
     if (auto* parent = dynamic_cast<TqnKBSurface*>(control->Parent())) {
       HookObject(control, parent);
@@ -333,10 +381,10 @@ void DesignSurface::AdoptObject(TComponent* object) {
     auto* control = dynamic_cast<TControl*>(*it);
     if (control && control->Parent()) {
       AdoptObject(control);
-    } else if (NeedsNewName(*it)) {
+    } else {
       // Captions stay with their key or indicator; only their names must
       // be free in the keyboard.
-      (*it)->SetName(MakeObjectName((*it)->classInfo(), *it));
+      renameIfTaken(*it);
     }
   }
 }
@@ -350,6 +398,12 @@ std::string DesignSurface::MakeObjectName(const ClassInfo& cls, const TComponent
 }
 
 int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
+  if (names_) {
+    // The index counts the tree's components: the excluded one's own name
+    // is only there when it belongs to the tree.
+    const std::string own = exclude && owns(exclude) ? exclude->Name() : std::string();
+    return names_->NextNumber(cls.name.size() > 5 ? cls.name.substr(5) : cls.name, start, own);
+  }
   const std::string base = upper(cls.name.size() > 5 ? cls.name.substr(5) : cls.name);
   std::set<std::string> taken;
   std::vector<TComponent*> all;
@@ -361,13 +415,14 @@ int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TCompon
   return n;
 }
 
-TComponent* DesignSurface::FindNameClash(const TComponent* component) const {
-  if (!surface_ || !component || component->Name().empty()) return nullptr;
+bool DesignSurface::NameClashes(const TComponent* component) const {
+  if (!surface_ || !component || component->Name().empty()) return false;
+  if (names_) return names_->Count(component->Name()) > (owns(component) ? 1 : 0);
   std::vector<TComponent*> all{surface_};
   collectOwned(*surface_, all);
   for (TComponent* c : all)
-    if (c != component && sameText(c->Name(), component->Name())) return c;
-  return nullptr;
+    if (c != component && sameText(c->Name(), component->Name())) return true;
+  return false;
 }
 
 bool DesignSurface::NeedsNewName(const TComponent* component) const {
@@ -376,7 +431,7 @@ bool DesignSurface::NeedsNewName(const TComponent* component) const {
   auto* keyboard = dynamic_cast<TqnKBKeyboard*>(GetRootKeyboard());
   if (!keyboard) return false;
   auto* window = dynamic_cast<DesignSurface*>(static_cast<TWinControl*>(keyboard)->Host());
-  return window && window->FindNameClash(component) != nullptr;
+  return window && window->NameClashes(component);
 }
 
 void DesignSurface::UpdateToolCursor(TqnKBSurface* surface) {
@@ -730,6 +785,7 @@ void DesignSurface::DeleteObject() {
     TControl* x = selection_.front().get();
     if (!x || x == surface_) {
       selection_.erase(selection_.begin());
+      reindexSelection();
       continue;
     }
     std::vector<TControl*> nested;
@@ -737,6 +793,7 @@ void DesignSurface::DeleteObject() {
     for (TControl* n : nested)
       std::erase_if(selection_, [n](const WeakRef<TControl>& r) { return r.get() == n; });
     std::erase_if(selection_, [x](const WeakRef<TControl>& r) { return r.get() == x; });
+    reindexSelection();
     // Everything inside goes with the object, innermost first.
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) delete *it;
     delete x;
@@ -749,8 +806,8 @@ void DesignSurface::DeleteObject() {
 void DesignSurface::SelectAll() {
   SelectionBatch batch(*this);
   ClearSelection();
-  for (TControl* c : AllObjects()) selection_.emplace_back(c);
-  if (selection_.empty()) selection_.emplace_back(surface_);
+  for (TControl* c : AllObjects()) appendSelection(c);
+  if (selection_.empty()) appendSelection(surface_);
   if (surface_) surface_->Invalidate();
   selectionChanged();
 }
@@ -1022,6 +1079,10 @@ struct DesignSurface::PasteItem {
   std::unique_ptr<TComponent> component;
 };
 
+// Text this long (some hundreds of keys) takes more than a moment to paste,
+// on a slow machine: the busy cursor shows meanwhile.
+constexpr size_t kLongPasteText = 64 * 1024;
+
 std::vector<DesignSurface::PasteItem> DesignSurface::readClipboardObjects(const std::string& text) {
   std::vector<PasteItem> items;
   std::string_view rest = text;
@@ -1052,6 +1113,7 @@ void DesignSurface::PasteFromClipboard() {
     return;
   }
   auto* target = static_cast<TqnKBSurface*>(sel[0]);
+  const BusyCursor busy(services_.Ui(), text.size() > kLongPasteText);
   // Every object is read before anything changes: a text that is not a
   // component stream, or names a class the keyboard cannot hold, changes
   // nothing.
@@ -1064,6 +1126,7 @@ void DesignSurface::PasteFromClipboard() {
   }
   SelectionBatch batch(*this);
   UndoStep step(this, {});
+  NamingBatch naming(*this);
   ClearSelection();
   for (PasteItem& item : items) {
     auto* control = static_cast<TControl*>(item.component.release());

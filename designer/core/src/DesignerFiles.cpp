@@ -4,11 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/ShippedFiles.h"
+#include "clavo/platform/Diagnostics.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/Stream.h"
 
 namespace clavo::designer {
@@ -39,17 +42,19 @@ std::string DesignerFolderFile(const std::string& programPath, const std::string
 }
 
 bool LoadSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path) {
-  if (!fs::exists(path)) return false;
-  MemoryStream in(readFile(path));
+  std::optional<std::string> bytes = readFileIfExists(path, FileKind::Designer);
+  if (!bytes) return false;
+  MemoryStream in(std::move(*bytes));
   defaults.LoadFromStream(in, false);
   defaults.SetName("SystemDefaults");
   return true;
 }
 
 bool LoadOptions(TDesignerOptions& options, const std::string& path) {
-  if (!fs::exists(path)) return false;
+  std::optional<std::string> bytes = readFileIfExists(path, FileKind::Designer);
+  if (!bytes) return false;
   RegisterDesignerClasses();
-  MemoryStream in(readFile(path));
+  MemoryStream in(std::move(*bytes));
   // Read into a fresh object first: a damaged file leaves the options as
   // they were.
   TDesignerOptions fresh(nullptr);
@@ -62,7 +67,7 @@ bool LoadOptions(TDesignerOptions& options, const std::string& path) {
 }
 
 bool LoadOptionsOrShipped(TDesignerOptions& options, const std::string& path, const std::string& shipped) {
-  if (fs::exists(path) || shipped.empty()) return LoadOptions(options, path);
+  if (nameExists(path) || shipped.empty()) return LoadOptions(options, path);
   return LoadOptions(options, shipped);
 }
 
@@ -83,8 +88,9 @@ void SaveOptions(TDesignerOptions& options, const std::string& path) {
 
 void SaveDebugLog(const std::vector<std::string>& lines, const std::string& path) {
   if (lines.empty()) return;
-  std::string text = fs::exists(path) ? readFile(path) : std::string();
-  for (const std::string& line : lines) text += line + "\r\n";
+  std::string text = readFileIfExists(path, FileKind::Designer).value_or(std::string());
+  // The log is read in a text editor: its lines leave in UTF-8.
+  for (const std::string& line : lines) text += logText(line) + "\r\n";
   writeFileAtomic(path, text);
 }
 

@@ -124,11 +124,11 @@ int KeyboardDocument::NextNameNumber(const ClassInfo& cls, int start, const TCom
   }
 }
 
-TComponent* KeyboardDocument::FindNameClash(const TComponent* component) const {
-  if (TComponent* c = DesignSurface::FindNameClash(component)) return c;
+bool KeyboardDocument::NameClashes(const TComponent* component) const {
+  if (DesignSurface::NameClashes(component)) return true;
   for (DesignSurface* w : windowsOf(Services(), this, keyboard_.get()))
-    if (TComponent* c = w->FindNameClash(component)) return c;
-  return nullptr;
+    if (w->NameClashes(component)) return true;
+  return false;
 }
 
 void KeyboardDocument::RecordSavedImage() { savedImage_ = keyboard_->SaveToBinaryString(); }

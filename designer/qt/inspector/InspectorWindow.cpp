@@ -1,5 +1,7 @@
 #include "InspectorWindow.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -25,7 +27,6 @@ QIcon objectIcon(int image) {
   static const QColor kColors[] = {QColor(70, 110, 180), QColor(60, 140, 60),   QColor(150, 90, 40),
                                    QColor(180, 60, 60),  QColor(110, 110, 110), QColor(120, 80, 160),
                                    QColor(40, 130, 140), QColor(160, 130, 30),  QColor(30, 30, 30)};
-  if (image < 0 || image > oiRoot) return {};
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
@@ -63,6 +64,7 @@ InspectorWindow::InspectorWindow(QWidget* parent) : QMdiSubWindow(parent) {
   setWindowTitle("Property editor, object list");
   setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
   setProperty("helpContext", 12000);
+  for (size_t i = 0; i < icons_.size(); ++i) icons_[i] = objectIcon(int(i));
 
   pages_ = new QTabWidget(this);
   pages_->setProperty("helpContext", 12010);
@@ -156,22 +158,40 @@ void InspectorWindow::rebuildObjectList() {
   rebuilding_ = true;
   tvObjects_->setUpdatesEnabled(false);
   tvObjects_->clear();
-  std::vector<QTreeWidgetItem*> parents;
+  // The items are put together apart from the tree and handed to it at the
+  // end, each with all its children at once: the tree's model then takes
+  // them in one step instead of one for every object.
+  struct Open {
+    QTreeWidgetItem* item;
+    QList<QTreeWidgetItem*> children;
+  };
+  std::vector<Open> open;
+  QList<QTreeWidgetItem*> roots;
+  auto close = [&] {
+    Open last = std::move(open.back());
+    open.pop_back();
+    last.item->addChildren(last.children);
+    (open.empty() ? roots : open.back().children).append(last.item);
+  };
   const auto& nodes = inspector_->TreeNodes();
   for (size_t i = 0; i < nodes.size(); ++i) {
     const ObjectListEntry& e = nodes[i];
-    parents.resize(size_t(e.level));
-    auto* item = e.level == 0 ? new QTreeWidgetItem(tvObjects_) : new QTreeWidgetItem(parents.back());
+    while (open.size() > size_t(std::max(e.level, 0))) close();
+    auto* item = new QTreeWidgetItem;
     item->setText(0, qs(e.text));
-    item->setIcon(0, objectIcon(e.image));
+    if (e.image >= 0 && e.image <= oiRoot) item->setIcon(0, icons_[size_t(e.image)]);
     item->setData(0, Qt::UserRole, qulonglong(i));
-    parents.push_back(item);
+    open.push_back({item, {}});
   }
+  while (!open.empty()) close();
+  tvObjects_->addTopLevelItems(roots);
   tvObjects_->expandAll();
   tvObjects_->setUpdatesEnabled(true);
   cbObjectList_->blockSignals(true);
   cbObjectList_->clear();
-  for (const ObjectListEntry& e : inspector_->ComboEntries()) cbObjectList_->addItem(qs(e.text));
+  QStringList entries;
+  for (const ObjectListEntry& e : inspector_->ComboEntries()) entries.append(qs(e.text));
+  cbObjectList_->addItems(entries);
   cbObjectList_->blockSignals(false);
   rebuilding_ = false;
   showCaption();

@@ -3,7 +3,9 @@
 // (properties and events) under the object combo box, and the object tree
 // on a second tab. It shows what its ObjectInspector holds and hands the
 // user's choices and double clicks back to it.
+#include <QIcon>
 #include <QMdiSubWindow>
+#include <array>
 
 #include "clavo/designer/inspector/ObjectInspector.h"
 #include "clavo/designlib/qt/QtPropertyEditor.h"
@@ -42,6 +44,8 @@ class InspectorWindow : public QMdiSubWindow {
   QTabWidget* pages_ = nullptr;
   QTabWidget* gridPages_ = nullptr;
   std::unique_ptr<ObjectInspector> inspector_;
+  // The object tree's icons, drawn once: a tree may list many thousands.
+  std::array<QIcon, oiRoot + 1> icons_;
   bool rebuilding_ = false;
 };
 

@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -17,6 +16,8 @@
 
 #include "clavo/designlib/qt/FontConvert.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/Graphic.h"
 #include "clavo/qt/QtConvert.h"
 
@@ -140,8 +141,8 @@ PictureEditDialog::PictureEditDialog(QWidget* parent) : QDialog(parent, Qt::Tool
   connect(load, &QPushButton::clicked, this, [this] {
     QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "Pictures (*.bmp *.ico);;All files (*)",
                                                 nullptr, QFileDialog::DontUseNativeDialog);
-    if (!path.isEmpty() && !loadFile(path))
-      QMessageBox::warning(this, QString(), "Unknown picture file format");
+    std::string error;
+    if (!path.isEmpty() && !loadFile(path, &error)) QMessageBox::warning(this, QString(), toQ(error));
   });
 }
 
@@ -151,11 +152,15 @@ void PictureEditDialog::setPicture(model::TPicture* picture) {
   showImage();
 }
 
-bool PictureEditDialog::loadFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray raw = file.readAll();
-  std::string bytes(raw.constData(), size_t(raw.size()));
+bool PictureEditDialog::loadFile(const QString& path, std::string* error) {
+  std::string bytes;
+  try {
+    bytes = readFile(path.toStdString(), FileKind::Picture);
+  } catch (const Exception& e) {
+    if (error) *error = e.message();
+    return false;
+  }
+  if (error) *error = "Unknown picture file format";
   GraphicKind kind = GraphicKind::None;
   if (bytes.size() > 2 && bytes[0] == 'B' && bytes[1] == 'M')
     kind = GraphicKind::Bitmap;

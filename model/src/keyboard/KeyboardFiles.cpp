@@ -1,9 +1,9 @@
 #include "clavo/model/keyboard/KeyboardFiles.h"
 
 #include <climits>
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "clavo/model/import/LegacyImport.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
@@ -91,15 +91,6 @@ void readKeyboardFile(TqnKBKeyboard& keyboard, std::string_view fileName, std::s
       return;
   }
 }
-
-// False only when nothing of that name is there; a name that cannot be
-// looked up (a loop of links, a name too long) is left to the read, which
-// says why it cannot be opened.
-bool fileExists(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return bool(ec);
-  return !std::filesystem::is_directory(path, ec);
-}
 }  // namespace
 
 bool IsTextKeyboardFileName(std::string_view fileName) {
@@ -144,8 +135,9 @@ void ReadKeyboardFileDesigner(TqnKBKeyboard& keyboard, std::string_view fileName
 }
 
 bool LoadKeyboardFileRuntime(TqnKBKeyboard& keyboard, const std::string& path) {
-  if (!fileExists(path)) return false;
-  ReadKeyboardFileRuntime(keyboard, path, readFile(path));
+  const std::optional<std::string> bytes = readFileIfExists(path, FileKind::Keyboard);
+  if (!bytes) return false;
+  ReadKeyboardFileRuntime(keyboard, path, *bytes);
   return true;
 }
 
@@ -155,9 +147,10 @@ KeyboardFileReadAhead::KeyboardFileReadAhead(std::string path)
         // program's own start.
         RegisterKeyboardClasses();
         Bytes b;
-        if (!fileExists(path)) return b;
+        std::optional<std::string> bytes = readFileIfExists(path, FileKind::Keyboard);
+        if (!bytes) return b;
         b.exists = true;
-        b.bytes = readFile(path);
+        b.bytes = std::move(*bytes);
         b.form = DetectKeyboardFileForm(path, b.bytes);
         if (b.form == KeyboardFileForm::Text) {
           // What TqnKBKeyboard::LoadFromTextString reads.
@@ -191,8 +184,9 @@ bool KeyboardFileReadAhead::LoadInto(TqnKBKeyboard& keyboard) {
 
 bool LoadKeyboardFileDesigner(TqnKBKeyboard& keyboard, const std::string& path, TqnKBDefaults* windowDefaults,
                               const ImportConfirm& confirm) {
-  if (!fileExists(path)) return false;
-  ReadKeyboardFileDesigner(keyboard, path, readFile(path), windowDefaults, confirm);
+  const std::optional<std::string> bytes = readFileIfExists(path, FileKind::Keyboard);
+  if (!bytes) return false;
+  ReadKeyboardFileDesigner(keyboard, path, *bytes, windowDefaults, confirm);
   return true;
 }
 

@@ -1,9 +1,10 @@
 #include "clavo/model/keyboard/Sound.h"
 
-#include <filesystem>
+#include <string>
 
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/WaveFile.h"
 
 namespace clavo::model {
@@ -40,9 +41,7 @@ SoundPlayer* TqnKBSound::Player() { return g_player; }
 
 void TqnKBSound::LoadFromFile(const std::string& fileName) {
   Clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(fileName, ec)) return;
-  data_ = readFile(fileName);
+  data_ = readFileIfExists(fileName, FileKind::Sound).value_or(std::string());
 }
 
 void TqnKBSound::LoadFromStream(Stream& stream) {

@@ -5,6 +5,9 @@
 // show nothing, and SIGTERM shuts the library down and ends the host.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -13,6 +16,7 @@
 
 #include "KeyProbeWindow.h"
 #include "RootOnlyFolder.h"
+#include "SpecialFiles.h"
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Keyboard.h"
@@ -126,8 +130,11 @@ class LogonHost : public runtime::testing::TapdeckProcessTest {
     return false;
   }
 
-  // SIGTERM: the host shuts the library down, unloads it and ends cleanly.
+  // SIGTERM once Execute has returned: the host shuts the library down,
+  // unloads it and ends cleanly. (A signal while Execute still works on a
+  // slow machine waits a second for it, then ends the host by itself.)
   bool terminateCleanly() {
+    if (!executedAndIdle()) return false;
     kill(pid_, SIGTERM);
     int status = 0;
     const bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(20));
@@ -287,6 +294,92 @@ TEST_F(LogonHost, AsRootFilesOtherUsersCouldChangeShowNothingAndSayWhy) {
       if (line.rfind("qnClavoDLL:", 0) == 0) said += line + "\n";
     EXPECT_EQ(said, c.said);
   }
+}
+
+// SIGTERM: how long the host took to end, and how it ended.
+struct Termination {
+  clavo::testing::Ended ended;
+  std::chrono::milliseconds took{0};
+};
+
+class LogonHostFiles : public LogonHost {
+ protected:
+  Termination terminate() {
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(pid_, SIGTERM);
+    Termination t;
+    t.ended = clavo::testing::waitForEnd(pid_, std::chrono::seconds(20));
+    t.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+    if (t.ended.ended) pid_ = 0;
+    return t;
+  }
+  std::string err() const { return readText((dir_ / "err").string()); }
+};
+
+// The keyboard file named by the machine settings, and the machine
+// settings themselves, as files that are no files: nothing shows, the
+// host takes no more memory than with a missing keyboard, and SIGTERM
+// ends it at once and cleanly.
+TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndSigtermEndsTheHostAtOnce) {
+  machineSettings(installed());
+  launch({});
+  ASSERT_NE(findTapdeck(), None);  // a missing keyboard shows an empty one
+  ASSERT_TRUE(executedAndIdle());
+  const Termination ordinary = terminate();
+  ASSERT_TRUE(ordinary.ended.ended);
+  const std::string machine = (dir_ / "machine.reg").string();
+  for (bool settingsFile : {false, true}) {
+    for (clavo::testing::SpecialFile special : clavo::testing::kSpecialFiles) {
+      const std::string file = settingsFile ? machine : keyboardFile_;
+      SCOPED_TRACE((settingsFile ? "machine settings as " : "keyboard as ") +
+                   std::string(clavo::testing::infoOf(special).what));
+      machineSettings(installed());
+      clavo::testing::makeSpecialFile(special, file);
+      clavo::testing::FifoRescue rescue(file, std::chrono::seconds(40));
+      pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb"}, {}, (dir_ / "err").string());
+      ASSERT_NE(pid_, 0);
+      ASSERT_TRUE(executedAndIdle());
+      ASSERT_TRUE(windowManagerCaughtUp());
+      EXPECT_FALSE(tapdeckListed());
+      // The library says nothing of a keyboard it cannot read; the
+      // registry names its file.
+      if (settingsFile)
+        EXPECT_NE(err().find("clavo: Cannot open file \"" + file + "\". " + clavo::testing::infoOf(special).reason),
+                  std::string::npos)
+            << err();
+      const Termination t = terminate();
+      ASSERT_TRUE(t.ended.ended);
+      EXPECT_TRUE(WIFEXITED(t.ended.status) && WEXITSTATUS(t.ended.status) == 0) << t.ended.status;
+      std::printf("%s as %s: ended %lld ms after SIGTERM, peak %ld MiB (%ld MiB with a missing keyboard)\n",
+                  std::filesystem::path(file).filename().c_str(), clavo::testing::infoOf(special).what, static_cast<long long>(t.took.count()), t.ended.peakBytes >> 20,
+                  ordinary.ended.peakBytes >> 20);
+      // Ending includes the leak check of the sanitizers: generous for a
+      // loaded machine, where the fault this catches never ends.
+      EXPECT_LT(t.took, std::chrono::seconds(5));
+      EXPECT_LT(t.ended.peakBytes, ordinary.ended.peakBytes + (100L << 20));
+      std::filesystem::remove_all(file);
+    }
+  }
+}
+
+// A library whose Execute never returns: SIGTERM still ends the host, by
+// the signal, soon after it came.
+TEST_F(LogonHostFiles, SigtermEndsTheHostWhateverExecuteDoes) {
+  const std::filesystem::path bin = dir_ / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(TAPDECK_PATH, bin / "clavo-logon");
+  std::filesystem::copy_file(HANGING_LIBRARY, bin / "libqnClavoDLL.so");
+  pid_ = clavo::testing::spawnProgram((bin / "clavo-logon").string(), {"clavo-logon"},
+                                      runtime::testing::changedEnvironment({"LSAN_OPTIONS=detect_leaks=0"}));
+  ASSERT_NE(pid_, 0);
+  // Inside Execute: waiting in pause().
+  ASSERT_TRUE(eventually([&] { return readText("/proc/" + std::to_string(pid_) + "/syscall").rfind("34 ", 0) == 0; },
+                         std::chrono::seconds(20)));
+  const Termination t = terminate();
+  ASSERT_TRUE(t.ended.ended);
+  EXPECT_TRUE(WIFSIGNALED(t.ended.status) && WTERMSIG(t.ended.status) == SIGTERM) << t.ended.status;
+  std::printf("ended %lld ms after SIGTERM\n", static_cast<long long>(t.took.count()));
+  EXPECT_LT(t.took, std::chrono::seconds(4));
 }
 
 }  // namespace

@@ -139,15 +139,27 @@ std::string ScriptEditorLogic::procedureBlock(const std::string& name, const std
   return ReplaceAllText(block, "<ParmList>", MakeParmList(params));
 }
 
+bool ScriptEditorLogic::scriptRuns() {
+  // The global code runs under the host's budget and memory ceiling like
+  // every call; one that failed (an error, a loop stopped at the budget)
+  // would only run and fail again at each call, each inspector row asking
+  // for procedures included, so the text waits until it changes.
+  if (failedCode_ && *failedCode_ == script_->Code()) return false;
+  if (script_->Prepare()) return true;
+  failedCode_ = script_->Code();
+  return false;
+}
+
 void ScriptEditorLogic::GotoProcedure(const std::string& name, const std::vector<std::string>& params) {
   if (!Settings()) return;
   int line = -1;
   try {
     const std::string text = JoinLines(view_.Lines());
     Variant result;
-    script_->CallFunction(u"FindProcedure",
-                          argumentArray({Variant(ansiToUtf16(text)), Variant(ansiToUtf16(name)), nameArray(params)}),
-                          result);
+    if (scriptRuns())
+      script_->CallFunction(u"FindProcedure",
+                            argumentArray({Variant(ansiToUtf16(text)), Variant(ansiToUtf16(name)), nameArray(params)}),
+                            result);
     if (std::optional<double> at = numberOf(result); at && *at >= 0) {
       std::int32_t index = 0;
       if (com::succeeded(com::toInt32(Variant(*at), index))) line = LineOfChar(text, index);
@@ -171,7 +183,7 @@ void ScriptEditorLogic::GotoProcedure(const std::string& name, const std::vector
 
 void ScriptEditorLogic::GetProcList(const std::vector<std::string>& params,
                                     const std::function<void(const std::string&)>& callback) {
-  if (!Settings()) return;
+  if (!Settings() || !scriptRuns()) return;
   editor_->OnProcedureName = callback;
   try {
     Variant result;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "clavo/platform/FileRead.h"
+
 namespace clavo {
 
 enum class SeekOrigin { Begin, Current, End };
@@ -71,16 +73,17 @@ class MemoryViewStream : public Stream {
   size_t pos_ = 0;
 };
 
-// Whole-file helpers. readFile fails with the system's "Cannot open file"
-// text; writeFileAtomic writes a temporary file beside the target and renames
-// it over, so a failed save leaves the old file as it was. A symbolic link
+// Whole-file helpers; the reader is FileRead.h's. writeFileAtomic writes a
+// temporary file beside the target and renames it over, so a failed save
+// leaves the old file as it was. A symbolic link
 // is followed and its target replaced (the link stays); the file keeps its
 // mode and owner, a new one gets the mode the umask leaves of 0666. What is
 // not a regular file (a FIFO, a device, /dev/stdout) is written directly.
-std::string readFile(const std::string& path);
 void writeFileAtomic(const std::string& path, std::string_view bytes);
 // Removes the temporary files that writers of `path` left behind when they
-// died during a save (writers that still run are left alone).
-void removeStaleTemporaries(const std::string& path);
+// died during a save (writers that still run are left alone). Best effort:
+// a folder or link chain it cannot follow is left as it is, and nothing is
+// raised.
+void removeStaleTemporaries(const std::string& path) noexcept;
 
 }  // namespace clavo

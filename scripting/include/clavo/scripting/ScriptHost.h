@@ -57,6 +57,10 @@ class THsCustomScript : public model::TComponent {
   // procedure goes to OnScriptFunctionNotFound, or raises
   // EHsScriptFunctionNotFound without one.
   void CallFunction(const std::u16string& name, const com::Variant& args, com::Variant& result);
+  // Creates the engine and runs the code's global part now, unless an
+  // engine runs it already; false when that failed (the error has been
+  // reported as any script error is).
+  bool Prepare();
   // A call without arguments, when there is code.
   virtual void Run(const std::string& name, com::Variant& result);
   virtual void Execute(const std::string& name);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "clavo/designer/DesignerServices.h"
@@ -28,6 +29,8 @@ class TqnKBPageControl;
 }  // namespace clavo::model
 
 namespace clavo::designer {
+
+class NameIndex;
 
 enum class AlignKind { Left, Right, Top, Bottom, Horizontally, Vertically };
 
@@ -60,7 +63,8 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   model::TqnKBSurface* GetSurface() const { return surface_; }
   virtual void SetZoom(int zoom);
   virtual int NextNameNumber(const model::ClassInfo& cls, int start, const model::TComponent* exclude) const;
-  virtual model::TComponent* FindNameClash(const model::TComponent* component) const;
+  // Whether another component of the keyboard carries the component's name.
+  virtual bool NameClashes(const model::TComponent* component) const;
   bool NeedsNewName(const model::TComponent* component) const;
   virtual model::TqnKBSurface* GetRootKeyboard() const { return surface_; }
   void UpdateToolCursor(model::TqnKBSurface* surface = nullptr);
@@ -176,6 +180,17 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   struct PasteItem;
   // Selection changes inside it are announced once, at its end.
   class SelectionBatch;
+  // Many objects named at once: the names of the tree are indexed while it
+  // lasts.
+  class NamingBatch;
+  // Selects one more object, which is not selected yet.
+  void appendSelection(model::TControl* object);
+  // After selection_ lost entries.
+  void reindexSelection();
+  // The component belongs to the root's tree of owners.
+  bool owns(const model::TComponent* component) const;
+  // Gives the component a free name when its own is empty or taken.
+  void renameIfTaken(model::TComponent* component);
   model::TControl* controlAtRoot(Point rootPoint) const;
   Point toClient(const model::TControl& c, Point rootPoint) const;
   void selectionChanged();
@@ -197,6 +212,9 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   std::unique_ptr<model::TqnKBDefaults> defaults_;
   model::TqnKBSurface* surface_ = nullptr;
   std::vector<WeakRef<model::TControl>> selection_;
+  // Where each selected object stands in selection_: IsSelected without a
+  // walk, for pastes of thousands of objects and the painting of each.
+  std::unordered_map<const model::TComponent*, size_t> selectedAt_;
   int zoom_ = 1;
   bool rubberBand_ = false;
   bool moving_ = false;
@@ -211,6 +229,7 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   WeakRef<model::TControl> capture_;
   int selectionBatch_ = 0;
   bool selectionDirty_ = false;
+  std::unique_ptr<NameIndex> names_;
 };
 
 // One command on a design window's objects as one undo step of its own:

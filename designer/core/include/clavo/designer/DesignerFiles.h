@@ -39,7 +39,8 @@ bool LoadOptionsOrShipped(TDesignerOptions& options, const std::string& path, co
 // Atomic writes.
 void SaveSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path);
 void SaveOptions(TDesignerOptions& options, const std::string& path);
-// Appends the lines, each ended by CR LF; nothing at all for an empty log.
+// Appends the lines in UTF-8, each ended by CR LF; nothing at all for an
+// empty log.
 void SaveDebugLog(const std::vector<std::string>& lines, const std::string& path);
 
 }  // namespace clavo::designer

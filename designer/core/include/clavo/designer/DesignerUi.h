@@ -34,6 +34,24 @@ class DesignerUi {
   virtual bool ClipboardHasText() const = 0;
   virtual std::string ClipboardText() const = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
+  // The busy cursor over the program's windows, on or off (calls nest).
+  virtual void SetBusy(bool busy) = 0;
+};
+
+// Shows the busy cursor while it lasts, when asked to.
+class BusyCursor {
+ public:
+  BusyCursor(DesignerUi& ui, bool busy) : ui_(busy ? &ui : nullptr) {
+    if (ui_) ui_->SetBusy(true);
+  }
+  ~BusyCursor() {
+    if (ui_) ui_->SetBusy(false);
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  DesignerUi* ui_;
 };
 
 class ScriptedDesignerUi : public DesignerUi {
@@ -45,6 +63,7 @@ class ScriptedDesignerUi : public DesignerUi {
   bool ClipboardHasText() const override { return clipboard.has_value(); }
   std::string ClipboardText() const override { return clipboard.value_or(""); }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
+  void SetBusy(bool busy) override { busyChanges.push_back(busy); }
 
   // Answers, taken first in first out; an empty queue answers Cancel (No
   // for Yes/No boxes, Ok for Ok-only ones), no file and no colour.
@@ -55,6 +74,7 @@ class ScriptedDesignerUi : public DesignerUi {
   // What was shown.
   std::vector<std::string> messages;
   std::vector<FileDialogRequest> fileRequests;
+  std::vector<bool> busyChanges;
 };
 
 }  // namespace clavo::designer

@@ -59,7 +59,7 @@ class KeyboardDocument : public DesignSurface, public model::KeyboardHost {
   // Names are free in the keyboard and in every other design window of the
   // same keyboard (its caption editors).
   int NextNameNumber(const model::ClassInfo& cls, int start, const model::TComponent* exclude) const override;
-  model::TComponent* FindNameClash(const model::TComponent* component) const override;
+  bool NameClashes(const model::TComponent* component) const override;
 
   std::function<void()> onCaptionChanged;
   // The zoom changed from old to new (the window rescales its scroll bars).

@@ -50,7 +50,9 @@ void ReadKeyboardFileDesigner(TqnKBKeyboard& keyboard, std::string_view fileName
 
 // The same readers on a file; a file that does not exist is no error: they
 // return false and change nothing. Unreadable files fail with the system's
-// "Cannot open file" text.
+// "Cannot open file" text, and so does whatever is not a regular file (a
+// folder, a FIFO, a device, a chain of links that never ends) or is larger
+// than a keyboard file may be (FileRead.h).
 bool LoadKeyboardFileRuntime(TqnKBKeyboard& keyboard, const std::string& path);
 bool LoadKeyboardFileDesigner(TqnKBKeyboard& keyboard, const std::string& path, TqnKBDefaults* windowDefaults,
                               const ImportConfirm& confirm = {});

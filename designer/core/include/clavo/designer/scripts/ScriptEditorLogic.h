@@ -8,6 +8,7 @@
 // to the caller.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ class ScriptEditorLogic {
   TEditorInterface& EditorInterface() { return *editor_; }
 
  private:
+  // Whether the editor script's global code has run: now, or before.
+  bool scriptRuns();
   void onScriptError();
   void onFunctionNotFound(const std::string& name);
   std::string procedureBlock(const std::string& name, const std::vector<std::string>& params) const;
@@ -69,6 +72,8 @@ class ScriptEditorLogic {
   TLanguageSettings* settings_ = nullptr;
   std::unique_ptr<TEditorInterface> editor_;
   std::unique_ptr<scripting::THsScript> script_;
+  // An editor script whose global code failed.
+  std::optional<std::u16string> failedCode_;
 };
 
 // The 0-based line of character `index` of a text whose lines end at CR LF

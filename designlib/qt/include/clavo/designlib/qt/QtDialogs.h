@@ -4,6 +4,8 @@
 // font families.
 #include <QDialog>
 
+#include <string>
+
 #include "clavo/designlib/Dialogs.h"
 
 class QCheckBox;
@@ -50,8 +52,9 @@ class PictureEditDialog : public QDialog {
  public:
   explicit PictureEditDialog(QWidget* parent = nullptr);
   void setPicture(model::TPicture* picture);
-  // Loads a BMP or ICO file; false (image unchanged) when it is neither.
-  bool loadFile(const QString& path);
+  // Loads a BMP or ICO file; false (image unchanged) when it is neither or
+  // cannot be read, with the reason in `error` when given.
+  bool loadFile(const QString& path, std::string* error = nullptr);
   void clear();
   void accept() override;
   const model::TPicture& image() const { return image_; }

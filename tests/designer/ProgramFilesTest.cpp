@@ -1,0 +1,176 @@
+// PadForge with files that are no files (a FIFO, a link to /dev/zero, a
+// folder, a link to itself, a sparse file of 4 GiB) under the name of each
+// file it reads: at start and exit (its defaults and options, the debug
+// log, the registry) and on demand (a keyboard, the keypool, a sound, a
+// picture). Each read ends at once in a message naming the file, takes no
+// memory to speak of, and the designer goes on: it starts, works and exits
+// writing its other files.
+#include <QApplication>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "DesignerFixtures.h"
+#include "KeyboardWindow.h"
+#include "MainWindow.h"
+#include "MainWindowDriver.h"
+#include "SpecialFiles.h"
+#include "clavo/designer/DesignerFiles.h"
+#include "clavo/designer/editors/SoundEditor.h"
+#include "clavo/designlib/qt/QtDialogs.h"
+#include "clavo/platform/Registry.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo::designer::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using clavo::testing::SpecialFile;
+using Clock = std::chrono::steady_clock;
+
+// Generous for a loaded machine under the sanitizers: the faults these
+// catch wait for ever, or read gigabytes.
+constexpr auto kReadTime = std::chrono::seconds(5);
+constexpr long kReadMemory = 100L << 20;
+
+class DesignerSpecialFiles : public MainWindowFixture {
+ protected:
+  DesignerSpecialFiles() {
+    registry_->setReporter([this](const std::string& m) { reports_.push_back(m); });
+  }
+
+  std::string def() const { return DesignerFilePath(setup_.programPath, ".def"); }
+  std::string opt() const { return DesignerFilePath(setup_.programPath, ".opt"); }
+  std::string debugLog() const { return DesignerFolderFile(setup_.programPath, "Debug.txt"); }
+  std::string userReg() const { return RegistryPaths::inFolder(dir_.string()).currentUser; }
+
+  // The message of a refusal of `path` as `special` is, after `context`.
+  static ::testing::AssertionResult refuses(const std::string& message, const std::string& context,
+                                            const std::string& path, SpecialFile special) {
+    const std::string expected =
+        context + "Cannot open file \"" + path + "\". " + clavo::testing::infoOf(special).reason;
+    if (message.rfind(expected, 0) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << message << "\" does not start with \"" << expected << "\"";
+  }
+
+  // Runs `step` and checks that it took little time and memory.
+  template <class Step>
+  void measured(const Step& step) {
+    clavo::testing::PeakMemory memory;
+    const auto started = Clock::now();
+    step();
+    const auto took = Clock::now() - started;
+    EXPECT_LT(took, kReadTime);
+    EXPECT_LT(memory.growth(), kReadMemory);
+    std::printf("%lld ms, %ld KiB\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                memory.growth() >> 10);
+  }
+
+  std::vector<std::string> reports_;
+};
+
+TEST_F(DesignerSpecialFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
+  struct File {
+    const char* name;
+    std::string path;
+    // Its error is shown in a box after "Error reading <file>:" (else as
+    // it is, in a box or from the registry).
+    bool named;
+  };
+  const File files[] = {
+      {"defaults", def(), true},
+      {"options", opt(), true},
+      {"debug log", debugLog(), false},
+      {"user settings", userReg(), false},
+  };
+  for (SpecialFile special : clavo::testing::kSpecialFiles) {
+    for (const File& f : files) {
+      SCOPED_TRACE(std::string(f.name) + " as " + clavo::testing::infoOf(special).what);
+      for (const std::string& p : {def(), opt(), debugLog(), userReg()}) fs::remove_all(p);
+      const std::string& path = f.path;
+      clavo::testing::makeSpecialFile(special, path);
+      const fs::file_type type = fs::symlink_status(path).type();
+      clavo::testing::FifoRescue rescue(path, std::chrono::seconds(20));
+      ui_.messages.clear();
+      reports_.clear();
+      measured([&] {
+        openMainWindow();
+        settleEvents();
+      });
+      // It works: a new keyboard with a key.
+      triggerAction(*main_, ActionId::FileNew);
+      ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+      main_->DebugLinesForTest().push_back("a line");
+      ui_.boxAnswers.assign(5, BoxAnswer::No);
+      EXPECT_TRUE(main_->close());
+      main_.reset();
+      settleEvents();
+
+      // One message names the file: in a box, or from the registry.
+      const std::vector<std::string>& said = path == userReg() ? reports_ : ui_.messages;
+      ASSERT_FALSE(said.empty());
+      EXPECT_TRUE(refuses(said[0], f.named ? "Error reading " + path + ":\r\n" : "", path, special));
+      EXPECT_EQ(fs::symlink_status(path).type(), type);
+      // The other files were written at exit.
+      for (const std::string& other : {def(), opt(), debugLog()})
+        if (other != path) EXPECT_TRUE(fs::is_regular_file(other)) << other;
+    }
+  }
+}
+
+TEST_F(DesignerSpecialFiles, FilesItOpensOnDemandAreRefusedWithAMessage) {
+  openMainWindow();
+  const std::string path = (dir_ / "chosen").string();
+  struct Reader {
+    const char* name;
+    std::function<std::string()> read;  // the message shown
+    const char* context;
+  };
+  const Reader readers[] = {
+      {"keyboard",
+       [&] {
+         EXPECT_EQ(main_->OpenKeyboardFile(path), nullptr);
+         settleEvents();
+         return ui_.messages.empty() ? std::string() : ui_.messages.back();
+       },
+       "Error opening keyboard file:\r\n"},
+      {"keypool",
+       [&] {
+         main_->Options().SetKeypoolFile(path);
+         main_->LoadKeypool();
+         return ui_.messages.empty() ? std::string() : ui_.messages.back();
+       },
+       "Error opening keypool file:\r\n"},
+      {"sound",
+       [&] {
+         SoundEditor editor;
+         editor.Load(path, ui_);
+         EXPECT_TRUE(editor.Sound().Data().empty());
+         return ui_.messages.empty() ? std::string() : ui_.messages.back();
+       },
+       ""},
+      {"picture",
+       [&] {
+         designlib::qt::PictureEditDialog dialog;
+         std::string error;
+         EXPECT_FALSE(dialog.loadFile(QString::fromStdString(path), &error));
+         return error;
+       },
+       ""},
+  };
+  for (SpecialFile special : clavo::testing::kSpecialFiles) {
+    clavo::testing::makeSpecialFile(special, path);
+    clavo::testing::FifoRescue rescue(path, std::chrono::seconds(20));
+    for (const Reader& r : readers) {
+      SCOPED_TRACE(std::string(r.name) + " as " + clavo::testing::infoOf(special).what);
+      ui_.messages.clear();
+      std::string message;
+      measured([&] { message = r.read(); });
+      EXPECT_TRUE(refuses(message, r.context, path, special));
+      EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace clavo::designer::testing

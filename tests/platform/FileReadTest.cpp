@@ -1,0 +1,163 @@
+// The one reader of files: what is no regular file or too large is refused
+// at once with the file's name, without waiting on a FIFO or reading a
+// device; a name with nothing behind it is no file; a regular file is read
+// whole. And the registry, which reads and writes its files through it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "SpecialFiles.h"
+#include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
+#include "clavo/platform/Registry.h"
+#include "clavo/platform/Stream.h"
+
+namespace clavo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SpecialFile;
+
+class FileRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("clavo-fileread-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The error reading `path` as `kind` raises; empty when there is none.
+  static std::string errorOf(const std::string& path, FileKind kind) {
+    try {
+      readFileIfExists(path, kind);
+    } catch (const EStreamError& e) {
+      return e.message();
+    }
+    return {};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(FileRead, WhatIsNoRegularFileIsRefusedAtOnceWithItsName) {
+  const FileKind kinds[] = {FileKind::Keyboard, FileKind::Registry, FileKind::Designer, FileKind::Sound,
+                            FileKind::Picture, FileKind::Other};
+  for (SpecialFile special : testing::kSpecialFiles) {
+    SCOPED_TRACE(testing::infoOf(special).what);
+    const fs::path path = dir_ / "special";
+    testing::makeSpecialFile(special, path);
+    testing::FifoRescue rescue(path, std::chrono::seconds(10));
+    for (FileKind kind : kinds) {
+      testing::PeakMemory memory;
+      const auto started = std::chrono::steady_clock::now();
+      const std::string error = errorOf(path.string(), kind);
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+      EXPECT_LT(memory.growth(), 16 << 20);
+      EXPECT_EQ(error.rfind("Cannot open file \"" + path.string() + "\". " + testing::infoOf(special).reason, 0), 0u)
+          << error;
+    }
+  }
+}
+
+TEST_F(FileRead, EachKindHasItsLimitAndAFileAtTheLimitIsRead) {
+  const fs::path path = dir_ / "sized";
+  for (auto [kind, limit] : {std::pair{FileKind::Keyboard, 64 << 20}, {FileKind::Sound, 16 << 20}}) {
+    SCOPED_TRACE(limit);
+    std::ofstream(path).close();
+    fs::resize_file(path, std::uintmax_t(limit));
+    EXPECT_EQ(readFile(path.string(), kind).size(), size_t(limit));
+    fs::resize_file(path, std::uintmax_t(limit) + 1);
+    EXPECT_NE(errorOf(path.string(), kind).find("File too large: a "), std::string::npos);
+  }
+  EXPECT_EQ(fileTooLarge(FileKind::Picture), "File too large: a picture file holds at most 16 MiB");
+}
+
+TEST_F(FileRead, NothingUnderTheNameIsNoFileAndAnythingElseIsThere) {
+  fs::create_symlink("nowhere", dir_ / "dangling");
+  fs::create_symlink("loop", dir_ / "loop");
+  writeFileAtomic((dir_ / "file").string(), "bytes");
+  struct stat st {};
+  EXPECT_EQ(readFileIfExists((dir_ / "file").string(), FileKind::Keyboard, &st), "bytes");
+  EXPECT_EQ(st.st_size, 5);
+  for (const char* name : {"missing", "dangling", "file/below"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(readFileIfExists((dir_ / name).string(), FileKind::Keyboard), std::nullopt);
+    EXPECT_FALSE(nameExists((dir_ / name).string()));
+  }
+  EXPECT_TRUE(nameExists((dir_ / "loop").string()));
+  EXPECT_TRUE(nameExists(dir_.string()));
+  EXPECT_THROW(readFile((dir_ / "missing").string()), EStreamError);
+}
+
+// The registry's files as special files: each is reported, reads as empty,
+// is never written (the special file stays), and no call waits.
+TEST_F(FileRead, TheRegistryReportsSpecialFilesAndLeavesThemAlone) {
+  const RegistryPaths paths = RegistryPaths::inFolder(dir_.string());
+  for (SpecialFile special : testing::kSpecialFiles) {
+    SCOPED_TRACE(testing::infoOf(special).what);
+    for (const std::string& file : {paths.currentUser, paths.classesRoot}) testing::makeSpecialFile(special, file);
+    const fs::file_type type = fs::symlink_status(paths.currentUser).type();
+    testing::FifoRescue userRescue(paths.currentUser, std::chrono::seconds(10));
+    testing::FifoRescue classesRescue(paths.classesRoot, std::chrono::seconds(10));
+    Registry registry(paths);
+    std::vector<std::string> reports;
+    registry.setReporter([&](const std::string& m) { reports.push_back(m); });
+    testing::PeakMemory memory;
+    const auto started = std::chrono::steady_clock::now();
+    RegKey key;
+    EXPECT_EQ(registry.openKey(RootKey::CurrentUser, "\Software", KEY_READ, key), RegResult::FileNotFound);
+    EXPECT_EQ(registry.createKey(RootKey::CurrentUser, "\Software\Quillon", KEY_ALL_ACCESS, key),
+              RegResult::IoFailed);
+    EXPECT_EQ(registry.createKey(RootKey::ClassesRoot, "\Clavo.qnSoftkeys", KEY_ALL_ACCESS, key),
+              RegResult::IoFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(memory.growth(), 16 << 20);
+    ASSERT_EQ(reports.size(), 4u);  // each file when read, and when written
+    for (const std::string& r : reports) EXPECT_NE(r.find(testing::infoOf(special).reason), std::string::npos) << r;
+    EXPECT_NE(reports[0].find(paths.currentUser), std::string::npos) << reports[0];
+    for (const std::string& file : {paths.currentUser, paths.classesRoot}) {
+      EXPECT_EQ(fs::symlink_status(file).type(), type) << file;
+      if (special == SpecialFile::Sparse) EXPECT_EQ(fs::file_size(file), std::uintmax_t(4) << 30);
+    }
+  }
+}
+
+TEST_F(FileRead, ALockFileThatIsNoFileStopsTheWriteWithoutWaiting) {
+  const RegistryPaths paths = RegistryPaths::inFolder(dir_.string());
+  for (SpecialFile special : {SpecialFile::Fifo, SpecialFile::DevZero, SpecialFile::Folder, SpecialFile::LinkLoop}) {
+    SCOPED_TRACE(testing::infoOf(special).what);
+    testing::makeSpecialFile(special, paths.currentUser + ".lock");
+    testing::FifoRescue rescue(paths.currentUser + ".lock", std::chrono::seconds(10));
+    Registry registry(paths);
+    std::vector<std::string> reports;
+    registry.setReporter([&](const std::string& m) { reports.push_back(m); });
+    const auto started = std::chrono::steady_clock::now();
+    RegKey key;
+    EXPECT_EQ(registry.createKey(RootKey::CurrentUser, "\Software\Quillon", KEY_ALL_ACCESS, key),
+              RegResult::IoFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Cannot lock \"" + paths.currentUser + ".lock\". ", 0), 0u) << reports[0];
+    EXPECT_FALSE(fs::exists(paths.currentUser));
+  }
+}
+
+// A link loop as the target of a save: the sweep of stale temporaries that
+// comes first follows the name too, and must not raise.
+TEST_F(FileRead, ASaveOntoALinkLoopFailsWithItsNameAndRaisesNothingElse) {
+  const std::string path = (dir_ / "user.reg").string();
+  testing::makeSpecialFile(SpecialFile::LinkLoop, path);
+  EXPECT_NO_THROW(removeStaleTemporaries(path));
+  try {
+    writeFileAtomic(path, "x");
+    FAIL();
+  } catch (const EStreamError& e) {
+    EXPECT_EQ(e.message(), "Cannot create file \"" + path + "\". Too many levels of symbolic links");
+  }
+}
+
+}  // namespace
+}  // namespace clavo

@@ -1,0 +1,82 @@
+// The runtime window's readers with files that are no files under the name
+// (a FIFO, a link to /dev/zero, a folder, a link to itself, a sparse file
+// of 4 GiB): the start keyboard, a keyboard loaded through automation, and
+// a sound and a picture a script loads. Each ends at once in an error that
+// names the file, takes no memory to speak of, and the keyboard stays.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "ScriptFixtures.h"
+#include "SpecialFiles.h"
+#include "TakeErrorInfo.h"
+#include "TapdeckFixture.h"
+#include "clavo/model/keyboard/Image.h"
+#include "clavo/platform/CodePage.h"
+#include "clavo/runtime/TqnSoftkeys.h"
+#include "clavo/scripting/DispatchWrapper.h"
+
+namespace clavo::runtime::testing {
+namespace {
+
+using clavo::testing::SpecialFile;
+namespace st = scripting::testing;
+
+class RuntimeSpecialFiles : public TapdeckFixture {};
+
+TEST_F(RuntimeSpecialFiles, EachReaderEndsInAnErrorNamingTheFile) {
+  const std::string path = (dir / "chosen.bmp").string();
+  struct Reader {
+    const char* name;
+    std::function<std::string()> read;  // the error
+  };
+  const Reader readers[] = {
+      {"start keyboard",
+       [&] {
+         windowPtr.reset();
+         printed.clear();
+         existingFiles = {path};
+         EXPECT_TRUE(start({path}));
+         return printed.empty() ? std::string() : printed[0];
+       }},
+      {"automation",
+       [&] {
+         TqnSoftkeys object;
+         EXPECT_EQ(object.LoadKeyboard(ansiToUtf16(path)), com::E_UNEXPECTED);
+         return utf16ToAnsi(com::testing::takeError().description);
+       }},
+      {"script sound",
+       [&] {
+         auto sound = scripting::ObjectToDispatch(window().Keyboard()->KeySound());
+         return st::errorOf(sound.get(), u"LoadFromFile", com::DISPATCH_METHOD, {com::Variant(ansiToUtf16(path))});
+       }},
+      {"script picture",
+       [&] {
+         auto* image = new model::TqnKBImage(window().Keyboard());
+         image->SetParent(window().Keyboard());
+         auto picture = scripting::ObjectToDispatch(image->Image());
+         return st::errorOf(picture.get(), u"LoadFromFile", com::DISPATCH_METHOD, {com::Variant(ansiToUtf16(path))});
+       }},
+  };
+  for (SpecialFile special : clavo::testing::kSpecialFiles) {
+    clavo::testing::makeSpecialFile(special, path);
+    clavo::testing::FifoRescue rescue(path, std::chrono::seconds(20));
+    for (const Reader& r : readers) {
+      SCOPED_TRACE(std::string(r.name) + " from " + clavo::testing::infoOf(special).what);
+      clavo::testing::PeakMemory memory;
+      const auto started = std::chrono::steady_clock::now();
+      const std::string error = r.read();
+      // Generous for a loaded machine under the sanitizers: the faults this
+      // catches wait for ever, or read gigabytes.
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+      EXPECT_LT(memory.growth(), 100L << 20);
+      const std::string expected = "Cannot open file \"" + path + "\". " + clavo::testing::infoOf(special).reason;
+      EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
+      EXPECT_TRUE(window().Keyboard()->KeySound()->Data().empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace clavo::runtime::testing
