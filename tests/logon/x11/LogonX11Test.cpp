@@ -342,11 +342,17 @@ TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndSigtermEndsTheHostAtOnce
       ASSERT_TRUE(windowManagerCaughtUp());
       EXPECT_FALSE(tapdeckListed());
       // The library says nothing of a keyboard it cannot read; the
-      // registry names its file.
-      if (settingsFile)
-        EXPECT_NE(err().find("clavo: Cannot open file \"" + file + "\". " + clavo::testing::infoOf(special).reason),
-                  std::string::npos)
-            << err();
+      // registry names its file. As root the library may refuse the
+      // settings before reading them (a link to /dev/zero leads to a file
+      // anyone may write), which names the file too.
+      if (settingsFile) {
+        const bool unreadable =
+            err().find("clavo: Cannot open file \"" + file + "\". " + clavo::testing::infoOf(special).reason) !=
+            std::string::npos;
+        const bool untrusted = ::geteuid() == 0 && err().find("qnClavoDLL: the machine settings " + file +
+                                                              " is not used: ") != std::string::npos;
+        EXPECT_TRUE(unreadable || untrusted) << err();
+      }
       const Termination t = terminate();
       ASSERT_TRUE(t.ended.ended);
       EXPECT_TRUE(WIFEXITED(t.ended.status) && WEXITSTATUS(t.ended.status) == 0) << t.ended.status;
