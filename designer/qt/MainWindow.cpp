@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUrl>
+#include <set>
 
 #include "AboutWindow.h"
 #include "Artwork.h"
@@ -45,6 +47,7 @@
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Registry.h"
+#include "clavo/platform/FlagScope.h"
 
 namespace clavo::designer {
 
@@ -94,6 +97,9 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
       k->Document().ShowInInspector();
       if (!exiting_) ScriptEditorOf(*this)->Logic().SetKeyboard(k->Document().GetKeyboard());
     }
+    // A caption editor is a design window too: the inspector shows its
+    // objects and the selection there.
+    if (auto* c = qobject_cast<CaptionEditorWindow*>(w); c && !exiting_) c->Editor().ShowInInspector();
     UpdateActions();
   });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
@@ -323,6 +329,12 @@ KeyboardWindow* MainWindow::GetActiveKeyboard() const {
   // For the script editor: the window of the keyboard whose script it edits.
   if (auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow()))
     return FindKeyboardForm(editor->EditedKeyboard());
+  // For a caption editor: the window of the keyboard its key or indicator
+  // belongs to.
+  if (auto* caption = qobject_cast<CaptionEditorWindow*>(mdi_->activeSubWindow())) {
+    TqnKBControl* edited = caption->Editor().EditedObject();
+    return edited ? FindKeyboardForm(edited->GetKeyboard()) : nullptr;
+  }
   return activeKeyboardWindow();
 }
 
@@ -463,8 +475,7 @@ void MainWindow::execute(ActionId id) {
       break;
     case ActionId::FileCloseRuntime: RunKeyboard(false); break;
     case ActionId::FileSetKeypool: {
-      FileDialogRequest r = keyboardDialog("Open keypool");
-      r.filterIndex = 2;
+      FileDialogRequest r = keyboardDialog("Open keypool", kKeypoolFileFilter);
       r.fileName = keypool_->FileName();
       if (const std::optional<std::string> path = ui_->OpenFileName(r)) {
         options_->SetShowKeypool(true);
@@ -624,12 +635,26 @@ void MainWindow::LoadKeypool() {
 
 void MainWindow::RunNewPage() { execute(ActionId::ToolsNewPage); }
 
+void MainWindow::PlaceBesideInspector(QMdiSubWindow& window) {
+  if (const int inspectorWidth = GetPropEditor()->width(); window.x() < inspectorWidth)
+    window.move(inspectorWidth + window.x(), window.y());
+}
+
+std::string MainWindow::freeUntitledName() const {
+  // The lowest number no other untitled window is called by.
+  std::set<std::string> taken;
+  for (KeyboardWindow* k : KeyboardWindows())
+    if (k->Document().FileName().empty()) taken.insert(k->Document().UntitledName());
+  for (int n = 1;; ++n)
+    if (std::string name = "Keyboard" + std::to_string(n); !taken.count(name)) return name;
+}
+
 KeyboardWindow* MainWindow::NewKeyboard() {
+  const std::string untitled = freeUntitledName();
   auto* w = new KeyboardWindow(*this, *this);
+  w->Document().SetUntitledName(untitled);
   mdi_->addSubWindow(w);
-  // New windows open beside the inspector.
-  if (const int inspectorWidth = GetPropEditor()->width(); w->x() < inspectorWidth)
-    w->move(inspectorWidth + w->x(), w->y());
+  PlaceBesideInspector(*w);
   KeyboardDocument& d = w->Document();
   // A new document starts with the designer-wide defaults.
   TqnKBDefaults& docDefaults = d.Defaults();
@@ -656,10 +681,10 @@ KeyboardWindow* MainWindow::NewKeyboard() {
   return w;
 }
 
-FileDialogRequest MainWindow::keyboardDialog(const char* title) const {
+FileDialogRequest MainWindow::keyboardDialog(const char* title, const char* filter) const {
   FileDialogRequest r;
   r.title = title;
-  r.filter = kKeyboardFileFilter;
+  r.filter = filter;
   r.filterIndex = 1;
   r.defaultExtension = "clavo";
   return r;
@@ -701,7 +726,7 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
 }
 
 void MainWindow::FileOpen() {
-  FileDialogRequest r = keyboardDialog("Open keyboard");
+  FileDialogRequest r = keyboardDialog("Open keyboard", kOpenFileFilter);
   const std::optional<std::string> path = ui_->OpenFileName(r);
   if (path) OpenKeyboardFile(*path);
 }
@@ -725,7 +750,7 @@ bool MainWindow::FileSave() {
 bool MainWindow::FileSaveAs() {
   KeyboardWindow* w = GetActiveKeyboard();
   if (!w) return false;
-  FileDialogRequest r = keyboardDialog("Save keyboard");
+  FileDialogRequest r = keyboardDialog("Save keyboard", kKeyboardFileFilter);
   r.fileName = w->Document().FileName();
   const std::optional<std::string> path = ui_->SaveFileName(r);
   if (!path) return false;
@@ -756,12 +781,18 @@ void MainWindow::CommitEditors() {
   if (auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow())) editor->Logic().CommitText();
 }
 
-bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
+CloseAnswer MainWindow::askToClose(KeyboardWindow& window) {
   // The script editor's text counts as a change of this keyboard.
   if (ScriptEditorWindow* editor = ExistingScriptEditor(*this);
       editor && editor->EditedKeyboard() == window.Document().GetKeyboard())
     editor->Logic().CommitText();
-  switch (window.Document().AskClose()) {
+  // The window asked about is the one in front.
+  mdi_->setActiveSubWindow(&window);
+  return window.Document().AskClose();
+}
+
+bool MainWindow::actOnClose(KeyboardWindow& window, CloseAnswer answer) {
+  switch (answer) {
     case CloseAnswer::Close:
       return true;
     case CloseAnswer::Cancel:
@@ -773,6 +804,12 @@ bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
       return FileSave();
   }
   return false;
+}
+
+bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
+  // At exit every window has answered already.
+  if (closingAll_) return true;
+  return actOnClose(window, askToClose(window));
 }
 
 void MainWindow::KeyboardWindowGone(KeyboardWindow* window) {
@@ -835,13 +872,32 @@ void MainWindow::changeEvent(QEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  // Every keyboard window agrees first; a refusal keeps the program.
-  for (QMdiSubWindow* w : mdi_->subWindowList()) {
-    if (w == inspector_) continue;  // it lives as long as the frame
-    mdi_->setActiveSubWindow(w);
-    if (!w->close()) {
+  // Every keyboard window answers before any closes: a Cancel anywhere
+  // keeps the program with all its windows as they were.
+  std::vector<std::pair<QPointer<KeyboardWindow>, CloseAnswer>> answers;
+  for (KeyboardWindow* w : KeyboardWindows()) {
+    const CloseAnswer answer = askToClose(*w);
+    if (answer == CloseAnswer::Cancel) {
       e->ignore();
       return;
+    }
+    answers.emplace_back(w, answer);
+  }
+  // Then each is saved as answered; a save that fails or is cancelled
+  // keeps the program, and every window with it.
+  for (const auto& [w, answer] : answers)
+    if (w && !actOnClose(*w, answer)) {
+      e->ignore();
+      return;
+    }
+  {
+    const FlagScope closing(closingAll_);
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+      if (w == inspector_) continue;  // it lives as long as the frame
+      if (!w->close()) {
+        e->ignore();
+        return;
+      }
     }
   }
   exiting_ = true;

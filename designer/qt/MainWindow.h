@@ -15,6 +15,7 @@
 #include "clavo/designer/Actions.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/designer/DesignerServices.h"
+#include "clavo/designer/KeyboardDocument.h"
 #include "clavo/designer/PreviewPort.h"
 #include "clavo/model/keyboard/Defaults.h"
 
@@ -32,6 +33,7 @@ class QtDockForm;
 class QAction;
 class QDockWidget;
 class QLabel;
+class QMdiSubWindow;
 class QSplashScreen;
 
 namespace clavo::designer {
@@ -81,6 +83,9 @@ class MainWindow : public QMainWindow, private DesignerServices {
   TDesignerOptions& Options() { return *options_; }
   bool RuntimeRunning() const { return preview_.Running(); }
   std::vector<std::string>& DebugLinesForTest() { return debugLines_; }
+
+  // New design windows open beside the inspector.
+  void PlaceBesideInspector(QMdiSubWindow& window);
 
   // Commands.
   KeyboardWindow* NewKeyboard();
@@ -155,7 +160,13 @@ class MainWindow : public QMainWindow, private DesignerServices {
   void writeKeypoolHeight();
   void arrangeMinimised();
   void detachScriptEditor();
-  FileDialogRequest keyboardDialog(const char* title) const;
+  // "Keyboard<n>" with the lowest n no untitled window has.
+  std::string freeUntitledName() const;
+  // The close question of a keyboard window, and what its answer does
+  // (true: the window may close).
+  CloseAnswer askToClose(KeyboardWindow& window);
+  bool actOnClose(KeyboardWindow& window, CloseAnswer answer);
+  FileDialogRequest keyboardDialog(const char* title, const char* filter) const;
 
   DesignerUi* ui_;
   PreviewLink preview_;
@@ -176,6 +187,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept
   bool created_ = false;
   bool exiting_ = false;
+  bool closingAll_ = false;  // at exit, after every window has answered
   TDesignTool tool_ = dtSelect;
   bool toolLocked_ = false;
   QMdiArea* mdi_;

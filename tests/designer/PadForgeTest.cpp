@@ -8,6 +8,8 @@
 #include <QStatusTipEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
 #include "MainWindowDriver.h"
+#include "QtDesignerUi.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
@@ -41,7 +44,7 @@ TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   EXPECT_TRUE(ui_.messages.empty());
   run(ActionId::FileNew);
   ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
-  EXPECT_EQ(active().windowTitle(), "Keyboard");
+  EXPECT_EQ(active().windowTitle(), "Keyboard1");
   active().resize(700, 460);
   settle();
   active().Document().GetKeyboard()->SetBounds(0, 0, 600, 380);
@@ -109,7 +112,7 @@ TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   // Zoom in and out.
   run(ActionId::ZoomIn);
   EXPECT_EQ(active().Document().Zoom(), 2);
-  EXPECT_EQ(active().windowTitle(), "Keyboard (200%)");
+  EXPECT_EQ(active().windowTitle(), "Keyboard1 (200%)");
   EXPECT_EQ(active().View().width(), 1200);
   run(ActionId::ZoomOut);
   EXPECT_EQ(active().Document().Zoom(), 1);
@@ -153,7 +156,7 @@ TEST_F(PadForgeTest, UnsavedChangesAskOnCloseYesSavesNoDiscardsCancelKeeps) {
   ui_.boxAnswers = {BoxAnswer::Cancel};
   run(ActionId::FileClose);
   ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
-  EXPECT_EQ(ui_.messages, (std::vector<std::string>{"Save changes before closing?"}));
+  EXPECT_EQ(ui_.messages, (std::vector<std::string>{"Save changes before closing?\r\nKeyboard1"}));
   // Yes on an untitled keyboard asks for a name; cancelling it keeps the
   // window, and so does a save that fails.
   ui_.boxAnswers = {BoxAnswer::Yes};
@@ -233,6 +236,88 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   ui_.boxAnswers = {BoxAnswer::No};
   EXPECT_TRUE(main_->close());
   EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\nanother line\r\n");
+}
+
+TEST_F(PadForgeTest, ExitClosesNothingUntilEveryWindowHasAgreed) {
+  // Three untitled keyboards, each with a key of its own.
+  std::vector<QPointer<KeyboardWindow>> windows;
+  for (int i = 0; i < 3; ++i) {
+    run(ActionId::FileNew);
+    active().Document().GetKeyboard()->SetSnapToGrid(false);
+    run(ActionId::ToolsKey);
+    drag({20 + 10 * i, 20}, {60 + 10 * i, 60});
+    windows.push_back(&active());
+  }
+  std::vector<std::string> images, titles;
+  for (KeyboardWindow* w : windows) {
+    images.push_back(w->Document().GetKeyboard()->SaveToBinaryString());
+    titles.push_back(w->windowTitle().toStdString());
+  }
+  // Untitled windows are told apart, in their captions and in the question.
+  EXPECT_EQ(titles, (std::vector<std::string>{"Keyboard1", "Keyboard2", "Keyboard3"}));
+  struct Case {
+    const char* name;
+    std::vector<BoxAnswer> answers;
+    size_t questions;
+  };
+  const Case cancelled[] = {
+      {"no, then cancel", {BoxAnswer::No, BoxAnswer::Cancel}, 2},
+      {"yes, then cancel", {BoxAnswer::Yes, BoxAnswer::Cancel}, 2},
+      {"no, no, cancel", {BoxAnswer::No, BoxAnswer::No, BoxAnswer::Cancel}, 3},
+  };
+  for (const Case& c : cancelled) {
+    SCOPED_TRACE(c.name);
+    ui_.messages.clear();
+    ui_.boxAnswers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_FALSE(main_->close());
+    settle();
+    ASSERT_EQ(ui_.messages.size(), c.questions);
+    for (size_t i = 0; i < c.questions; ++i)
+      EXPECT_EQ(ui_.messages[i], "Save changes before closing?\r\nKeyboard" + std::to_string(i + 1));
+    // Every window is still there, unchanged and unsaved; nothing asked for
+    // a file name.
+    EXPECT_TRUE(ui_.fileRequests.empty());
+    for (size_t i = 0; i < windows.size(); ++i) {
+      ASSERT_TRUE(windows[i]) << i;
+      EXPECT_EQ(windows[i]->Document().GetKeyboard()->SaveToBinaryString(), images[i]) << i;
+      EXPECT_TRUE(windows[i]->Document().Modified()) << i;
+    }
+  }
+  // A name dialog cancelled for the second window keeps them all too.
+  ui_.boxAnswers = {BoxAnswer::No, BoxAnswer::Yes, BoxAnswer::No};
+  ui_.fileAnswers = {std::nullopt};
+  EXPECT_FALSE(main_->close());
+  settle();
+  for (const QPointer<KeyboardWindow>& w : windows) EXPECT_TRUE(w);
+  // All three agree: the program ends, the second saved.
+  const std::string path = (dir_ / "second.clavo").string();
+  ui_.boxAnswers = {BoxAnswer::No, BoxAnswer::Yes, BoxAnswer::No};
+  ui_.fileAnswers = {path};
+  EXPECT_TRUE(main_->close());
+  settle();
+  for (const QPointer<KeyboardWindow>& w : windows) EXPECT_FALSE(w);
+  TqnKBKeyboard saved(nullptr);
+  ASSERT_TRUE(LoadKeyboardFileDesigner(saved, path, nullptr));
+  EXPECT_EQ(saved.SaveToBinaryString(), images[1]);
+}
+
+TEST_F(PadForgeTest, OpenOffersEveryFormTheDesignerReadsInOneFilter) {
+  ui_.fileAnswers = {std::nullopt};
+  run(ActionId::FileOpen);
+  ASSERT_EQ(ui_.fileRequests.size(), 1u);
+  const FileDialogRequest& r = ui_.fileRequests[0];
+  EXPECT_EQ(r.title, "Open keyboard");
+  EXPECT_EQ(r.filterIndex, 1);
+  EXPECT_EQ(QtFilterList(r.filter),
+            (QStringList{"All keyboard files (*.clavo *.kbt *.kbp *.kbd)", "All files (*.*)"}));
+  // The first entry takes the binary, text, keypool and old keyboards.
+  const QStringList patterns = QString::fromStdString(r.filter).split('|')[1].split(';');
+  for (const char* name : {"a.clavo", "a.kbt", "a.kbp", "old.kbd"}) {
+    bool matched = false;
+    for (const QString& p : patterns)
+      matched |= QRegularExpression::fromWildcard(p).match(QString::fromLatin1(name)).hasMatch();
+    EXPECT_TRUE(matched) << name;
+  }
 }
 
 TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {

@@ -41,7 +41,13 @@ void KeyboardDocument::setCaption(std::string caption) {
 void KeyboardDocument::SetFileName(const std::string& name) {
   if (name == fileName_) return;
   fileName_ = name;
-  setCaption(name.empty() ? "Untitled" : name);
+  setCaption(name.empty() ? untitledName_ : name);
+}
+
+void KeyboardDocument::SetUntitledName(const std::string& name) {
+  untitledName_ = name;
+  if (!fileName_.empty()) return;
+  setCaption(Zoom() == 1 ? name : name + " (" + std::to_string(Zoom()) + "00%)");
 }
 
 void KeyboardDocument::SetShowRegions(bool show) {
@@ -135,8 +141,7 @@ bool KeyboardDocument::Modified() const { return keyboard_->SaveToBinaryString()
 
 CloseAnswer KeyboardDocument::AskClose() {
   if (!Modified()) return CloseAnswer::Close;
-  std::string text = "Save changes before closing?";
-  if (!fileName_.empty()) text += "\r\n" + fileName_;
+  const std::string text = "Save changes before closing?\r\n" + (fileName_.empty() ? untitledName_ : fileName_);
   switch (Services().Ui().MessageBox(text, BoxKind::Confirm, BoxButtons::YesNoCancel)) {
     case BoxAnswer::Yes:
       return CloseAnswer::SaveThenClose;
@@ -152,7 +157,7 @@ void KeyboardDocument::SetZoom(int zoom) {
   if (zoom < kMinScale || zoom > kMaxScale || zoom == old) return;
   DesignSurface::SetZoom(zoom);
   if (onZoomChanged) onZoomChanged(old, zoom);
-  setCaption((fileName_.empty() ? keyboard_->Name() : fileName_) + " (" + std::to_string(zoom) + "00%)");
+  setCaption((fileName_.empty() ? untitledName_ : fileName_) + " (" + std::to_string(zoom) + "00%)");
 }
 
 void KeyboardDocument::Repaint() {

@@ -14,10 +14,19 @@ namespace clavo::designer {
 
 class TDesignerOptions;
 
-// The filter of the designer's keyboard and keypool file dialogs.
+// The filter of the designer's save dialog.
 inline constexpr const char* kKeyboardFileFilter =
     "Keyboard files (*.clavo)|*.clavo|Keypool files (*.kbp)|*.kbp|Keyboard text files (*.kbt)|*.kbt|All files "
     "(*.*)|*.*";
+// Every form the designer reads, in one entry: binary and text keyboards,
+// keypools and the keyboards of versions 1.x and 2.x (".kbd"; their form is
+// told by their content, so any file chosen under "All files" is read too).
+#define CLAVO_ALL_KEYBOARD_FILES "All keyboard files (*.clavo *.kbt *.kbp *.kbd)|*.clavo;*.kbt;*.kbp;*.kbd"
+// The filters of the open dialog and of the keypool's.
+inline constexpr const char* kOpenFileFilter = CLAVO_ALL_KEYBOARD_FILES "|All files (*.*)|*.*";
+inline constexpr const char* kKeypoolFileFilter =
+    "Keypool files (*.kbp)|*.kbp|" CLAVO_ALL_KEYBOARD_FILES "|All files (*.*)|*.*";
+#undef CLAVO_ALL_KEYBOARD_FILES
 
 // The program's path with its extension replaced (".def", ".opt"), beside
 // the program or in the configuration folder.
