@@ -99,36 +99,13 @@ class InspectorWindowTest : public MainWindowFixture {
     for (int r = 0; r < m->rowCount(); ++r) out.push_back(m->index(r, column).data().toString().toStdString());
     return out;
   }
-  QModelIndex cell(QtPropertyEditor& grid, const std::string& key) {
-    QAbstractItemModel* m = grid.view()->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-      if (m->index(r, 0).data().toString().toStdString() == key) return m->index(r, 1);
-    ADD_FAILURE() << "no row " << key;
-    return {};
-  }
+  QModelIndex cell(QtPropertyEditor& grid, const std::string& key) { return valueCell(grid, key); }
   std::string value(QtPropertyEditor& grid, const std::string& key) {
     return cell(grid, key).data().toString().toStdString();
   }
-  // Opens the value cell's in-place editor.
-  QWidget* openEditor(QtPropertyEditor& grid, const std::string& key) {
-    const QModelIndex index = cell(grid, key);
-    grid.view()->setCurrentIndex(index);
-    grid.view()->edit(index);
-    return grid.view()->indexWidget(index);
-  }
-  // Types a text into a value cell and presses Enter.
+  QWidget* openEditor(QtPropertyEditor& grid, const std::string& key) { return openValueEditor(grid, key); }
   void typeInto(QtPropertyEditor& grid, const std::string& key, const std::string& text) {
-    QWidget* editor = openEditor(grid, key);
-    ASSERT_NE(editor, nullptr) << key;
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) line = combo->lineEdit();
-    if (!line) line = editor->findChild<QLineEdit*>();
-    ASSERT_NE(line, nullptr);
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Backspace);
-    QTest::keyClicks(line, QString::fromStdString(text));
-    QTest::keyClick(editor, Qt::Key_Return);
-    settleEvents();
+    typeIntoRow(grid, key, text);
   }
   // The drop-down list of a value cell.
   std::vector<std::string> dropDown(QtPropertyEditor& grid, const std::string& key) {

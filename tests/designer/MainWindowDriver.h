@@ -1,9 +1,13 @@
 #pragma once
 // Drives PadForge's main window in widget tests: runs what the event loop
-// has queued, triggers an action after its update step, drags the mouse;
-// and the fixture that opens a main window on a scratch folder.
+// has queued, triggers an action after its update step, drags the mouse,
+// types into the inspector's rows; and the fixture that opens a main window
+// on a scratch folder.
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include "MainWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/designer/PreviewPort.h"
+#include "clavo/designlib/qt/QtPropertyEditor.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/platform/Registry.h"
 
@@ -40,6 +45,38 @@ inline void dragMouse(QWidget* view, QPoint from, QPoint to, Qt::KeyboardModifie
   QTest::mousePress(view, Qt::LeftButton, mods, from);
   for (int i = 1; i <= 4; ++i) QTest::mouseMove(view, from + (to - from) * i / 4);
   QTest::mouseRelease(view, Qt::LeftButton, mods, to);
+}
+
+// The value cell of an inspector grid's row, by the row's name.
+inline QModelIndex valueCell(designlib::qt::QtPropertyEditor& grid, const std::string& key) {
+  QAbstractItemModel* m = grid.view()->model();
+  for (int r = 0; r < m->rowCount(); ++r)
+    if (m->index(r, 0).data().toString().toStdString() == key) return m->index(r, 1);
+  ADD_FAILURE() << "no row " << key;
+  return {};
+}
+
+// Opens a value cell's in-place editor.
+inline QWidget* openValueEditor(designlib::qt::QtPropertyEditor& grid, const std::string& key) {
+  const QModelIndex index = valueCell(grid, key);
+  grid.view()->setCurrentIndex(index);
+  grid.view()->edit(index);
+  return grid.view()->indexWidget(index);
+}
+
+// Types a text into a value cell and presses Enter.
+inline void typeIntoRow(designlib::qt::QtPropertyEditor& grid, const std::string& key, const std::string& text) {
+  QWidget* editor = openValueEditor(grid, key);
+  ASSERT_NE(editor, nullptr) << key;
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (auto* combo = qobject_cast<QComboBox*>(editor)) line = combo->lineEdit();
+  if (!line) line = editor->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Backspace);
+  QTest::keyClicks(line, QString::fromStdString(text));
+  QTest::keyClick(editor, Qt::Key_Return);
+  settleEvents();
 }
 
 // A main window with scripted boxes, a recording preview and its files and
