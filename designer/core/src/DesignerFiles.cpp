@@ -18,8 +18,23 @@ std::string DesignerFilePath(const std::string& programPath, const std::string& 
   return DesignerFolderFile(programPath, fs::path(programPath).filename().replace_extension(extension).string());
 }
 
+std::string ShippedFile(const std::string& programPath, const std::string& relative) {
+  const fs::path program(programPath);
+  return ((program.has_parent_path() ? program.parent_path() : fs::path(".")) / relative).string();
+}
+
 std::string ShippedOptionsPath(const std::string& programPath) {
-  return fs::path(programPath).replace_extension(".opt").string();
+  return ShippedFile(programPath, fs::path(programPath).filename().replace_extension(".opt").string());
+}
+
+std::string RuntimeProgramPath(const std::string& programPath) {
+  std::error_code ec;
+  if (const std::string beside = ShippedFile(programPath, "Tapdeck"); fs::is_regular_file(beside, ec))
+    return beside;
+#ifdef CLAVO_TAPDECK_BUILD_PATH
+  if (fs::is_regular_file(CLAVO_TAPDECK_BUILD_PATH, ec)) return CLAVO_TAPDECK_BUILD_PATH;
+#endif
+  return {};
 }
 
 std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName) {

@@ -31,9 +31,16 @@ inline constexpr const char* kKeypoolFileFilter =
 // The program's path with its extension replaced (".def", ".opt"), beside
 // the program or in the configuration folder.
 std::string DesignerFilePath(const std::string& programPath, const std::string& extension);
-// The options file shipped beside the program (where the user's own is
-// kept when that folder is writable).
+// A file shipped with the designer, by its path relative to the designer's
+// data: beside the program. Every shipped file is found through this one
+// lookup.
+std::string ShippedFile(const std::string& programPath, const std::string& relative);
+// The options and defaults shipped with the program, named like it (beside
+// the program the user's own are kept when that folder is writable).
 std::string ShippedOptionsPath(const std::string& programPath);
+// The runtime program that came with the designer: "Tapdeck" beside the
+// program, else the one built with it; "" when neither exists.
+std::string RuntimeProgramPath(const std::string& programPath);
 // A file of the given name in the same folder.
 std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName);
 
