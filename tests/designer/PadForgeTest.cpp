@@ -10,7 +10,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +27,7 @@
 #include "MainWindow.h"
 #include "MainWindowDriver.h"
 #include "QtDesignerUi.h"
+#include "inspector/InspectorWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
@@ -484,6 +489,45 @@ TEST_F(PadForgeTest, AboutShowsTheEllipseCutSplashCentredOnTheFrameAndAClickHide
   QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(150, 150));
   EXPECT_FALSE(about.isVisible());
   main_->SetAbout(nullptr);
+}
+
+TEST_F(PadForgeTest, TheToolBarsAndTheInspectorAreReadableAtTheDefaultSize) {
+  // The program's own size, a new keyboard with a key selected.
+  main_->resize(790, 620);
+  run(ActionId::FileNew);
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {60, 60});
+  settle();
+  InspectorWindow& inspector = *main_->GetPropEditor();
+  EXPECT_EQ(inspector.ObjectCombo().currentText(), "Key1 (TKey)");
+
+  // Every name fits its column (PressedOffsetX and PressedOffsetY read in
+  // full), and each tells its full name in a tooltip.
+  designlib::qt::QtPropertyEditor& grid = inspector.PropGrid();
+  const int column = grid.view()->header()->sectionSize(0);
+  QAbstractItemModel* rows = grid.view()->model();
+  std::vector<std::string> names;
+  for (int r = 0; r < rows->rowCount(); ++r) {
+    const QString name = rows->index(r, 0).data().toString();
+    names.push_back(name.toStdString());
+    EXPECT_LE(grid.nameWidth(name, grid.grid().RowEditor(r)->Level()), column) << name.toStdString();
+    EXPECT_EQ(rows->index(r, 0).data(Qt::ToolTipRole).toString(), name);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "PressedOffsetX"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "PressedOffsetY"), names.end());
+  // The value column keeps room to be read.
+  EXPECT_GE(grid.view()->viewport()->width() - column, 100);
+  // The tabs show their whole names.
+  QTabBar* tabs = inspector.Pages().tabBar();
+  EXPECT_EQ(tabs->tabText(1), "Objects");
+  EXPECT_LE(tabs->sizeHint().width(), tabs->width());
+
+  const QString dir = QString(CLAVO_BUILD_DIR) + "/";
+  EXPECT_TRUE(inspector.grab().save(dir + "padforge-inspector.png"));
+  QRect bars;
+  for (QToolBar* bar : main_->findChildren<QToolBar*>()) bars |= bar->geometry();
+  EXPECT_TRUE(main_->grab(bars).save(dir + "padforge-toolbars.png"));
+  EXPECT_TRUE(main_->grab().save(dir + "padforge-default-size.png"));
 }
 
 TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {

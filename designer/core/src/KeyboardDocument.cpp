@@ -97,6 +97,8 @@ void KeyboardDocument::NewPage() {
   page->SetCursor(keyboard_->Cursor());
   page->LayOutGrabHandles();
   objectsChanged();
+  // The page control's rows show its new (default) page at once.
+  refreshInspector();
 }
 
 namespace {
