@@ -522,6 +522,17 @@ TEST_F(PadForgeTest, TheToolBarsAndTheInspectorAreReadableAtTheDefaultSize) {
   EXPECT_EQ(tabs->tabText(1), "Objects");
   EXPECT_LE(tabs->sizeHint().width(), tabs->width());
 
+  // Every tool button shows a drawn picture (the theme's or our own).
+  for (QToolBar* bar : main_->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      const QImage picture = a->icon().pixmap(24, 24).toImage();
+      int drawn = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0;
+      EXPECT_GT(drawn, 40) << a->objectName().toStdString();
+    }
+
   const QString dir = QString(CLAVO_BUILD_DIR) + "/";
   EXPECT_TRUE(inspector.grab().save(dir + "padforge-inspector.png"));
   QRect bars;
