@@ -140,7 +140,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   dialogs_ = setup.dialogs ? setup.dialogs : qtDialogs_.get();
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
-  shippedOptPath_ = ShippedOptionsPath(setup.programPath);
+  shippedOptPath_ = ShippedProgramFile(setup.programPath, ".opt");
+  shippedDefPath_ = ShippedProgramFile(setup.programPath, ".def");
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
   loadFiles();
   // The keypool pane lies along the top, below the tool bars.
@@ -178,7 +179,8 @@ void MainWindow::loadFiles() {
   // Without the files the designer starts with empty defaults and options
   // and writes both at exit. A damaged file is reported and kept as it is.
   try {
-    LoadSystemDefaults(*systemDefaults_, defPath_);
+    // A new user starts from the defaults shipped beside the program.
+    LoadSystemDefaultsOrShipped(*systemDefaults_, defPath_, shippedDefPath_);
   } catch (const Exception& e) {
     defLoaded_ = false;
     ui_->MessageBox("Error reading " + defPath_ + ":\r\n" + e.message(), BoxKind::Error, BoxButtons::Ok);

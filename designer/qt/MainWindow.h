@@ -170,7 +170,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
 
   DesignerUi* ui_;
   PreviewLink preview_;
-  std::string defPath_, optPath_, shippedOptPath_, debugLogPath_;
+  std::string defPath_, optPath_, shippedOptPath_, shippedDefPath_, debugLogPath_;
   std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
   std::unique_ptr<TDesignerOptions> options_;
   std::unique_ptr<QtEditorWindows> editors_;

@@ -34,6 +34,11 @@
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/model/keyboard/Label.h"
+#include "clavo/model/keyboard/PageControl.h"
+#include "clavo/model/keyboard/Panel.h"
+#include "clavo/model/keyboard/Bevel.h"
+#include "clavo/model/core/Font.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/platform/Stream.h"
 
@@ -539,6 +544,65 @@ TEST_F(PadForgeTest, TheToolBarsAndTheInspectorAreReadableAtTheDefaultSize) {
   for (QToolBar* bar : main_->findChildren<QToolBar*>()) bars |= bar->geometry();
   EXPECT_TRUE(main_->grab(bars).save(dir + "padforge-toolbars.png"));
   EXPECT_TRUE(main_->grab().save(dir + "padforge-default-size.png"));
+}
+
+TEST_F(PadForgeTest, WithTheShippedDefaultsNewObjectsLookLikeTheShippedKeyboards) {
+  closeMainWindow();
+  // (Closing wrote files of its own.)
+  fs::copy_file(SHIPPED_DEFAULTS, dir_ / "PadForge.def", fs::copy_options::overwrite_existing);
+  fs::copy_file(SHIPPED_OPTIONS, dir_ / "PadForge.opt", fs::copy_options::overwrite_existing);
+  openMainWindow();
+  main_->resize(790, 620);
+  EXPECT_TRUE(ui_.messages.empty());
+  run(ActionId::FileNew);
+  active().resize(480, 300);
+  active().Document().GetKeyboard()->SetSnapToGrid(false);
+  run(ActionId::ToolsPanel);
+  drag({20, 20}, {300, 200});
+  auto* panel = dynamic_cast<TqnKBPanel*>(active().Document().Selection().at(0));
+  run(ActionId::ToolsKey);
+  drag({40, 40}, {80, 80});
+  auto* key = dynamic_cast<TqnKBKey*>(active().Document().Selection().at(0));
+  run(ActionId::ToolsLabel);
+  drag({100, 40}, {160, 60});
+  auto* label = dynamic_cast<TqnKBLabel*>(active().Document().Selection().at(0));
+  ASSERT_TRUE(panel && key && label);
+  ASSERT_EQ(key->Parent(), panel);
+
+  // The shipped keyboard's keys, pages and key captions.
+  TqnKBKeyboard standard(nullptr);
+  ASSERT_TRUE(LoadKeyboardFileDesigner(standard, CLAVO_SOURCE_DIR "/examples/standard.kbt", nullptr));
+  auto* esc = dynamic_cast<TqnKBKey*>(standard.FindComponentDeep("KeyEsc"));
+  auto* page = dynamic_cast<TqnKBPage*>(standard.FindComponentDeep("MainPage"));
+  ASSERT_TRUE(esc && page);
+  auto* caption = dynamic_cast<TqnKBLabel*>(esc->Caption()->Items(0));
+  ASSERT_NE(caption, nullptr);
+  auto bevel = [](const TqnKBBevel& b) {
+    return std::vector<int>{int(b.Border()), b.BorderWidth(), int(b.Outer()), b.OuterWidth(), int(b.Inner()),
+                            b.InnerWidth(), b.Spacing(), int(b.TopColor()), int(b.BottomColor())};
+  };
+  EXPECT_EQ(key->GetColor(), esc->GetColor());
+  EXPECT_EQ(bevel(*key->ReleasedBevel()), bevel(*esc->ReleasedBevel()));
+  EXPECT_EQ(bevel(*key->PressedBevel()), bevel(*esc->PressedBevel()));
+  EXPECT_EQ(panel->GetColor(), page->GetColor());
+  EXPECT_EQ(bevel(*panel->Bevel()), bevel(*page->Bevel()));
+  EXPECT_EQ(active().Document().GetKeyboard()->GetColor(), standard.GetColor());
+  EXPECT_EQ(label->Font()->Name(), caption->Font()->Name());
+  EXPECT_EQ(label->Font()->Color(), caption->Font()->Color());
+  // A label is filled with the keys' colour: seen on a key as its caption
+  // is, and seen on the dark keyboard too.
+  EXPECT_FALSE(label->Transparent());
+  EXPECT_EQ(label->GetColor(), esc->GetColor());
+  EXPECT_EQ(label->GetText(), "Label");
+  // A key stands out from its panel.
+  EXPECT_NE(key->GetColor(), panel->GetColor());
+  // Drawing with the tools records no keystrokes or captions from the
+  // prototypes.
+  EXPECT_EQ(key->Caption()->Count(), 0);
+  EXPECT_TRUE(key->Keystrokes()->Inputs().empty());
+  active().Document().SelectObject(key);
+  settle();
+  EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/padforge-shipped-defaults.png"));
 }
 
 TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {

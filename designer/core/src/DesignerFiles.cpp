@@ -23,8 +23,8 @@ std::string ShippedFile(const std::string& programPath, const std::string& relat
   return ((program.has_parent_path() ? program.parent_path() : fs::path(".")) / relative).string();
 }
 
-std::string ShippedOptionsPath(const std::string& programPath) {
-  return ShippedFile(programPath, fs::path(programPath).filename().replace_extension(".opt").string());
+std::string ShippedProgramFile(const std::string& programPath, const std::string& extension) {
+  return ShippedFile(programPath, fs::path(programPath).filename().replace_extension(extension).string());
 }
 
 std::string RuntimeProgramPath(const std::string& programPath) {
@@ -56,6 +56,10 @@ bool LoadSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path)
   defaults.LoadFromStream(in, false);
   defaults.SetName("SystemDefaults");
   return true;
+}
+
+bool LoadSystemDefaultsOrShipped(model::TqnKBDefaults& defaults, const std::string& path, const std::string& shipped) {
+  return LoadSystemDefaults(defaults, fs::exists(path) || shipped.empty() ? path : shipped);
 }
 
 bool LoadOptions(TDesignerOptions& options, const std::string& path) {

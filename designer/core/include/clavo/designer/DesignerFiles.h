@@ -35,9 +35,10 @@ std::string DesignerFilePath(const std::string& programPath, const std::string& 
 // data: beside the program. Every shipped file is found through this one
 // lookup.
 std::string ShippedFile(const std::string& programPath, const std::string& relative);
-// The options and defaults shipped with the program, named like it (beside
-// the program the user's own are kept when that folder is writable).
-std::string ShippedOptionsPath(const std::string& programPath);
+// The options (".opt") and system defaults (".def") shipped with the
+// program, named like it (beside the program the user's own are kept when
+// that folder is writable).
+std::string ShippedProgramFile(const std::string& programPath, const std::string& extension);
 // The runtime program that came with the designer: "Tapdeck" beside the
 // program, else the one built with it; "" when neither exists.
 std::string RuntimeProgramPath(const std::string& programPath);
@@ -47,6 +48,8 @@ std::string DesignerFolderFile(const std::string& programPath, const std::string
 // Each load answers false and changes nothing when the file does not
 // exist; a damaged file fails with its error and changes nothing.
 bool LoadSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path);
+// The user's defaults, or the shipped ones while the user has none.
+bool LoadSystemDefaultsOrShipped(model::TqnKBDefaults& defaults, const std::string& path, const std::string& shipped);
 bool LoadOptions(TDesignerOptions& options, const std::string& path);
 // The user's options, or the shipped ones while the user has none.
 bool LoadOptionsOrShipped(TDesignerOptions& options, const std::string& path, const std::string& shipped);
