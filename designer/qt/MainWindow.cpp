@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
@@ -104,15 +102,12 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
   SetScriptLanguageObserver(&scriptLanguageChanged, this);
-  // F1 opens the help topic of the open menu, or the frame's.
+  // F1 opens the guide's page of the open menu, or of the window or control
+  // with the focus (the frame's by default).
+  setProperty("helpContext", HelpContextOf("frame"));
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   help->setContext(Qt::ApplicationShortcut);
-  connect(help, &QShortcut::activated, this, [this] {
-    std::string where = "frame";
-    for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-      if (auto* menu = qobject_cast<QMenu*>(w)) where = menu->property("helpWhere").toString().toStdString();
-    OpenHelp(HelpContextOf(where));
-  });
+  connect(help, &QShortcut::activated, this, [this] { OpenHelp(HelpContextHere()); });
 
   // The window layout is kept under the program's registry key, with the
   // inspector's and the script editor's.
@@ -138,6 +133,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   editors_ = std::make_unique<QtEditorWindows>(*this);
   if (!setup.dialogs) qtDialogs_ = std::make_unique<designlib::qt::QtDialogs>(this);
   dialogs_ = setup.dialogs ? setup.dialogs : qtDialogs_.get();
+  programPath_ = setup.programPath;
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
   shippedOptPath_ = ShippedProgramFile(setup.programPath, ".opt");
@@ -147,6 +143,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   // The keypool pane lies along the top, below the tool bars.
   keypool_ = std::make_unique<Keypool>([this] { return tool_; }, [this](TDesignTool t) { SetTool(t); });
   keypoolPane_ = new KeypoolPane(*keypool_, this);
+  keypoolPane_->setProperty("helpContext", HelpContextOf("keypool"));
   keypoolDock_ = new QDockWidget(this);
   keypoolDock_->setObjectName("KeypoolDock");
   keypoolDock_->setTitleBarWidget(new QWidget(keypoolDock_));
@@ -270,7 +267,7 @@ void MainWindow::createActions() {
 void MainWindow::createMenus() {
   for (const MenuDef& def : DesignerMenus()) {
     QMenu* menu = menuBar()->addMenu(qs(def.caption));
-    menu->setProperty("helpWhere", QString::fromLatin1(def.caption.data(), int(def.caption.size())));
+    menu->setProperty("helpContext", HelpContextOf(def.caption));
     QMenu* current = menu;
     for (std::string_view item : def.items) {
       if (item == "-") {
@@ -566,16 +563,27 @@ void MainWindow::execute(ActionId id) {
   refresh();
 }
 
-std::string MainWindow::HelpFile() const {
-  return QDir(QCoreApplication::applicationDirPath()).filePath("PadForge.html").toStdString();
+int MainWindow::HelpContextHere() const {
+  // The open menu, else the control with the focus, else the window in
+  // front; the first with a context of its own on the way out.
+  QWidget* w = QApplication::activePopupWidget();
+  if (!w) w = QApplication::focusWidget();
+  if (!w) w = mdi_->activeSubWindow();
+  for (; w; w = w->parentWidget())
+    if (const QVariant context = w->property("helpContext"); context.isValid()) return context.toInt();
+  return HelpContextOf("frame");
 }
 
 void MainWindow::OpenHelp(int context) {
-  // No help file is shipped: without one nothing opens.
-  const std::string file = HelpFile();
-  if (!QFileInfo::exists(QString::fromStdString(file))) return;
-  const QString topic = QString::fromStdString(context ? HelpTopic(file, context) : file);
-  QDesktopServices::openUrl(QUrl::fromUserInput(topic));
+  const std::string page = GuidePage(programPath_, HelpPage(context));
+  if (!QFileInfo::exists(QString::fromStdString(ansiToUtf8(page)))) {
+    ui_->MessageBox("The user guide was not found:\r\n" + page, BoxKind::Error, BoxButtons::Ok);
+    return;
+  }
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(ansiToUtf8(page)));
+  if (!ui_->OpenUrl(url.toString().toStdString()))
+    ui_->MessageBox("No web browser could be started to show the user guide. Open this page in a browser:\r\n" + page,
+                    BoxKind::Error, BoxButtons::Ok);
 }
 
 void MainWindow::arrangeMinimised() {

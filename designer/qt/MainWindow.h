@@ -109,9 +109,11 @@ class MainWindow : public QMainWindow, private DesignerServices {
   // closes the new window and answers null.
   KeyboardWindow* OpenKeyboardFile(const std::string& path);
 
-  // The local help file beside the program, and opening it at a context's
-  // topic (0: its contents).
-  std::string HelpFile() const;
+  // The help context of where the user is: the open menu, the control with
+  // the focus or the window in front.
+  int HelpContextHere() const;
+  // Opens the user guide's page of a context (0: its contents) in the
+  // desktop's browser; says so when it cannot.
   void OpenHelp(int context);
 
   // Runs a command; an error is shown in a box.
@@ -170,6 +172,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
 
   DesignerUi* ui_;
   PreviewLink preview_;
+  std::string programPath_;
   std::string defPath_, optPath_, shippedOptPath_, shippedDefPath_, debugLogPath_;
   std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
   std::unique_ptr<TDesignerOptions> options_;

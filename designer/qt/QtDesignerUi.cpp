@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QUrl>
 
 #include "clavo/platform/CodePage.h"
 #include "clavo/qt/QtConvert.h"
@@ -85,5 +87,9 @@ bool QtDesignerUi::ClipboardHasText() const {
 std::string QtDesignerUi::ClipboardText() const { return toAnsi(QApplication::clipboard()->text()); }
 
 void QtDesignerUi::SetClipboardText(const std::string& text) { QApplication::clipboard()->setText(fromAnsi(text)); }
+
+bool QtDesignerUi::OpenUrl(const std::string& url) {
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
 
 }  // namespace clavo::designer

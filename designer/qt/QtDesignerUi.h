@@ -18,6 +18,7 @@ class QtDesignerUi : public DesignerUi {
   bool ClipboardHasText() const override;
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
+  bool OpenUrl(const std::string& url) override;
 
  private:
   QWidget* parent_ = nullptr;

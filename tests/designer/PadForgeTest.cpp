@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 #include <QTreeView>
 #include <filesystem>
 #include <fstream>
@@ -603,6 +604,50 @@ TEST_F(PadForgeTest, WithTheShippedDefaultsNewObjectsLookLikeTheShippedKeyboards
   active().Document().SelectObject(key);
   settle();
   EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/padforge-shipped-defaults.png"));
+}
+
+TEST_F(PadForgeTest, HelpOpensTheGuidesPageOfWhereTheUserIsOrSaysWhyItCannot) {
+  auto url = [&](const char* page) {
+    return QUrl::fromLocalFile(QString::fromStdString((dir_ / "guide" / page).string())).toString().toStdString();
+  };
+  // No guide beside the program: said, not silent.
+  run(ActionId::HelpContents1);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].rfind("The user guide was not found:\r\n", 0), 0u) << ui_.messages[0];
+  EXPECT_TRUE(ui_.openedUrls.empty());
+
+  fs::copy(CLAVO_BUILD_DIR "/designer/guide", dir_ / "guide");
+  ui_.messages.clear();
+  run(ActionId::HelpContents1);
+  EXPECT_EQ(ui_.openedUrls, (std::vector<std::string>{url("index.html")}));
+  // F1 opens the page of the control with the focus.
+  run(ActionId::FileNew);
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {60, 60});
+  contextCommand({30, 30}, "Edit caption...");
+  struct Case {
+    QWidget* focus;
+    const char* page;
+  };
+  const Case cases[] = {
+      {&main_->GetPropEditor()->PropGrid(), "inspector.html"},
+      {&main_->KeyboardWindows().at(0)->View(), "main-window.html"},
+      {main_->MdiArea().activeSubWindow(), "caption-editor.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    ui_.openedUrls.clear();
+    c.focus->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : c.focus, Qt::Key_F1);
+    settle();
+    EXPECT_EQ(ui_.openedUrls, (std::vector<std::string>{url(c.page)}));
+  }
+  // No browser could be started: said, with the page to open by hand.
+  ui_.browserStarts = false;
+  run(ActionId::HelpContents1);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0], "No web browser could be started to show the user guide. Open this page in a browser:\r\n" +
+                                 (dir_ / "guide" / "index.html").string());
 }
 
 TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {

@@ -27,6 +27,10 @@ std::string ShippedProgramFile(const std::string& programPath, const std::string
   return ShippedFile(programPath, fs::path(programPath).filename().replace_extension(extension).string());
 }
 
+std::string GuidePage(const std::string& programPath, std::string_view page) {
+  return ShippedFile(programPath, "guide/" + std::string(page) + ".html");
+}
+
 std::string RuntimeProgramPath(const std::string& programPath) {
   std::error_code ec;
   if (const std::string beside = ShippedFile(programPath, "Tapdeck"); fs::is_regular_file(beside, ec))

@@ -17,6 +17,7 @@ namespace clavo::designer {
 CaptionEditorWindow::CaptionEditorWindow(MainWindow& main, bool showGrid, bool snapToGrid, int zoom)
     : main_(main), editor_(std::make_unique<CaptionEditor>(main.Services(), showGrid, snapToGrid, zoom)) {
   SetUpEditorWindow(*this, "frmKeyCaption", "Caption editor");
+  setProperty("helpContext", 18000);
   resize(313, 319);
   setMinimumHeight(200);
   auto* body = new QWidget(this);

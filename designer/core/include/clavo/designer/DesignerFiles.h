@@ -4,6 +4,7 @@
 // "Debug.txt", beside the program when that folder is writable, else in
 // $XDG_CONFIG_HOME/quillon/.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace clavo::model {
@@ -39,6 +40,8 @@ std::string ShippedFile(const std::string& programPath, const std::string& relat
 // program, named like it (beside the program the user's own are kept when
 // that folder is writable).
 std::string ShippedProgramFile(const std::string& programPath, const std::string& extension);
+// A page of the user guide shipped with the designer ("index" its contents).
+std::string GuidePage(const std::string& programPath, std::string_view page);
 // The runtime program that came with the designer: "Tapdeck" beside the
 // program, else the one built with it; "" when neither exists.
 std::string RuntimeProgramPath(const std::string& programPath);

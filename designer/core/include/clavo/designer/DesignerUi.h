@@ -34,6 +34,9 @@ class DesignerUi {
   virtual bool ClipboardHasText() const = 0;
   virtual std::string ClipboardText() const = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
+  // Opens a page (a file URL) with the desktop's web browser; false when
+  // no browser could be started.
+  virtual bool OpenUrl(const std::string& url) = 0;
 };
 
 class ScriptedDesignerUi : public DesignerUi {
@@ -45,6 +48,7 @@ class ScriptedDesignerUi : public DesignerUi {
   bool ClipboardHasText() const override { return clipboard.has_value(); }
   std::string ClipboardText() const override { return clipboard.value_or(""); }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
+  bool OpenUrl(const std::string& url) override;
 
   // Answers, taken first in first out; an empty queue answers Cancel (No
   // for Yes/No boxes, Ok for Ok-only ones), no file and no colour.
@@ -52,9 +56,11 @@ class ScriptedDesignerUi : public DesignerUi {
   std::deque<std::optional<std::string>> fileAnswers;
   std::deque<std::optional<Color>> colorAnswers;
   std::optional<std::string> clipboard;
+  bool browserStarts = true;  // what OpenUrl answers
   // What was shown.
   std::vector<std::string> messages;
   std::vector<FileDialogRequest> fileRequests;
+  std::vector<std::string> openedUrls;
 };
 
 }  // namespace clavo::designer
