@@ -60,9 +60,8 @@ void QtEditorWindows::OpenCaptionEditor(TqnKBControl& object, TqnKBCaptionList& 
       from.ApplyDefaults(*to.DefaultIndicator());
       from.ApplyDefaults(*to.DefaultLabel());
     }
-  mdi.addSubWindow(w);
-  main_.PlaceBesideInspector(*w);
   showChild(mdi, w);
+  main_.PlaceBesideInspector(*w);
   w->Bind(list, object);
 }
 
