@@ -319,8 +319,9 @@ TEST_F(PadForgeTest, OpenOffersEveryFormTheDesignerReadsInOneFilter) {
   const FileDialogRequest& r = ui_.fileRequests[0];
   EXPECT_EQ(r.title, "Open keyboard");
   EXPECT_EQ(r.filterIndex, 1);
-  EXPECT_EQ(QtFilterList(r.filter),
-            (QStringList{"All keyboard files (*.clavo *.kbt *.kbp *.kbd)", "All files (*.*)"}));
+  std::vector<std::string> filters;
+  for (const QString& f : QtFilterList(r.filter)) filters.push_back(f.toStdString());
+  EXPECT_EQ(filters, (std::vector<std::string>{"All keyboard files (*.clavo *.kbt *.kbp *.kbd)", "All files (*.*)"}));
   // The first entry takes the binary, text, keypool and old keyboards.
   const QStringList patterns = QString::fromStdString(r.filter).split('|')[1].split(';');
   for (const char* name : {"a.clavo", "a.kbt", "a.kbp", "old.kbd"}) {
