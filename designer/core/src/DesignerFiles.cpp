@@ -18,9 +18,15 @@ std::string DesignerFilePath(const std::string& programPath, const std::string& 
   return DesignerFolderFile(programPath, fs::path(programPath).filename().replace_extension(extension).string());
 }
 
-std::string ShippedFile(const std::string& programPath, const std::string& relative) {
+namespace {
+fs::path programFolder(const std::string& programPath) {
   const fs::path program(programPath);
-  return ((program.has_parent_path() ? program.parent_path() : fs::path(".")) / relative).string();
+  return program.has_parent_path() ? program.parent_path() : fs::path(".");
+}
+}  // namespace
+
+std::string ShippedFile(const std::string& programPath, const std::string& relative) {
+  return (programFolder(programPath) / relative).string();
 }
 
 std::string ShippedProgramFile(const std::string& programPath, const std::string& extension) {
@@ -33,8 +39,10 @@ std::string GuidePage(const std::string& programPath, std::string_view page) {
 
 std::string RuntimeProgramPath(const std::string& programPath) {
   std::error_code ec;
-  if (const std::string beside = ShippedFile(programPath, "Tapdeck"); fs::is_regular_file(beside, ec))
-    return beside;
+  // (A program, not data: beside the program whatever folder the data
+  // comes from.)
+  if (const fs::path beside = programFolder(programPath) / "Tapdeck"; fs::is_regular_file(beside, ec))
+    return beside.string();
 #ifdef CLAVO_TAPDECK_BUILD_PATH
   if (fs::is_regular_file(CLAVO_TAPDECK_BUILD_PATH, ec)) return CLAVO_TAPDECK_BUILD_PATH;
 #endif
@@ -42,8 +50,7 @@ std::string RuntimeProgramPath(const std::string& programPath) {
 }
 
 std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName) {
-  const fs::path program(programPath);
-  const fs::path folder = program.has_parent_path() ? program.parent_path() : fs::path(".");
+  const fs::path folder = programFolder(programPath);
   if (access(folder.c_str(), W_OK) == 0) return (folder / fileName).string();
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
