@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build pkg-config qt6-base-dev
+  build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev
   libxtst-dev libx11-dev libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # tests: headless X server, window manager, session bus, X tools,

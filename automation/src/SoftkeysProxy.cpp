@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <algorithm>
 #include <atomic>
+#include <QProcess>
 #include <climits>
 
 #include "clavo/automation/dbus/SoftkeysWire.h"
@@ -108,6 +109,23 @@ HRESULT SoftkeysProxy::Create(std::unique_ptr<SoftkeysProxy>* out) {
     if (hr != com::CLASS_E_CLASSNOTAVAILABLE) return hr;
   }
   return hr;
+}
+
+HRESULT SoftkeysProxy::RegisterRuntime(const std::string& program) {
+  QProcess registration;
+  registration.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  registration.start(QString::fromStdString(program), {QStringLiteral("-RegServer")});
+  // Registering writes two small files; a program that hangs is not waited
+  // for without end.
+  constexpr int kRegistrationMs = 60000;
+  if (!registration.waitForStarted(kRegistrationMs)) return kResultNoServer;
+  if (!registration.waitForFinished(kRegistrationMs)) {
+    registration.kill();
+    registration.waitForFinished();
+    return kResultNoServer;
+  }
+  const bool ok = registration.exitStatus() == QProcess::NormalExit && registration.exitCode() == 0;
+  return ok ? com::S_OK : kResultNoServer;
 }
 
 HRESULT SoftkeysProxy::Release() {

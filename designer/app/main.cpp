@@ -6,6 +6,7 @@
 #include "DBusPreviewPort.h"
 #include "MainWindow.h"
 #include "QtDesignerUi.h"
+#include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/DesignerBuild.h"
@@ -38,11 +39,12 @@ int main(int argc, char** argv) {
   clavo::model::TqnKBLabel::SetMeasurer(&textMeasurer);
 
   QtDesignerUi ui;
-  DBusPreviewPort preview;
+  const std::string programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString());
+  DBusPreviewPort preview(RuntimeProgramPath(programPath));
   MainWindowSetup setup;
   setup.ui = &ui;
   setup.preview = &preview;
-  setup.programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString());
+  setup.programPath = programPath;
   setup.splash = &about;
   MainWindow main(setup);
   ui.SetParentWidget(&main);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgRenderer>
 
 #include "clavo/designer/DesignTool.h"
 
@@ -11,50 +12,92 @@ namespace clavo::designer {
 
 namespace {
 
-// A small glyph per tool, drawn in a 12 x 12 box at (x, y).
-void drawToolGlyph(QPainter& p, int tool, QRect box) {
-  p.setPen(QPen(Qt::black, 1));
+// X(action, name in the desktop's icon theme ("" for none), our own
+// picture in the program's resources ("" for none)). The theme's icon is
+// taken when the theme has one; ours otherwise. The tools are always ours.
+#define CLAVO_ACTION_ICONS(X)                                       \
+  X(FileNew, "document-new", "document-new.svg")                    \
+  X(FileOpen, "document-open", "document-open.svg")                 \
+  X(FileSave, "document-save", "document-save.svg")                 \
+  X(FileSaveAs, "document-save-as", "document-save-as.svg")         \
+  X(FileClose, "document-close", "")                                \
+  X(FileRun, "media-playback-start", "run.svg")                     \
+  X(FileCloseRuntime, "media-playback-stop", "close-runtime.svg")   \
+  X(FileExit, "application-exit", "exit.svg")                       \
+  X(EditUndo, "edit-undo", "edit-undo.svg")                         \
+  X(EditRedo, "edit-redo", "edit-redo.svg")                         \
+  X(EditCut, "edit-cut", "edit-cut.svg")                            \
+  X(EditCopy, "edit-copy", "edit-copy.svg")                         \
+  X(EditPaste, "edit-paste", "edit-paste.svg")                      \
+  X(EditSelectAll, "edit-select-all", "")                           \
+  X(EditDelete, "edit-delete", "")                                  \
+  X(ViewShowGrid, "", "show-grid.svg")                              \
+  X(ViewSnapToGrid, "", "snap-to-grid.svg")                         \
+  X(ViewShowRegions, "", "show-regions.svg")                        \
+  X(ViewShowKeypool, "", "show-keypool.svg")                        \
+  X(ViewOptions, "preferences-system", "")                          \
+  X(ZoomIn, "zoom-in", "zoom-in.svg")                               \
+  X(ZoomOut, "zoom-out", "zoom-out.svg")                            \
+  X(Zoom100, "zoom-original", "")                                   \
+  X(ToolsSelect, "", "tool-select.svg")                             \
+  X(ToolsKey, "", "tool-key.svg")                                   \
+  X(ToolsLabel, "", "tool-label.svg")                               \
+  X(ToolsImage, "", "tool-image.svg")                               \
+  X(ToolsIndicator, "", "tool-indicator.svg")                       \
+  X(ToolsRegion, "", "tool-region.svg")                             \
+  X(ToolsPanel, "", "tool-panel.svg")                               \
+  X(ToolsPageControl, "", "tool-page-control.svg")                  \
+  X(ToolsNewPage, "", "tool-new-page.svg")                          \
+  X(HelpContents1, "help-contents", "")                             \
+  X(HelpAbout, "help-about", "")
+
+struct IconRow {
+  std::string_view action;
+  const char* theme;
+  const char* picture;
+};
+
+constexpr IconRow kIcons[] = {
+#define CLAVO_ICON_ROW(action, theme, picture) {#action, theme, picture},
+    CLAVO_ACTION_ICONS(CLAVO_ICON_ROW)
+#undef CLAVO_ICON_ROW
+};
+
+const IconRow* iconRowOf(std::string_view action) {
+  for (const IconRow& row : kIcons)
+    if (row.action == action) return &row;
+  return nullptr;
+}
+
+// One of our pictures drawn at a size (transparent where it draws nothing).
+QPixmap drawPicture(const char* picture, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QSvgRenderer svg(QStringLiteral(":/icons/") + QLatin1String(picture));
+  QPainter p(&pixmap);
+  svg.render(&p, QRectF(0, 0, size, size));
+  return pixmap;
+}
+
+// Our picture at the sizes menus and tool bars use.
+QIcon ownIcon(const char* picture) {
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48}) icon.addPixmap(drawPicture(picture, size));
+  return icon;
+}
+
+// The picture a tool's cursor carries: its tool button's.
+const char* toolPicture(int tool) {
   switch (tool) {
-    case dtKey:
-      p.setBrush(Qt::white);
-      p.drawRoundedRect(box.adjusted(0, 2, -1, -1), 2, 2);
-      p.drawText(box.adjusted(0, 2, 0, 0), Qt::AlignCenter, "K");
-      break;
-    case dtLabel:
-      p.drawText(box, Qt::AlignCenter, "A");
-      break;
-    case dtImage:
-      p.setBrush(QColor(180, 220, 255));
-      p.drawRect(box.adjusted(0, 1, -1, -2));
-      p.drawLine(box.left(), box.bottom() - 2, box.center().x(), box.center().y());
-      p.drawLine(box.center().x(), box.center().y(), box.right() - 1, box.bottom() - 2);
-      break;
-    case dtIndicator:
-      p.setBrush(QColor(0, 200, 0));
-      p.drawEllipse(box.adjusted(2, 2, -2, -2));
-      break;
-    case dtKeypool:
-      p.setBrush(QColor(255, 230, 150));
-      p.drawRect(box.adjusted(0, 3, -1, -1));
-      p.drawRect(box.adjusted(3, 0, -4, -6));
-      break;
-    case dtRegion:
-      p.setBrush(QBrush(QColor(90, 90, 160), Qt::BDiagPattern));
-      p.drawRect(box.adjusted(0, 0, -1, -1));
-      break;
-    case dtPanel:
-      p.setBrush(QColor(210, 210, 210));
-      p.drawRect(box.adjusted(0, 0, -1, -1));
-      p.drawRect(box.adjusted(3, 3, -4, -4));
-      break;
-    case dtPageControl:
-      p.setBrush(QColor(230, 230, 230));
-      p.drawRect(box.adjusted(0, 3, -1, -1));
-      p.drawRect(QRect(box.left(), box.top(), 5, 3));
-      p.drawRect(QRect(box.left() + 5, box.top(), 5, 3));
-      break;
-    default:
-      break;
+    case dtKey: return "tool-key.svg";
+    case dtLabel: return "tool-label.svg";
+    case dtImage: return "tool-image.svg";
+    case dtIndicator: return "tool-indicator.svg";
+    case dtKeypool: return "show-keypool.svg";
+    case dtRegion: return "tool-region.svg";
+    case dtPanel: return "tool-panel.svg";
+    case dtPageControl: return "tool-page-control.svg";
+    default: return nullptr;
   }
 }
 
@@ -70,13 +113,9 @@ QCursor makeToolCursor(int tool, bool locked) {
     p.drawLine(7, 0, 7, 14);
     p.drawLine(0, 7, 14, 7);
   }
-  QFont f = p.font();
-  f.setPixelSize(10);
-  f.setBold(true);
-  p.setFont(f);
-  drawToolGlyph(p, tool, QRect(14, 14, 13, 13));
+  if (const char* picture = toolPicture(tool)) p.drawPixmap(15, 15, drawPicture(picture, 16));
   if (locked) {
-    // A padlock below the glyph.
+    // A padlock below the cross hair.
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(255, 200, 0));
     p.drawRect(QRect(2, 23, 7, 6));
@@ -111,50 +150,11 @@ QCursor DesignCursor(int number) {
 }
 
 QIcon ActionIcon(std::string_view actionName) {
-  struct Glyph {
-    const char* name;
-    const char* text;
-    QColor color;
-    int tool;
-  };
-  static const Glyph glyphs[] = {
-      {"FileNew", "N", QColor(250, 250, 250), -1},      {"FileOpen", "O", QColor(255, 220, 120), -1},
-      {"FileSave", "S", QColor(120, 160, 230), -1},     {"FileSaveAs", "S+", QColor(120, 160, 230), -1},
-      {"FileRun", "\u25B6", QColor(120, 210, 120), -1}, {"FileCloseRuntime", "\u25A0", QColor(230, 120, 120), -1},
-      {"EditUndo", "\u21B6", QColor(235, 235, 235), -1}, {"EditRedo", "\u21B7", QColor(235, 235, 235), -1},
-      {"EditCut", "\u2702", QColor(235, 235, 235), -1},  {"EditCopy", "C", QColor(235, 235, 235), -1},
-      {"EditPaste", "P", QColor(235, 235, 235), -1},    {"ViewShowGrid", "#", QColor(235, 235, 235), -1},
-      {"ViewSnapToGrid", "\u2316", QColor(235, 235, 235), -1}, {"ViewShowRegions", "R", QColor(200, 200, 240), -1},
-      {"ViewShowKeypool", "KP", QColor(255, 230, 150), -1}, {"ZoomIn", "+", QColor(235, 235, 235), -1},
-      {"ZoomOut", "\u2212", QColor(235, 235, 235), -1}, {"FileExit", "X", QColor(240, 200, 200), -1},
-      {"ToolsSelect", "\u2196", QColor(250, 250, 250), -1}, {"ToolsKey", "", QColor(), dtKey},
-      {"ToolsLabel", "", QColor(), dtLabel},             {"ToolsImage", "", QColor(), dtImage},
-      {"ToolsIndicator", "", QColor(), dtIndicator},     {"ToolsRegion", "", QColor(), dtRegion},
-      {"ToolsPanel", "", QColor(), dtPanel},             {"ToolsPageControl", "", QColor(), dtPageControl},
-      {"ToolsNewPage", "+P", QColor(230, 230, 230), -1},
-  };
-  for (const Glyph& g : glyphs) {
-    if (actionName != g.name) continue;
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    if (g.tool >= 0) {
-      drawToolGlyph(p, g.tool, QRect(3, 3, 14, 14));
-    } else {
-      p.setPen(QPen(QColor(60, 60, 60), 1));
-      p.setBrush(g.color);
-      p.drawRoundedRect(QRect(1, 1, 17, 17), 3, 3);
-      p.setPen(Qt::black);
-      p.drawText(QRect(1, 1, 18, 18), Qt::AlignCenter, QString::fromUtf8(g.text));
-    }
-    p.end();
-    return QIcon(pm);
-  }
-  return QIcon();
+  const IconRow* row = iconRowOf(actionName);
+  if (!row) return {};
+  const QString theme = QString::fromLatin1(row->theme);
+  if (!theme.isEmpty() && QIcon::hasThemeIcon(theme)) return QIcon::fromTheme(theme);
+  return *row->picture ? ownIcon(row->picture) : QIcon();
 }
 
 QPixmap SplashPicture() {

@@ -1,8 +1,10 @@
 #pragma once
 // The preview port over the runtime's automation object on the session bus:
 // each connection is a Tapdeck window of its own (a running runtime that
-// waits for a client, or one the bus starts).
+// waits for a client, or one the bus starts). When the bus knows no
+// runtime, the Tapdeck found with the designer is registered first.
 #include <memory>
+#include <string>
 
 #include "clavo/designer/PreviewPort.h"
 
@@ -14,11 +16,13 @@ namespace clavo::designer {
 
 class DBusPreviewPort : public PreviewPort {
  public:
-  DBusPreviewPort();
+  // `runtimeProgram`: the Tapdeck to register when none is; "" when none
+  // was found.
+  explicit DBusPreviewPort(std::string runtimeProgram = {});
   ~DBusPreviewPort() override;
 
-  // Each fails with the runtime's error text, or with the result code when
-  // the runtime gave none.
+  // Each fails with the runtime's error text, or with a sentence that says
+  // what went wrong and what to do.
   void Connect() override;
   void PutMenuOn(int value) override;
   void PutKeyboardAsText(const std::u16string& text) override;
@@ -29,6 +33,7 @@ class DBusPreviewPort : public PreviewPort {
   automation::SoftkeysProxy* Runtime() const { return proxy_.get(); }
 
  private:
+  std::string runtimeProgram_;
   std::unique_ptr<automation::SoftkeysProxy> proxy_;
 };
 

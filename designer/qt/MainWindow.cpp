@@ -3,20 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUrl>
+#include <set>
 
 #include "AboutWindow.h"
 #include "Artwork.h"
@@ -46,6 +46,7 @@
 #include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Registry.h"
+#include "clavo/platform/FlagScope.h"
 
 namespace clavo::designer {
 
@@ -99,19 +100,19 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
       k->Document().ShowInInspector();
       if (!exiting_) ScriptEditorOf(*this)->Logic().SetKeyboard(k->Document().GetKeyboard());
     }
+    // A caption editor is a design window too: the inspector shows its
+    // objects and the selection there.
+    if (auto* c = qobject_cast<CaptionEditorWindow*>(w); c && !exiting_) c->Editor().ShowInInspector();
     UpdateActions();
   });
   SetActiveDesignKeyboard(&activeKeyboardOf, this);
   SetScriptLanguageObserver(&scriptLanguageChanged, this);
-  // F1 opens the help topic of the open menu, or the frame's.
+  // F1 opens the guide's page of the open menu, or of the window or control
+  // with the focus (the frame's by default).
+  setProperty("helpContext", HelpContextOf("frame"));
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   help->setContext(Qt::ApplicationShortcut);
-  connect(help, &QShortcut::activated, this, [this] {
-    std::string where = "frame";
-    for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-      if (auto* menu = qobject_cast<QMenu*>(w)) where = menu->property("helpWhere").toString().toStdString();
-    OpenHelp(HelpContextOf(where));
-  });
+  connect(help, &QShortcut::activated, this, [this] { OpenHelp(HelpContextHere()); });
 
   // The window layout is kept under the program's registry key, with the
   // inspector's and the script editor's.
@@ -137,14 +138,17 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   editors_ = std::make_unique<QtEditorWindows>(*this);
   if (!setup.dialogs) qtDialogs_ = std::make_unique<designlib::qt::QtDialogs>(this);
   dialogs_ = setup.dialogs ? setup.dialogs : qtDialogs_.get();
+  programPath_ = setup.programPath;
   defPath_ = DesignerFilePath(setup.programPath, ".def");
   optPath_ = DesignerFilePath(setup.programPath, ".opt");
-  shippedOptPath_ = ShippedOptionsPath(setup.programPath);
+  shippedOptPath_ = ShippedProgramFile(setup.programPath, ".opt");
+  shippedDefPath_ = ShippedProgramFile(setup.programPath, ".def");
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
   loadFiles();
   // The keypool pane lies along the top, below the tool bars.
   keypool_ = std::make_unique<Keypool>([this] { return tool_; }, [this](TDesignTool t) { SetTool(t); });
   keypoolPane_ = new KeypoolPane(*keypool_, this);
+  keypoolPane_->setProperty("helpContext", HelpContextOf("keypool"));
   keypoolDock_ = new QDockWidget(this);
   keypoolDock_->setObjectName("KeypoolDock");
   keypoolDock_->setTitleBarWidget(new QWidget(keypoolDock_));
@@ -183,7 +187,8 @@ void MainWindow::loadFiles() {
   // Without the files the designer starts with empty defaults and options
   // and writes both at exit. A damaged file is reported and kept as it is.
   try {
-    LoadSystemDefaults(*systemDefaults_, defPath_);
+    // A new user starts from the defaults shipped beside the program.
+    LoadSystemDefaultsOrShipped(*systemDefaults_, defPath_, shippedDefPath_);
   } catch (const std::exception& e) {
     defLoaded_ = false;
     startupMessage("Error reading " + defPath_ + ":\r\n" + e.what());
@@ -280,7 +285,7 @@ void MainWindow::createActions() {
 void MainWindow::createMenus() {
   for (const MenuDef& def : DesignerMenus()) {
     QMenu* menu = menuBar()->addMenu(qs(def.caption));
-    menu->setProperty("helpWhere", QString::fromLatin1(def.caption.data(), int(def.caption.size())));
+    menu->setProperty("helpContext", HelpContextOf(def.caption));
     QMenu* current = menu;
     for (std::string_view item : def.items) {
       if (item == "-") {
@@ -341,6 +346,12 @@ KeyboardWindow* MainWindow::GetActiveKeyboard() const {
   // For the script editor: the window of the keyboard whose script it edits.
   if (auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow()))
     return FindKeyboardForm(editor->EditedKeyboard());
+  // For a caption editor: the window of the keyboard its key or indicator
+  // belongs to.
+  if (auto* caption = qobject_cast<CaptionEditorWindow*>(mdi_->activeSubWindow())) {
+    TqnKBControl* edited = caption->Editor().EditedObject();
+    return edited ? FindKeyboardForm(edited->GetKeyboard()) : nullptr;
+  }
   return activeKeyboardWindow();
 }
 
@@ -481,8 +492,7 @@ void MainWindow::execute(ActionId id) {
       break;
     case ActionId::FileCloseRuntime: RunKeyboard(false); break;
     case ActionId::FileSetKeypool: {
-      FileDialogRequest r = keyboardDialog("Open keypool");
-      r.filterIndex = 2;
+      FileDialogRequest r = keyboardDialog("Open keypool", kKeypoolFileFilter);
       r.fileName = keypool_->FileName();
       if (const std::optional<std::string> path = ui_->OpenFileName(r)) {
         options_->SetShowKeypool(true);
@@ -571,16 +581,27 @@ void MainWindow::execute(ActionId id) {
   refresh();
 }
 
-std::string MainWindow::HelpFile() const {
-  return QDir(QCoreApplication::applicationDirPath()).filePath("PadForge.html").toStdString();
+int MainWindow::HelpContextHere() const {
+  // The open menu, else the control with the focus, else the window in
+  // front; the first with a context of its own on the way out.
+  QWidget* w = QApplication::activePopupWidget();
+  if (!w) w = QApplication::focusWidget();
+  if (!w) w = mdi_->activeSubWindow();
+  for (; w; w = w->parentWidget())
+    if (const QVariant context = w->property("helpContext"); context.isValid()) return context.toInt();
+  return HelpContextOf("frame");
 }
 
 void MainWindow::OpenHelp(int context) {
-  // No help file is shipped: without one nothing opens.
-  const std::string file = HelpFile();
-  if (!QFileInfo::exists(QString::fromStdString(file))) return;
-  const QString topic = QString::fromStdString(context ? HelpTopic(file, context) : file);
-  QDesktopServices::openUrl(QUrl::fromUserInput(topic));
+  const std::string page = GuidePage(programPath_, HelpPage(context));
+  if (!QFileInfo::exists(QString::fromStdString(ansiToUtf8(page)))) {
+    ui_->MessageBox("The user guide was not found:\r\n" + page, BoxKind::Error, BoxButtons::Ok);
+    return;
+  }
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(ansiToUtf8(page)));
+  if (!ui_->OpenUrl(url.toString().toStdString()))
+    ui_->MessageBox("No web browser could be started to show the user guide. Open this page in a browser:\r\n" + page,
+                    BoxKind::Error, BoxButtons::Ok);
 }
 
 void MainWindow::arrangeMinimised() {
@@ -642,12 +663,26 @@ void MainWindow::LoadKeypool() {
 
 void MainWindow::RunNewPage() { execute(ActionId::ToolsNewPage); }
 
+void MainWindow::PlaceBesideInspector(QMdiSubWindow& window) {
+  if (const int inspectorWidth = GetPropEditor()->width(); window.x() < inspectorWidth)
+    window.move(inspectorWidth + window.x(), window.y());
+}
+
+std::string MainWindow::freeUntitledName() const {
+  // The lowest number no other untitled window is called by.
+  std::set<std::string> taken;
+  for (KeyboardWindow* k : KeyboardWindows())
+    if (k->Document().FileName().empty()) taken.insert(k->Document().UntitledName());
+  for (int n = 1;; ++n)
+    if (std::string name = "Keyboard" + std::to_string(n); !taken.count(name)) return name;
+}
+
 KeyboardWindow* MainWindow::NewKeyboard() {
+  const std::string untitled = freeUntitledName();
   auto* w = new KeyboardWindow(*this, *this);
+  w->Document().SetUntitledName(untitled);
   mdi_->addSubWindow(w);
-  // New windows open beside the inspector.
-  if (const int inspectorWidth = GetPropEditor()->width(); w->x() < inspectorWidth)
-    w->move(inspectorWidth + w->x(), w->y());
+  PlaceBesideInspector(*w);
   KeyboardDocument& d = w->Document();
   // A new document starts with the designer-wide defaults.
   TqnKBDefaults& docDefaults = d.Defaults();
@@ -674,10 +709,10 @@ KeyboardWindow* MainWindow::NewKeyboard() {
   return w;
 }
 
-FileDialogRequest MainWindow::keyboardDialog(const char* title) const {
+FileDialogRequest MainWindow::keyboardDialog(const char* title, const char* filter) const {
   FileDialogRequest r;
   r.title = title;
-  r.filter = kKeyboardFileFilter;
+  r.filter = filter;
   r.filterIndex = 1;
   r.defaultExtension = "clavo";
   return r;
@@ -719,7 +754,7 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
 }
 
 void MainWindow::FileOpen() {
-  FileDialogRequest r = keyboardDialog("Open keyboard");
+  FileDialogRequest r = keyboardDialog("Open keyboard", kOpenFileFilter);
   const std::optional<std::string> path = ui_->OpenFileName(r);
   if (path) OpenKeyboardFile(*path);
 }
@@ -743,7 +778,7 @@ bool MainWindow::FileSave() {
 bool MainWindow::FileSaveAs() {
   KeyboardWindow* w = GetActiveKeyboard();
   if (!w) return false;
-  FileDialogRequest r = keyboardDialog("Save keyboard");
+  FileDialogRequest r = keyboardDialog("Save keyboard", kKeyboardFileFilter);
   r.fileName = w->Document().FileName();
   const std::optional<std::string> path = ui_->SaveFileName(r);
   if (!path) return false;
@@ -774,12 +809,18 @@ void MainWindow::CommitEditors() {
   if (auto* editor = qobject_cast<ScriptEditorWindow*>(mdi_->activeSubWindow())) editor->Logic().CommitText();
 }
 
-bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
+CloseAnswer MainWindow::askToClose(KeyboardWindow& window) {
   // The script editor's text counts as a change of this keyboard.
   if (ScriptEditorWindow* editor = ExistingScriptEditor(*this);
       editor && editor->EditedKeyboard() == window.Document().GetKeyboard())
     editor->Logic().CommitText();
-  switch (window.Document().AskClose()) {
+  // The window asked about is the one in front.
+  mdi_->setActiveSubWindow(&window);
+  return window.Document().AskClose();
+}
+
+bool MainWindow::actOnClose(KeyboardWindow& window, CloseAnswer answer) {
+  switch (answer) {
     case CloseAnswer::Close:
       return true;
     case CloseAnswer::Cancel:
@@ -791,6 +832,12 @@ bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
       return FileSave();
   }
   return false;
+}
+
+bool MainWindow::CanCloseKeyboardWindow(KeyboardWindow& window) {
+  // At exit every window has answered already.
+  if (closingAll_) return true;
+  return actOnClose(window, askToClose(window));
 }
 
 void MainWindow::KeyboardWindowGone(KeyboardWindow* window) {
@@ -853,13 +900,32 @@ void MainWindow::changeEvent(QEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-  // Every keyboard window agrees first; a refusal keeps the program.
-  for (QMdiSubWindow* w : mdi_->subWindowList()) {
-    if (w == inspector_) continue;  // it lives as long as the frame
-    mdi_->setActiveSubWindow(w);
-    if (!w->close()) {
+  // Every keyboard window answers before any closes: a Cancel anywhere
+  // keeps the program with all its windows as they were.
+  std::vector<std::pair<QPointer<KeyboardWindow>, CloseAnswer>> answers;
+  for (KeyboardWindow* w : KeyboardWindows()) {
+    const CloseAnswer answer = askToClose(*w);
+    if (answer == CloseAnswer::Cancel) {
       e->ignore();
       return;
+    }
+    answers.emplace_back(w, answer);
+  }
+  // Then each is saved as answered; a save that fails or is cancelled
+  // keeps the program, and every window with it.
+  for (const auto& [w, answer] : answers)
+    if (w && !actOnClose(*w, answer)) {
+      e->ignore();
+      return;
+    }
+  {
+    const FlagScope closing(closingAll_);
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+      if (w == inspector_) continue;  // it lives as long as the frame
+      if (!w->close()) {
+        e->ignore();
+        return;
+      }
     }
   }
   exiting_ = true;

@@ -15,6 +15,7 @@
 #include "clavo/designer/Actions.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/designer/DesignerServices.h"
+#include "clavo/designer/KeyboardDocument.h"
 #include "clavo/designer/PreviewPort.h"
 #include "clavo/model/keyboard/Defaults.h"
 
@@ -32,6 +33,7 @@ class QtDockForm;
 class QAction;
 class QDockWidget;
 class QLabel;
+class QMdiSubWindow;
 class QSplashScreen;
 
 namespace clavo::designer {
@@ -83,6 +85,9 @@ class MainWindow : public QMainWindow, private DesignerServices {
   bool RuntimeRunning() const { return preview_.Running(); }
   std::vector<std::string>& DebugLinesForTest() { return debugLines_; }
 
+  // New design windows open beside the inspector.
+  void PlaceBesideInspector(QMdiSubWindow& window);
+
   // Commands.
   KeyboardWindow* NewKeyboard();
   void FileOpen();
@@ -105,9 +110,11 @@ class MainWindow : public QMainWindow, private DesignerServices {
   // closes the new window and answers null.
   KeyboardWindow* OpenKeyboardFile(const std::string& path);
 
-  // The local help file beside the program, and opening it at a context's
-  // topic (0: its contents).
-  std::string HelpFile() const;
+  // The help context of where the user is: the open menu, the control with
+  // the focus or the window in front.
+  int HelpContextHere() const;
+  // Opens the user guide's page of a context (0: its contents) in the
+  // desktop's browser; says so when it cannot.
   void OpenHelp(int context);
 
   // Runs a command; an error is shown in a box.
@@ -158,11 +165,18 @@ class MainWindow : public QMainWindow, private DesignerServices {
   void writeKeypoolHeight();
   void arrangeMinimised();
   void detachScriptEditor();
-  FileDialogRequest keyboardDialog(const char* title) const;
+  // "Keyboard<n>" with the lowest n no untitled window has.
+  std::string freeUntitledName() const;
+  // The close question of a keyboard window, and what its answer does
+  // (true: the window may close).
+  CloseAnswer askToClose(KeyboardWindow& window);
+  bool actOnClose(KeyboardWindow& window, CloseAnswer answer);
+  FileDialogRequest keyboardDialog(const char* title, const char* filter) const;
 
   DesignerUi* ui_;
   PreviewLink preview_;
-  std::string defPath_, optPath_, shippedOptPath_, debugLogPath_;
+  std::string programPath_;
+  std::string defPath_, optPath_, shippedOptPath_, shippedDefPath_, debugLogPath_;
   std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
   std::unique_ptr<TDesignerOptions> options_;
   std::unique_ptr<QtEditorWindows> editors_;
@@ -179,6 +193,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept
   bool created_ = false;
   bool exiting_ = false;
+  bool closingAll_ = false;  // at exit, after every window has answered
   TDesignTool tool_ = dtSelect;
   bool toolLocked_ = false;
   QMdiArea* mdi_;

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QUrl>
 
 #include "clavo/platform/CodePage.h"
 #include "clavo/qt/QtConvert.h"
@@ -102,6 +104,10 @@ void QtDesignerUi::SetBusy(bool busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   else
     QApplication::restoreOverrideCursor();
+}
+
+bool QtDesignerUi::OpenUrl(const std::string& url) {
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 }  // namespace clavo::designer

@@ -19,6 +19,7 @@ class QtDesignerUi : public DesignerUi {
   std::string ClipboardText() const override;
   void SetClipboardText(const std::string& text) override;
   void SetBusy(bool busy) override;
+  bool OpenUrl(const std::string& url) override;
 
  private:
   QWidget* parent_ = nullptr;

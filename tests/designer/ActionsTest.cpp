@@ -1,12 +1,15 @@
 // The action table: enable rules over the states that matter, hints, zoom
-// captions and the tool cursors.
+// captions and the tool cursors; the help contexts and their pages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <regex>
 
 #include "clavo/designer/Actions.h"
 #include "clavo/designer/DesignTool.h"
 #include "clavo/designer/HelpContexts.h"
+#include "clavo/platform/Stream.h"
 
 namespace clavo::designer {
 namespace {
@@ -95,11 +98,28 @@ TEST(Actions, ToolCursorsRiseByAHundredWhenLockedExceptSelectAndKeypool) {
   EXPECT_EQ(ToolClassName(dtPageControl), "TqnKBPageControl");
 }
 
-TEST(HelpContexts, MenusHaveTheirOwnContextsAndTopicsUseTheNegatedOne) {
+TEST(HelpContexts, MenusHaveTheirOwnContextsAndEachContextAPageOfTheGuide) {
   EXPECT_EQ(HelpContextOf("&Tools"), 10260);
   EXPECT_EQ(HelpContextOf("keypool"), 10400);
   EXPECT_EQ(HelpContextOf("anything else"), 10000);
-  EXPECT_EQ(HelpTopic("/opt/PadForge.html", 10010), "/opt/PadForge.html#-10010");
+  EXPECT_EQ(HelpPage(10260), "tools");
+  EXPECT_EQ(HelpPage(18000), "caption-editor");
+  EXPECT_EQ(HelpPage(0), "index");
+  EXPECT_EQ(HelpPage(99999), "index");
+  // Every page a context names is shipped, and every link between the
+  // pages leads to one.
+  const std::filesystem::path guide = std::filesystem::path(CLAVO_SOURCE_DIR) / "designer" / "shipped" / "guide";
+  std::vector<std::string> pages = {"index"};
+#define CLAVO_TEST_PAGE(context, page) pages.push_back(page);
+  CLAVO_HELP_PAGES(CLAVO_TEST_PAGE)
+#undef CLAVO_TEST_PAGE
+  for (const std::string& page : pages) EXPECT_TRUE(std::filesystem::exists(guide / (page + ".html"))) << page;
+  const std::regex link("href=\"([^\"#]+)");
+  for (const auto& entry : std::filesystem::directory_iterator(guide)) {
+    const std::string text = readFile(entry.path().string());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it)
+      EXPECT_TRUE(std::filesystem::exists(guide / (*it)[1].str())) << entry.path() << ": " << (*it)[1];
+  }
 }
 
 }  // namespace

@@ -228,25 +228,76 @@ TEST_F(DesignerTest, PastedObjectsTakeTheLowestFreeNamesInOrder) {
   EXPECT_EQ(doc_->MakeObjectName(TqnKBKey::staticClassInfo(), nullptr), "Key407");
 }
 
-TEST_F(DesignerTest, PastingTextThatIsNoObjectOrNamesAWrongClassChangesNothing) {
-  TControl* key = draw(dtKey, {10, 10, 50, 50});
-  doc_->SelectObject(doc_->GetKeyboard());
-  const std::string before = doc_->GetKeyboard()->SaveToBinaryString();
-  const char* texts[] = {
-      "hello",
-      "object X: TqnKBKey\n  pLeft = 1\n",  // cut short
-      "object X: TqnKBKey\n  NoSuchProperty = 1\nend\n",
-      "object X: TqnKBNoSuchClass\nend\n",
-      "object X: TqnKBDefaults\nend\n",
-      "object A: TqnKBKey\nend\nobject B: TqnKBKey\n  pLeft = 'x'\nend\n",
+TEST_F(DesignerTest, CopyingOrCuttingTheKeyboardItselfGivesItsTextFormThatPastesAsANewKeyboard) {
+  TControl* panel = draw(dtPanel, {10, 10, 210, 110});
+  services_.tool = dtKey;
+  drag({20, 20}, {60, 60});
+  draw(dtKey, {250, 20, 290, 60});
+  const std::string whole = doc_->GetKeyboard()->SaveToTextString();
+  struct Case {
+    const char* name;
+    bool cut;
   };
-  for (const char* text : texts) {
-    services_.ui.clipboard = text;
+  for (const Case c : {Case{"copy", false}, Case{"cut", true}}) {
+    SCOPED_TRACE(c.name);
+    services_.ui.clipboard.reset();
+    doc_->SelectObject(doc_->GetKeyboard());
+    doc_->CopyToClipboard();
+    if (c.cut) doc_->DeleteObject();
+    EXPECT_TRUE(services_.ui.messages.empty());
+    EXPECT_EQ(services_.ui.clipboard, whole);
+    // Nothing changed hands or went away, the root included.
+    EXPECT_EQ(doc_->GetKeyboard()->SaveToTextString(), whole);
+    for (TControl* o : doc_->AllObjects()) EXPECT_EQ(o->Owner(), doc_->GetKeyboard()) << o->Name();
+    EXPECT_EQ(doc_->Selection(), (std::vector<TControl*>{doc_->GetKeyboard()}));
+  }
+  // Pasted, it opens as a new keyboard; the one here stays as it is.
+  doc_->PasteFromClipboard();
+  EXPECT_EQ(services_.pastedKeyboards, (std::vector<std::string>{whole}));
+  EXPECT_EQ(doc_->GetKeyboard()->SaveToTextString(), whole);
+  // A panel still copies as the panel alone.
+  doc_->SelectObject(panel);
+  doc_->CopyToClipboard();
+  EXPECT_EQ(services_.ui.clipboard->rfind("object Panel1: TqnKBPanel", 0), 0u);
+}
+
+TEST_F(DesignerTest, PastingReportsEachObjectThatCannotBePlacedAndPastesTheOthers) {
+  TControl* key = draw(dtKey, {10, 10, 50, 50});
+  const std::string before = doc_->GetKeyboard()->SaveToBinaryString();
+  struct Case {
+    const char* text;
+    std::vector<std::string> pasted;  // the selection afterwards
+    size_t messages;
+  };
+  const Case cases[] = {
+      {"hello", {"Keyboard"}, 1},
+      {"object X: TqnKBKey\n  pLeft = 1\n", {"Keyboard"}, 1},  // cut short
+      {"object X: TqnKBKey\n  NoSuchProperty = 1\nend\n", {"Keyboard"}, 1},
+      {"object X: TqnKBNoSuchClass\nend\n", {"Keyboard"}, 1},
+      {"object X: TqnKBDefaults\nend\n", {"Keyboard"}, 1},
+      // One bad object among good ones: the good ones are pasted.
+      {"object A: TqnKBKey\nend\nobject B: TqnKBKey\n  pLeft = 'x'\nend\nobject C: TqnKBKey\nend\n",
+       {"A", "C"}, 1},
+      {"object A: TqnKBKey\nend\nobject B: TqnKBNoSuchClass\nend\nobject C: TqnKBDefaults\nend\n"
+       "object D: TqnKBKey\nend\n",
+       {"A", "D"}, 2},
+      // Text that stops being well formed ends the paste after what came
+      // before it.
+      {"object A: TqnKBKey\nend\nobject B: TqnKBLabel\n  Text = 'open\nend\nobject C: TqnKBKey\nend\n", {"A"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    doc_->SelectObject(doc_->GetKeyboard());
+    services_.ui.clipboard = c.text;
     services_.ui.messages.clear();
     doc_->PasteFromClipboard();
-    ASSERT_EQ(services_.ui.messages.size(), 1u) << text;
-    EXPECT_EQ(services_.ui.messages[0].rfind("Could not paste object:\r\n", 0), 0u) << text;
-    EXPECT_EQ(doc_->GetKeyboard()->SaveToBinaryString(), before) << text;
+    ASSERT_EQ(services_.ui.messages.size(), c.messages);
+    for (const std::string& m : services_.ui.messages) EXPECT_EQ(m.rfind("Could not paste object:\r\n", 0), 0u) << m;
+    EXPECT_EQ(namesOf(doc_->Selection()), c.pasted);
+    // Only what was pasted was added.
+    for (TControl* o : doc_->Selection())
+      if (o != doc_->GetKeyboard()) delete o;
+    EXPECT_EQ(doc_->GetKeyboard()->SaveToBinaryString(), before);
   }
   // Paste needs exactly one selected surface.
   doc_->SelectObject(key);

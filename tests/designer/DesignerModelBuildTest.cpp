@@ -57,6 +57,31 @@ TEST(DesignerModelBuild, ZoomScalesBoundsAndKeepsStoredGeometry) {
   }
 }
 
+TEST(DesignerModelBuild, ZoomingThroughSeveralFactorsAndBackGivesTheSameGeometry) {
+  DesignerBuildScope build(true);
+  TqnKBKeyboard keyboard(nullptr);
+  keyboard.SetBounds(0, 0, 300, 200);
+  auto* pages = new TqnKBPageControl(&keyboard);
+  pages->SetParent(&keyboard);
+  pages->SetBounds(10, 10, 150, 120);
+  auto* page = new TqnKBPage(&keyboard);
+  pages->AddPage(page);
+  auto* key = new TqnKBKey(&keyboard);
+  key->SetParent(page);
+  key->SetBounds(5, 6, 30, 20);
+  auto geometry = [&] {
+    return std::vector<Rect>{keyboard.BoundsRect(), pages->BoundsRect(), page->BoundsRect(), key->BoundsRect()};
+  };
+  const std::vector<Rect> shown = geometry();
+  // The page fills its page control at every zoom.
+  for (int zoom : {3, 1, 2, 8, 5, 1}) {
+    keyboard.SetScale(zoom);
+    EXPECT_EQ(page->BoundsRect(), (Rect{0, 0, pages->ClientWidth(), pages->ClientHeight()})) << zoom;
+    EXPECT_EQ(key->BoundsRect(), (Rect{5 * zoom, 6 * zoom, 35 * zoom, 26 * zoom})) << zoom;
+  }
+  EXPECT_EQ(geometry(), shown);
+}
+
 TEST(DesignerModelBuild, AClickNeitherPressesNorLatchesAKey) {
   for (bool designer : {true, false}) {
     DesignerBuildScope build(designer);

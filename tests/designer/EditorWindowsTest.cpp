@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <fstream>
 #include <functional>
 
@@ -19,7 +20,9 @@
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/model/keyboard/Label.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/RecordingSoundPlayer.h"
+#include "clavo/platform/Stream.h"
 #include "clavo/platform/VirtualKeys.h"
 #include "clavo/scripting/EventFakerList.h"
 #include "editors/CaptionEditorWindow.h"
@@ -28,6 +31,7 @@
 #include "editors/KeystrokeEditorWindow.h"
 #include "editors/ScaleDialog.h"
 #include "editors/SoundEditorDialog.h"
+#include "inspector/InspectorWindow.h"
 
 namespace clavo::designer::testing {
 namespace {
@@ -115,6 +119,66 @@ TEST_F(EditorWindowsTest, ACaptionDrawnInTheEditorReachesTheKeyOnApplyAndRoundTr
   ASSERT_NE(key2, nullptr);
   ASSERT_EQ(key2->Caption()->Count(), 1);
   EXPECT_EQ(key2->Caption()->Items(0)->Name(), "Label1");
+}
+
+TEST_F(EditorWindowsTest, TheInspectorFollowsTheCaptionEditorAndTheFileCommandsActOnItsKeyboard) {
+  TqnKBKey* key = keyboardWithKey();
+  ASSERT_NE(key, nullptr);
+  KeyboardWindow* keyboardWindow = &active();
+  contextCommand({30, 30}, "Edit caption...");
+  CaptionEditorWindow& editor = *windows<CaptionEditorWindow>().at(0);
+  run(ActionId::ToolsLabel);
+  dragMouse(&editor.View(), {5, 5}, {35, 20});
+  settle();
+  ASSERT_EQ(main_->MdiArea().activeSubWindow(), &editor);
+
+  // The inspector lists the editor's objects and shows the new label.
+  InspectorWindow& inspector = *main_->GetPropEditor();
+  EXPECT_EQ(inspector.ObjectCombo().currentText(), "Label1 (TLabel)");
+  QTreeWidget& tree = inspector.ObjectTree();
+  ASSERT_EQ(tree.topLevelItemCount(), 1);
+  EXPECT_EQ(tree.topLevelItem(0)->text(0), "Caption");
+  ASSERT_EQ(tree.topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(tree.topLevelItem(0)->child(0)->text(0), "Label1");
+  // Its text is typed there.
+  auto* label = dynamic_cast<TqnKBLabel*>(editor.Editor().AllObjects().at(0));
+  ASSERT_NE(label, nullptr);
+  const std::string drawn = label->GetText();
+  typeIntoRow(inspector.PropGrid(), "Text", "Hi");
+  EXPECT_EQ(label->GetText(), "Hi");
+  // Undo in the editor takes the text back, redo gives it again.
+  main_->MdiArea().setActiveSubWindow(&editor);
+  run(ActionId::EditUndo);
+  EXPECT_EQ(dynamic_cast<TqnKBLabel*>(editor.Editor().AllObjects().at(0))->GetText(), drawn);
+  run(ActionId::EditRedo);
+  label = dynamic_cast<TqnKBLabel*>(editor.Editor().AllObjects().at(0));
+  EXPECT_EQ(label->GetText(), "Hi");
+
+  // With the editor in front, the file commands act on the key's keyboard.
+  QTest::mouseClick(editor.ApplyButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(main_->GetActiveKeyboard(), keyboardWindow);
+  main_->UpdateActions();
+  for (ActionId id : {ActionId::FileSave, ActionId::FileSaveAs, ActionId::FileClose, ActionId::FileRun})
+    EXPECT_TRUE(main_->Action(id)->isEnabled()) << int(id);
+  run(ActionId::FileRun);
+  // (A label's text is written as its lines.)
+  EXPECT_NE(std::string(utf16ToAnsi(preview_.lastText)).find("'Hi'"), std::string::npos);
+  const std::string path = (dir_ / "caption.kbt").string();
+  ui_.fileAnswers = {path};
+  run(ActionId::FileSaveAs);
+  EXPECT_EQ(keyboardWindow->Document().FileName(), path);
+  EXPECT_NE(readFile(path).find("'Hi'"), std::string::npos);
+  screenshot("caption-editor-inspector.png");
+
+  // OK closes the editor; its keyboard window and its selection come back.
+  QTest::mouseClick(editor.OkButton(), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(windows<CaptionEditorWindow>().empty());
+  EXPECT_EQ(main_->MdiArea().activeSubWindow(), keyboardWindow);
+  EXPECT_EQ(inspector.ObjectCombo().currentText(), "Key1 (TKey)");
+  ASSERT_EQ(key->Caption()->Count(), 1);
+  EXPECT_EQ(dynamic_cast<TqnKBLabel*>(key->Caption()->Items(0))->GetText(), "Hi");
 }
 
 TEST_F(EditorWindowsTest, AnIndicatorCaptionIsEditedInANestedCaptionEditor) {
@@ -461,7 +525,9 @@ TEST_F(EditorWindowsTest, AKeyPickedInTheKeypoolIsPlacedTwiceWithFreeNames) {
   ui_.fileAnswers = {poolPath};
   run(ActionId::FileSetKeypool);
   EXPECT_EQ(ui_.fileRequests.back().title, "Open keypool");
-  EXPECT_EQ(ui_.fileRequests.back().filterIndex, 2);
+  // Keypool files first, then every form a keypool may have.
+  EXPECT_EQ(ui_.fileRequests.back().filterIndex, 1);
+  EXPECT_EQ(ui_.fileRequests.back().filter.rfind("Keypool files (*.kbp)|*.kbp|All keyboard files (", 0), 0u);
   EXPECT_TRUE(main_->Action(ActionId::ViewShowKeypool)->isChecked());
   Keypool& pool = main_->KeypoolLogic();
   ASSERT_NE(pool.GetKeyboard().FindComponent("PoolKey"), nullptr);

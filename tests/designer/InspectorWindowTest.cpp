@@ -283,6 +283,16 @@ TEST_F(InspectorWindowTest, PagesAndIndicatorStatesAreDropDownValues) {
   EXPECT_EQ(static_cast<TqnKBIndicator*>(object("Indicator1"))->GetMonitorIndicator(), "Caps");
 }
 
+TEST_F(InspectorWindowTest, ANewPageIsTheDefaultPageShownAtOnce) {
+  draw(ActionId::ToolsPageControl, {340, 60}, {540, 260});
+  EXPECT_EQ(value(props(), "DefaultPage"), "<None>");
+  triggerAction(*main_, ActionId::ToolsNewPage);
+  EXPECT_EQ(value(props(), "DefaultPage"), "Page3");
+  // A second page leaves the first the default.
+  triggerAction(*main_, ActionId::ToolsNewPage);
+  EXPECT_EQ(value(props(), "DefaultPage"), "Page3");
+}
+
 TEST_F(InspectorWindowTest, DialogRowsCallTheEditingWindowsOnlyForOneObjectOfTheirClass) {
   choose("Key1");
   EXPECT_TRUE(clickEllipsis("Caption"));

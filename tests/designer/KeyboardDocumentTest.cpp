@@ -21,10 +21,18 @@ TEST_F(DesignerTest, CaptionFollowsFileNameAndZoom) {
   doc_->SetZoom(2);
   EXPECT_EQ(doc_->Caption(), "/tmp/a.kbt (200%)");
   doc_->SetFileName("");
-  EXPECT_EQ(doc_->Caption(), "Untitled");
+  EXPECT_EQ(doc_->Caption(), "Keyboard");
+  // An untitled window's own name stands where the file name would.
+  doc_->SetUntitledName("Keyboard2");
+  EXPECT_EQ(doc_->Caption(), "Keyboard2 (200%)");
+  doc_->SetZoom(1);
+  EXPECT_EQ(doc_->Caption(), "Keyboard2 (100%)");
+  doc_->SetFileName("/tmp/b.kbt");
+  doc_->SetUntitledName("Keyboard3");
+  EXPECT_EQ(doc_->Caption(), "/tmp/b.kbt");
 }
 
-TEST_F(DesignerTest, CloseQuestionOnlyForChangesWithTheFileNameOnItsSecondLine) {
+TEST_F(DesignerTest, CloseQuestionOnlyForChangesWithTheWindowsNameOnItsSecondLine) {
   doc_->RecordSavedImage();
   EXPECT_EQ(doc_->AskClose(), CloseAnswer::Close);
   EXPECT_TRUE(services_.ui.messages.empty());
@@ -35,7 +43,8 @@ TEST_F(DesignerTest, CloseQuestionOnlyForChangesWithTheFileNameOnItsSecondLine) 
   doc_->SetFileName("k.clavo");
   EXPECT_EQ(doc_->AskClose(), CloseAnswer::Cancel);
   EXPECT_EQ(services_.ui.messages,
-            (std::vector<std::string>{"Save changes before closing?", "Save changes before closing?",
+            (std::vector<std::string>{"Save changes before closing?\r\nKeyboard",
+                                      "Save changes before closing?\r\nKeyboard",
                                       "Save changes before closing?\r\nk.clavo"}));
   // Zooming changes nothing that is saved.
   doc_->RecordSavedImage();

@@ -1,7 +1,8 @@
 #pragma once
 // Drives PadForge's main window in widget tests: runs what the event loop
-// has queued, triggers an action after its update step, drags the mouse;
-// and the fixture that opens a main window on a scratch folder.
+// has queued, triggers an action after its update step, drags the mouse,
+// types into the inspector's rows; and the fixture that opens a main window
+// on a scratch folder.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>

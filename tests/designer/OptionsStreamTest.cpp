@@ -9,6 +9,10 @@
 
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/model/stream/TextForm.h"
 #include "clavo/platform/Error.h"
@@ -176,6 +180,35 @@ TEST_F(OptionsStream, TheShippedOptionsHaveVBScriptSettings) {
   EXPECT_EQ(vbs->StringDelimiters(), "\"");
   EXPECT_TRUE(shipped.KeyboardShowGrid());
   EXPECT_EQ(shipped.CaptionZoom(), 4);
+}
+
+TEST_F(OptionsStream, TheShippedFilesServeUntilTheUserHasOwnOnes) {
+  model::DesignerBuildScope build(true);
+  model::RegisterKeyboardClasses();
+  const std::string mine = (dir_ / "mine.def").string();
+  const std::string none = (dir_ / "none.def").string();
+  model::TqnKBDefaults users(nullptr);
+  users.DefaultKey()->SetColor(0x123456);
+  SaveSystemDefaults(users, mine);
+  struct Case {
+    const char* name;
+    std::string path;
+    Color key;  // the key prototype's colour read
+  };
+  const Case cases[] = {
+      {"the user's own", mine, Color(0x123456)},
+      {"none of the user's: the shipped ones", none, Color(14209740)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::TqnKBDefaults read(nullptr);
+    ASSERT_TRUE(LoadSystemDefaultsOrShipped(read, c.path, SHIPPED_DEFAULTS));
+    EXPECT_EQ(read.DefaultKey()->GetColor(), c.key);
+    EXPECT_EQ(read.Name(), "SystemDefaults");
+  }
+  TDesignerOptions options(nullptr);
+  ASSERT_TRUE(LoadOptionsOrShipped(options, (dir_ / "none.opt").string(), SHIPPED_OPTIONS));
+  EXPECT_NE(options.FindLanguage("VBScript"), nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QHeaderView>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
+#include <QUrl>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +39,11 @@
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/model/keyboard/Label.h"
+#include "clavo/model/keyboard/PageControl.h"
+#include "clavo/model/keyboard/Panel.h"
+#include "clavo/model/keyboard/Bevel.h"
+#include "clavo/model/core/Font.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/platform/Stream.h"
 
@@ -47,7 +59,7 @@ TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   EXPECT_TRUE(ui_.messages.empty());
   run(ActionId::FileNew);
   ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
-  EXPECT_EQ(active().windowTitle(), "Keyboard");
+  EXPECT_EQ(active().windowTitle(), "Keyboard1");
   active().resize(700, 460);
   settle();
   active().Document().GetKeyboard()->SetBounds(0, 0, 600, 380);
@@ -115,7 +127,7 @@ TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   // Zoom in and out.
   run(ActionId::ZoomIn);
   EXPECT_EQ(active().Document().Zoom(), 2);
-  EXPECT_EQ(active().windowTitle(), "Keyboard (200%)");
+  EXPECT_EQ(active().windowTitle(), "Keyboard1 (200%)");
   EXPECT_EQ(active().View().width(), 1200);
   run(ActionId::ZoomOut);
   EXPECT_EQ(active().Document().Zoom(), 1);
@@ -159,7 +171,7 @@ TEST_F(PadForgeTest, UnsavedChangesAskOnCloseYesSavesNoDiscardsCancelKeeps) {
   ui_.boxAnswers = {BoxAnswer::Cancel};
   run(ActionId::FileClose);
   ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
-  EXPECT_EQ(ui_.messages, (std::vector<std::string>{"Save changes before closing?"}));
+  EXPECT_EQ(ui_.messages, (std::vector<std::string>{"Save changes before closing?\r\nKeyboard1"}));
   // Yes on an untitled keyboard asks for a name; cancelling it keeps the
   // window, and so does a save that fails.
   ui_.boxAnswers = {BoxAnswer::Yes};
@@ -239,6 +251,89 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   ui_.boxAnswers = {BoxAnswer::No};
   EXPECT_TRUE(main_->close());
   EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\nanother line\r\n");
+}
+
+TEST_F(PadForgeTest, ExitClosesNothingUntilEveryWindowHasAgreed) {
+  // Three untitled keyboards, each with a key of its own.
+  std::vector<QPointer<KeyboardWindow>> windows;
+  for (int i = 0; i < 3; ++i) {
+    run(ActionId::FileNew);
+    active().Document().GetKeyboard()->SetSnapToGrid(false);
+    run(ActionId::ToolsKey);
+    drag({20 + 10 * i, 20}, {60 + 10 * i, 60});
+    windows.push_back(&active());
+  }
+  std::vector<std::string> images, titles;
+  for (KeyboardWindow* w : windows) {
+    images.push_back(w->Document().GetKeyboard()->SaveToBinaryString());
+    titles.push_back(w->windowTitle().toStdString());
+  }
+  // Untitled windows are told apart, in their captions and in the question.
+  EXPECT_EQ(titles, (std::vector<std::string>{"Keyboard1", "Keyboard2", "Keyboard3"}));
+  struct Case {
+    const char* name;
+    std::vector<BoxAnswer> answers;
+    size_t questions;
+  };
+  const Case cancelled[] = {
+      {"no, then cancel", {BoxAnswer::No, BoxAnswer::Cancel}, 2},
+      {"yes, then cancel", {BoxAnswer::Yes, BoxAnswer::Cancel}, 2},
+      {"no, no, cancel", {BoxAnswer::No, BoxAnswer::No, BoxAnswer::Cancel}, 3},
+  };
+  for (const Case& c : cancelled) {
+    SCOPED_TRACE(c.name);
+    ui_.messages.clear();
+    ui_.boxAnswers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_FALSE(main_->close());
+    settle();
+    ASSERT_EQ(ui_.messages.size(), c.questions);
+    for (size_t i = 0; i < c.questions; ++i)
+      EXPECT_EQ(ui_.messages[i], "Save changes before closing?\r\nKeyboard" + std::to_string(i + 1));
+    // Every window is still there, unchanged and unsaved; nothing asked for
+    // a file name.
+    EXPECT_TRUE(ui_.fileRequests.empty());
+    for (size_t i = 0; i < windows.size(); ++i) {
+      ASSERT_TRUE(windows[i]) << i;
+      EXPECT_EQ(windows[i]->Document().GetKeyboard()->SaveToBinaryString(), images[i]) << i;
+      EXPECT_TRUE(windows[i]->Document().Modified()) << i;
+    }
+  }
+  // A name dialog cancelled for the second window keeps them all too.
+  ui_.boxAnswers = {BoxAnswer::No, BoxAnswer::Yes, BoxAnswer::No};
+  ui_.fileAnswers = {std::nullopt};
+  EXPECT_FALSE(main_->close());
+  settle();
+  for (const QPointer<KeyboardWindow>& w : windows) EXPECT_TRUE(w);
+  // All three agree: the program ends, the second saved.
+  const std::string path = (dir_ / "second.clavo").string();
+  ui_.boxAnswers = {BoxAnswer::No, BoxAnswer::Yes, BoxAnswer::No};
+  ui_.fileAnswers = {path};
+  EXPECT_TRUE(main_->close());
+  settle();
+  for (const QPointer<KeyboardWindow>& w : windows) EXPECT_FALSE(w);
+  TqnKBKeyboard saved(nullptr);
+  ASSERT_TRUE(LoadKeyboardFileDesigner(saved, path, nullptr));
+  EXPECT_EQ(saved.SaveToBinaryString(), images[1]);
+}
+
+TEST_F(PadForgeTest, OpenOffersEveryFormTheDesignerReadsInOneFilter) {
+  ui_.fileAnswers = {std::nullopt};
+  run(ActionId::FileOpen);
+  ASSERT_EQ(ui_.fileRequests.size(), 1u);
+  const FileDialogRequest& r = ui_.fileRequests[0];
+  EXPECT_EQ(r.title, "Open keyboard");
+  EXPECT_EQ(r.filterIndex, 1);
+  std::vector<std::string> filters;
+  for (const QString& f : QtFilterList(r.filter)) filters.push_back(f.toStdString());
+  EXPECT_EQ(filters, (std::vector<std::string>{"All keyboard files (*.clavo *.kbt *.kbp *.kbd)", "All files (*.*)"}));
+  // The first entry takes the binary, text, keypool and old keyboards.
+  const QStringList patterns = QString::fromStdString(r.filter).split('|')[1].split(';');
+  for (const char* name : {"a.clavo", "a.kbt", "a.kbp", "old.kbd"}) {
+    bool matched = false;
+    for (const QString& p : patterns)
+      matched |= QRegularExpression::fromWildcard(p).match(QString::fromLatin1(name)).hasMatch();
+    EXPECT_TRUE(matched) << name;
+  }
 }
 
 TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {
@@ -471,6 +566,159 @@ TEST_F(PadForgeTest, AboutShowsTheEllipseCutSplashCentredOnTheFrameAndAClickHide
   QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(150, 150));
   EXPECT_FALSE(about.isVisible());
   main_->SetAbout(nullptr);
+}
+
+TEST_F(PadForgeTest, TheToolBarsAndTheInspectorAreReadableAtTheDefaultSize) {
+  // The program's own size, a new keyboard with a key selected.
+  main_->resize(790, 620);
+  run(ActionId::FileNew);
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {60, 60});
+  settle();
+  InspectorWindow& inspector = *main_->GetPropEditor();
+  EXPECT_EQ(inspector.ObjectCombo().currentText(), "Key1 (TKey)");
+
+  // Every name fits its column (PressedOffsetX and PressedOffsetY read in
+  // full), and each tells its full name in a tooltip.
+  designlib::qt::QtPropertyEditor& grid = inspector.PropGrid();
+  const int column = grid.view()->header()->sectionSize(0);
+  QAbstractItemModel* rows = grid.view()->model();
+  std::vector<std::string> names;
+  for (int r = 0; r < rows->rowCount(); ++r) {
+    const QString name = rows->index(r, 0).data().toString();
+    names.push_back(name.toStdString());
+    EXPECT_LE(grid.nameWidth(name, grid.grid().RowEditor(r)->Level()), column) << name.toStdString();
+    EXPECT_EQ(rows->index(r, 0).data(Qt::ToolTipRole).toString(), name);
+  }
+  EXPECT_NE(std::find(names.begin(), names.end(), "PressedOffsetX"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "PressedOffsetY"), names.end());
+  // The value column keeps room to be read.
+  EXPECT_GE(grid.view()->viewport()->width() - column, 100);
+  // The tabs show their whole names.
+  QTabBar* tabs = inspector.Pages().tabBar();
+  EXPECT_EQ(tabs->tabText(1), "Objects");
+  EXPECT_LE(tabs->sizeHint().width(), tabs->width());
+
+  // Every tool button shows a drawn picture (the theme's or our own).
+  for (QToolBar* bar : main_->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      const QImage picture = a->icon().pixmap(24, 24).toImage();
+      int drawn = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0;
+      EXPECT_GT(drawn, 40) << a->objectName().toStdString();
+    }
+
+  const QString dir = QString(CLAVO_BUILD_DIR) + "/";
+  EXPECT_TRUE(inspector.grab().save(dir + "padforge-inspector.png"));
+  QRect bars;
+  for (QToolBar* bar : main_->findChildren<QToolBar*>()) bars |= bar->geometry();
+  EXPECT_TRUE(main_->grab(bars).save(dir + "padforge-toolbars.png"));
+  EXPECT_TRUE(main_->grab().save(dir + "padforge-default-size.png"));
+}
+
+TEST_F(PadForgeTest, WithTheShippedDefaultsNewObjectsLookLikeTheShippedKeyboards) {
+  closeMainWindow();
+  // (Closing wrote files of its own.)
+  fs::copy_file(SHIPPED_DEFAULTS, dir_ / "PadForge.def", fs::copy_options::overwrite_existing);
+  fs::copy_file(SHIPPED_OPTIONS, dir_ / "PadForge.opt", fs::copy_options::overwrite_existing);
+  openMainWindow();
+  main_->resize(790, 620);
+  EXPECT_TRUE(ui_.messages.empty());
+  run(ActionId::FileNew);
+  active().resize(480, 300);
+  active().Document().GetKeyboard()->SetSnapToGrid(false);
+  run(ActionId::ToolsPanel);
+  drag({20, 20}, {300, 200});
+  auto* panel = dynamic_cast<TqnKBPanel*>(active().Document().Selection().at(0));
+  run(ActionId::ToolsKey);
+  drag({40, 40}, {80, 80});
+  auto* key = dynamic_cast<TqnKBKey*>(active().Document().Selection().at(0));
+  run(ActionId::ToolsLabel);
+  drag({100, 40}, {160, 60});
+  auto* label = dynamic_cast<TqnKBLabel*>(active().Document().Selection().at(0));
+  ASSERT_TRUE(panel && key && label);
+  ASSERT_EQ(key->Parent(), panel);
+
+  // The shipped keyboard's keys, pages and key captions.
+  TqnKBKeyboard standard(nullptr);
+  ASSERT_TRUE(LoadKeyboardFileDesigner(standard, CLAVO_SOURCE_DIR "/examples/standard.kbt", nullptr));
+  auto* esc = dynamic_cast<TqnKBKey*>(standard.FindComponentDeep("KeyEsc"));
+  auto* page = dynamic_cast<TqnKBPage*>(standard.FindComponentDeep("MainPage"));
+  ASSERT_TRUE(esc && page);
+  auto* caption = dynamic_cast<TqnKBLabel*>(esc->Caption()->Items(0));
+  ASSERT_NE(caption, nullptr);
+  auto bevel = [](const TqnKBBevel& b) {
+    return std::vector<int>{int(b.Border()), b.BorderWidth(), int(b.Outer()), b.OuterWidth(), int(b.Inner()),
+                            b.InnerWidth(), b.Spacing(), int(b.TopColor()), int(b.BottomColor())};
+  };
+  EXPECT_EQ(key->GetColor(), esc->GetColor());
+  EXPECT_EQ(bevel(*key->ReleasedBevel()), bevel(*esc->ReleasedBevel()));
+  EXPECT_EQ(bevel(*key->PressedBevel()), bevel(*esc->PressedBevel()));
+  EXPECT_EQ(panel->GetColor(), page->GetColor());
+  EXPECT_EQ(bevel(*panel->Bevel()), bevel(*page->Bevel()));
+  EXPECT_EQ(active().Document().GetKeyboard()->GetColor(), standard.GetColor());
+  EXPECT_EQ(label->Font()->Name(), caption->Font()->Name());
+  EXPECT_EQ(label->Font()->Color(), caption->Font()->Color());
+  // A label is filled with the keys' colour: seen on a key as its caption
+  // is, and seen on the dark keyboard too.
+  EXPECT_FALSE(label->Transparent());
+  EXPECT_EQ(label->GetColor(), esc->GetColor());
+  EXPECT_EQ(label->GetText(), "Label");
+  // A key stands out from its panel.
+  EXPECT_NE(key->GetColor(), panel->GetColor());
+  // Drawing with the tools records no keystrokes or captions from the
+  // prototypes.
+  EXPECT_EQ(key->Caption()->Count(), 0);
+  EXPECT_TRUE(key->Keystrokes()->Inputs().empty());
+  active().Document().SelectObject(key);
+  settle();
+  EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/padforge-shipped-defaults.png"));
+}
+
+TEST_F(PadForgeTest, HelpOpensTheGuidesPageOfWhereTheUserIsOrSaysWhyItCannot) {
+  auto url = [&](const char* page) {
+    return QUrl::fromLocalFile(QString::fromStdString((dir_ / "guide" / page).string())).toString().toStdString();
+  };
+  // No guide beside the program: said, not silent.
+  run(ActionId::HelpContents1);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].rfind("The user guide was not found:\r\n", 0), 0u) << ui_.messages[0];
+  EXPECT_TRUE(ui_.openedUrls.empty());
+
+  fs::copy(CLAVO_BUILD_DIR "/designer/guide", dir_ / "guide");
+  ui_.messages.clear();
+  run(ActionId::HelpContents1);
+  EXPECT_EQ(ui_.openedUrls, (std::vector<std::string>{url("index.html")}));
+  // F1 opens the page of the control with the focus.
+  run(ActionId::FileNew);
+  run(ActionId::ToolsKey);
+  drag({20, 20}, {60, 60});
+  contextCommand({30, 30}, "Edit caption...");
+  struct Case {
+    QWidget* focus;
+    const char* page;
+  };
+  const Case cases[] = {
+      {&main_->GetPropEditor()->PropGrid(), "inspector.html"},
+      {&main_->KeyboardWindows().at(0)->View(), "main-window.html"},
+      {main_->MdiArea().activeSubWindow(), "caption-editor.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    ui_.openedUrls.clear();
+    c.focus->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : c.focus, Qt::Key_F1);
+    settle();
+    EXPECT_EQ(ui_.openedUrls, (std::vector<std::string>{url(c.page)}));
+  }
+  // No browser could be started: said, with the page to open by hand.
+  ui_.browserStarts = false;
+  run(ActionId::HelpContents1);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0], "No web browser could be started to show the user guide. Open this page in a browser:\r\n" +
+                                 (dir_ / "guide" / "index.html").string());
 }
 
 TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {

@@ -40,5 +40,24 @@ TEST(Preview, AFailedConnectLeavesTheLinkClosedAFailedPutLeavesItOpen) {
   EXPECT_THROW(none.Run("a"), Exception);
 }
 
+TEST(Preview, ARuntimeThatWentAwayCountsAsClosedSoRunStartsANewOne) {
+  RecordingPreviewPort port;
+  PreviewLink link(&port);
+  link.Run("a");
+  // Its window was closed, or it ended: the next Run opens a new link.
+  port.gone = true;
+  link.Run("bc");
+  EXPECT_TRUE(link.Running());
+  link.Run("def");
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"Connect", "MenuOn 0", "KeyboardAsText 1", "Disconnect", "Connect",
+                                                  "MenuOn 0", "KeyboardAsText 2", "KeyboardAsText 3"}));
+  // A new runtime that cannot be reached either is reported and leaves the
+  // link closed.
+  port.gone = true;
+  port.failConnect = true;
+  EXPECT_THROW(link.Run("a"), Exception);
+  EXPECT_FALSE(link.Running());
+}
+
 }  // namespace
 }  // namespace clavo::designer

@@ -1020,7 +1020,10 @@ void DesignSurface::CopyToClipboard() {
           if (c->Owner() != root) root->InsertComponent(c);
       }
     } handBack{nested, surface_};
-    for (TControl* c : nested) object->InsertComponent(c);
+    // The root owns everything already: copying it writes the whole
+    // keyboard (or caption), as the file's text form does.
+    for (TControl* c : nested)
+      if (c->Owner() != object) object->InsertComponent(c);
     MemoryStream binary;
     {
       TWriter writer(binary);
@@ -1084,23 +1087,39 @@ struct DesignSurface::PasteItem {
 constexpr size_t kLongPasteText = 64 * 1024;
 
 std::vector<DesignSurface::PasteItem> DesignSurface::readClipboardObjects(const std::string& text) {
+  auto report = [this](const std::string& message) {
+    services_.Ui().MessageBox("Could not paste object:\r\n" + message, BoxKind::Plain, BoxButtons::Ok);
+  };
   std::vector<PasteItem> items;
   std::string_view rest = text;
+  if (!StartsTextObject(rest)) report("The clipboard holds no objects");
   while (StartsTextObject(rest)) {
-    const size_t n = TextObjectLength(rest);
-    MemoryStream in(std::string(rest.substr(0, n)));
+    // Text that is not well formed ends the reading: where the next object
+    // starts is unknown.
     MemoryStream binary;
-    ObjectTextToBinary(in, binary);
-    binary.setPosition(0);
-    TReader reader(binary);
-    std::unique_ptr<TComponent> c(reader.ReadRootComponent(nullptr));
-    auto* control = dynamic_cast<TControl*>(c.get());
-    if (!control || is<TqnKBKeyboard>(control) || is<TqnKBCaption>(control))
-      throw Exception(formatMessage("Class %s cannot be placed here", {c->ClassName()}));
-    items.push_back({std::move(c)});
-    rest.remove_prefix(n);
+    try {
+      const size_t n = TextObjectLength(rest);
+      MemoryStream in(std::string(rest.substr(0, n)));
+      ObjectTextToBinary(in, binary);
+      rest.remove_prefix(n);
+    } catch (const Exception& e) {
+      report(e.message());
+      break;
+    }
+    // An object that cannot be read, or cannot be placed here, is reported
+    // and the others are still pasted.
+    try {
+      binary.setPosition(0);
+      TReader reader(binary);
+      std::unique_ptr<TComponent> c(reader.ReadRootComponent(nullptr));
+      auto* control = dynamic_cast<TControl*>(c.get());
+      if (!control || is<TqnKBKeyboard>(control) || is<TqnKBCaption>(control))
+        throw Exception(formatMessage("Class %s cannot be placed here", {c->ClassName()}));
+      items.push_back({std::move(c)});
+    } catch (const Exception& e) {
+      report(e.message());
+    }
   }
-  if (items.empty()) throw Exception("The clipboard holds no objects");
   return items;
 }
 
@@ -1114,16 +1133,7 @@ void DesignSurface::PasteFromClipboard() {
   }
   auto* target = static_cast<TqnKBSurface*>(sel[0]);
   const BusyCursor busy(services_.Ui(), text.size() > kLongPasteText);
-  // Every object is read before anything changes: a text that is not a
-  // component stream, or names a class the keyboard cannot hold, changes
-  // nothing.
-  std::vector<PasteItem> items;
-  try {
-    items = readClipboardObjects(text);
-  } catch (const Exception& e) {
-    services_.Ui().MessageBox("Could not paste object:\r\n" + e.message(), BoxKind::Plain, BoxButtons::Ok);
-    return;
-  }
+  std::vector<PasteItem> items = readClipboardObjects(text);
   SelectionBatch batch(*this);
   UndoStep step(this, {});
   NamingBatch naming(*this);

@@ -22,14 +22,39 @@ std::string DesignerFilePath(const std::string& programPath, const std::string& 
   return DesignerFolderFile(programPath, fs::path(programPath).filename().replace_extension(extension).string());
 }
 
-std::string ShippedOptionsPath(const std::string& programPath) {
-  return FindShippedFile(programPath, fs::path(programPath).filename().replace_extension(".opt").string())
-      .value_or(std::string());
+namespace {
+fs::path programFolder(const std::string& programPath) {
+  const fs::path program(programPath);
+  return program.has_parent_path() ? program.parent_path() : fs::path(".");
+}
+}  // namespace
+
+std::string ShippedFile(const std::string& programPath, const std::string& relative) {
+  return FindShippedFile(programPath, relative).value_or((programFolder(programPath) / relative).string());
+}
+
+std::string ShippedProgramFile(const std::string& programPath, const std::string& extension) {
+  return ShippedFile(programPath, fs::path(programPath).filename().replace_extension(extension).string());
+}
+
+std::string GuidePage(const std::string& programPath, std::string_view page) {
+  return ShippedFile(programPath, "guide/" + std::string(page) + ".html");
+}
+
+std::string RuntimeProgramPath(const std::string& programPath) {
+  std::error_code ec;
+  // (A program, not data: beside the program whatever folder the data
+  // comes from.)
+  if (const fs::path beside = programFolder(programPath) / "Tapdeck"; fs::is_regular_file(beside, ec))
+    return beside.string();
+#ifdef CLAVO_TAPDECK_BUILD_PATH
+  if (fs::is_regular_file(CLAVO_TAPDECK_BUILD_PATH, ec)) return CLAVO_TAPDECK_BUILD_PATH;
+#endif
+  return {};
 }
 
 std::string DesignerFolderFile(const std::string& programPath, const std::string& fileName) {
-  const fs::path program(programPath);
-  const fs::path folder = program.has_parent_path() ? program.parent_path() : fs::path(".");
+  const fs::path folder = programFolder(programPath);
   // An installed program's folder is shared: the user's files never go there.
   if (!RunsInstalled(programPath) && access(folder.c_str(), W_OK) == 0) return (folder / fileName).string();
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -48,6 +73,10 @@ bool LoadSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path)
   defaults.LoadFromStream(in, false);
   defaults.SetName("SystemDefaults");
   return true;
+}
+
+bool LoadSystemDefaultsOrShipped(model::TqnKBDefaults& defaults, const std::string& path, const std::string& shipped) {
+  return LoadSystemDefaults(defaults, nameExists(path) || shipped.empty() ? path : shipped);
 }
 
 bool LoadOptions(TDesignerOptions& options, const std::string& path) {

@@ -36,4 +36,9 @@ std::optional<std::string> ScriptedDesignerUi::SaveFileName(const FileDialogRequ
 
 std::optional<Color> ScriptedDesignerUi::ChooseColor(Color) { return take(colorAnswers); }
 
+bool ScriptedDesignerUi::OpenUrl(const std::string& url) {
+  openedUrls.push_back(url);
+  return browserStarts;
+}
+
 }  // namespace clavo::designer

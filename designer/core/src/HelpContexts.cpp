@@ -17,8 +17,14 @@ int HelpContextOf(std::string_view where) {
   return rows[0].context;
 }
 
-std::string HelpTopic(const std::string& helpFile, int context) {
-  return helpFile + "#" + std::to_string(-context);
+std::string_view HelpPage(int context) {
+  switch (context) {
+#define CLAVO_HELP_PAGE_CASE(number, page) \
+  case number: return page;
+    CLAVO_HELP_PAGES(CLAVO_HELP_PAGE_CASE)
+#undef CLAVO_HELP_PAGE_CASE
+    default: return "index";
+  }
 }
 
 }  // namespace clavo::designer

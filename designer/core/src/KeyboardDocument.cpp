@@ -41,7 +41,13 @@ void KeyboardDocument::setCaption(std::string caption) {
 void KeyboardDocument::SetFileName(const std::string& name) {
   if (name == fileName_) return;
   fileName_ = name;
-  setCaption(name.empty() ? "Untitled" : name);
+  setCaption(name.empty() ? untitledName_ : name);
+}
+
+void KeyboardDocument::SetUntitledName(const std::string& name) {
+  untitledName_ = name;
+  if (!fileName_.empty()) return;
+  setCaption(Zoom() == 1 ? name : name + " (" + std::to_string(Zoom()) + "00%)");
 }
 
 void KeyboardDocument::SetShowRegions(bool show) {
@@ -93,6 +99,8 @@ void KeyboardDocument::NewPage() {
   page->SetCursor(keyboard_->Cursor());
   page->LayOutGrabHandles();
   objectsChanged();
+  // The page control's rows show its new (default) page at once.
+  refreshInspector();
 }
 
 namespace {
@@ -137,8 +145,7 @@ bool KeyboardDocument::Modified() const { return keyboard_->SaveToBinaryString()
 
 CloseAnswer KeyboardDocument::AskClose() {
   if (!Modified()) return CloseAnswer::Close;
-  std::string text = "Save changes before closing?";
-  if (!fileName_.empty()) text += "\r\n" + fileName_;
+  const std::string text = "Save changes before closing?\r\n" + (fileName_.empty() ? untitledName_ : fileName_);
   switch (Services().Ui().MessageBox(text, BoxKind::Confirm, BoxButtons::YesNoCancel)) {
     case BoxAnswer::Yes:
       return CloseAnswer::SaveThenClose;
@@ -154,7 +161,7 @@ void KeyboardDocument::SetZoom(int zoom) {
   if (zoom < kMinScale || zoom > kMaxScale || zoom == old) return;
   DesignSurface::SetZoom(zoom);
   if (onZoomChanged) onZoomChanged(old, zoom);
-  setCaption((fileName_.empty() ? keyboard_->Name() : fileName_) + " (" + std::to_string(zoom) + "00%)");
+  setCaption((fileName_.empty() ? untitledName_ : fileName_) + " (" + std::to_string(zoom) + "00%)");
 }
 
 void KeyboardDocument::Repaint() {

@@ -15,8 +15,9 @@
 namespace clavo::designer {
 
 CaptionEditorWindow::CaptionEditorWindow(MainWindow& main, bool showGrid, bool snapToGrid, int zoom)
-    : editor_(std::make_unique<CaptionEditor>(main.Services(), showGrid, snapToGrid, zoom)) {
+    : main_(main), editor_(std::make_unique<CaptionEditor>(main.Services(), showGrid, snapToGrid, zoom)) {
   SetUpEditorWindow(*this, "frmKeyCaption", "Caption editor");
+  setProperty("helpContext", 18000);
   resize(313, 319);
   setMinimumHeight(200);
   auto* body = new QWidget(this);
@@ -76,10 +77,30 @@ void CaptionEditorWindow::resizeEvent(QResizeEvent* e) {
   layOut();
 }
 
+QMdiSubWindow* CaptionEditorWindow::windowOfEditedObject() const {
+  model::TqnKBControl* edited = editor_->EditedObject();
+  if (!edited) return nullptr;
+  model::TControl* top = edited;
+  while (top->Parent()) top = top->Parent();
+  auto* root = dynamic_cast<model::TWinControl*>(top);
+  auto* host = root ? dynamic_cast<DesignSurface*>(root->Host()) : nullptr;
+  if (!host) return nullptr;
+  for (QMdiSubWindow* w : main_.MdiArea().subWindowList()) {
+    auto* k = qobject_cast<KeyboardWindow*>(w);
+    auto* c = qobject_cast<CaptionEditorWindow*>(w);
+    if ((k && &k->Document() == host) || (c && c->editor_.get() == host)) return w;
+  }
+  return nullptr;
+}
+
 void CaptionEditorWindow::closeEvent(QCloseEvent* e) {
   watch_.Watch(nullptr, {});
+  QMdiSubWindow* back = windowOfEditedObject();
+  editor_->LeaveInspector();
   editor_->SetCaptionList(nullptr);
   QMdiSubWindow::closeEvent(e);
+  // The window the edited object lies in comes to the front again.
+  if (back && e->isAccepted()) main_.MdiArea().setActiveSubWindow(back);
 }
 
 }  // namespace clavo::designer

@@ -40,6 +40,11 @@ class CaptionEditorWindow : public QMdiSubWindow {
  private:
   void layOut();
 
+  // The design window the edited object lies in (its keyboard window, or
+  // the caption editor holding it), none when it is gone.
+  QMdiSubWindow* windowOfEditedObject() const;
+
+  MainWindow& main_;
   std::unique_ptr<CaptionEditor> editor_;
   DestroyWatch watch_;
   QScrollArea* scroll_ = nullptr;

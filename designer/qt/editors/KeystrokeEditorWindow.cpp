@@ -117,6 +117,7 @@ void KeystrokeTreeView::dropEvent(QDropEvent* e) {
 
 KeystrokeEditorWindow::KeystrokeEditorWindow() {
   SetUpEditorWindow(*this, "frmKeystrokes", "Keystrokes editor");
+  setProperty("helpContext", 22000);
   resize(420, 360);
   auto* body = new QWidget(this);
   auto* column = new QVBoxLayout(body);
@@ -148,6 +149,8 @@ KeystrokeEditorWindow::KeystrokeEditorWindow() {
   for (int i = 0; i < 3; ++i) group->addButton(modes_[i], i);
   modes_[0]->setChecked(true);
   for (QToolButton* b : {record_, stop_, modes_[0], modes_[1], modes_[2]}) bar->addWidget(b);
+  for (int i = 0; QToolButton* b : {record_, stop_, modes_[0], modes_[1], modes_[2]})
+    b->setProperty("helpContext", 22020 + 10 * i++);
   bar->addStretch(1);
   column->addLayout(bar);
 
@@ -163,7 +166,9 @@ KeystrokeEditorWindow::KeystrokeEditorWindow() {
   leftColumn->addWidget(keyList_, 1);
   auto* codeRow = new QHBoxLayout;
   codeRow->addWidget(new QLabel("Code:", left));
+  left->setProperty("helpContext", 38000);
   code_ = new KeyCodeEdit(left);
+  code_->setProperty("helpContext", 38010);
   codeRow->addWidget(code_, 1);
   capture_ = new QToolButton(left);
   capture_->setText("Get");
@@ -171,6 +176,7 @@ KeystrokeEditorWindow::KeystrokeEditorWindow() {
   codeRow->addWidget(capture_);
   leftColumn->addLayout(codeRow);
   tree_ = new KeystrokeTreeView(split);
+  tree_->setProperty("helpContext", 34000);
   tree_->setMinimumSize(100, 100);
   split->addWidget(left);
   split->addWidget(tree_);

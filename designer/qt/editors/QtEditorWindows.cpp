@@ -61,6 +61,7 @@ void QtEditorWindows::OpenCaptionEditor(TqnKBControl& object, TqnKBCaptionList& 
       from.ApplyDefaults(*to.DefaultLabel());
     }
   showChild(mdi, w);
+  main_.PlaceBesideInspector(*w);
   w->Bind(list, object);
 }
 

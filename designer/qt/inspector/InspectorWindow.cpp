@@ -7,12 +7,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "clavo/model/core/ClassRegistry.h"
 #include "clavo/platform/CodePage.h"
 
 namespace clavo::designer {
@@ -42,11 +45,31 @@ QIcon objectIcon(int image) {
   return QIcon(pixmap);
 }
 
-// The grids' look: no titles, narrow name column, row height 16.
+// The widest name a row of the keyboard classes shows: their properties
+// and events, and the rows of their bevels and fonts one level in.
+int longestNameWidth(const designlib::qt::QtPropertyEditor& grid) {
+  int width = 0;
+  auto take = [&](const char* className, int level) {
+    if (const model::ClassInfo* info = model::GetClass(className))
+      for (const model::PropInfo& p : info->props) width = std::max(width, grid.nameWidth(qs(p.name), level));
+  };
+  for (const char* className : {"TqnKBKeyboard", "TqnKBPage", "TqnKBPanel", "TqnKBPageControl", "TqnKBKey",
+                                "TqnKBRegion", "TqnKBIndicator", "TqnKBLabel", "TqnKBImage", "TqnKBIndState"})
+    take(className, 0);
+  take("TqnKBBevel", 1);
+  take("TFont", 1);
+  return width;
+}
+
+// The width a value column needs to be read.
+constexpr int kValueColumnWidth = 110;
+
+// The grids' look: no titles, a name column that fits every name, row
+// height 16.
 void setUpGrid(designlib::qt::QtPropertyEditor& grid) {
   grid.grid().SetLoadDefaultEditors(false);
   QTreeView* view = grid.view();
-  view->header()->resizeSection(0, 79);
+  grid.fitNameColumn(longestNameWidth(grid));
   view->viewport()->setBackgroundRole(QPalette::Button);
   // Help follows the property of the selected cell.
   QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, &grid,
@@ -108,10 +131,16 @@ InspectorWindow::InspectorWindow(QWidget* parent) : QMdiSubWindow(parent) {
   pages_->addTab(tvObjects_, "Objects");
   pages_->widget(1)->setProperty("helpContext", 12080);
   setWidget(pages_);
-  resize(181, 452);
 
   setUpGrid(*peProp_);
   setUpGrid(*peEvent_);
+  // Wide enough for every name with a readable value beside it, and for
+  // both tabs' whole names.
+  QTreeView* view = peProp_->view();
+  const int grid = view->header()->sectionSize(0) + kValueColumnWidth +
+                   view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * view->frameWidth() + 8;
+  const int tabs = pages_->tabBar()->sizeHint().width() + 8;
+  resize(std::max({181, grid, tabs}), 452);
   inspector_ = std::make_unique<ObjectInspector>(peProp_->grid(), peEvent_->grid());
   inspector_->onObjectListChanged = [this] { rebuildObjectList(); };
   inspector_->onCaptionChanged = [this] { showCaption(); };

@@ -258,8 +258,8 @@ void OptionsDialog::chooseKeypoolFile() {
   FileDialogRequest r;
   r.title = "Open keypool";
   r.defaultExtension = "kbp";
-  r.filter = kKeyboardFileFilter;
-  r.filterIndex = 2;
+  r.filter = kKeypoolFileFilter;
+  r.filterIndex = 1;
   r.fileName = utf8ToAnsi(edtKeypoolFile->text().toStdString());
   if (const std::optional<std::string> file = ui_.OpenFileName(r)) {
     edtKeypoolFile->setText(qs(*file));

@@ -23,6 +23,7 @@ ScriptEditorWindow::ScriptEditorWindow(TDesignerOptions& options, std::vector<st
   setObjectName("frmScriptEditor");
   setProperty("formClass", "TfrmScriptEditor");
   setWindowTitle("Script editor");
+  setProperty("helpContext", 30000);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowFlags(Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
   resize(502, 319);

@@ -41,9 +41,10 @@ class PropertyRowsModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& = {}) const override { return 2; }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= grid_.RowCount()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
-      return role == Qt::ToolTipRole ? QVariant()
-                                     : toQ(index.column() == 0 ? grid_.Key(index.row()) : grid_.Value(index.row()));
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      return toQ(index.column() == 0 ? grid_.Key(index.row()) : grid_.Value(index.row()));
+    // The full name of a row; values too wide show in the hint window.
+    if (role == Qt::ToolTipRole && index.column() == 0) return toQ(grid_.Key(index.row()));
     return {};
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -66,6 +67,7 @@ class PropertyRowsModel : public QAbstractTableModel {
   }
 
   // The rows changed: texts only, or the row list itself.
+  std::function<void()> onRowListChanged;
   void rowsChanged() {
     if (shownRows_ == grid_.RowCount()) {
       if (shownRows_ > 0) emit dataChanged(index(0, 0), index(shownRows_ - 1, 1));
@@ -79,6 +81,7 @@ class PropertyRowsModel : public QAbstractTableModel {
     beginResetModel();
     shownRows_ = grid_.RowCount();
     endResetModel();
+    if (onRowListChanged) onRowListChanged();
   }
 
  private:
@@ -166,7 +169,7 @@ class PropertyRowDelegate : public QStyledItemDelegate {
     painter->setClipRect(r);
     painter->setPen(opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                             : QPalette::Text));
-    QRect textRect(r.left() + (level + 1) * TqnPropertyEditor::kLevelIndent + 4, r.top() + 2, r.width(), r.height() - 2);
+    QRect textRect(r.left() + nameIndent(level), r.top() + 2, r.width(), r.height() - 2);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
     if (e->GetAttributes() & paSubProperties) {
       QRect box = boxRect(r, level);
@@ -185,6 +188,9 @@ class PropertyRowDelegate : public QStyledItemDelegate {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     return {size.width(), std::max(size.height(), option.fontMetrics.height() + 4)};
   }
+
+  // Where a name starts in its cell: after the expand box's column.
+  static int nameIndent(int level) { return (level + 1) * TqnPropertyEditor::kLevelIndent + 4; }
 
   static QRect boxRect(const QRect& cell, int level) {
     return QRect(TqnPropertyEditor::GetIndent(cell.left(), level), cell.top() + (cell.height() - kBoxSize) / 2,
@@ -228,6 +234,7 @@ QtPropertyEditor::QtPropertyEditor(QWidget* parent) : QWidget(parent) {
   hint_->hide();
 
   grid_.OnRowsChanged = [this] { model_->rowsChanged(); };
+  model_->onRowListChanged = [this] { fitNameColumn(leastNameWidth_); };
   // An object destroyed while shown: the rows are rebuilt once the
   // destruction is over.
   grid_.DeferRefresh = [this](std::function<void()> refresh) {
@@ -237,6 +244,20 @@ QtPropertyEditor::QtPropertyEditor(QWidget* parent) : QWidget(parent) {
           [this](const QModelIndex& current) {
             if (current.isValid()) grid_.SetCurrent(current.row(), current.column() == 0 ? 0 : 1);
           });
+}
+
+int QtPropertyEditor::nameWidth(const QString& name, int level) const {
+  return PropertyRowDelegate::nameIndent(level) + view_->fontMetrics().horizontalAdvance(name) + 6;
+}
+
+void QtPropertyEditor::fitNameColumn(int least) {
+  leastNameWidth_ = least;
+  int width = least;
+  for (int row = 0; row < grid_.RowCount(); ++row) {
+    const TqnEditor* e = grid_.RowEditor(row);
+    width = std::max(width, nameWidth(toQ(grid_.Key(row)), e ? e->Level() : 0));
+  }
+  if (width > 0) view_->header()->resizeSection(0, width);
 }
 
 QtPropertyEditor::~QtPropertyEditor() {

@@ -56,6 +56,10 @@ void TqnKBPageControl::alignPage(TqnKBPage* page) { page->SetBounds(0, 0, Client
 
 void TqnKBPageControl::Resized() {
   TqnKBMoveableSurface::Resized();
+  alignChildren();
+}
+
+void TqnKBPageControl::alignChildren() {
   for (TComponent* c : pages_) alignPage(asPage(c));
 }
 

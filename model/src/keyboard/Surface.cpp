@@ -178,6 +178,9 @@ void TqnKBSurface::SetScale(int n) {
     else if (auto* k = dynamic_cast<TqnKBControl*>(c))
       k->SetScale(n);
   }
+  // A child aligned to this surface was put in place by the resize above
+  // and then scaled once more as a child: its place follows again.
+  alignChildren();
   Invalidate();
 }
 

@@ -4,10 +4,12 @@
 // runtime of the next Run. The main window runs offscreen with the real
 // preview port; the runtime is read back through the port's own object.
 #include <QApplication>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "BusFixture.h"
 #include "DBusPreviewPort.h"
@@ -15,7 +17,9 @@
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
 #include "MainWindowDriver.h"
+#include "clavo/automation/ResultTexts.h"
 #include "clavo/automation/SoftkeysProxy.h"
+#include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Keyboard.h"
@@ -88,7 +92,8 @@ class PreviewOverTheBus : public automation::testing::BusTest {
   fs::path dir_;
   std::unique_ptr<Registry> registry_;
   ScriptedDesignerUi ui_;
-  DBusPreviewPort port_;
+  // The Tapdeck built with the designer.
+  DBusPreviewPort port_{RuntimeProgramPath("/no/such/folder/PadForge")};
   MainWindowSetup setup_;
   std::unique_ptr<MainWindow> main_;
 };
@@ -127,6 +132,65 @@ TEST_F(PreviewOverTheBus, RunShowsTheDesignAndARunAfterCloseShowsItsChanges) {
   ASSERT_TRUE(ui_.messages.empty()) << ui_.messages.front();
   EXPECT_EQ(port_.Runtime(), same);
   expectShown(third);
+}
+
+TEST_F(PreviewOverTheBus, RunRegistersTheBuiltTapdeckAndStartsAgainAfterThePreviewWentAway) {
+  // A session bus that knows no runtime.
+  ASSERT_EQ(automation::testing::runTapdeck({"-UnregServer"}), 0);
+  run(ActionId::FileNew);
+  drawKey({20, 20}, {60, 60});
+  run(ActionId::FileRun);
+  ASSERT_TRUE(ui_.messages.empty()) << ui_.messages.front();
+  const pid_t first = expectShown(designed());
+  ASSERT_NE(first, 0);
+
+  // The preview goes away (its window closed, or it ended): the next Run
+  // shows the design in a new one instead of failing.
+  kill(first, SIGTERM);
+  ASSERT_TRUE(eventually([&] { return processGone(first); }, 30s));
+  drawKey({100, 20}, {140, 60});
+  run(ActionId::FileRun);
+  ASSERT_TRUE(ui_.messages.empty()) << ui_.messages.front();
+  EXPECT_TRUE(main_->RuntimeRunning());
+  const pid_t second = expectShown(designed());
+  EXPECT_NE(second, first);
+}
+
+TEST_F(PreviewOverTheBus, FailuresToReachARuntimeAreSentencesThatSayWhatToDo) {
+  ASSERT_EQ(automation::testing::runTapdeck({"-UnregServer"}), 0);
+  struct Case {
+    const char* name;
+    std::string program;  // the Tapdeck found with the designer
+    const char* begins;
+  };
+  const Case cases[] = {
+      {"none found", "", "Tapdeck, the keyboard runtime, was not found beside PadForge, and none is registered"},
+      {"registering fails", "/bin/false", "Tapdeck (/bin/false) could not register itself on the session bus."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DBusPreviewPort port(c.program);
+    try {
+      port.Connect();
+      ADD_FAILURE() << "connected";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.message().rfind(c.begins, 0), 0u) << e.message();
+      EXPECT_EQ(e.message().find('$'), std::string::npos) << e.message();
+    }
+  }
+  // A registration whose program has gone: the bus cannot start it.
+  const fs::path services = fs::path(std::getenv("XDG_DATA_HOME")) / "dbus-1" / "services";
+  fs::create_directories(services);
+  std::ofstream(services / "Clavo.qnSoftkeys.service")
+      << "[D-BUS Service]\nName=Clavo.qnSoftkeys\nExec=/no/such/folder/Tapdeck -Embedding\n";
+  DBusPreviewPort port("");
+  try {
+    port.Connect();
+    ADD_FAILURE() << "connected";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.message(), automation::SoftkeysResultText(com::CO_E_SERVER_EXEC_FAILURE));
+    EXPECT_EQ(e.message().rfind("Tapdeck, the keyboard runtime, could not be started", 0), 0u) << e.message();
+  }
 }
 
 }  // namespace

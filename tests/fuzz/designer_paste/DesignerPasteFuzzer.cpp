@@ -1,6 +1,6 @@
-// Clipboard text pasted onto a keyboard in the designer. A text that does
-// not paste must leave the keyboard exactly as it was; one that pastes must
-// leave every pasted object on the keyboard with a name of its own, and the
+// Clipboard text pasted onto a keyboard in the designer. A text of which no
+// object pastes must leave the keyboard exactly as it was; the objects that
+// paste must land on the target, each with a name of its own, and the
 // keyboard must still save and read back.
 #include <cstdio>
 #include <cstdlib>
@@ -80,12 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "object Keyboard: TqnKBKeyboard\n object Panel1: TqnKBPanel\n  object Key1: TqnKBKey\n  end\n end\nend\n");
   doc.HookAll();
   doc.SetZoom(2);
-  doc.SelectObject(dynamic_cast<TControl*>(doc.GetKeyboard()->FindComponentDeep("Panel1")));
+  auto* target = dynamic_cast<TControl*>(doc.GetKeyboard()->FindComponentDeep("Panel1"));
+  doc.SelectObject(target);
   const std::string before = doc.GetKeyboard()->SaveToBinaryString();
   services.ui.clipboard = std::string(reinterpret_cast<const char*>(data), size);
   doc.PasteFromClipboard();
   const std::string after = doc.GetKeyboard()->SaveToBinaryString();
-  if (!services.ui.messages.empty() && after != before) fail("a failed paste changed the keyboard");
+  // What was pasted is selected; with nothing pasted, the keyboard is (or
+  // the target still, when a whole keyboard went to a window of its own).
+  const std::vector<TControl*> pasted = doc.Selection();
+  const bool nothing = pasted.size() == 1 && (pasted[0] == doc.GetKeyboard() || pasted[0] == target);
+  if (nothing && after != before) fail("a paste of nothing changed the keyboard");
+  if (!nothing)
+    for (TControl* c : pasted)
+      if (c->Parent() != target) fail("a pasted object is not on the target");
   std::set<std::string> names;
   for (TControl* c : doc.AllObjects()) {
     if (c->Owner() != doc.GetKeyboard()) fail("a pasted object is not owned by the keyboard");

@@ -47,6 +47,12 @@ class SoftkeysProxy final : public IqnSoftkeys {
   static void SetCallTimeout(std::chrono::milliseconds timeout);
   static std::chrono::milliseconds CallTimeout();
 
+  // Registers the runtime program at `program` with the session bus, as
+  // its "-RegServer" switch does, and waits for it: the bus then starts
+  // that program for the next creation. S_OK, or CO_E_SERVER_EXEC_FAILURE
+  // when the program could not be run or reported a failure.
+  static com::HRESULT RegisterRuntime(const std::string& program);
+
   // Releases the object when that was not done yet.
   ~SoftkeysProxy() override;
   SoftkeysProxy(const SoftkeysProxy&) = delete;

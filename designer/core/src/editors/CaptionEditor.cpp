@@ -1,9 +1,11 @@
 #include "clavo/designer/editors/CaptionEditor.h"
 
+#include "clavo/designer/inspector/ObjectInspector.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/StaticControl.h"
+#include "clavo/platform/FlagScope.h"
 
 namespace clavo::designer {
 
@@ -45,6 +47,7 @@ CaptionEditor::CaptionEditor(DesignerServices& services, bool showGrid, bool sna
 }
 
 CaptionEditor::~CaptionEditor() {
+  LeaveInspector();
   releaseSurface();
   root_.reset();
 }
@@ -102,6 +105,11 @@ void CaptionEditor::LoadCaptionObjects() {
     copy->SetScale(Zoom());
     copy->SetVisible(true);
   }
+  objectsChanged();
+}
+
+void CaptionEditor::objectsChanged() {
+  if (ShownInInspector()) Services().PropEditorIfCreated()->RebuildObjectList();
 }
 
 void CaptionEditor::Apply() {
@@ -185,11 +193,7 @@ int CaptionEditor::NextNameNumber(const ClassInfo& cls, int start, const TCompon
   auto* window = keyboard ? dynamic_cast<DesignSurface*>(static_cast<TWinControl*>(keyboard)->Host()) : nullptr;
   int n = DesignSurface::NextNameNumber(cls, start, exclude);
   if (numbering_ || !window || window == this) return n;
-  numbering_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{numbering_};
+  const FlagScope numbering(numbering_);
   // Until the keyboard (with its other editors) and this editor agree.
   for (;;) {
     const int m = window->NextNameNumber(cls, n, exclude);

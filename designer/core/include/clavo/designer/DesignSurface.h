@@ -196,6 +196,8 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   void selectionChanged();
   bool snapping(const model::TControl* object, int& cw, int& ch) const;
   Point quantise(const model::TControl* object, Point p, int& thrX, int& thrY);
+  // The clipboard's objects that can be placed; each one that cannot is
+  // reported.
   std::vector<PasteItem> readClipboardObjects(const std::string& text);
   model::TqnKBPageControl* selectedPageControl(bool strict) const;
   std::vector<model::TComponent*> selectedParents() const;

@@ -36,6 +36,9 @@ class DesignerUi {
   virtual void SetClipboardText(const std::string& text) = 0;
   // The busy cursor over the program's windows, on or off (calls nest).
   virtual void SetBusy(bool busy) = 0;
+  // Opens a page (a file URL) with the desktop's web browser; false when
+  // no browser could be started.
+  virtual bool OpenUrl(const std::string& url) = 0;
 };
 
 // Shows the busy cursor while it lasts, when asked to.
@@ -64,6 +67,7 @@ class ScriptedDesignerUi : public DesignerUi {
   std::string ClipboardText() const override { return clipboard.value_or(""); }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   void SetBusy(bool busy) override { busyChanges.push_back(busy); }
+  bool OpenUrl(const std::string& url) override;
 
   // Answers, taken first in first out; an empty queue answers Cancel (No
   // for Yes/No boxes, Ok for Ok-only ones), no file and no colour.
@@ -71,10 +75,12 @@ class ScriptedDesignerUi : public DesignerUi {
   std::deque<std::optional<std::string>> fileAnswers;
   std::deque<std::optional<Color>> colorAnswers;
   std::optional<std::string> clipboard;
+  bool browserStarts = true;  // what OpenUrl answers
   // What was shown.
   std::vector<std::string> messages;
   std::vector<FileDialogRequest> fileRequests;
   std::vector<bool> busyChanges;
+  std::vector<std::string> openedUrls;
 };
 
 }  // namespace clavo::designer

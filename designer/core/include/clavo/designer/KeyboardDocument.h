@@ -33,9 +33,14 @@ class KeyboardDocument : public DesignSurface, public model::KeyboardHost {
   scripting::TEventFakerList& EventFaker() { return *eventFaker_; }
 
   const std::string& FileName() const { return fileName_; }
-  // Sets the name and the caption (the name, or "Untitled").
+  // Sets the name and the caption (the name, or the untitled name).
   void SetFileName(const std::string& name);
   const std::string& Caption() const { return caption_; }
+  // What the window is called while it has no file name ("Keyboard2"), so
+  // that captions and questions tell untitled windows apart; "Keyboard"
+  // until the main window gives one.
+  const std::string& UntitledName() const { return untitledName_; }
+  void SetUntitledName(const std::string& name);
 
   bool ShowRegions() const { return showRegions_; }
   void SetShowRegions(bool show);
@@ -48,7 +53,8 @@ class KeyboardDocument : public DesignSurface, public model::KeyboardHost {
   void RecordSavedImage();
   bool Modified() const;
   // The close question: nothing when unchanged; else "Save changes before
-  // closing?" (and the file name) with Yes, No and Cancel.
+  // closing?" and the file name (or the untitled name) with Yes, No and
+  // Cancel.
   CloseAnswer AskClose();
 
   void SetZoom(int zoom) override;
@@ -88,6 +94,7 @@ class KeyboardDocument : public DesignSurface, public model::KeyboardHost {
   std::unique_ptr<scripting::TEventFakerList> eventFaker_;
   std::unique_ptr<model::TqnKBKeyboard> keyboard_;
   std::string fileName_;
+  std::string untitledName_ = "Keyboard";
   std::string caption_ = "Keyboard";
   bool showRegions_ = false;
   std::string savedImage_;

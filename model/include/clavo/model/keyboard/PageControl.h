@@ -55,6 +55,7 @@ class TqnKBPageControl : public TqnKBMoveableSurface {
 
  protected:
   void Resized() override;
+  void alignChildren() override;
 
  private:
   friend class TqnKBPage;

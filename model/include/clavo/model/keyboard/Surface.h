@@ -60,6 +60,9 @@ class TqnKBSurface : public PointerEvents<ScaledGeometry<TCustomControl>>, publi
 
  protected:
   void Resized() override;
+  // Puts children whose place follows this surface (the pages of a page
+  // control) back in place once every child took a new zoom.
+  virtual void alignChildren() {}
   // Bevel, fill with the given brush, grid dots.
   void paintSurface(Canvas& canvas, Brush fill);
 

@@ -53,6 +53,10 @@ class CaptionEditor : public DesignSurface {
   // Called after the zoom or the edited object changed (the window re-centres).
   std::function<void()> onLayoutChanged;
 
+ protected:
+  // The inspector's object list follows the copies.
+  void objectsChanged() override;
+
  private:
   void removeCopies();
 

@@ -26,6 +26,12 @@ class QtPropertyEditor : public QWidget {
   QTreeView* view() const { return view_; }
   // The hint window (hidden unless a text does not fit its cell).
   QLabel* hintWindow() const { return hint_; }
+  // The width the name column needs for a name at an indent level.
+  int nameWidth(const QString& name, int level) const;
+  // Widens the name column to the longest name the rows show; it never
+  // narrows below `least` (the inspector passes the longest name it can
+  // ever show, so the column stays put as the selection changes).
+  void fitNameColumn(int least = 0);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +44,7 @@ class QtPropertyEditor : public QWidget {
   PropertyRowDelegate* delegate_ = nullptr;
   QTreeView* view_ = nullptr;
   QLabel* hint_ = nullptr;
+  int leastNameWidth_ = 0;
 };
 
 }  // namespace clavo::designlib::qt
