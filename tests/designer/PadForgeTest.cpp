@@ -750,7 +750,7 @@ TEST_F(PadForgeTest, ScreenshotOfTheMainWindowWithAKeyboard) {
 }
 
 TEST_F(PadForgeTest, ScreenshotWithTheShippedKeyboardOpenAndAKeyClicked) {
-  main_->resize(1130, 680);
+  main_->resize(1230, 680);
   settle();
   const fs::path file = dir_ / "standard.kbt";
   fs::copy_file(CLAVO_SOURCE_DIR "/examples/standard.kbt", file);
