@@ -71,32 +71,38 @@ std::string trimControls(std::string_view s) {
   return std::string(s);
 }
 
+// The property types scripts see, by the settings table's Published column.
+const model::TypeInfo* publishedInteger() { return &model::typeInteger(); }
+const model::TypeInfo* publishedBoolean() { return &model::typeBoolean(); }
+const model::TypeInfo* publishedCardinal() { return &model::typeCardinal(); }
+const model::TypeInfo* publishedAnsiString() { return &model::typeAnsiString(); }
+const model::TypeInfo* publishedClavoPos() { return &typeClavoPos(); }
+const model::TypeInfo* publishedMoveMode() { return &typeMoveMode(); }
+const model::TypeInfo* publishedSysTrayFunc() { return &typeSysTrayFunc(); }
+const model::TypeInfo* publishedUnpublished() { return nullptr; }
+
+template <class T>
+void publish(model::ClassBuilder<TfrmTapdeck>& builder, const char* name, const model::TypeInfo* type,
+             T (SettingsTarget::*get)() const, void (SettingsTarget::*set)(SettingArg<T>)) {
+  if (!type) return;
+  if constexpr (std::is_arithmetic_v<T>)
+    builder.ordinal(name, *type, get, [set](TfrmTapdeck& w, int64_t v) { (w.*set)(static_cast<T>(v)); });
+  else
+    builder.string(name, get, set, *type);
+}
+
 }  // namespace
 
 const model::ClassInfo& TfrmTapdeck::staticClassInfo() {
-  using W = TfrmTapdeck;
-  static const model::ClassInfo info =
-      model::ClassBuilder<W>("TfrmTapdeck", &model::TComponent::staticClassInfo())
-          .integer("Blend", &W::GetBlend, [](W& w, int64_t v) { w.SetBlend(int(v)); })
-          .object("Keyboard", typeKeyboardClass(), &W::Keyboard, nullptr)
-          .boolean("MenuOn", &W::MenuOn, [](W& w, int64_t v) { w.SetMenuOn(v != 0); })
-          .ordinal("MoveMode", typeMoveMode(), &W::MoveMode, [](W& w, int64_t v) { w.SetMoveMode(uint8_t(v)); })
-          .integer("PageIndex", &W::GetPageIndex, [](W& w, int64_t v) { w.SetPageIndex(int(v)); })
-          .string("PageName", &W::GetPageName, [](W& w, const std::string& v) { w.SetPageName(v); })
-          .ordinal("Position", typeClavoPos(), [](const W& w) { return w.Position(); },
-                   [](W& w, int64_t v) { w.SetPosition(uint8_t(v)); })
-          .boolean("SoundOn", &W::SoundOn, [](W& w, int64_t v) { w.SetSoundOn(v != 0); })
-          .ordinal("SysTrayDblClick", typeSysTrayFunc(), &W::SysTrayDblClick,
-                   [](W& w, int64_t v) { w.SetSysTrayDblClick(uint8_t(v)); })
-          .ordinal("SysTrayLClick", typeSysTrayFunc(), &W::SysTrayLClick,
-                   [](W& w, int64_t v) { w.SetSysTrayLClick(uint8_t(v)); })
-          .ordinal("SysTrayRClick", typeSysTrayFunc(), &W::SysTrayRClick,
-                   [](W& w, int64_t v) { w.SetSysTrayRClick(uint8_t(v)); })
-          .boolean("TranslateNumPad", [](const W& w) { return w.TranslateNumPad(); },
-                   [](W& w, int64_t v) { w.SetTranslateNumPad(v != 0); })
-          .ordinal("Wait", model::typeCardinal(), [](const W& w) { return w.Wait(); },
-                   [](W& w, int64_t v) { w.SetWait(uint32_t(v)); })
-          .build();
+  static const model::ClassInfo info = [] {
+    model::ClassBuilder<TfrmTapdeck> builder("TfrmTapdeck", &model::TComponent::staticClassInfo());
+    builder.object("Keyboard", typeKeyboardClass(), &TfrmTapdeck::Keyboard, nullptr);
+#define CLAVO_PUBLISH_SETTING(Name, Type, Default, Access, Published, ...) \
+  publish<Type>(builder, #Name, published##Published(), &SettingsTarget::Name, &SettingsTarget::Set##Name);
+    CLAVO_TAPDECK_SETTINGS(CLAVO_PUBLISH_SETTING)
+#undef CLAVO_PUBLISH_SETTING
+    return builder.build();
+  }();
   return info;
 }
 
@@ -142,16 +148,10 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   keyboard_->SetInputSink(s_.inputSink);
   keyboard_->SetKeyboardState(s_.keyboardState);
   keyboard_->SetBounds(0, 0, bounds().width(), bounds().height());
-  sysTrayDblClick_ = stfNone;
-  sysTrayLClick_ = stfNone;
-  sysTrayRClick_ = stfMenu;
   if (s_.keyboardState)
     repeat_ = KeyRepeatSchedule(
         Typematic::fromIndices(s_.keyboardState->keyboardDelay(), s_.keyboardState->keyboardSpeed()));
-  menuOn_ = true;
-  translateNumPad_ = true;
-  SetPosition(kpLowerRight);
-  moveMode_ = mmDrag;
+  ApplySettingDefaults(*this);
   if (program) {
     s_.port->addTrayIcon();
     s_.port->setShowHideItems(false, true);
@@ -207,31 +207,39 @@ void TfrmTapdeck::FormDestroy() {
 
 // --- settings ---
 
+int TfrmTapdeck::Blend() const { return alpha_; }
+
 void TfrmTapdeck::SetBlend(int value) {
   alpha_ = value > 255 ? 255 : uint8_t(value & 0xFF);
   s_.port->setOpacity(alpha_);
   Repaint();
 }
 
-void TfrmTapdeck::SetAllowExecute(bool value, bool fromCommandLine) {
-  allowExecute_ = value;
-  if (!fromCommandLine) storedAllowExecute_ = value;
-}
+bool TfrmTapdeck::AllowExecute() const { return storedAllowExecute_; }
+
+void TfrmTapdeck::SetAllowExecute(bool value) { allowExecute_ = storedAllowExecute_ = value; }
+
+uint32_t TfrmTapdeck::Wait() const { return wait_; }
 
 void TfrmTapdeck::SetWait(uint32_t value) { wait_ = std::min(value, kMaxWait); }
+
+uint8_t TfrmTapdeck::Position() const { return position_; }
 
 void TfrmTapdeck::SetPosition(uint8_t value) {
   const uint8_t old = position_;
   position_ = value;
   PlaceAtPosition();
   if (position_ != kpAnywhere) return;
-  if (moveMode_ == mmClick) {
+  if (fields_.MoveMode == mmClick) {
     runOverlay();
     if (old == kpMoveable) position_ = kpMoveable;
   } else {
     dragArmed_ = true;
   }
 }
+
+int TfrmTapdeck::Left() const { return bounds().Left; }
+int TfrmTapdeck::Top() const { return bounds().Top; }
 
 void TfrmTapdeck::SetLeft(int value) {
   Rect b = bounds();
@@ -243,11 +251,11 @@ void TfrmTapdeck::SetTop(int value) {
   s_.port->setBounds(b.offsetBy(0, value - b.Top));
 }
 
-int TfrmTapdeck::GetPageIndex() const { return keyboard_ ? keyboard_->GetActivePageIndex() : -1; }
+int TfrmTapdeck::PageIndex() const { return keyboard_ ? keyboard_->GetActivePageIndex() : -1; }
 void TfrmTapdeck::SetPageIndex(int value) {
   if (keyboard_) keyboard_->SetActivePageIndex(value);
 }
-std::string TfrmTapdeck::GetPageName() const { return keyboard_ ? keyboard_->GetActivePageName() : std::string(); }
+std::string TfrmTapdeck::PageName() const { return keyboard_ ? keyboard_->GetActivePageName() : std::string(); }
 void TfrmTapdeck::SetPageName(const std::string& value) {
   if (keyboard_) keyboard_->SetActivePageName(value);
 }
@@ -467,7 +475,7 @@ void TfrmTapdeck::FormMouseDown(TControl* sender, Point p) {
   const bool hooked = !sender || sender == keyboard_ || isClass(sender, "TqnKBStaticControl") ||
                       isClass(sender, "TqnKBPanel") || isClass(sender, "TqnKBPage");
   if (!hooked) return;
-  if ((dragArmed_ && moveMode_ == mmDrag) || position_ == kpMoveable) {
+  if ((dragArmed_ && fields_.MoveMode == mmDrag) || position_ == kpMoveable) {
     dragArmed_ = false;
     dragging_ = true;
     dragOrigin_ = p;
@@ -485,16 +493,16 @@ void TfrmTapdeck::FormMouseUp(TControl*, Point) { dragging_ = false; }
 
 void TfrmTapdeck::WMTrayIcon(TrayClick click) {
   switch (click) {
-    case TrayClick::Left: RunTrayFunc(sysTrayLClick_); break;
-    case TrayClick::Double: RunTrayFunc(sysTrayDblClick_); break;
-    case TrayClick::Right: RunTrayFunc(sysTrayRClick_); break;
+    case TrayClick::Left: RunTrayFunc(fields_.SysTrayLClick); break;
+    case TrayClick::Double: RunTrayFunc(fields_.SysTrayDblClick); break;
+    case TrayClick::Right: RunTrayFunc(fields_.SysTrayRClick); break;
   }
 }
 
 void TfrmTapdeck::RunTrayFunc(uint8_t func) {
   switch (func) {
     case stfMenu:
-      if (menuOn_) s_.port->popupTrayMenu();
+      if (fields_.MenuOn) s_.port->popupTrayMenu();
       break;
     case stfShow:
       if (s_.port->isVisible())

@@ -160,7 +160,7 @@ TEST_F(LogonWindow, ValuesAfterThePlacementAreTakenAndTheOldLibraryPathKept) {
       "\"Blend\"=dword:00000080\r\n\"Wait\"=dword:00000064\r\n\"Sound\"=dword:00000001\r\n"
       "\"TranslateNumPad\"=dword:00000000\r\n\"OldGINA\"=\"/lib/security/old.so\"\r\n"));
   ASSERT_TRUE(execute());
-  EXPECT_EQ(window().GetBlend(), 128);
+  EXPECT_EQ(window().Blend(), 128);
   EXPECT_EQ(port.alpha, 128);
   EXPECT_EQ(window().Wait(), 100u);
   EXPECT_TRUE(window().SoundOn());
@@ -204,7 +204,7 @@ TEST_F(LogonWindow, HasNoTrayIconAndNeitherReadsNorWritesUserSettings) {
   ASSERT_TRUE(execute());
   EXPECT_FALSE(port.trayIcon);
   EXPECT_EQ(window().Position(), runtime::kpLowerRight);
-  EXPECT_EQ(window().GetBlend(), 255);
+  EXPECT_EQ(window().Blend(), 255);
   window().SetBlend(77);
   finish();
   EXPECT_EQ(settingsKey().readDword("Alpha"), 10u);

@@ -114,7 +114,7 @@ TEST_F(ScriptClasses, ShellExecuteNeedsFourArgumentsAndAllowExecute) {
   const std::vector<Variant> four{Variant(u"open"), Variant(u"/bin/true"), Variant(u"a b"), Variant(u"")};
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute", four), com::S_OK);
   EXPECT_TRUE(port.started.empty());
-  window().SetAllowExecute(true, false);
+  window().SetAllowExecute(true);
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute", four), com::S_OK);
   ASSERT_EQ(port.started.size(), 1u);
   EXPECT_EQ(port.started[0].arguments, (std::vector<std::string>{"a", "b"}));
@@ -204,7 +204,7 @@ TEST_F(ScriptClasses, GlobalPageMembersOfTheKeyboard) {
   ASSERT_EQ(st::put(keyboard.get(), u"GlobalPageName", Variant(u"digits")), com::S_OK);
   EXPECT_EQ(intOf(st::get(keyboard.get(), u"GlobalPageIndex")), 1);
   EXPECT_EQ(st::call(clavo.get(), u"ClosePage", {}), com::S_OK);
-  EXPECT_EQ(window().GetPageIndex(), 0);
+  EXPECT_EQ(window().PageIndex(), 0);
 }
 
 TEST_F(ScriptClasses, ShowAndHideReachTheWindow) {

@@ -45,7 +45,7 @@ TEST_F(TapdeckStart, AnAutomationStartHidesTheKeyboard) {
 
 TEST_F(TapdeckStart, SettingsWrittenAtExitAreReadAtTheNextStart) {
   ASSERT_TRUE(start({"-p1", "-bl200", "-nm", "-w9000", "-exec", "-stlc2", "-ns"}));
-  EXPECT_TRUE(window().AllowExecute());
+  EXPECT_TRUE(window().ExecuteAllowed());
   EXPECT_EQ(window().Wait(), TfrmTapdeck::kMaxWait);
   finish();
 
@@ -54,13 +54,13 @@ TEST_F(TapdeckStart, SettingsWrittenAtExitAreReadAtTheNextStart) {
   EXPECT_EQ(window().Position(), kpUpperLeft);
   EXPECT_EQ(port.rect.Left, 0);
   EXPECT_EQ(port.rect.Top, 0);
-  EXPECT_EQ(window().GetBlend(), 200);
+  EXPECT_EQ(window().Blend(), 200);
   EXPECT_EQ(port.alpha, 200);
   EXPECT_FALSE(window().MenuOn());
   EXPECT_EQ(window().Wait(), 5000u);
   EXPECT_EQ(window().SysTrayLClick(), 2);
   // "-exec" held for its own run only.
-  EXPECT_FALSE(window().AllowExecute());
+  EXPECT_FALSE(window().ExecuteAllowed());
 }
 
 TEST_F(TapdeckStart, AStoredPositionOfSevenIsKeptAndNotDraggable) {
@@ -86,7 +86,7 @@ TEST_F(TapdeckStart, ADamagedKeyboardFileIsReportedAndTheStartGoesOn) {
   EXPECT_TRUE(window().SettingsLoaded());
   EXPECT_FALSE(window().MenuOn());
   EXPECT_EQ(window().Position(), kpCenter);
-  EXPECT_EQ(window().GetBlend(), 100);
+  EXPECT_EQ(window().Blend(), 100);
   EXPECT_TRUE(port.visible);
   EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Poll)]);
 }
@@ -220,11 +220,46 @@ TEST_F(TapdeckWindow, TrayClicksRunTheirFunctions) {
   EXPECT_TRUE(called(port, "close"));
 }
 
+// What scripts reach through the named item "Clavo": these names with these
+// types; the window's other settings (AllowExecute, Left, Top) stay hidden.
+TEST_F(TapdeckWindow, PublishesItsSettingsWithTheirTypes) {
+  const model::ClassInfo& info = TfrmTapdeck::staticClassInfo();
+  std::vector<std::string> published;
+  for (const model::PropInfo& p : info.props) {
+    if (p.name == "Name" || p.name == "Tag") continue;
+    published.push_back(p.name + ":" + p.type->name + (p.writable() ? "" : " (read-only)"));
+    EXPECT_TRUE(p.readable()) << p.name;
+  }
+  std::sort(published.begin(), published.end());
+  EXPECT_EQ(published, (std::vector<std::string>{
+                           "Blend:Integer", "Keyboard:TqnKBKeyboard (read-only)", "MenuOn:Boolean",
+                           "MoveMode:TMoveMode", "PageIndex:Integer", "PageName:string", "Position:TClavoPos",
+                           "SoundOn:Boolean", "SysTrayDblClick:TSysTrayFunc", "SysTrayLClick:TSysTrayFunc",
+                           "SysTrayRClick:TSysTrayFunc", "TranslateNumPad:Boolean", "Wait:Cardinal"}));
+
+  // Values written through the properties go through the setters.
+  ASSERT_TRUE(start({}));
+  TfrmTapdeck& w = window();
+  info.findProp("Wait")->setOrd(w, 9000);
+  info.findProp("MenuOn")->setOrd(w, 2);
+  info.findProp("SysTrayLClick")->setOrd(w, stfShow);
+  info.findProp("Blend")->setOrd(w, -56);
+  info.findProp("Position")->setOrd(w, kpUpperLeft);
+  EXPECT_EQ(w.Wait(), TfrmTapdeck::kMaxWait);
+  EXPECT_TRUE(w.MenuOn());
+  EXPECT_EQ(w.SysTrayLClick(), stfShow);
+  EXPECT_EQ(port.alpha, 200);
+  EXPECT_EQ(port.rect.Left, 0);
+  EXPECT_EQ(info.findProp("Position")->getOrd(w), kpUpperLeft);
+  EXPECT_EQ(info.findProp("Blend")->getOrd(w), 200);
+  EXPECT_EQ(info.findProp("PageName")->getStr(w), "");
+}
+
 TEST_F(TapdeckWindow, BlendMapsValuesToAnOpacity) {
   ASSERT_TRUE(start({}));
   for (auto [in, out] : {std::pair{-1, 255}, {-56, 200}, {300, 255}, {0, 0}, {128, 128}}) {
     window().SetBlend(in);
-    EXPECT_EQ(window().GetBlend(), out) << in;
+    EXPECT_EQ(window().Blend(), out) << in;
     EXPECT_EQ(port.alpha, out) << in;
   }
 }
@@ -324,7 +359,7 @@ TEST_F(TapdeckWindow, ProgramsStartOnlyWhenAllowedAndNeverThroughAShell) {
   ASSERT_TRUE(start({}));
   window().ShellExecute("open", "/bin/echo", "a", "");
   EXPECT_TRUE(port.started.empty());
-  window().SetAllowExecute(true, false);
+  window().SetAllowExecute(true);
   window().ShellExecute("open", "/bin/echo", R"(-n "two words" ;rm $(x) |cat)", "/tmp");
   ASSERT_EQ(port.started.size(), 1u);
   EXPECT_EQ(port.started[0].file, "/bin/echo");
@@ -365,11 +400,11 @@ TEST_F(TapdeckWindow, PageMenuListsTheGlobalPages) {
   window().BuildPageMenu();
   EXPECT_EQ(port.pageMenu, (std::vector<std::string>{"Letters", "Digits"}));
   window().SelectPageClick("Letters");
-  EXPECT_EQ(window().GetPageIndex(), 0);
+  EXPECT_EQ(window().PageIndex(), 0);
   EXPECT_EQ(window().PageControlPageCount("pages"), 2);
   EXPECT_EQ(window().PageControlPageCount("nothing"), -1);
   window().SetPageControlPageIndex("Pages", 1);
-  EXPECT_EQ(window().GetPageName(), "Digits");
+  EXPECT_EQ(window().PageName(), "Digits");
 }
 
 TEST_F(TapdeckWindow, KeyboardFileLoadsOncePerName) {

@@ -106,44 +106,28 @@ class TfrmTapdeck : public model::TComponent,
   scripting::THsScript* HsScript() const { return hsScript_; }
   EventNameBindings& Bindings();
 
-  // --- settings (SettingsTarget) ---
-  int GetBlend() const override { return alpha_; }
-  // Above 255 is opaque; other values count modulo 256.
-  void SetBlend(int value) override;
-  bool AllowExecute() const override { return allowExecute_; }
-  void SetAllowExecute(bool value, bool fromCommandLine) override;
-  bool StoredAllowExecute() const override { return storedAllowExecute_; }
-  bool MenuOn() const override { return menuOn_; }
-  void SetMenuOn(bool value) override { menuOn_ = value; }
-  uint8_t Position() const override { return position_; }
-  void SetPosition(uint8_t value) override;
+  // --- settings (SettingsTarget, made from the settings table). Blend:
+  // above 255 is opaque, other values count modulo 256. Position: places
+  // the window, and may arm a drag or run the click-to-place overlay. Wait:
+  // kept to 0..5000 ms, as a longer pause would freeze the window.
+  // AllowExecute: the value to store; ExecuteAllowed: the one in force ---
+#define CLAVO_TAPDECK_ACCESSORS(Name, Type, Default, Access, ...) CLAVO_TAPDECK_##Access##_ACCESSORS(Name, Type)
+#define CLAVO_TAPDECK_Field_ACCESSORS(Name, Type)            \
+  Type Name() const override { return fields_.Name; }        \
+  void Set##Name(SettingArg<Type> value) override { fields_.Name = value; }
+#define CLAVO_TAPDECK_Own_ACCESSORS(Name, Type) \
+  Type Name() const override;                   \
+  void Set##Name(SettingArg<Type> value) override;
+  CLAVO_TAPDECK_SETTINGS(CLAVO_TAPDECK_ACCESSORS)
+#undef CLAVO_TAPDECK_ACCESSORS
+#undef CLAVO_TAPDECK_Field_ACCESSORS
+#undef CLAVO_TAPDECK_Own_ACCESSORS
   void SetPosition(model::TClavoPos position) override { SetPosition(uint8_t(position)); }
-  uint8_t MoveMode() const override { return moveMode_; }
-  void SetMoveMode(uint8_t value) override { moveMode_ = value; }
-  int Left() const override { return bounds().Left; }
-  int Top() const override { return bounds().Top; }
-  void SetLeft(int value) override;
-  void SetTop(int value) override;
+  void SetAllowExecuteForThisRun(bool value) override { allowExecute_ = value; }
+  bool ExecuteAllowed() const { return allowExecute_; }
   bool DragArmed() const { return dragArmed_; }
   void SetDragArmed(bool value) override { dragArmed_ = value; }
   bool Dragging() const { return dragging_; }
-  bool SoundOn() const override { return soundOn_; }
-  void SetSoundOn(bool value) override { soundOn_ = value; }
-  bool TranslateNumPad() const override { return translateNumPad_; }
-  void SetTranslateNumPad(bool value) override { translateNumPad_ = value; }
-  uint32_t Wait() const override { return wait_; }
-  // Kept to 0..5000 ms: a longer pause would freeze the window.
-  void SetWait(uint32_t value) override;
-  uint8_t SysTrayLClick() const override { return sysTrayLClick_; }
-  uint8_t SysTrayDblClick() const override { return sysTrayDblClick_; }
-  uint8_t SysTrayRClick() const override { return sysTrayRClick_; }
-  void SetSysTrayLClick(uint8_t v) override { sysTrayLClick_ = v; }
-  void SetSysTrayDblClick(uint8_t v) override { sysTrayDblClick_ = v; }
-  void SetSysTrayRClick(uint8_t v) override { sysTrayRClick_ = v; }
-  int GetPageIndex() const;
-  void SetPageIndex(int value) override;
-  std::string GetPageName() const;
-  void SetPageName(const std::string& value) override;
   const std::string& KeyboardFile() const { return keyboardFile_; }
 
   // --- keyboard host services (KeyboardHost, ControlHost) ---
@@ -243,17 +227,23 @@ class TfrmTapdeck : public model::TComponent,
   scripting::THsScript* hsScript_ = nullptr;  // owned as a component
   scripting::TEventFakerList* fakers_ = nullptr;  // owned as a component
   std::unique_ptr<ScriptEventBindings> scriptBindings_;
+  // The settings the window only stores; zero until the start gives them
+  // their defaults.
+  struct StoredFields {
+#define CLAVO_TAPDECK_FIELD(Name, Type, Default, Access, ...) CLAVO_TAPDECK_##Access##_FIELD(Name, Type)
+#define CLAVO_TAPDECK_Field_FIELD(Name, Type) Type Name{};
+#define CLAVO_TAPDECK_Own_FIELD(Name, Type)
+    CLAVO_TAPDECK_SETTINGS(CLAVO_TAPDECK_FIELD)
+#undef CLAVO_TAPDECK_FIELD
+#undef CLAVO_TAPDECK_Field_FIELD
+#undef CLAVO_TAPDECK_Own_FIELD
+  } fields_;
   uint8_t position_ = kpAnywhere;
-  bool translateNumPad_ = false;
   uint32_t wait_ = 0;
-  bool menuOn_ = false;
-  uint8_t moveMode_ = mmDrag;
-  bool soundOn_ = false;
   std::string keyboardFile_;
   bool dragArmed_ = false;
   bool allowExecute_ = false;
   bool storedAllowExecute_ = false;
-  uint8_t sysTrayLClick_ = stfNone, sysTrayDblClick_ = stfNone, sysTrayRClick_ = stfNone;
   Point dragOrigin_;
   bool dragging_ = false;
   uint8_t alpha_ = 255;
