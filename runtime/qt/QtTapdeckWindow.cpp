@@ -385,7 +385,7 @@ std::optional<std::string> QtTapdeckWindow::askKeyboardFile() {
   return file.toStdString();
 }
 
-WindowPort::StartResult QtTapdeckWindow::startProgram(const std::string& operation, const std::string& file,
+DesktopPort::StartResult QtTapdeckWindow::startProgram(const std::string& operation, const std::string& file,
                                                       const std::vector<std::string>& arguments,
                                                       const std::string& directory) {
   QStringList args;

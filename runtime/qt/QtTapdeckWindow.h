@@ -19,13 +19,17 @@
 
 #include "clavo/model/controls/ControlInput.h"
 #include "clavo/runtime/TfrmTapdeck.h"
-#include "clavo/runtime/WindowPort.h"
+#include "clavo/runtime/WindowPorts.h"
 
 class QMessageBox;
 
 namespace clavo::runtime {
 
-class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstractNativeEventFilter {
+class QtTapdeckWindow final : public QWidget,
+                              public SurfacePort,
+                              public TrayPort,
+                              public DesktopPort,
+                              private QAbstractNativeEventFilter {
   Q_OBJECT
  public:
   QtTapdeckWindow();
@@ -35,7 +39,10 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   // logic has its keyboard.
   void attach(TfrmTapdeck* logic);
 
-  // WindowPort
+  // The window serves as all three ports.
+  WindowPorts ports() { return {this, this, this}; }
+
+  // SurfacePort
   Rect bounds() const override;
   void setBounds(const Rect& r) override;
   void setShape(const Region* shape) override;
@@ -45,22 +52,26 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   void raiseToTop() override;
   bool isVisible() const override { return QWidget::isVisible(); }
   void invalidate(const Rect& r) override;
+  uintptr_t handle() const override { return uintptr_t(const_cast<QtTapdeckWindow*>(this)->winId()); }
   void setTimer(TapdeckTimer timer, bool enabled, int intervalMs) override;
+  void closeWindow() override;
+
+  // TrayPort
   void addTrayIcon() override;
   void removeTrayIcon() override;
   void setShowHideItems(bool showVisible, bool hideVisible) override;
   void setPageMenu(const std::vector<std::string>& pageNames) override;
   void popupTrayMenu() override;
+
+  // DesktopPort
   void openMessageBox(const std::string& text) override;
   void setMessageBoxText(const std::string& text) override;
   std::optional<Point> runPlacementOverlay() override;
   std::optional<std::string> askKeyboardFile() override;
   StartResult startProgram(const std::string& operation, const std::string& file,
                            const std::vector<std::string>& arguments, const std::string& directory) override;
-  void closeWindow() override;
   uintptr_t foregroundWindow() const override;
   void activateWindow(uintptr_t window) override;
-  uintptr_t handle() const override { return uintptr_t(const_cast<QtTapdeckWindow*>(this)->winId()); }
 
   QMenu& trayMenu() { return trayMenu_; }
   // Asked before the window closes; false keeps it (and the program) running.

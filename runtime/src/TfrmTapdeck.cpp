@@ -153,17 +153,17 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
         Typematic::fromIndices(s_.keyboardState->keyboardDelay(), s_.keyboardState->keyboardSpeed()));
   ApplySettingDefaults(*this);
   if (program) {
-    s_.port->addTrayIcon();
-    s_.port->setShowHideItems(false, true);
+    s_.ports.tray->addTrayIcon();
+    s_.ports.tray->setShowHideItems(false, true);
   }
   hsScript_->AddDispatch(u"Clavo", scripting::ObjectToDispatch(this).get(), true);
 
   const std::string file =
       GetCmdLineKeyboardFile(args, s_.fileExists ? s_.fileExists : [](const std::string&) { return false; });
   if (lowerCase(file) == "-o") {
-    std::optional<std::string> chosen = s_.port->askKeyboardFile();
+    std::optional<std::string> chosen = s_.ports.desktop->askKeyboardFile();
     if (!chosen) {
-      s_.port->closeWindow();
+      s_.ports.surface->closeWindow();
       return false;
     }
     LoadStartKeyboard(*chosen);
@@ -202,7 +202,7 @@ void TfrmTapdeck::FormDestroy() {
   // A start that failed before the settings were read has only defaults,
   // which must not replace what the user stored.
   if (settingsLoaded_ && s_.registry) runtime::SaveSettings(*s_.registry, *this);
-  s_.port->removeTrayIcon();
+  s_.ports.tray->removeTrayIcon();
 }
 
 // --- settings ---
@@ -211,7 +211,7 @@ int TfrmTapdeck::Blend() const { return alpha_; }
 
 void TfrmTapdeck::SetBlend(int value) {
   alpha_ = value > 255 ? 255 : uint8_t(value & 0xFF);
-  s_.port->setOpacity(alpha_);
+  s_.ports.surface->setOpacity(alpha_);
   Repaint();
 }
 
@@ -243,12 +243,12 @@ int TfrmTapdeck::Top() const { return bounds().Top; }
 
 void TfrmTapdeck::SetLeft(int value) {
   Rect b = bounds();
-  s_.port->setBounds(b.offsetBy(value - b.Left, 0));
+  s_.ports.surface->setBounds(b.offsetBy(value - b.Left, 0));
 }
 
 void TfrmTapdeck::SetTop(int value) {
   Rect b = bounds();
-  s_.port->setBounds(b.offsetBy(0, value - b.Top));
+  s_.ports.surface->setBounds(b.offsetBy(0, value - b.Top));
 }
 
 int TfrmTapdeck::PageIndex() const { return keyboard_ ? keyboard_->GetActivePageIndex() : -1; }
@@ -264,10 +264,10 @@ void TfrmTapdeck::SetPageName(const std::string& value) {
 
 void TfrmTapdeck::Repaint() {
   const Rect b = bounds();
-  s_.port->invalidate({0, 0, b.width(), b.height()});
+  s_.ports.surface->invalidate({0, 0, b.width(), b.height()});
 }
 
-void TfrmTapdeck::invalidate(const Rect& rootRect) { s_.port->invalidate(rootRect); }
+void TfrmTapdeck::invalidate(const Rect& rootRect) { s_.ports.surface->invalidate(rootRect); }
 
 void TfrmTapdeck::UpdateWindowRegion() {
   const Rect b = bounds();
@@ -277,12 +277,12 @@ void TfrmTapdeck::UpdateWindowRegion() {
   if (keyboard_) addRegionHoles(*keyboard_, *keyboard_, holes);
   if (holes.isEmpty()) {
     shape_.reset();
-    s_.port->setShape(nullptr);
+    s_.ports.surface->setShape(nullptr);
   } else {
     // Holes reaching outside the window add nothing: the shape keeps to the
     // window, so the visible rectangle never grows past it.
     shape_ = Region(Rect{0, 0, b.width(), b.height()}).subtracted(holes);
-    s_.port->setShape(&*shape_);
+    s_.ports.surface->setShape(&*shape_);
   }
   Repaint();
   PlaceAtPosition(workArea);
@@ -304,13 +304,13 @@ void TfrmTapdeck::KeyboardLoaded() {
   if (problem && !code.empty()) ReportScriptProblem(*problem);
   const Rect b = bounds();
   keyboard_->SetBounds(0, 0, keyboard_->sWidth(), keyboard_->sHeight());
-  s_.port->setBounds({b.Left, b.Top, b.Left + keyboard_->sWidth(), b.Top + keyboard_->sHeight()});
+  s_.ports.surface->setBounds({b.Left, b.Top, b.Left + keyboard_->sWidth(), b.Top + keyboard_->sHeight()});
   UpdateWindowRegion();
   BuildPageMenu();
   UpdateKeyboardTimer();
 }
 
-void TfrmTapdeck::Close() { s_.port->closeWindow(); }
+void TfrmTapdeck::Close() { s_.ports.surface->closeWindow(); }
 
 // --- keyboards ---
 
@@ -340,8 +340,8 @@ void TfrmTapdeck::SetKeyboardAsText(const std::string& text) {
 // --- window ---
 
 void TfrmTapdeck::ShowKeyboard() {
-  s_.port->showWithoutActivating();
-  s_.port->setShowHideItems(false, true);
+  s_.ports.surface->showWithoutActivating();
+  s_.ports.tray->setShowHideItems(false, true);
   Repaint();
   if (keyboard_) keyboard_->OnShow(keyboard_);
   UpdateKeyboardTimer();
@@ -350,13 +350,13 @@ void TfrmTapdeck::ShowKeyboard() {
 void TfrmTapdeck::HideKeyboard() {
   setTimer(TapdeckTimer::Keyboard, false);
   if (keyboard_) keyboard_->OnHide(keyboard_);
-  s_.port->hide();
-  s_.port->setShowHideItems(true, false);
+  s_.ports.surface->hide();
+  s_.ports.tray->setShowHideItems(true, false);
 }
 
-void TfrmTapdeck::SetToTop() { s_.port->raiseToTop(); }
+void TfrmTapdeck::SetToTop() { s_.ports.surface->raiseToTop(); }
 
-Rect TfrmTapdeck::bounds() const { return s_.port->bounds(); }
+Rect TfrmTapdeck::bounds() const { return s_.ports.surface->bounds(); }
 
 Rect TfrmTapdeck::GetVisibleRect() const {
   const Rect b = bounds();
@@ -367,7 +367,7 @@ void TfrmTapdeck::PlaceAtPosition(const std::optional<Rect>& workArea) {
   if (!s_.screens) return;
   const Rect b = bounds();
   const Rect area = workArea ? *workArea : s_.screens->workAreaNearest(b);
-  s_.port->setBounds(runtime::PlaceAtPosition(position_, b, GetVisibleRect(), area, s_.screens->virtualDesktop()));
+  s_.ports.surface->setBounds(runtime::PlaceAtPosition(position_, b, GetVisibleRect(), area, s_.screens->virtualDesktop()));
 }
 
 Rect TfrmTapdeck::ClampToDesktop(int x, int y) const {
@@ -376,19 +376,19 @@ Rect TfrmTapdeck::ClampToDesktop(int x, int y) const {
   return runtime::ClampToDesktop(x, y, b, GetVisibleRect(), s_.screens->virtualDesktop());
 }
 
-void TfrmTapdeck::MoveTo(int x, int y) { s_.port->setBounds(ClampToDesktop(x, y)); }
+void TfrmTapdeck::MoveTo(int x, int y) { s_.ports.surface->setBounds(ClampToDesktop(x, y)); }
 
 void TfrmTapdeck::BuildPageMenu() {
   std::vector<std::string> names;
   if (keyboard_)
     if (model::TqnKBPageControl* pc = keyboard_->GlobalPageControl())
       for (model::TqnKBPage* page : pc->Pages()) names.push_back(page->Name());
-  s_.port->setPageMenu(names);
+  s_.ports.tray->setPageMenu(names);
 }
 
 void TfrmTapdeck::setTimer(TapdeckTimer t, bool enabled) {
   timerEnabled_[size_t(t)] = enabled;
-  s_.port->setTimer(t, enabled, timerInterval_[size_t(t)]);
+  s_.ports.surface->setTimer(t, enabled, timerInterval_[size_t(t)]);
 }
 
 void TfrmTapdeck::runOverlay() {
@@ -397,7 +397,7 @@ void TfrmTapdeck::runOverlay() {
   setTimer(TapdeckTimer::Poll, false);
   setTimer(TapdeckTimer::KeyRepeat, false);
   setTimer(TapdeckTimer::Keyboard, false);
-  const std::optional<Point> p = s_.port->runPlacementOverlay();
+  const std::optional<Point> p = s_.ports.desktop->runPlacementOverlay();
   if (p) {
     MoveTo(p->X, p->Y);
     SetToTop();
@@ -406,14 +406,14 @@ void TfrmTapdeck::runOverlay() {
   setTimer(TapdeckTimer::KeyRepeat, saved[size_t(TapdeckTimer::KeyRepeat)]);
   setTimer(TapdeckTimer::Keyboard, saved[size_t(TapdeckTimer::Keyboard)]);
   // The overlay took the activation; the window typed into gets it back.
-  if (lastTargetWindow_ != 0) s_.port->activateWindow(lastTargetWindow_);
+  if (lastTargetWindow_ != 0) s_.ports.desktop->activateWindow(lastTargetWindow_);
 }
 
 // --- timers ---
 
 void TfrmTapdeck::TimerTimer() {
-  const uintptr_t active = s_.port->foregroundWindow();
-  if (active != 0 && active != s_.port->handle()) lastTargetWindow_ = active;
+  const uintptr_t active = s_.ports.desktop->foregroundWindow();
+  if (active != 0 && active != s_.ports.surface->handle()) lastTargetWindow_ = active;
   if (!keyboard_ || !s_.keyboardState) return;
   const bool caps = s_.keyboardState->isToggled(LockKey::CapsLock);
   const bool num = s_.keyboardState->isToggled(LockKey::NumLock);
@@ -502,10 +502,10 @@ void TfrmTapdeck::WMTrayIcon(TrayClick click) {
 void TfrmTapdeck::RunTrayFunc(uint8_t func) {
   switch (func) {
     case stfMenu:
-      if (fields_.MenuOn) s_.port->popupTrayMenu();
+      if (fields_.MenuOn) s_.ports.tray->popupTrayMenu();
       break;
     case stfShow:
-      if (s_.port->isVisible())
+      if (s_.ports.surface->isVisible())
         HideKeyboard();
       else
         ShowKeyboard();
@@ -561,10 +561,10 @@ void TfrmTapdeck::SetPageControlPageName(const std::string& name, const std::str
 void TfrmTapdeck::ShellExecute(const std::string& operation, const std::string& fileName,
                                const std::string& parameters, const std::string& directory) {
   if (!allowExecute_ || fileName.empty()) return;
-  switch (s_.port->startProgram(operation, fileName, SplitParameters(parameters), directory)) {
-    case WindowPort::StartResult::Started: return;
-    case WindowPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
-    case WindowPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));
+  switch (s_.ports.desktop->startProgram(operation, fileName, SplitParameters(parameters), directory)) {
+    case DesktopPort::StartResult::Started: return;
+    case DesktopPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
+    case DesktopPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));
   }
 }
 
@@ -587,9 +587,9 @@ void TfrmTapdeck::ReportScriptProblem(const std::string& text) {
   }
   // One box at a time: further problems go into the open one.
   if (errorBox_.add(text))
-    s_.port->openMessageBox(errorBox_.text());
+    s_.ports.desktop->openMessageBox(errorBox_.text());
   else
-    s_.port->setMessageBoxText(errorBox_.text());
+    s_.ports.desktop->setMessageBoxText(errorBox_.text());
 }
 
 void TfrmTapdeck::MessageBoxClosed() {

@@ -113,18 +113,18 @@ TEST_F(ScriptClasses, ShellExecuteNeedsFourArgumentsAndAllowExecute) {
             "Syntax: Clavo.ShellExecute( \"operation\", \"file\", \"parameters\", \"directory\" )");
   const std::vector<Variant> four{Variant(u"open"), Variant(u"/bin/true"), Variant(u"a b"), Variant(u"")};
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute", four), com::S_OK);
-  EXPECT_TRUE(port.started.empty());
+  EXPECT_TRUE(desktop.started.empty());
   window().SetAllowExecute(true);
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute", four), com::S_OK);
-  ASSERT_EQ(port.started.size(), 1u);
-  EXPECT_EQ(port.started[0].arguments, (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(desktop.started.size(), 1u);
+  EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"a", "b"}));
 
   // A document with no opener installed, or a program that does not start,
   // is a script error.
   const std::vector<Variant> document{Variant(u"open"), Variant(u"notes.pdf"), Variant(u""), Variant(u"")};
-  port.startResult = WindowPort::StartResult::NotFound;
+  desktop.startResult = DesktopPort::StartResult::NotFound;
   EXPECT_EQ(st::errorOf(clavo.get(), u"ShellExecute", com::DISPATCH_METHOD, document), "File not found: notes.pdf");
-  port.startResult = WindowPort::StartResult::Failed;
+  desktop.startResult = DesktopPort::StartResult::Failed;
   EXPECT_EQ(st::errorOf(clavo.get(), u"ShellExecute", com::DISPATCH_METHOD, document), "Cannot start notes.pdf");
 }
 
@@ -209,12 +209,12 @@ TEST_F(ScriptClasses, GlobalPageMembersOfTheKeyboard) {
 
 TEST_F(ScriptClasses, ShowAndHideReachTheWindow) {
   ASSERT_EQ(st::call(clavo.get(), u"Hide", {}), com::S_OK);
-  EXPECT_FALSE(port.visible);
+  EXPECT_FALSE(surface.visible);
   ASSERT_EQ(st::call(clavo.get(), u"show", {}), com::S_OK);
-  EXPECT_TRUE(port.visible);
+  EXPECT_TRUE(surface.visible);
   // Published properties of the window.
   ASSERT_EQ(st::put(clavo.get(), u"Blend", Variant(int32_t(-56))), com::S_OK);
-  EXPECT_EQ(port.alpha, 200);
+  EXPECT_EQ(surface.alpha, 200);
 }
 
 }  // namespace

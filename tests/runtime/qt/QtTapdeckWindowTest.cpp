@@ -40,7 +40,7 @@ class QtTapdeckWindowTest : public ::testing::Test {
 
   void SetUp() override {
     TapdeckServices s;
-    s.port = &window;
+    s.ports = window.ports();
     s.screens = &screens;
     logic = std::make_unique<TfrmTapdeck>(std::move(s));
     window.attach(logic.get());
@@ -105,7 +105,7 @@ TEST_F(QtTapdeckWindowTest, StartsWithTheShippedKeyboardAtItsSizeInTheLowerRight
   model::RegisterKeyboardClasses();
   ModelKeyboardFiles files;
   TapdeckServices s;
-  s.port = &window;
+  s.ports = window.ports();
   s.screens = &screens;
   s.files = &files;
   s.fileExists = [](const std::string& f) { return std::filesystem::is_regular_file(f); };
@@ -161,9 +161,9 @@ TEST_F(QtTapdeckWindowTest, ADocumentWithoutAnOpenerIsNotFound) {
   const std::string empty = ::testing::TempDir() + "no-opener";
   std::filesystem::create_directories(empty);
   qputenv("PATH", QByteArray::fromStdString(empty));
-  EXPECT_EQ(window.startProgram("open", "notes.pdf", {}, ""), WindowPort::StartResult::NotFound);
+  EXPECT_EQ(window.startProgram("open", "notes.pdf", {}, ""), DesktopPort::StartResult::NotFound);
   qputenv("PATH", path);
-  EXPECT_EQ(window.startProgram("open", "/bin/true", {}, ""), WindowPort::StartResult::Started);
+  EXPECT_EQ(window.startProgram("open", "/bin/true", {}, ""), DesktopPort::StartResult::Started);
 }
 
 TEST_F(QtTapdeckWindowTest, ShapeAndOpacity) {

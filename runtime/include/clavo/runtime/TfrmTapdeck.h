@@ -2,7 +2,7 @@
 // The runtime window's logic: one keyboard with its script, placed on the
 // desktop, shown without ever taking the focus, driven by the tray icon,
 // the timers, the pointer, the command line and the user settings. The
-// desktop window itself sits behind WindowPort, so everything here runs
+// desktop window itself sits behind the window ports, so everything here runs
 // without a display. Scripts reach this object as the named item "Clavo".
 #include <array>
 #include <chrono>
@@ -27,7 +27,7 @@
 #include "clavo/runtime/ScriptErrorBox.h"
 #include "clavo/runtime/Screens.h"
 #include "clavo/runtime/SettingsTarget.h"
-#include "clavo/runtime/WindowPort.h"
+#include "clavo/runtime/WindowPorts.h"
 #include "clavo/scripting/ScriptHost.h"
 
 namespace clavo::runtime {
@@ -49,7 +49,7 @@ enum class TapdeckVariant { Program, Logon };
 // tests fakes. None is owned.
 struct TapdeckServices {
   TapdeckVariant variant = TapdeckVariant::Program;
-  WindowPort* port = nullptr;
+  WindowPorts ports;
   Screens* screens = nullptr;
   KeyboardState* keyboardState = nullptr;
   // Where the keyboard's keystrokes go; none sends nothing.
@@ -152,9 +152,9 @@ class TfrmTapdeck : public model::TComponent,
   void ShowKeyboard();
   void HideKeyboard();
   void SetToTop();
-  bool IsVisible() const { return s_.port->isVisible(); }
+  bool IsVisible() const { return s_.ports.surface->isVisible(); }
   // The desktop window's own handle.
-  uintptr_t WindowHandle() const { return s_.port->handle(); }
+  uintptr_t WindowHandle() const { return s_.ports.surface->handle(); }
   Rect bounds() const;
   // The shape set by the last region update (window coordinates).
   const std::optional<Region>& Shape() const { return shape_; }
