@@ -12,14 +12,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <xcb/xcb.h>
 
 #include "clavo/model/controls/ControlInput.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/runtime/WindowPorts.h"
+#include "clavo/x11/PointerButtons.h"
+#include "clavo/x11/WindowManagerHints.h"
 
 class QMessageBox;
 
@@ -107,6 +107,8 @@ class QtTapdeckWindow final : public QWidget,
   // A button went down or up at p (window coordinates).
   void buttonPressed(model::TMouseButton button, model::TShiftState shift, Point p);
   void buttonReleased(model::TMouseButton button, model::TShiftState shift, Point p);
+  // A button read from the X events went down or up.
+  void buttonChanged(const x11::ButtonChange& change);
   // Runs, once, what waited for the first paint.
   void finishStart();
   void showTray();
@@ -122,38 +124,14 @@ class QtTapdeckWindow final : public QWidget,
   QPointer<QMessageBox> messageBox_;
   std::function<bool()> closeGuard_;
   std::function<void()> firstPaintWork_;
-  // The atoms of the window's states, asked for at creation and taken
-  // when they are first set; kept from then on, as they never change.
-  std::array<xcb_intern_atom_cookie_t, 4> windowStateQuery_{};
-  bool windowStateAsked_ = false;
-  std::array<uint32_t, 4> windowStateAtoms_{};
-  bool windowStateKnown_ = false;
-  // _NET_ACTIVE_WINDOW, interned on first use: the foreground poll asks for
-  // it every tick.
-  mutable uint32_t activeWindowAtom_ = 0;
-  uint32_t activeWindowAtom(xcb_connection_t* c) const;
+  // The window's states and the active window, through the window manager.
+  mutable x11::WindowManagerHints hints_;
   bool paintSeen_ = false;
   bool started_ = false;  // what waited for the first paint has run
   bool trayWanted_ = false;
   bool closeConfirmed_ = false;
-  // The X input extension's major opcode (0: none), asked for at creation.
-  uint8_t xinputOpcode();
-  uint8_t xinputOpcode_ = 0;
-  bool xinputAsked_ = false;
-  unsigned xinputQuery_ = 0;  // the question's sequence number while asked
-  // Button events of the X input extension handled whose copy from the
-  // other device (master or physical) is still to come.
-  struct ButtonEventKey {
-    uint16_t type;
-    uint32_t button, time;
-    uint16_t source;
-    friend bool operator==(const ButtonEventKey&, const ButtonEventKey&) = default;
-  };
-  struct PendingTwin {
-    ButtonEventKey key;
-    bool fromMaster;
-  };
-  std::deque<PendingTwin> pendingTwins_;
+  // Buttons pressed and released on this window, read from the X events.
+  x11::PointerButtons buttons_;
   model::TShiftState nativeButtons_ = 0;  // buttons held, as the X events tell
 };
 
