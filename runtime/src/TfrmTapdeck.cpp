@@ -561,7 +561,7 @@ void TfrmTapdeck::SetPageControlPageName(const std::string& name, const std::str
 void TfrmTapdeck::ShellExecute(const std::string& operation, const std::string& fileName,
                                const std::string& parameters, const std::string& directory) {
   if (!allowExecute_ || fileName.empty()) return;
-  switch (s_.ports.desktop->startProgram(operation, fileName, SplitParameters(parameters), directory)) {
+  switch (s_.ports.desktop->startProgram(operation, fileName, SplitCommandLine(parameters), directory)) {
     case DesktopPort::StartResult::Started: return;
     case DesktopPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
     case DesktopPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));
@@ -604,7 +604,5 @@ std::string ScriptErrorText(const scripting::THsScriptError& error, const std::s
          formatMessage("(Line %d, Column %d)", {std::to_string(error.Line), std::to_string(error.Column)}) +
          "\r\n(" + trimControls(sourceLine) + ")";
 }
-
-std::vector<std::string> SplitParameters(const std::string& parameters) { return SplitCommandLine(parameters); }
 
 }  // namespace clavo::runtime

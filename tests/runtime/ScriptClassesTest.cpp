@@ -4,7 +4,9 @@
 
 #include "ScriptFixtures.h"
 #include "TapdeckFixture.h"
+#include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/Indicator.h"
+#include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/platform/CodePage.h"
@@ -205,6 +207,20 @@ TEST_F(ScriptClasses, GlobalPageMembersOfTheKeyboard) {
   EXPECT_EQ(intOf(st::get(keyboard.get(), u"GlobalPageIndex")), 1);
   EXPECT_EQ(st::call(clavo.get(), u"ClosePage", {}), com::S_OK);
   EXPECT_EQ(window().PageIndex(), 0);
+}
+
+TEST_F(ScriptClasses, ShiftStateLatchesByTheLowEightBits) {
+  model::RegisterClass(model::TqnKBKey::staticClassInfo());
+  RegisterScriptClasses();
+  auto* key = add<model::TqnKBKey>("Key1", panel);
+  key->SetKeyType(model::ktShift);
+  const com::ComPtr<com::IDispatch> k = ObjectToDispatch(key);
+  EXPECT_EQ(intOf(st::get(k.get(), u"ShiftState")), 0);
+  for (const auto& [value, latched] : {std::pair{1, true}, {256, false}, {0x1FF, true}, {0, false}}) {
+    ASSERT_EQ(st::put(k.get(), u"ShiftState", Variant(int32_t(value))), com::S_OK) << value;
+    EXPECT_EQ(key->Latched(), latched) << value;
+    EXPECT_EQ(intOf(st::get(k.get(), u"shiftstate")), latched ? 1 : 0) << value;
+  }
 }
 
 TEST_F(ScriptClasses, ShowAndHideReachTheWindow) {

@@ -156,8 +156,6 @@ class TfrmTapdeck : public model::TComponent,
   // The desktop window's own handle.
   uintptr_t WindowHandle() const { return s_.ports.surface->handle(); }
   Rect bounds() const;
-  // The shape set by the last region update (window coordinates).
-  const std::optional<Region>& Shape() const { return shape_; }
   Rect GetVisibleRect() const;
   void PlaceAtPosition(const std::optional<Rect>& workArea = std::nullopt);
   Rect ClampToDesktop(int x, int y) const;
@@ -173,7 +171,6 @@ class TfrmTapdeck : public model::TComponent,
   // model::KeyboardTimer: the keyboard has stored the new setting.
   void SetEnabled(bool) override { UpdateKeyboardTimer(); }
   void SetInterval(int) override { UpdateKeyboardTimer(); }
-  const Typematic& GetTypematic() const { return repeat_.typematic(); }
   // The last active window that was not this one: where keys go.
   uintptr_t LastTargetWindow() const { return lastTargetWindow_; }
 
@@ -247,6 +244,7 @@ class TfrmTapdeck : public model::TComponent,
   Point dragOrigin_;
   bool dragging_ = false;
   uint8_t alpha_ = 255;
+  // The shape set by the last region update (window coordinates).
   std::optional<Region> shape_;
   KeyRepeatSchedule repeat_;
   std::array<bool, 3> timerEnabled_{};
@@ -265,8 +263,5 @@ void SetFrmTapdeck(TfrmTapdeck* window);
 // The text of the script error box: "Error <code>:<description>", the line
 // and column, and the trimmed script line in parentheses.
 std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine);
-
-// Splits parameters for a program the way a command line is split.
-std::vector<std::string> SplitParameters(const std::string& parameters);
 
 }  // namespace clavo::runtime
