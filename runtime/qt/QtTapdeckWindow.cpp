@@ -2,22 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
-#include <QDialog>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
-#include <QScreen>
-#include <QStandardPaths>
-#include <algorithm>
 #include <xcb/xcb.h>
 
-#include "clavo/platform/CodePage.h"
 #include "clavo/qt/QtCanvas.h"
 #include "clavo/qt/QtConvert.h"
 #include "clavo/scripting/ApplicationExceptions.h"
@@ -26,71 +15,16 @@ namespace clavo::runtime {
 
 namespace {
 
-QString fromAnsi(const std::string& s) { return QString::fromStdU16String(ansiToUtf16(s)); }
-
-xcb_connection_t* xcbConnection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
 // The longest the start's late part waits for the window's first paint.
 constexpr int kFirstPaintWaitMs = 1000;
-
-// A small keyboard picture for the tray.
-QIcon trayIconImage() {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor(70, 70, 80));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(1, 7, 30, 18, 3, 3);
-  p.setBrush(QColor(235, 235, 235));
-  for (int row = 0; row < 2; ++row)
-    for (int col = 0; col < 6; ++col) p.drawRect(4 + col * 4 + (row ? 2 : 0), 10 + row * 5, 3, 3);
-  p.drawRect(8, 20, 16, 3);
-  return QIcon(pm);
-}
-
-// The click-to-place overlay: a picture of the desktop, a line of text,
-// and the released point as the answer.
-class PlacementOverlay final : public QDialog {
- public:
-  explicit PlacementOverlay(const QRect& desktop) {
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog);
-    setGeometry(desktop);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-      snapshot_ = screen->grabWindow(0, desktop.x(), desktop.y(), desktop.width(), desktop.height());
-    auto* label = new QLabel(QStringLiteral("Click to place upper left corner of the keyboard"), this);
-    QFont f = label->font();
-    f.setPointSize(18);
-    label->setFont(f);
-    label->adjustSize();
-    label->setEnabled(false);  // presses on the text reach the overlay
-    const QSize primary = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : desktop.size();
-    label->move((primary.width() - label->width()) / 2, (primary.height() - label->height()) / 2);
-  }
-  std::optional<Point> point;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.drawPixmap(0, 0, snapshot_);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    const QPoint g = e->globalPosition().toPoint();
-    point = Point{g.x(), g.y()};
-    accept();
-  }
-
- private:
-  QPixmap snapshot_;
-};
 
 }  // namespace
 
 QtTapdeckWindow::QtTapdeckWindow()
     : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      tray_(logicRunner()),
+      desktop_(logicRunner()) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_X11DoNotAcceptFocus);
   setFocusPolicy(Qt::NoFocus);
@@ -108,29 +42,6 @@ QtTapdeckWindow::QtTapdeckWindow()
       });
     });
   }
-
-  // The tray menu.
-  QMenu* move = trayMenu_.addMenu(QStringLiteral("&Move"));
-  const std::pair<const char*, TClavoPos> places[] = {{"&Upper left", kpUpperLeft}, {"U&pper right", kpUpperRight},
-                                                      {"&Center", kpCenter},        {"&Lower left", kpLowerLeft},
-                                                      {"L&ower right", kpLowerRight}, {nullptr, kpAnywhere},
-                                                      {"&Anywhere", kpAnywhere},    {"&Moveable", kpMoveable}};
-  for (const auto& [caption, pos] : places) {
-    if (!caption) {
-      move->addSeparator();
-      continue;
-    }
-    const TClavoPos p = pos;
-    move->addAction(QString::fromLatin1(caption), this, [this, p] { guarded([&] { logic_->SetPosition(p); }); });
-  }
-  pageMenu_ = trayMenu_.addMenu(QStringLiteral("Select &page"));
-  pageMenu_->menuAction()->setVisible(false);
-  trayMenu_.addSeparator();
-  showAction_ = trayMenu_.addAction(QStringLiteral("&Show"), this, [this] { guarded([&] { logic_->ShowKeyboard(); }); });
-  showAction_->setVisible(false);
-  hideAction_ = trayMenu_.addAction(QStringLiteral("&Hide"), this, [this] { guarded([&] { logic_->HideKeyboard(); }); });
-  trayMenu_.addSeparator();
-  trayMenu_.addAction(QStringLiteral("&Close"), this, [this] { guarded([&] { logic_->Close(); }); });
 
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
     // The answer is taken when the first extension event arrives, long
@@ -152,12 +63,15 @@ QtTapdeckWindow::~QtTapdeckWindow() {
     hints_.cancel(c);
   }
   for (QTimer& t : timers_) t.stop();
-  if (messageBox_) delete messageBox_;
 }
 
 void QtTapdeckWindow::attach(TfrmTapdeck* logic) {
   logic_ = logic;
   if (logic_ && logic_->Keyboard()) input_ = std::make_unique<model::ControlInput>(*logic_->Keyboard());
+}
+
+LogicRunner QtTapdeckWindow::logicRunner() {
+  return [this](const LogicStep& step) { guarded([&] { step(*logic_); }); };
 }
 
 template <class F>
@@ -215,142 +129,10 @@ void QtTapdeckWindow::setTimer(TapdeckTimer timer, bool enabled, int intervalMs)
   }
 }
 
-void QtTapdeckWindow::addTrayIcon() {
-  // Without a tray host nothing shows, and everything else still works.
-  // Reaching the tray (over the session bus or through the tray's X
-  // selection) waits until the keyboard is on the screen.
-  trayWanted_ = true;
-  if (started_) showTray();
-}
-
-void QtTapdeckWindow::showTray() {
-  // The icon and its picture are made when it first shows: making the icon
-  // asks the platform (over the session bus) where trays are.
-  if (!tray_) {
-    tray_ = std::make_unique<QSystemTrayIcon>();
-    tray_->setToolTip(QString::fromLatin1(TfrmTapdeck::kTrayTip));
-    tray_->setIcon(trayIconImage());
-    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-      guarded([&] {
-        switch (reason) {
-          case QSystemTrayIcon::Trigger: logic_->WMTrayIcon(TfrmTapdeck::TrayClick::Left); break;
-          case QSystemTrayIcon::DoubleClick: logic_->WMTrayIcon(TfrmTapdeck::TrayClick::Double); break;
-          case QSystemTrayIcon::Context: logic_->WMTrayIcon(TfrmTapdeck::TrayClick::Right); break;
-          default: break;
-        }
-      });
-    });
-  }
-  tray_->show();
-}
-
-void QtTapdeckWindow::removeTrayIcon() {
-  trayWanted_ = false;
-  if (tray_) tray_->hide();
-}
-
 void QtTapdeckWindow::finishStart() {
   if (std::exchange(started_, true)) return;
-  if (trayWanted_) showTray();
+  tray_.startDone();
   if (std::function<void()> work = std::exchange(firstPaintWork_, nullptr)) work();
-}
-
-void QtTapdeckWindow::setShowHideItems(bool showVisible, bool hideVisible) {
-  showAction_->setVisible(showVisible);
-  hideAction_->setVisible(hideVisible);
-}
-
-void QtTapdeckWindow::setPageMenu(const std::vector<std::string>& pageNames) {
-  pageMenu_->clear();
-  for (const std::string& name : pageNames) {
-    QAction* a = pageMenu_->addAction(fromAnsi(name));
-    a->setIconVisibleInMenu(false);
-    // The caption is the page name as it is: no accelerator characters.
-    a->setText(fromAnsi(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    connect(a, &QAction::triggered, this, [this, name] { guarded([&] { logic_->SelectPageClick(name); }); });
-  }
-  pageMenu_->menuAction()->setVisible(!pageNames.empty());
-}
-
-void QtTapdeckWindow::popupTrayMenu() { trayMenu_.popup(QCursor::pos()); }
-
-void QtTapdeckWindow::openMessageBox(const std::string& text) {
-  auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdU16String(scripting::ApplicationTitle()),
-                              fromAnsi(text), QMessageBox::Ok);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  connect(box, &QMessageBox::finished, this, [this] { guarded([&] { logic_->MessageBoxClosed(); }); });
-  messageBox_ = box;
-  box->show();
-  keepMessageBoxOnScreen();
-}
-
-void QtTapdeckWindow::setMessageBoxText(const std::string& text) {
-  if (!messageBox_) {
-    openMessageBox(text);
-    return;
-  }
-  messageBox_->setText(fromAnsi(text));
-  keepMessageBoxOnScreen();
-}
-
-void QtTapdeckWindow::keepMessageBoxOnScreen() {
-  QScreen* screen = messageBox_ ? messageBox_->screen() : nullptr;
-  if (!screen) return;
-  messageBox_->adjustSize();
-  const QRect area = screen->availableGeometry();
-  QRect frame = messageBox_->frameGeometry();
-  if (area.contains(frame)) return;
-  frame.setSize(frame.size().boundedTo(area.size()));
-  frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() - frame.width() + 1));
-  frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() - frame.height() + 1));
-  messageBox_->move(frame.topLeft());
-}
-
-std::optional<Point> QtTapdeckWindow::runPlacementOverlay() {
-  QRect desktop;
-  for (QScreen* s : QGuiApplication::screens()) desktop = desktop.united(s->geometry());
-  PlacementOverlay overlay(desktop);
-  overlay.exec();
-  return overlay.point;
-}
-
-std::optional<std::string> QtTapdeckWindow::askKeyboardFile() {
-  const QString file = QFileDialog::getOpenFileName(
-      nullptr, QStringLiteral("Open keyboard"), QString(),
-      QStringLiteral("Keyboard files (*.clavo);;Keyboard text files (*.kbt);;All files (*)"));
-  if (file.isEmpty()) return std::nullopt;
-  return file.toStdString();
-}
-
-DesktopPort::StartResult QtTapdeckWindow::startProgram(const std::string& operation, const std::string& file,
-                                                      const std::vector<std::string>& arguments,
-                                                      const std::string& directory) {
-  QStringList args;
-  for (const std::string& a : arguments) args << QString::fromStdString(a);
-  const QString name = QString::fromStdString(file);
-  const QFileInfo info(name);
-  QString program = (info.isFile() && info.isExecutable()) ? name : QString();
-  if (program.isEmpty() && !name.contains(QLatin1Char('/'))) program = QStandardPaths::findExecutable(name);
-  if (program.isEmpty()) {
-    // A document: the desktop's opener chooses the program.
-    program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (program.isEmpty()) return StartResult::NotFound;
-    args = QStringList{name};
-  }
-  (void)operation;
-  return QProcess::startDetached(program, args, QString::fromStdString(directory)) ? StartResult::Started
-                                                                                 : StartResult::Failed;
-}
-
-uintptr_t QtTapdeckWindow::foregroundWindow() const {
-  xcb_connection_t* c = xcbConnection();
-  return c ? hints_.activeWindow(c) : 0;
-}
-
-void QtTapdeckWindow::activateWindow(uintptr_t window) {
-  xcb_connection_t* c = xcbConnection();
-  if (c && window != 0) hints_.activate(c, uint32_t(window));
 }
 
 void QtTapdeckWindow::closeWindow() {

@@ -2,34 +2,27 @@
 // The runtime's desktop window: a frameless, stay-on-top tool window that
 // never takes the focus, with no task-bar or pager entry. It paints the
 // keyboard's control tree through the Qt canvas, feeds it the pointer,
-// runs the three timers, the tray icon with its menu, the script message
-// box and the click-to-place overlay, and hands every event to the window's
-// logic (TfrmTapdeck). Exceptions from the logic end at this boundary.
+// runs the three timers, holds the tray icon and the desktop services
+// (QtTray, QtDesktop), and hands every event to the window's logic
+// (TfrmTapdeck). Exceptions from the logic end at this boundary.
 #include <QAbstractNativeEventFilter>
-#include <QMenu>
-#include <QPointer>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "QtDesktop.h"
+#include "QtTray.h"
 #include "clavo/model/controls/ControlInput.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/runtime/WindowPorts.h"
 #include "clavo/x11/PointerButtons.h"
 #include "clavo/x11/WindowManagerHints.h"
 
-class QMessageBox;
-
 namespace clavo::runtime {
 
-class QtTapdeckWindow final : public QWidget,
-                              public SurfacePort,
-                              public TrayPort,
-                              public DesktopPort,
-                              private QAbstractNativeEventFilter {
+class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstractNativeEventFilter {
   Q_OBJECT
  public:
   QtTapdeckWindow();
@@ -39,8 +32,10 @@ class QtTapdeckWindow final : public QWidget,
   // logic has its keyboard.
   void attach(TfrmTapdeck* logic);
 
-  // The window serves as all three ports.
-  WindowPorts ports() { return {this, this, this}; }
+  // The window is the surface; its parts serve the tray and the desktop.
+  WindowPorts ports() { return {this, &tray_, &desktop_}; }
+  QtTray& tray() { return tray_; }
+  QtDesktop& desktop() { return desktop_; }
 
   // SurfacePort
   Rect bounds() const override;
@@ -56,24 +51,6 @@ class QtTapdeckWindow final : public QWidget,
   void setTimer(TapdeckTimer timer, bool enabled, int intervalMs) override;
   void closeWindow() override;
 
-  // TrayPort
-  void addTrayIcon() override;
-  void removeTrayIcon() override;
-  void setShowHideItems(bool showVisible, bool hideVisible) override;
-  void setPageMenu(const std::vector<std::string>& pageNames) override;
-  void popupTrayMenu() override;
-
-  // DesktopPort
-  void openMessageBox(const std::string& text) override;
-  void setMessageBoxText(const std::string& text) override;
-  std::optional<Point> runPlacementOverlay() override;
-  std::optional<std::string> askKeyboardFile() override;
-  StartResult startProgram(const std::string& operation, const std::string& file,
-                           const std::vector<std::string>& arguments, const std::string& directory) override;
-  uintptr_t foregroundWindow() const override;
-  void activateWindow(uintptr_t window) override;
-
-  QMenu& trayMenu() { return trayMenu_; }
   // Asked before the window closes; false keeps it (and the program) running.
   void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
   // Runs `work` once from the event loop, after the window's first paint
@@ -98,10 +75,10 @@ class QtTapdeckWindow final : public QWidget,
   // program drops every exception that reaches its event loop.
   template <class F>
   void guarded(F&& f);
+  // The same for the window's parts.
+  LogicRunner logicRunner();
   // Marks the X window: no task-bar or pager entry, above other windows.
   void applyWindowState();
-  // Keeps the script message box inside its screen's available area.
-  void keepMessageBoxOnScreen();
   Point windowPoint(const QPointF& globalPos) const;
   model::TControl* senderAt(Point p) const;
   // A button went down or up at p (window coordinates).
@@ -111,24 +88,18 @@ class QtTapdeckWindow final : public QWidget,
   void buttonChanged(const x11::ButtonChange& change);
   // Runs, once, what waited for the first paint.
   void finishStart();
-  void showTray();
 
   TfrmTapdeck* logic_ = nullptr;
   std::unique_ptr<model::ControlInput> input_;
   std::array<QTimer, 3> timers_;
-  std::unique_ptr<QSystemTrayIcon> tray_;  // made when it first shows
-  QMenu trayMenu_;
-  QMenu* pageMenu_ = nullptr;
-  QAction* showAction_ = nullptr;
-  QAction* hideAction_ = nullptr;
-  QPointer<QMessageBox> messageBox_;
+  QtTray tray_;
+  QtDesktop desktop_;
   std::function<bool()> closeGuard_;
   std::function<void()> firstPaintWork_;
-  // The window's states and the active window, through the window manager.
-  mutable x11::WindowManagerHints hints_;
+  // The window's states, through the window manager.
+  x11::WindowManagerHints hints_;
   bool paintSeen_ = false;
   bool started_ = false;  // what waited for the first paint has run
-  bool trayWanted_ = false;
   bool closeConfirmed_ = false;
   // Buttons pressed and released on this window, read from the X events.
   x11::PointerButtons buttons_;
