@@ -54,7 +54,7 @@ uint8_t mapPosition(std::int32_t v) { return v >= kpUpperLeft && v <= kpMoveable
 
 // Left and Top follow a put only where the window may be anywhere.
 void putEdge(TfrmTapdeck& w, std::int32_t value, int current, void (TfrmTapdeck::*set)(int)) {
-  if (value == current || (w.Position() != kpAnywhere && w.Position() != kpMoveable)) return;
+  if (value == current || !IsFreePosition(w.Position())) return;
   (w.*set)(value);
   w.SetDragArmed(false);
 }

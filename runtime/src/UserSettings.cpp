@@ -23,8 +23,6 @@ std::optional<uint8_t> readLowByte(const RegKey& key, std::string_view name) {
   return std::nullopt;
 }
 
-bool freePosition(const SettingsTarget& t) { return t.Position() == kpAnywhere || t.Position() == kpMoveable; }
-
 template <class T>
 void load(const RegKey& key, const char* name, StoredAs as, SettingsTarget& t,
           void (SettingsTarget::*set)(SettingArg<T>)) {
@@ -38,7 +36,7 @@ void load(const RegKey& key, const char* name, StoredAs as, SettingsTarget& t,
         if (auto v = readLowByte(key, name)) (t.*set)(static_cast<T>(*v));
         return;
       case StoredAs::DwordWhileFree:
-        if (auto v = ReadIntegerSetting(key, name); v && freePosition(t)) {
+        if (auto v = ReadIntegerSetting(key, name); v && IsFreePosition(t.Position())) {
           (t.*set)(static_cast<T>(*v));
           t.SetDragArmed(false);
         }
