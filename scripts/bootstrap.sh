@@ -7,6 +7,8 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev
   libxtst-dev libx11-dev libpulse-dev
+  # the X input extension's event layouts, for pointer buttons
+  libxcb-xinput-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # tests: headless X server, window manager, session bus, X tools,
   # clang with its sanitizer and libFuzzer runtimes

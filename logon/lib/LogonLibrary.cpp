@@ -26,7 +26,7 @@ using runtime::TfrmTapdeck;
 // logic goes first, as it may still paint while it is freed).
 struct LogonWindow {
   explicit LogonWindow(runtime::DesktopServices& desktop)
-      : logic(desktop.servicesFor(widget, runtime::TapdeckVariant::Logon)) {}
+      : logic(desktop.servicesFor(widget.ports(), runtime::TapdeckVariant::Logon)) {}
   runtime::QtTapdeckWindow widget;
   TfrmTapdeck logic;
 };

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   DesktopServices desktop(lockKeys.get());
   desktop.files().TakeBuildAhead(std::move(buildAhead));
   QtTapdeckWindow window;
-  TapdeckServices services = desktop.servicesFor(window, TapdeckVariant::Program);
+  TapdeckServices services = desktop.servicesFor(window.ports(), TapdeckVariant::Program);
   services.registry = &Registry::instance();
   services.printError = printError;
 

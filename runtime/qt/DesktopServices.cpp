@@ -24,10 +24,10 @@ DesktopServices::~DesktopServices() {
   if (model::TqnKBLabel::Measurer() == &textMeasurer_) model::TqnKBLabel::SetMeasurer(nullptr);
 }
 
-TapdeckServices DesktopServices::servicesFor(WindowPort& port, TapdeckVariant variant) {
+TapdeckServices DesktopServices::servicesFor(WindowPorts ports, TapdeckVariant variant) {
   TapdeckServices services;
   services.variant = variant;
-  services.port = &port;
+  services.ports = ports;
   services.screens = &screens_;
   services.keyboardState = keyboardState_.get();
   services.inputSink = &inputSink_;

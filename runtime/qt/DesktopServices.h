@@ -37,8 +37,8 @@ class DesktopServices {
   DesktopServices(const DesktopServices&) = delete;
   DesktopServices& operator=(const DesktopServices&) = delete;
 
-  // The services of a window shown in `port`; no registry.
-  TapdeckServices servicesFor(WindowPort& port, TapdeckVariant variant);
+  // The services of a window shown through `ports`; no registry.
+  TapdeckServices servicesFor(WindowPorts ports, TapdeckVariant variant);
 
   // Opens the way keystrokes go, which otherwise waits for the first one.
   void prepareInput() { inputSink_.prepare(); }

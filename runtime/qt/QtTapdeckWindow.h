@@ -2,30 +2,27 @@
 // The runtime's desktop window: a frameless, stay-on-top tool window that
 // never takes the focus, with no task-bar or pager entry. It paints the
 // keyboard's control tree through the Qt canvas, feeds it the pointer,
-// runs the three timers, the tray icon with its menu, the script message
-// box and the click-to-place overlay, and hands every event to the window's
-// logic (TfrmTapdeck). Exceptions from the logic end at this boundary.
+// runs the three timers, holds the tray icon and the desktop services
+// (QtTray, QtDesktop), and hands every event to the window's logic
+// (TfrmTapdeck). Exceptions from the logic end at this boundary.
 #include <QAbstractNativeEventFilter>
-#include <QMenu>
-#include <QPointer>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <xcb/xcb.h>
 
+#include "QtDesktop.h"
+#include "QtTray.h"
 #include "clavo/model/controls/ControlInput.h"
 #include "clavo/runtime/TfrmTapdeck.h"
-#include "clavo/runtime/WindowPort.h"
-
-class QMessageBox;
+#include "clavo/runtime/WindowPorts.h"
+#include "clavo/x11/PointerButtons.h"
+#include "clavo/x11/WindowManagerHints.h"
 
 namespace clavo::runtime {
 
-class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstractNativeEventFilter {
+class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstractNativeEventFilter {
   Q_OBJECT
  public:
   QtTapdeckWindow();
@@ -35,7 +32,12 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   // logic has its keyboard.
   void attach(TfrmTapdeck* logic);
 
-  // WindowPort
+  // The window is the surface; its parts serve the tray and the desktop.
+  WindowPorts ports() { return {this, &tray_, &desktop_}; }
+  QtTray& tray() { return tray_; }
+  QtDesktop& desktop() { return desktop_; }
+
+  // SurfacePort
   Rect bounds() const override;
   void setBounds(const Rect& r) override;
   void setShape(const Region* shape) override;
@@ -45,24 +47,10 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   void raiseToTop() override;
   bool isVisible() const override { return QWidget::isVisible(); }
   void invalidate(const Rect& r) override;
-  void setTimer(TapdeckTimer timer, bool enabled, int intervalMs) override;
-  void addTrayIcon() override;
-  void removeTrayIcon() override;
-  void setShowHideItems(bool showVisible, bool hideVisible) override;
-  void setPageMenu(const std::vector<std::string>& pageNames) override;
-  void popupTrayMenu() override;
-  void openMessageBox(const std::string& text) override;
-  void setMessageBoxText(const std::string& text) override;
-  std::optional<Point> runPlacementOverlay() override;
-  std::optional<std::string> askKeyboardFile() override;
-  StartResult startProgram(const std::string& operation, const std::string& file,
-                           const std::vector<std::string>& arguments, const std::string& directory) override;
-  void closeWindow() override;
-  uintptr_t foregroundWindow() const override;
-  void activateWindow(uintptr_t window) override;
   uintptr_t handle() const override { return uintptr_t(const_cast<QtTapdeckWindow*>(this)->winId()); }
+  void setTimer(TapdeckTimer timer, bool enabled, int intervalMs) override;
+  void closeWindow() override;
 
-  QMenu& trayMenu() { return trayMenu_; }
   // Asked before the window closes; false keeps it (and the program) running.
   void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
   // Runs `work` once from the event loop, after the window's first paint
@@ -87,62 +75,34 @@ class QtTapdeckWindow final : public QWidget, public WindowPort, private QAbstra
   // program drops every exception that reaches its event loop.
   template <class F>
   void guarded(F&& f);
+  // The same for the window's parts.
+  LogicRunner logicRunner();
   // Marks the X window: no task-bar or pager entry, above other windows.
   void applyWindowState();
-  // Keeps the script message box inside its screen's available area.
-  void keepMessageBoxOnScreen();
   Point windowPoint(const QPointF& globalPos) const;
   model::TControl* senderAt(Point p) const;
   // A button went down or up at p (window coordinates).
   void buttonPressed(model::TMouseButton button, model::TShiftState shift, Point p);
   void buttonReleased(model::TMouseButton button, model::TShiftState shift, Point p);
+  // A button read from the X events went down or up.
+  void buttonChanged(const x11::ButtonChange& change);
   // Runs, once, what waited for the first paint.
   void finishStart();
-  void showTray();
 
   TfrmTapdeck* logic_ = nullptr;
   std::unique_ptr<model::ControlInput> input_;
   std::array<QTimer, 3> timers_;
-  std::unique_ptr<QSystemTrayIcon> tray_;  // made when it first shows
-  QMenu trayMenu_;
-  QMenu* pageMenu_ = nullptr;
-  QAction* showAction_ = nullptr;
-  QAction* hideAction_ = nullptr;
-  QPointer<QMessageBox> messageBox_;
+  QtTray tray_;
+  QtDesktop desktop_;
   std::function<bool()> closeGuard_;
   std::function<void()> firstPaintWork_;
-  // The atoms of the window's states, asked for at creation and taken
-  // when they are first set; kept from then on, as they never change.
-  std::array<xcb_intern_atom_cookie_t, 4> windowStateQuery_{};
-  bool windowStateAsked_ = false;
-  std::array<uint32_t, 4> windowStateAtoms_{};
-  bool windowStateKnown_ = false;
-  // _NET_ACTIVE_WINDOW, interned on first use: the foreground poll asks for
-  // it every tick.
-  mutable uint32_t activeWindowAtom_ = 0;
-  uint32_t activeWindowAtom(xcb_connection_t* c) const;
+  // The window's states, through the window manager.
+  x11::WindowManagerHints hints_;
   bool paintSeen_ = false;
   bool started_ = false;  // what waited for the first paint has run
-  bool trayWanted_ = false;
   bool closeConfirmed_ = false;
-  // The X input extension's major opcode (0: none), asked for at creation.
-  uint8_t xinputOpcode();
-  uint8_t xinputOpcode_ = 0;
-  bool xinputAsked_ = false;
-  unsigned xinputQuery_ = 0;  // the question's sequence number while asked
-  // Button events of the X input extension handled whose copy from the
-  // other device (master or physical) is still to come.
-  struct ButtonEventKey {
-    uint16_t type;
-    uint32_t button, time;
-    uint16_t source;
-    friend bool operator==(const ButtonEventKey&, const ButtonEventKey&) = default;
-  };
-  struct PendingTwin {
-    ButtonEventKey key;
-    bool fromMaster;
-  };
-  std::deque<PendingTwin> pendingTwins_;
+  // Buttons pressed and released on this window, read from the X events.
+  x11::PointerButtons buttons_;
   model::TShiftState nativeButtons_ = 0;  // buttons held, as the X events tell
 };
 

@@ -122,54 +122,54 @@ AutomationSwitches ParseAutomationSwitches(const std::vector<std::string>& args)
 
 std::vector<CmdSetting> ParseCommandLine(const std::vector<std::string>& args) {
   std::vector<CmdSetting> out;
-  auto add = [&](CmdOption o, int64_t v, std::string text = {}) { out.push_back({o, v, std::move(text)}); };
+  auto add = [&](Setting o, int64_t v, std::string text = {}) { out.push_back({o, v, std::move(text)}); };
   for (const std::string& raw : args) {
     const std::string a = lowerAscii(raw);
     const std::string_view av = a;
     auto number = [&](size_t prefix) { return parseInt(av.substr(prefix)); };
     if (a == "-ne") {
-      add(CmdOption::AllowExecute, 0);
+      add(Setting::AllowExecute, 0);
     } else if (a == "-exec") {
-      add(CmdOption::AllowExecute, 1);
+      add(Setting::AllowExecute, 1);
     } else if (hasPrefixAndMore(a, "-bl")) {
       // A value that is no number is ignored rather than making the window
       // fully transparent.
-      if (auto n = number(3)) add(CmdOption::Blend, *n > 255 ? 255 : (*n < 0 ? 0 : *n));
+      if (auto n = number(3)) add(Setting::Blend, *n > 255 ? 255 : (*n < 0 ? 0 : *n));
     } else if (a == "-nm") {
-      add(CmdOption::MenuOn, 0);
+      add(Setting::MenuOn, 0);
     } else if (a == "-menu") {
-      add(CmdOption::MenuOn, 1);
+      add(Setting::MenuOn, 1);
     } else if (a == "-md") {
-      add(CmdOption::MoveMode, mmDrag);
+      add(Setting::MoveMode, mmDrag);
     } else if (a == "-mc") {
-      add(CmdOption::MoveMode, mmClick);
+      add(Setting::MoveMode, mmClick);
     } else if (hasPrefixAndMore(a, "-i")) {
-      add(CmdOption::PageIndex, number(2).value_or(0));
+      add(Setting::PageIndex, number(2).value_or(0));
     } else if (hasPrefixAndMore(a, "-a")) {
-      add(CmdOption::PageName, 0, a.substr(2));
+      add(Setting::PageName, 0, a.substr(2));
     } else if (hasPrefixAndMore(a, "-p")) {
       const char c = a[2];
-      if (c >= '0' && c <= '6') add(CmdOption::Position, c - '0');
+      if (c >= '0' && c <= '6') add(Setting::Position, c - '0');
     } else if (a == "-ns") {
-      add(CmdOption::SoundOn, 0);
+      add(Setting::SoundOn, 0);
     } else if (a == "-sound") {
-      add(CmdOption::SoundOn, 1);
+      add(Setting::SoundOn, 1);
     } else if (hasPrefixAndMore(a, "-stdc")) {
-      add(CmdOption::SysTrayDblClick, trayFunc(a[5]));
+      add(Setting::SysTrayDblClick, trayFunc(a[5]));
     } else if (hasPrefixAndMore(a, "-stlc")) {
-      add(CmdOption::SysTrayLClick, trayFunc(a[5]));
+      add(Setting::SysTrayLClick, trayFunc(a[5]));
     } else if (hasPrefixAndMore(a, "-strc")) {
-      add(CmdOption::SysTrayRClick, trayFunc(a[5]));
+      add(Setting::SysTrayRClick, trayFunc(a[5]));
     } else if (a == "-nt") {
-      add(CmdOption::TranslateNumPad, 0);
+      add(Setting::TranslateNumPad, 0);
     } else if (a == "-num") {
-      add(CmdOption::TranslateNumPad, 1);
+      add(Setting::TranslateNumPad, 1);
     } else if (hasPrefixAndMore(a, "-w")) {
-      add(CmdOption::Wait, uint32_t(number(2).value_or(0)));
+      add(Setting::Wait, uint32_t(number(2).value_or(0)));
     } else if (hasPrefixAndMore(a, "-l")) {
-      add(CmdOption::Left, number(2).value_or(0));
+      add(Setting::Left, number(2).value_or(0));
     } else if (hasPrefixAndMore(a, "-t")) {
-      add(CmdOption::Top, number(2).value_or(0));
+      add(Setting::Top, number(2).value_or(0));
     }
   }
   return out;
@@ -179,29 +179,19 @@ CmdLinePlacement ApplyCommandLine(const std::vector<CmdSetting>& settings, Setti
   CmdLinePlacement place;
   for (const CmdSetting& s : settings) {
     switch (s.option) {
-      case CmdOption::AllowExecute: t.SetAllowExecute(s.value != 0, true); break;
-      case CmdOption::Blend: t.SetBlend(int(s.value)); break;
-      case CmdOption::MenuOn: t.SetMenuOn(s.value != 0); break;
-      case CmdOption::MoveMode: t.SetMoveMode(uint8_t(s.value)); break;
-      case CmdOption::PageIndex: t.SetPageIndex(int(s.value)); break;
-      case CmdOption::PageName: t.SetPageName(s.text); break;
-      case CmdOption::Position:
-        t.SetPosition(uint8_t(s.value));
-        if (s.value == kpAnywhere) t.SetDragArmed(false);
-        break;
-      case CmdOption::SoundOn: t.SetSoundOn(s.value != 0); break;
-      case CmdOption::SysTrayDblClick: t.SetSysTrayDblClick(uint8_t(s.value)); break;
-      case CmdOption::SysTrayLClick: t.SetSysTrayLClick(uint8_t(s.value)); break;
-      case CmdOption::SysTrayRClick: t.SetSysTrayRClick(uint8_t(s.value)); break;
-      case CmdOption::TranslateNumPad: t.SetTranslateNumPad(s.value != 0); break;
-      case CmdOption::Wait: t.SetWait(uint32_t(s.value)); break;
-      case CmdOption::Left:
+      case Setting::AllowExecute: t.SetAllowExecuteForThisRun(s.value != 0); break;
+      case Setting::PageName: t.SetPageName(s.text); break;
+      case Setting::Left:
         place.given = true;
         place.left = int(s.value);
         break;
-      case CmdOption::Top:
+      case Setting::Top:
         place.given = true;
         place.top = int(s.value);
+        break;
+      default:
+        SetSettingNumber(t, s.option, s.value);
+        if (s.option == Setting::Position && s.value == kpAnywhere) t.SetDragArmed(false);
         break;
     }
   }

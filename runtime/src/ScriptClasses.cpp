@@ -32,16 +32,6 @@ using Handler = scripting::ThsInvoke::Handler;
 
 namespace {
 
-// The key class's own latch by default; tests may put another in.
-KeyLatchAccess keyLatch{
-    [](TObject* key) {
-      auto* k = dynamic_cast<model::TqnKBKey*>(key);
-      return k && k->Latched();
-    },
-    [](TObject* key, bool value) {
-      if (auto* k = dynamic_cast<model::TqnKBKey*>(key)) k->SetLatched(value);
-    }};
-
 Variant wrap(TObject* object) { return Variant(scripting::ObjectToDispatch(object)); }
 Variant notFound() { return Variant(int32_t(0)); }
 
@@ -87,8 +77,6 @@ struct PageMembers {
   const char* nameGetSyntax = "";
   const char* namePutSyntax = "";
 };
-
-void SetKeyLatchAccess(KeyLatchAccess access) { keyLatch = access; }
 
 // --- class tables ---
 
@@ -434,12 +422,13 @@ void TInvPageControl::RegisterMembers() {
 void TInvKey::RegisterMembers() {
   TInvControl::RegisterMembers();
   AddProperty("shiftstate", Handler([this](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
-                TObject* key = Object();
+                TObject* object = Object();
+                auto* key = dynamic_cast<model::TqnKBKey*>(object);
                 if (k == ikGet) {
-                  if (key && keyLatch.latched) r = Variant(int32_t(keyLatch.latched(key) ? 1 : 0));
+                  if (object) r = Variant(int32_t(key && key->Latched() ? 1 : 0));
                 } else if (k == ikPut) {
                   const int32_t value = GetIntArg(a, 0, n, "Syntax: Key.ShiftState = Value");
-                  if (key && keyLatch.setLatched) keyLatch.setLatched(key, (value & 0xFF) != 0);
+                  if (key) key->SetLatched((value & 0xFF) != 0);
                 }
               }));
 }

@@ -71,32 +71,38 @@ std::string trimControls(std::string_view s) {
   return std::string(s);
 }
 
+// The property types scripts see, by the settings table's Published column.
+const model::TypeInfo* publishedInteger() { return &model::typeInteger(); }
+const model::TypeInfo* publishedBoolean() { return &model::typeBoolean(); }
+const model::TypeInfo* publishedCardinal() { return &model::typeCardinal(); }
+const model::TypeInfo* publishedAnsiString() { return &model::typeAnsiString(); }
+const model::TypeInfo* publishedClavoPos() { return &typeClavoPos(); }
+const model::TypeInfo* publishedMoveMode() { return &typeMoveMode(); }
+const model::TypeInfo* publishedSysTrayFunc() { return &typeSysTrayFunc(); }
+const model::TypeInfo* publishedUnpublished() { return nullptr; }
+
+template <class T>
+void publish(model::ClassBuilder<TfrmTapdeck>& builder, const char* name, const model::TypeInfo* type,
+             T (SettingsTarget::*get)() const, void (SettingsTarget::*set)(SettingArg<T>)) {
+  if (!type) return;
+  if constexpr (std::is_arithmetic_v<T>)
+    builder.ordinal(name, *type, get, [set](TfrmTapdeck& w, int64_t v) { (w.*set)(static_cast<T>(v)); });
+  else
+    builder.string(name, get, set, *type);
+}
+
 }  // namespace
 
 const model::ClassInfo& TfrmTapdeck::staticClassInfo() {
-  using W = TfrmTapdeck;
-  static const model::ClassInfo info =
-      model::ClassBuilder<W>("TfrmTapdeck", &model::TComponent::staticClassInfo())
-          .integer("Blend", &W::GetBlend, [](W& w, int64_t v) { w.SetBlend(int(v)); })
-          .object("Keyboard", typeKeyboardClass(), &W::Keyboard, nullptr)
-          .boolean("MenuOn", &W::MenuOn, [](W& w, int64_t v) { w.SetMenuOn(v != 0); })
-          .ordinal("MoveMode", typeMoveMode(), &W::MoveMode, [](W& w, int64_t v) { w.SetMoveMode(uint8_t(v)); })
-          .integer("PageIndex", &W::GetPageIndex, [](W& w, int64_t v) { w.SetPageIndex(int(v)); })
-          .string("PageName", &W::GetPageName, [](W& w, const std::string& v) { w.SetPageName(v); })
-          .ordinal("Position", typeClavoPos(), [](const W& w) { return w.Position(); },
-                   [](W& w, int64_t v) { w.SetPosition(uint8_t(v)); })
-          .boolean("SoundOn", &W::SoundOn, [](W& w, int64_t v) { w.SetSoundOn(v != 0); })
-          .ordinal("SysTrayDblClick", typeSysTrayFunc(), &W::SysTrayDblClick,
-                   [](W& w, int64_t v) { w.SetSysTrayDblClick(uint8_t(v)); })
-          .ordinal("SysTrayLClick", typeSysTrayFunc(), &W::SysTrayLClick,
-                   [](W& w, int64_t v) { w.SetSysTrayLClick(uint8_t(v)); })
-          .ordinal("SysTrayRClick", typeSysTrayFunc(), &W::SysTrayRClick,
-                   [](W& w, int64_t v) { w.SetSysTrayRClick(uint8_t(v)); })
-          .boolean("TranslateNumPad", [](const W& w) { return w.TranslateNumPad(); },
-                   [](W& w, int64_t v) { w.SetTranslateNumPad(v != 0); })
-          .ordinal("Wait", model::typeCardinal(), [](const W& w) { return w.Wait(); },
-                   [](W& w, int64_t v) { w.SetWait(uint32_t(v)); })
-          .build();
+  static const model::ClassInfo info = [] {
+    model::ClassBuilder<TfrmTapdeck> builder("TfrmTapdeck", &model::TComponent::staticClassInfo());
+    builder.object("Keyboard", typeKeyboardClass(), &TfrmTapdeck::Keyboard, nullptr);
+#define CLAVO_PUBLISH_SETTING(Name, Type, Default, Access, Published, ...) \
+  publish<Type>(builder, #Name, published##Published(), &SettingsTarget::Name, &SettingsTarget::Set##Name);
+    CLAVO_TAPDECK_SETTINGS(CLAVO_PUBLISH_SETTING)
+#undef CLAVO_PUBLISH_SETTING
+    return builder.build();
+  }();
   return info;
 }
 
@@ -142,28 +148,22 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   keyboard_->SetInputSink(s_.inputSink);
   keyboard_->SetKeyboardState(s_.keyboardState);
   keyboard_->SetBounds(0, 0, bounds().width(), bounds().height());
-  sysTrayDblClick_ = stfNone;
-  sysTrayLClick_ = stfNone;
-  sysTrayRClick_ = stfMenu;
   if (s_.keyboardState)
     repeat_ = KeyRepeatSchedule(
         Typematic::fromIndices(s_.keyboardState->keyboardDelay(), s_.keyboardState->keyboardSpeed()));
-  menuOn_ = true;
-  translateNumPad_ = true;
-  SetPosition(kpLowerRight);
-  moveMode_ = mmDrag;
+  ApplySettingDefaults(*this);
   if (program) {
-    s_.port->addTrayIcon();
-    s_.port->setShowHideItems(false, true);
+    s_.ports.tray->addTrayIcon();
+    s_.ports.tray->setShowHideItems(false, true);
   }
   hsScript_->AddDispatch(u"Clavo", scripting::ObjectToDispatch(this).get(), true);
 
   const std::string file =
       GetCmdLineKeyboardFile(args, s_.fileExists ? s_.fileExists : [](const std::string&) { return false; });
   if (lowerCase(file) == "-o") {
-    std::optional<std::string> chosen = s_.port->askKeyboardFile();
+    std::optional<std::string> chosen = s_.ports.desktop->askKeyboardFile();
     if (!chosen) {
-      s_.port->closeWindow();
+      s_.ports.surface->closeWindow();
       return false;
     }
     LoadStartKeyboard(*chosen);
@@ -202,30 +202,35 @@ void TfrmTapdeck::FormDestroy() {
   // A start that failed before the settings were read has only defaults,
   // which must not replace what the user stored.
   if (settingsLoaded_ && s_.registry) runtime::SaveSettings(*s_.registry, *this);
-  s_.port->removeTrayIcon();
+  s_.ports.tray->removeTrayIcon();
 }
 
 // --- settings ---
 
+int TfrmTapdeck::Blend() const { return alpha_; }
+
 void TfrmTapdeck::SetBlend(int value) {
   alpha_ = value > 255 ? 255 : uint8_t(value & 0xFF);
-  s_.port->setOpacity(alpha_);
+  s_.ports.surface->setOpacity(alpha_);
   Repaint();
 }
 
-void TfrmTapdeck::SetAllowExecute(bool value, bool fromCommandLine) {
-  allowExecute_ = value;
-  if (!fromCommandLine) storedAllowExecute_ = value;
-}
+bool TfrmTapdeck::AllowExecute() const { return storedAllowExecute_; }
+
+void TfrmTapdeck::SetAllowExecute(bool value) { allowExecute_ = storedAllowExecute_ = value; }
+
+uint32_t TfrmTapdeck::Wait() const { return wait_; }
 
 void TfrmTapdeck::SetWait(uint32_t value) { wait_ = std::min(value, kMaxWait); }
+
+uint8_t TfrmTapdeck::Position() const { return position_; }
 
 void TfrmTapdeck::SetPosition(uint8_t value) {
   const uint8_t old = position_;
   position_ = value;
   PlaceAtPosition();
   if (position_ != kpAnywhere) return;
-  if (moveMode_ == mmClick) {
+  if (fields_.MoveMode == mmClick) {
     runOverlay();
     if (old == kpMoveable) position_ = kpMoveable;
   } else {
@@ -233,21 +238,24 @@ void TfrmTapdeck::SetPosition(uint8_t value) {
   }
 }
 
+int TfrmTapdeck::Left() const { return bounds().Left; }
+int TfrmTapdeck::Top() const { return bounds().Top; }
+
 void TfrmTapdeck::SetLeft(int value) {
   Rect b = bounds();
-  s_.port->setBounds(b.offsetBy(value - b.Left, 0));
+  s_.ports.surface->setBounds(b.offsetBy(value - b.Left, 0));
 }
 
 void TfrmTapdeck::SetTop(int value) {
   Rect b = bounds();
-  s_.port->setBounds(b.offsetBy(0, value - b.Top));
+  s_.ports.surface->setBounds(b.offsetBy(0, value - b.Top));
 }
 
-int TfrmTapdeck::GetPageIndex() const { return keyboard_ ? keyboard_->GetActivePageIndex() : -1; }
+int TfrmTapdeck::PageIndex() const { return keyboard_ ? keyboard_->GetActivePageIndex() : -1; }
 void TfrmTapdeck::SetPageIndex(int value) {
   if (keyboard_) keyboard_->SetActivePageIndex(value);
 }
-std::string TfrmTapdeck::GetPageName() const { return keyboard_ ? keyboard_->GetActivePageName() : std::string(); }
+std::string TfrmTapdeck::PageName() const { return keyboard_ ? keyboard_->GetActivePageName() : std::string(); }
 void TfrmTapdeck::SetPageName(const std::string& value) {
   if (keyboard_) keyboard_->SetActivePageName(value);
 }
@@ -256,10 +264,10 @@ void TfrmTapdeck::SetPageName(const std::string& value) {
 
 void TfrmTapdeck::Repaint() {
   const Rect b = bounds();
-  s_.port->invalidate({0, 0, b.width(), b.height()});
+  s_.ports.surface->invalidate({0, 0, b.width(), b.height()});
 }
 
-void TfrmTapdeck::invalidate(const Rect& rootRect) { s_.port->invalidate(rootRect); }
+void TfrmTapdeck::invalidate(const Rect& rootRect) { s_.ports.surface->invalidate(rootRect); }
 
 void TfrmTapdeck::UpdateWindowRegion() {
   const Rect b = bounds();
@@ -269,12 +277,12 @@ void TfrmTapdeck::UpdateWindowRegion() {
   if (keyboard_) addRegionHoles(*keyboard_, *keyboard_, holes);
   if (holes.isEmpty()) {
     shape_.reset();
-    s_.port->setShape(nullptr);
+    s_.ports.surface->setShape(nullptr);
   } else {
     // Holes reaching outside the window add nothing: the shape keeps to the
     // window, so the visible rectangle never grows past it.
     shape_ = Region(Rect{0, 0, b.width(), b.height()}).subtracted(holes);
-    s_.port->setShape(&*shape_);
+    s_.ports.surface->setShape(&*shape_);
   }
   Repaint();
   PlaceAtPosition(workArea);
@@ -296,13 +304,13 @@ void TfrmTapdeck::KeyboardLoaded() {
   if (problem && !code.empty()) ReportScriptProblem(*problem);
   const Rect b = bounds();
   keyboard_->SetBounds(0, 0, keyboard_->sWidth(), keyboard_->sHeight());
-  s_.port->setBounds({b.Left, b.Top, b.Left + keyboard_->sWidth(), b.Top + keyboard_->sHeight()});
+  s_.ports.surface->setBounds({b.Left, b.Top, b.Left + keyboard_->sWidth(), b.Top + keyboard_->sHeight()});
   UpdateWindowRegion();
   BuildPageMenu();
   UpdateKeyboardTimer();
 }
 
-void TfrmTapdeck::Close() { s_.port->closeWindow(); }
+void TfrmTapdeck::Close() { s_.ports.surface->closeWindow(); }
 
 // --- keyboards ---
 
@@ -332,8 +340,8 @@ void TfrmTapdeck::SetKeyboardAsText(const std::string& text) {
 // --- window ---
 
 void TfrmTapdeck::ShowKeyboard() {
-  s_.port->showWithoutActivating();
-  s_.port->setShowHideItems(false, true);
+  s_.ports.surface->showWithoutActivating();
+  s_.ports.tray->setShowHideItems(false, true);
   Repaint();
   if (keyboard_) keyboard_->OnShow(keyboard_);
   UpdateKeyboardTimer();
@@ -342,13 +350,13 @@ void TfrmTapdeck::ShowKeyboard() {
 void TfrmTapdeck::HideKeyboard() {
   setTimer(TapdeckTimer::Keyboard, false);
   if (keyboard_) keyboard_->OnHide(keyboard_);
-  s_.port->hide();
-  s_.port->setShowHideItems(true, false);
+  s_.ports.surface->hide();
+  s_.ports.tray->setShowHideItems(true, false);
 }
 
-void TfrmTapdeck::SetToTop() { s_.port->raiseToTop(); }
+void TfrmTapdeck::SetToTop() { s_.ports.surface->raiseToTop(); }
 
-Rect TfrmTapdeck::bounds() const { return s_.port->bounds(); }
+Rect TfrmTapdeck::bounds() const { return s_.ports.surface->bounds(); }
 
 Rect TfrmTapdeck::GetVisibleRect() const {
   const Rect b = bounds();
@@ -359,7 +367,7 @@ void TfrmTapdeck::PlaceAtPosition(const std::optional<Rect>& workArea) {
   if (!s_.screens) return;
   const Rect b = bounds();
   const Rect area = workArea ? *workArea : s_.screens->workAreaNearest(b);
-  s_.port->setBounds(runtime::PlaceAtPosition(position_, b, GetVisibleRect(), area, s_.screens->virtualDesktop()));
+  s_.ports.surface->setBounds(runtime::PlaceAtPosition(position_, b, GetVisibleRect(), area, s_.screens->virtualDesktop()));
 }
 
 Rect TfrmTapdeck::ClampToDesktop(int x, int y) const {
@@ -368,19 +376,19 @@ Rect TfrmTapdeck::ClampToDesktop(int x, int y) const {
   return runtime::ClampToDesktop(x, y, b, GetVisibleRect(), s_.screens->virtualDesktop());
 }
 
-void TfrmTapdeck::MoveTo(int x, int y) { s_.port->setBounds(ClampToDesktop(x, y)); }
+void TfrmTapdeck::MoveTo(int x, int y) { s_.ports.surface->setBounds(ClampToDesktop(x, y)); }
 
 void TfrmTapdeck::BuildPageMenu() {
   std::vector<std::string> names;
   if (keyboard_)
     if (model::TqnKBPageControl* pc = keyboard_->GlobalPageControl())
       for (model::TqnKBPage* page : pc->Pages()) names.push_back(page->Name());
-  s_.port->setPageMenu(names);
+  s_.ports.tray->setPageMenu(names);
 }
 
 void TfrmTapdeck::setTimer(TapdeckTimer t, bool enabled) {
   timerEnabled_[size_t(t)] = enabled;
-  s_.port->setTimer(t, enabled, timerInterval_[size_t(t)]);
+  s_.ports.surface->setTimer(t, enabled, timerInterval_[size_t(t)]);
 }
 
 void TfrmTapdeck::runOverlay() {
@@ -389,7 +397,7 @@ void TfrmTapdeck::runOverlay() {
   setTimer(TapdeckTimer::Poll, false);
   setTimer(TapdeckTimer::KeyRepeat, false);
   setTimer(TapdeckTimer::Keyboard, false);
-  const std::optional<Point> p = s_.port->runPlacementOverlay();
+  const std::optional<Point> p = s_.ports.desktop->runPlacementOverlay();
   if (p) {
     MoveTo(p->X, p->Y);
     SetToTop();
@@ -398,14 +406,14 @@ void TfrmTapdeck::runOverlay() {
   setTimer(TapdeckTimer::KeyRepeat, saved[size_t(TapdeckTimer::KeyRepeat)]);
   setTimer(TapdeckTimer::Keyboard, saved[size_t(TapdeckTimer::Keyboard)]);
   // The overlay took the activation; the window typed into gets it back.
-  if (lastTargetWindow_ != 0) s_.port->activateWindow(lastTargetWindow_);
+  if (lastTargetWindow_ != 0) s_.ports.desktop->activateWindow(lastTargetWindow_);
 }
 
 // --- timers ---
 
 void TfrmTapdeck::TimerTimer() {
-  const uintptr_t active = s_.port->foregroundWindow();
-  if (active != 0 && active != s_.port->handle()) lastTargetWindow_ = active;
+  const uintptr_t active = s_.ports.desktop->foregroundWindow();
+  if (active != 0 && active != s_.ports.surface->handle()) lastTargetWindow_ = active;
   if (!keyboard_ || !s_.keyboardState) return;
   const bool caps = s_.keyboardState->isToggled(LockKey::CapsLock);
   const bool num = s_.keyboardState->isToggled(LockKey::NumLock);
@@ -467,7 +475,7 @@ void TfrmTapdeck::FormMouseDown(TControl* sender, Point p) {
   const bool hooked = !sender || sender == keyboard_ || isClass(sender, "TqnKBStaticControl") ||
                       isClass(sender, "TqnKBPanel") || isClass(sender, "TqnKBPage");
   if (!hooked) return;
-  if ((dragArmed_ && moveMode_ == mmDrag) || position_ == kpMoveable) {
+  if ((dragArmed_ && fields_.MoveMode == mmDrag) || position_ == kpMoveable) {
     dragArmed_ = false;
     dragging_ = true;
     dragOrigin_ = p;
@@ -485,19 +493,19 @@ void TfrmTapdeck::FormMouseUp(TControl*, Point) { dragging_ = false; }
 
 void TfrmTapdeck::WMTrayIcon(TrayClick click) {
   switch (click) {
-    case TrayClick::Left: RunTrayFunc(sysTrayLClick_); break;
-    case TrayClick::Double: RunTrayFunc(sysTrayDblClick_); break;
-    case TrayClick::Right: RunTrayFunc(sysTrayRClick_); break;
+    case TrayClick::Left: RunTrayFunc(fields_.SysTrayLClick); break;
+    case TrayClick::Double: RunTrayFunc(fields_.SysTrayDblClick); break;
+    case TrayClick::Right: RunTrayFunc(fields_.SysTrayRClick); break;
   }
 }
 
 void TfrmTapdeck::RunTrayFunc(uint8_t func) {
   switch (func) {
     case stfMenu:
-      if (menuOn_) s_.port->popupTrayMenu();
+      if (fields_.MenuOn) s_.ports.tray->popupTrayMenu();
       break;
     case stfShow:
-      if (s_.port->isVisible())
+      if (s_.ports.surface->isVisible())
         HideKeyboard();
       else
         ShowKeyboard();
@@ -553,10 +561,10 @@ void TfrmTapdeck::SetPageControlPageName(const std::string& name, const std::str
 void TfrmTapdeck::ShellExecute(const std::string& operation, const std::string& fileName,
                                const std::string& parameters, const std::string& directory) {
   if (!allowExecute_ || fileName.empty()) return;
-  switch (s_.port->startProgram(operation, fileName, SplitParameters(parameters), directory)) {
-    case WindowPort::StartResult::Started: return;
-    case WindowPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
-    case WindowPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));
+  switch (s_.ports.desktop->startProgram(operation, fileName, SplitCommandLine(parameters), directory)) {
+    case DesktopPort::StartResult::Started: return;
+    case DesktopPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
+    case DesktopPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));
   }
 }
 
@@ -579,9 +587,9 @@ void TfrmTapdeck::ReportScriptProblem(const std::string& text) {
   }
   // One box at a time: further problems go into the open one.
   if (errorBox_.add(text))
-    s_.port->openMessageBox(errorBox_.text());
+    s_.ports.desktop->openMessageBox(errorBox_.text());
   else
-    s_.port->setMessageBoxText(errorBox_.text());
+    s_.ports.desktop->setMessageBoxText(errorBox_.text());
 }
 
 void TfrmTapdeck::MessageBoxClosed() {
@@ -596,7 +604,5 @@ std::string ScriptErrorText(const scripting::THsScriptError& error, const std::s
          formatMessage("(Line %d, Column %d)", {std::to_string(error.Line), std::to_string(error.Column)}) +
          "\r\n(" + trimControls(sourceLine) + ")";
 }
-
-std::vector<std::string> SplitParameters(const std::string& parameters) { return SplitCommandLine(parameters); }
 
 }  // namespace clavo::runtime

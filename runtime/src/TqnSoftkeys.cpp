@@ -54,7 +54,7 @@ uint8_t mapPosition(std::int32_t v) { return v >= kpUpperLeft && v <= kpMoveable
 
 // Left and Top follow a put only where the window may be anywhere.
 void putEdge(TfrmTapdeck& w, std::int32_t value, int current, void (TfrmTapdeck::*set)(int)) {
-  if (value == current || (w.Position() != kpAnywhere && w.Position() != kpMoveable)) return;
+  if (value == current || !IsFreePosition(w.Position())) return;
   (w.*set)(value);
   w.SetDragArmed(false);
 }
@@ -65,13 +65,13 @@ HRESULT TqnSoftkeys::LoadKeyboard(const std::u16string& a1) {
   return serve([&](TfrmTapdeck& w) { w.SetKeyboardFile(fileName(a1)); });
 }
 HRESULT TqnSoftkeys::get_ActivePageIndex(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.GetPageIndex(); });
+  return serve([&](TfrmTapdeck& w) { *Value = w.PageIndex(); });
 }
 HRESULT TqnSoftkeys::put_ActivePageIndex(std::int32_t a1) {
   return serve([&](TfrmTapdeck& w) { w.SetPageIndex(a1); });
 }
 HRESULT TqnSoftkeys::get_ActivePageName(std::u16string* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = widen(w.GetPageName()); });
+  return serve([&](TfrmTapdeck& w) { *Value = widen(w.PageName()); });
 }
 HRESULT TqnSoftkeys::put_ActivePageName(const std::u16string& a1) {
   return serve([&](TfrmTapdeck& w) {
@@ -154,7 +154,7 @@ HRESULT TqnSoftkeys::put_Wait(std::uint32_t a1) {
   return serve([&](TfrmTapdeck& w) { w.SetWait(a1); });
 }
 HRESULT TqnSoftkeys::get_Blend(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.GetBlend(); });
+  return serve([&](TfrmTapdeck& w) { *Value = w.Blend(); });
 }
 HRESULT TqnSoftkeys::put_Blend(std::int32_t a1) {
   return serve([&](TfrmTapdeck& w) { w.SetBlend(a1); });

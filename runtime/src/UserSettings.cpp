@@ -1,22 +1,19 @@
 #include "clavo/runtime/UserSettings.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
-#include "clavo/runtime/RuntimeTypes.h"
 #include "clavo/runtime/SettingValues.h"
 
 namespace clavo::runtime {
 
 namespace {
 
-std::optional<int32_t> readInteger(const RegKey& key, std::string_view name) {
-  return ReadIntegerSetting(key, name);
-}
-
-// A byte-sized enumeration: the low byte of a REG_DWORD or the first byte
-// of a REG_BINARY; other types (and empty binaries) are ignored.
-std::optional<uint8_t> readByteValue(const RegKey& key, std::string_view name) {
+// The low byte of a REG_DWORD or the first byte of a REG_BINARY; other
+// types (and empty binaries) are skipped.
+std::optional<uint8_t> readLowByte(const RegKey& key, std::string_view name) {
   RegValue v;
   RegResult r = key.queryValue(name, v);
   if (r == RegResult::FileNotFound) return std::nullopt;
@@ -25,6 +22,63 @@ std::optional<uint8_t> readByteValue(const RegKey& key, std::string_view name) {
   if (v.type == REG_BINARY && !v.data.empty()) return uint8_t(v.data[0]);
   return std::nullopt;
 }
+
+template <class T>
+void load(const RegKey& key, const char* name, StoredAs as, SettingsTarget& t,
+          void (SettingsTarget::*set)(SettingArg<T>)) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    switch (as) {
+      case StoredAs::NotStored: return;
+      case StoredAs::Dword:
+        if (auto v = ReadIntegerSetting(key, name)) (t.*set)(static_cast<T>(*v));
+        return;
+      case StoredAs::LowByte:
+        if (auto v = readLowByte(key, name)) (t.*set)(static_cast<T>(*v));
+        return;
+      case StoredAs::DwordWhileFree:
+        if (auto v = ReadIntegerSetting(key, name); v && IsFreePosition(t.Position())) {
+          (t.*set)(static_cast<T>(*v));
+          t.SetDragArmed(false);
+        }
+        return;
+    }
+  }
+}
+
+// A stored setting as it is written: its value, its place in the order of
+// writing, and its value as a REG_DWORD (Booleans as 0 or 1).
+struct SavedValue {
+  const char* name = nullptr;
+  int place = 0;
+  uint32_t (*dword)(const SettingsTarget&) = nullptr;
+};
+
+template <class T, auto Get>
+constexpr uint32_t (*dwordOf())(const SettingsTarget&) {
+  if constexpr (std::is_arithmetic_v<T>)
+    return [](const SettingsTarget& t) { return uint32_t((t.*Get)()); };
+  else
+    return nullptr;
+}
+
+constexpr auto kSavedValues = [] {
+  std::array all{
+#define CLAVO_SAVED_VALUE(Name, Type, Default, Access, Published, Value, StoredAs, Saved) \
+  SavedValue{Value, Saved, dwordOf<Type, &SettingsTarget::Name>()},
+      CLAVO_TAPDECK_SETTINGS(CLAVO_SAVED_VALUE)
+#undef CLAVO_SAVED_VALUE
+  };
+  std::sort(all.begin(), all.end(), [](const SavedValue& a, const SavedValue& b) { return a.place < b.place; });
+  return all;
+}();
+
+// Every stored value has its own place, counted from 1.
+static_assert([] {
+  int next = 1;
+  for (const SavedValue& v : kSavedValues)
+    if ((v.place > 0) != (v.name != nullptr) || (v.place > 0 && v.place != next++)) return false;
+  return true;
+}());
 
 void write(const RegKey& key, std::string_view name, uint32_t value) {
   if (key.setDword(name, value) != RegResult::Success) throw SettingsFailure{};
@@ -36,26 +90,10 @@ void LoadSettings(Registry& registry, SettingsTarget& t) {
   RegKey key;
   if (registry.openKey(RootKey::CurrentUser, kSettingsKey, KEY_ALL_ACCESS, key) != RegResult::Success) return;
   try {
-    if (auto v = readInteger(key, "Alpha")) t.SetBlend(*v);
-    if (auto v = readInteger(key, "AllowExecute")) t.SetAllowExecute(*v != 0, false);
-    if (auto v = readInteger(key, "MenuOn")) t.SetMenuOn(*v != 0);
-    if (auto v = readByteValue(key, "Position")) t.SetPosition(*v);
-    if (auto v = readByteValue(key, "MoveMode")) t.SetMoveMode(*v);
-    auto freePosition = [&] { return t.Position() == kpAnywhere || t.Position() == kpMoveable; };
-    if (auto v = readInteger(key, "Left"); v && freePosition()) {
-      t.SetLeft(*v);
-      t.SetDragArmed(false);
-    }
-    if (auto v = readInteger(key, "Top"); v && freePosition()) {
-      t.SetTop(*v);
-      t.SetDragArmed(false);
-    }
-    if (auto v = readInteger(key, "SoundOn")) t.SetSoundOn(*v != 0);
-    if (auto v = readInteger(key, "TranslateNumPad")) t.SetTranslateNumPad(*v != 0);
-    if (auto v = readInteger(key, "Wait")) t.SetWait(uint32_t(*v));
-    if (auto v = readInteger(key, "SysTrayLClick")) t.SetSysTrayLClick(uint8_t(*v));
-    if (auto v = readInteger(key, "SysTrayDClick")) t.SetSysTrayDblClick(uint8_t(*v));
-    if (auto v = readInteger(key, "SysTrayRClick")) t.SetSysTrayRClick(uint8_t(*v));
+#define CLAVO_LOAD_SETTING(Name, Type, Default, Access, Published, Value, Stored, Saved) \
+  load<Type>(key, Value, StoredAs::Stored, t, &SettingsTarget::Set##Name);
+    CLAVO_TAPDECK_SETTINGS(CLAVO_LOAD_SETTING)
+#undef CLAVO_LOAD_SETTING
   } catch (...) {
     // Registry failures are never reported; what was done stays.
   }
@@ -69,20 +107,9 @@ void SaveSettings(Registry& registry, const SettingsTarget& t) {
   RegKey key;
   if (registry.createKey(RootKey::CurrentUser, kSettingsKey, KEY_ALL_ACCESS, key) != RegResult::Success) return;
   try {
-    if (auto store = readInteger(key, "StoreSettings"); store && *store == 0) return;
-    write(key, "Alpha", uint32_t(t.GetBlend()));
-    write(key, "AllowExecute", t.StoredAllowExecute() ? 1 : 0);
-    write(key, "MenuOn", t.MenuOn() ? 1 : 0);
-    write(key, "MoveMode", t.MoveMode());
-    write(key, "Position", t.Position());
-    write(key, "Left", uint32_t(t.Left()));
-    write(key, "Top", uint32_t(t.Top()));
-    write(key, "SoundOn", t.SoundOn() ? 1 : 0);
-    write(key, "TranslateNumPad", t.TranslateNumPad() ? 1 : 0);
-    write(key, "Wait", t.Wait());
-    write(key, "SysTrayLClick", t.SysTrayLClick());
-    write(key, "SysTrayDClick", t.SysTrayDblClick());
-    write(key, "SysTrayRClick", t.SysTrayRClick());
+    if (auto store = ReadIntegerSetting(key, "StoreSettings"); store && *store == 0) return;
+    for (const SavedValue& v : kSavedValues)
+      if (v.place > 0) write(key, v.name, v.dword(t));
   } catch (...) {
     // Registry failures are never reported; what was done stays.
   }

@@ -147,10 +147,10 @@ TEST_F(LogonWindow, TheMachineSettingsDecideWhetherAndWhereTheKeyboardShows) {
     makeWindow();
     EXPECT_EQ(execute(), c.shown);
     if (c.shown) {
-      EXPECT_TRUE(port.visible);
-      EXPECT_EQ(port.rect, c.bounds);
+      EXPECT_TRUE(surface.visible);
+      EXPECT_EQ(surface.rect, c.bounds);
     } else {
-      EXPECT_FALSE(port.visible);
+      EXPECT_FALSE(surface.visible);
     }
   }
 }
@@ -160,8 +160,8 @@ TEST_F(LogonWindow, ValuesAfterThePlacementAreTakenAndTheOldLibraryPathKept) {
       "\"Blend\"=dword:00000080\r\n\"Wait\"=dword:00000064\r\n\"Sound\"=dword:00000001\r\n"
       "\"TranslateNumPad\"=dword:00000000\r\n\"OldGINA\"=\"/lib/security/old.so\"\r\n"));
   ASSERT_TRUE(execute());
-  EXPECT_EQ(window().GetBlend(), 128);
-  EXPECT_EQ(port.alpha, 128);
+  EXPECT_EQ(window().Blend(), 128);
+  EXPECT_EQ(surface.alpha, 128);
   EXPECT_EQ(window().Wait(), 100u);
   EXPECT_TRUE(window().SoundOn());
   EXPECT_FALSE(window().TranslateNumPad());
@@ -182,7 +182,7 @@ TEST_F(LogonWindow, AMissingKeyboardFileShowsAnEmptyKeyboard) {
   keyboardFile = (dir / "gone.kbt").string();
   machineSettings(installed());
   ASSERT_TRUE(execute());
-  EXPECT_TRUE(port.visible);
+  EXPECT_TRUE(surface.visible);
   EXPECT_EQ(window().Keyboard()->ComponentCount(), 0);
 }
 
@@ -192,7 +192,7 @@ TEST_F(LogonWindow, UnreadableAndScriptBoundKeyboardsAreRefused) {
     machineSettings(installed());
     makeWindow();
     EXPECT_FALSE(execute());
-    EXPECT_FALSE(port.visible);
+    EXPECT_FALSE(surface.visible);
   }
 }
 
@@ -202,9 +202,9 @@ TEST_F(LogonWindow, HasNoTrayIconAndNeitherReadsNorWritesUserSettings) {
   user.setDword("Alpha", 10);
   machineSettings(installed());
   ASSERT_TRUE(execute());
-  EXPECT_FALSE(port.trayIcon);
+  EXPECT_FALSE(tray.trayIcon);
   EXPECT_EQ(window().Position(), runtime::kpLowerRight);
-  EXPECT_EQ(window().GetBlend(), 255);
+  EXPECT_EQ(window().Blend(), 255);
   window().SetBlend(77);
   finish();
   EXPECT_EQ(settingsKey().readDword("Alpha"), 10u);
@@ -219,11 +219,11 @@ TEST_F(LogonWindow, KeysReachNoHostCloseKeysTypeAndCloseNothingAndNothingRepeats
   click("CloseKey");
   ASSERT_EQ(sink.calls.size(), 1u);
   EXPECT_EQ(sink.calls[0][0].wVk, 90);
-  EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "close"), 0);
-  EXPECT_TRUE(port.visible);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 0);
+  EXPECT_TRUE(surface.visible);
 
   click("RepeatKey");
-  EXPECT_FALSE(port.timerEnabled[size_t(runtime::TapdeckTimer::KeyRepeat)]);
+  EXPECT_FALSE(surface.timerEnabled[size_t(runtime::TapdeckTimer::KeyRepeat)]);
   ASSERT_GE(sink.calls.size(), 2u);
   EXPECT_EQ(sink.calls[1][0].wVk, 65);
 }
@@ -251,7 +251,7 @@ TEST_F(LogonWindow, FilesTheTrustRefusesAreNeitherReadNorShown) {
     makeWindow();
     window().FormCreate({}, true);
     EXPECT_FALSE(ReadLogonSettings(*registry, window(), oldGina, trust));
-    EXPECT_FALSE(port.visible);
+    EXPECT_FALSE(surface.visible);
     EXPECT_EQ(window().Keyboard()->ComponentCount(), 0);
     EXPECT_EQ(asked, c.asked);
     char buffer[64] = "";

@@ -9,7 +9,7 @@
 namespace clavo::runtime {
 namespace {
 
-using O = CmdOption;
+using O = Setting;
 
 struct ParseCase {
   std::vector<std::string> args;
@@ -87,11 +87,11 @@ TEST(CommandLine, AppliedInOrderLaterArgumentsWin) {
   const CmdLinePlacement place =
       ApplyCommandLine(ParseCommandLine({"-nm", "-bl10", "-menu", "-p0", "-exec", "-l7"}), t);
   EXPECT_EQ(t.calls, (std::vector<std::string>{"MenuOn 0", "Blend 10", "MenuOn 1", "Position 0", "DragArmed 0",
-                                               "AllowExecute(cmd) 1"}));
-  EXPECT_TRUE(t.menuOn);
+                                               "AllowExecuteForThisRun 1"}));
+  EXPECT_TRUE(t.values.MenuOn);
   // A command-line AllowExecute holds for this run only.
-  EXPECT_TRUE(t.allowExecute);
-  EXPECT_FALSE(t.storedAllowExecute);
+  EXPECT_TRUE(t.values.executeAllowed);
+  EXPECT_FALSE(t.values.AllowExecute);
   EXPECT_TRUE(place.given);
   EXPECT_EQ(place.left, 7);
   EXPECT_EQ(place.top, 0);

@@ -130,16 +130,16 @@ TEST_F(KeyboardScript, KeyPressesPageChangesAndTheTimerRunTheScript) {
 
   // The second tick locks the pages and hides the window (a bare member).
   pages->SetActivePageName("Page1");
-  ASSERT_TRUE(port.isVisible());
+  ASSERT_TRUE(surface.isVisible());
   window().KeyboardTimerTimer();
-  EXPECT_TRUE(port.isVisible());
+  EXPECT_TRUE(surface.isVisible());
   window().KeyboardTimerTimer();
-  EXPECT_FALSE(port.isVisible());
+  EXPECT_FALSE(surface.isVisible());
   // The script turned the timer on while hidden: it runs and shows the
   // keyboard again.
-  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
+  EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
   window().KeyboardTimerTimer();
-  EXPECT_TRUE(port.isVisible());
+  EXPECT_TRUE(surface.isVisible());
 
   // Now every page change is vetoed by the script.
   pages->SetActivePageName("Page2");
@@ -200,10 +200,10 @@ TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
     window().KeyboardTimerTimer();
     // The tick's own short budget, not the script host's 5 s, ends a loop.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
-    ASSERT_EQ(port.boxes.size(), 1u);
-    EXPECT_NE(port.boxes[0].find(c.message), std::string::npos) << port.boxes[0];
+    ASSERT_EQ(desktop.boxes.size(), 1u);
+    EXPECT_NE(desktop.boxes[0].find(c.message), std::string::npos) << desktop.boxes[0];
     EXPECT_TRUE(window().TimerProcedureHeld());
-    EXPECT_FALSE(port.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
+    EXPECT_FALSE(surface.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
     // Ticks already queued, and a show, do not call it either.
     window().ShowKeyboard();
     for (int i = 0; i < 5; ++i) window().KeyboardTimerTimer();
@@ -214,11 +214,11 @@ TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
     // Closed: the timer calls it again, and the same error shows once more.
     window().MessageBoxClosed();
     EXPECT_FALSE(window().TimerProcedureHeld());
-    EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
+    EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
     window().KeyboardTimerTimer();
     EXPECT_EQ(cap->GetText(), "xx");
-    ASSERT_EQ(port.boxes.size(), 2u);
-    EXPECT_EQ(port.boxes[1], port.boxes[0]);
+    ASSERT_EQ(desktop.boxes.size(), 2u);
+    EXPECT_EQ(desktop.boxes[1], desktop.boxes[0]);
   }
 }
 
@@ -325,7 +325,7 @@ TEST_F(KeyboardBuiltAhead, StartsTheWindowAsLoadingItThereDoes) {
       outcome += "bound " + (component ? component->Name() : std::string("state")) + "." + f->EventName + " " +
                  f->ProcName + "\n";
     }
-    for (const std::string& call : port.calls) outcome += "call " + call + "\n";
+    for (const std::string& call : calls) outcome += "call " + call + "\n";
     return outcome;
   };
   for (const char* name : {"k.kbt", "k.clavo", "missing.kbt", "cut.kbt"}) {

@@ -4,7 +4,9 @@
 
 #include "ScriptFixtures.h"
 #include "TapdeckFixture.h"
+#include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/Indicator.h"
+#include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/platform/CodePage.h"
@@ -113,18 +115,18 @@ TEST_F(ScriptClasses, ShellExecuteNeedsFourArgumentsAndAllowExecute) {
             "Syntax: Clavo.ShellExecute( \"operation\", \"file\", \"parameters\", \"directory\" )");
   const std::vector<Variant> four{Variant(u"open"), Variant(u"/bin/true"), Variant(u"a b"), Variant(u"")};
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute", four), com::S_OK);
-  EXPECT_TRUE(port.started.empty());
-  window().SetAllowExecute(true, false);
+  EXPECT_TRUE(desktop.started.empty());
+  window().SetAllowExecute(true);
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute", four), com::S_OK);
-  ASSERT_EQ(port.started.size(), 1u);
-  EXPECT_EQ(port.started[0].arguments, (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(desktop.started.size(), 1u);
+  EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"a", "b"}));
 
   // A document with no opener installed, or a program that does not start,
   // is a script error.
   const std::vector<Variant> document{Variant(u"open"), Variant(u"notes.pdf"), Variant(u""), Variant(u"")};
-  port.startResult = WindowPort::StartResult::NotFound;
+  desktop.startResult = DesktopPort::StartResult::NotFound;
   EXPECT_EQ(st::errorOf(clavo.get(), u"ShellExecute", com::DISPATCH_METHOD, document), "File not found: notes.pdf");
-  port.startResult = WindowPort::StartResult::Failed;
+  desktop.startResult = DesktopPort::StartResult::Failed;
   EXPECT_EQ(st::errorOf(clavo.get(), u"ShellExecute", com::DISPATCH_METHOD, document), "Cannot start notes.pdf");
 }
 
@@ -204,17 +206,31 @@ TEST_F(ScriptClasses, GlobalPageMembersOfTheKeyboard) {
   ASSERT_EQ(st::put(keyboard.get(), u"GlobalPageName", Variant(u"digits")), com::S_OK);
   EXPECT_EQ(intOf(st::get(keyboard.get(), u"GlobalPageIndex")), 1);
   EXPECT_EQ(st::call(clavo.get(), u"ClosePage", {}), com::S_OK);
-  EXPECT_EQ(window().GetPageIndex(), 0);
+  EXPECT_EQ(window().PageIndex(), 0);
+}
+
+TEST_F(ScriptClasses, ShiftStateLatchesByTheLowEightBits) {
+  model::RegisterClass(model::TqnKBKey::staticClassInfo());
+  RegisterScriptClasses();
+  auto* key = add<model::TqnKBKey>("Key1", panel);
+  key->SetKeyType(model::ktShift);
+  const com::ComPtr<com::IDispatch> k = ObjectToDispatch(key);
+  EXPECT_EQ(intOf(st::get(k.get(), u"ShiftState")), 0);
+  for (const auto& [value, latched] : {std::pair{1, true}, {256, false}, {0x1FF, true}, {0, false}}) {
+    ASSERT_EQ(st::put(k.get(), u"ShiftState", Variant(int32_t(value))), com::S_OK) << value;
+    EXPECT_EQ(key->Latched(), latched) << value;
+    EXPECT_EQ(intOf(st::get(k.get(), u"shiftstate")), latched ? 1 : 0) << value;
+  }
 }
 
 TEST_F(ScriptClasses, ShowAndHideReachTheWindow) {
   ASSERT_EQ(st::call(clavo.get(), u"Hide", {}), com::S_OK);
-  EXPECT_FALSE(port.visible);
+  EXPECT_FALSE(surface.visible);
   ASSERT_EQ(st::call(clavo.get(), u"show", {}), com::S_OK);
-  EXPECT_TRUE(port.visible);
+  EXPECT_TRUE(surface.visible);
   // Published properties of the window.
   ASSERT_EQ(st::put(clavo.get(), u"Blend", Variant(int32_t(-56))), com::S_OK);
-  EXPECT_EQ(port.alpha, 200);
+  EXPECT_EQ(surface.alpha, 200);
 }
 
 }  // namespace

@@ -106,9 +106,9 @@ TEST_F(Softkeys, PositionsOutOfRangeActAsAnywhereAndAnEqualPositionDoesNothing) 
       ASSERT_EQ(object.put_Position(kpLowerRight), S_OK);
       ASSERT_EQ(object.put_MoveMode(mode), S_OK);
       window().SetDragArmed(false);
-      port.calls.clear();
+      calls.clear();
       ASSERT_EQ(object.put_Position(value), S_OK);
-      const auto overlays = [&] { return std::count(port.calls.begin(), port.calls.end(), "overlay"); };
+      const auto overlays = [&] { return std::count(calls.begin(), calls.end(), "overlay"); };
       EXPECT_EQ(window().DragArmed(), mode == 0);
       EXPECT_EQ(overlays(), mode == 1 ? 1 : 0);
       int32_t got = -9;
@@ -130,10 +130,10 @@ TEST_F(Softkeys, PositionsOutOfRangeActAsAnywhereAndAnEqualPositionDoesNothing) 
 
 TEST_F(Softkeys, LeftAndTopMoveTheWindowOnlyWhereItMayBeAnywhere) {
   ASSERT_EQ(object.put_Position(kpLowerRight), S_OK);
-  const Rect before = port.rect;
+  const Rect before = surface.rect;
   EXPECT_EQ(object.put_Left(10), S_OK);
   EXPECT_EQ(object.put_Top(10), S_OK);
-  EXPECT_EQ(port.rect, before);
+  EXPECT_EQ(surface.rect, before);
 
   ASSERT_EQ(object.put_Position(kpMoveable), S_OK);
   window().SetDragArmed(true);
@@ -154,13 +154,13 @@ TEST_F(Softkeys, FlagsAndModesAreMappedNotRefused) {
   EXPECT_EQ(object.get_Visible(&v), S_OK);
   EXPECT_EQ(v, 0);
   EXPECT_EQ(object.put_Visible(2), S_OK);
-  EXPECT_TRUE(port.visible);
+  EXPECT_TRUE(surface.visible);
   EXPECT_EQ(object.get_Visible(&v), S_OK);
   EXPECT_EQ(v, 1);
   EXPECT_EQ(object.Hide(), S_OK);
-  EXPECT_FALSE(port.visible);
+  EXPECT_FALSE(surface.visible);
   EXPECT_EQ(object.Show(), S_OK);
-  EXPECT_TRUE(port.visible);
+  EXPECT_TRUE(surface.visible);
 
   struct Case {
     com::HRESULT (TqnSoftkeys::*put)(int32_t);

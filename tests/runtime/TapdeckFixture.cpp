@@ -35,10 +35,10 @@ void TapdeckFixture::TearDown() {
 
 TfrmTapdeck& TapdeckFixture::makeWindow() {
   windowPtr.reset();
-  port = RecordingWindowPort();
+  ports.reset();
   TapdeckServices s;
   s.variant = variant;
-  s.port = &port;
+  s.ports = ports.ports();
   s.screens = &screens;
   s.keyboardState = &keys;
   s.registry = registry.get();

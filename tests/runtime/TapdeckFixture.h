@@ -1,5 +1,5 @@
 #pragma once
-// A runtime window over fakes: a recording window port on two monitors, a
+// A runtime window over fakes: recording window ports on two monitors, a
 // fake lock-key state and clock, a registry in a private folder and the
 // stream keyboard files.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/platform/FakeKeyboardState.h"
 #include "clavo/runtime/KeyboardFilesPort.h"
-#include "clavo/runtime/RecordingWindowPort.h"
+#include "clavo/runtime/RecordingWindowPorts.h"
 #include "clavo/model/keyboard/Region.h"
 #include "clavo/runtime/ScriptClasses.h"
 #include "clavo/runtime/TfrmTapdeck.h"
@@ -39,7 +39,11 @@ class TapdeckFixture : public ::testing::Test {
   TapdeckVariant variant = TapdeckVariant::Program;
   std::filesystem::path dir;
   std::unique_ptr<Registry> registry;
-  RecordingWindowPort port;
+  RecordingWindowPorts ports;
+  RecordingSurface& surface = ports.surface;
+  RecordingTray& tray = ports.tray;
+  RecordingDesktop& desktop = ports.desktop;
+  CallLog& calls = ports.calls;
   FakeScreens screens{{{{0, 0, 1280, 1024}, {0, 0, 1280, 1000}}, {{1280, 0, 2560, 1024}, {1280, 24, 2560, 1024}}}};
   FakeKeyboardState keys;
   FakeClock clock;

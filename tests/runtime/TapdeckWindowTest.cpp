@@ -11,25 +11,25 @@
 namespace clavo::runtime::testing {
 namespace {
 
-bool called(const RecordingWindowPort& p, const std::string& what) {
-  return std::find(p.calls.begin(), p.calls.end(), what) != p.calls.end();
+bool called(const CallLog& calls, const std::string& what) {
+  return std::find(calls.begin(), calls.end(), what) != calls.end();
 }
-size_t indexOf(const RecordingWindowPort& p, const std::string& what) {
-  return size_t(std::find(p.calls.begin(), p.calls.end(), what) - p.calls.begin());
+size_t indexOf(const CallLog& calls, const std::string& what) {
+  return size_t(std::find(calls.begin(), calls.end(), what) - calls.begin());
 }
 
 using TapdeckStart = TapdeckFixture;
 
 TEST_F(TapdeckStart, WithoutArgumentsShowsAnEmptyKeyboardAtTheLowerRight) {
   ASSERT_TRUE(start({}));
-  EXPECT_TRUE(port.visible);
-  EXPECT_FALSE(called(port, "ask"));
-  EXPECT_EQ(port.rect, (Rect{1280 - 262, 1000 - 6, 1280, 1000}));
-  EXPECT_TRUE(port.trayIcon);
-  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Poll)]);
-  EXPECT_EQ(port.timerInterval[size_t(TapdeckTimer::Poll)], 50);
-  EXPECT_FALSE(port.showItem);
-  EXPECT_TRUE(port.hideItem);
+  EXPECT_TRUE(surface.visible);
+  EXPECT_FALSE(called(calls, "ask"));
+  EXPECT_EQ(surface.rect, (Rect{1280 - 262, 1000 - 6, 1280, 1000}));
+  EXPECT_TRUE(tray.trayIcon);
+  EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Poll)]);
+  EXPECT_EQ(surface.timerInterval[size_t(TapdeckTimer::Poll)], 50);
+  EXPECT_FALSE(tray.showItem);
+  EXPECT_TRUE(tray.hideItem);
   EXPECT_EQ(window().SysTrayRClick(), stfMenu);
   EXPECT_TRUE(window().MenuOn());
   EXPECT_TRUE(window().TranslateNumPad());
@@ -38,29 +38,29 @@ TEST_F(TapdeckStart, WithoutArgumentsShowsAnEmptyKeyboardAtTheLowerRight) {
 
 TEST_F(TapdeckStart, AnAutomationStartHidesTheKeyboard) {
   ASSERT_TRUE(start({"-Embedding"}, true));
-  EXPECT_FALSE(port.visible);
-  EXPECT_TRUE(port.showItem);
-  EXPECT_FALSE(port.hideItem);
+  EXPECT_FALSE(surface.visible);
+  EXPECT_TRUE(tray.showItem);
+  EXPECT_FALSE(tray.hideItem);
 }
 
 TEST_F(TapdeckStart, SettingsWrittenAtExitAreReadAtTheNextStart) {
   ASSERT_TRUE(start({"-p1", "-bl200", "-nm", "-w9000", "-exec", "-stlc2", "-ns"}));
-  EXPECT_TRUE(window().AllowExecute());
+  EXPECT_TRUE(window().ExecuteAllowed());
   EXPECT_EQ(window().Wait(), TfrmTapdeck::kMaxWait);
   finish();
 
   makeWindow();
   ASSERT_TRUE(start({}));
   EXPECT_EQ(window().Position(), kpUpperLeft);
-  EXPECT_EQ(port.rect.Left, 0);
-  EXPECT_EQ(port.rect.Top, 0);
-  EXPECT_EQ(window().GetBlend(), 200);
-  EXPECT_EQ(port.alpha, 200);
+  EXPECT_EQ(surface.rect.Left, 0);
+  EXPECT_EQ(surface.rect.Top, 0);
+  EXPECT_EQ(window().Blend(), 200);
+  EXPECT_EQ(surface.alpha, 200);
   EXPECT_FALSE(window().MenuOn());
   EXPECT_EQ(window().Wait(), 5000u);
   EXPECT_EQ(window().SysTrayLClick(), 2);
   // "-exec" held for its own run only.
-  EXPECT_FALSE(window().AllowExecute());
+  EXPECT_FALSE(window().ExecuteAllowed());
 }
 
 TEST_F(TapdeckStart, AStoredPositionOfSevenIsKeptAndNotDraggable) {
@@ -81,41 +81,41 @@ TEST_F(TapdeckStart, ADamagedKeyboardFileIsReportedAndTheStartGoesOn) {
   ASSERT_TRUE(start({bad, "-p3", "-bl100"}));
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_FALSE(printed[0].empty());
-  EXPECT_EQ(port.boxes, printed);
+  EXPECT_EQ(desktop.boxes, printed);
   // The settings and the options still hold.
   EXPECT_TRUE(window().SettingsLoaded());
   EXPECT_FALSE(window().MenuOn());
   EXPECT_EQ(window().Position(), kpCenter);
-  EXPECT_EQ(window().GetBlend(), 100);
-  EXPECT_TRUE(port.visible);
-  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Poll)]);
+  EXPECT_EQ(window().Blend(), 100);
+  EXPECT_TRUE(surface.visible);
+  EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Poll)]);
 }
 
 TEST_F(TapdeckStart, CancellingTheOpenDialogEndsTheProgram) {
   EXPECT_FALSE(start({"-O"}));
-  EXPECT_TRUE(called(port, "ask"));
-  EXPECT_TRUE(called(port, "close"));
-  EXPECT_FALSE(port.visible);
+  EXPECT_TRUE(called(calls, "ask"));
+  EXPECT_TRUE(called(calls, "close"));
+  EXPECT_FALSE(surface.visible);
   EXPECT_FALSE(window().SettingsLoaded());
 }
 
 TEST_F(TapdeckStart, ClickToPlaceRunsOnlyWhenTheModeComesFirst) {
   makeWindow();
-  port.overlayPoint = Point{300, 200};
+  desktop.overlayPoint = Point{300, 200};
   ASSERT_TRUE(start({"-mc", "-p0"}));
-  EXPECT_LT(indexOf(port, "overlay"), indexOf(port, "show"));
+  EXPECT_LT(indexOf(calls, "overlay"), indexOf(calls, "show"));
   // Polling, repeating and the keyboard timer wait while the overlay is up.
-  EXPECT_EQ(port.overlayTimersSeen, (std::array<bool, 3>{false, false, false}));
-  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::Poll)]);
-  EXPECT_EQ(port.rect.Left, 300);
-  EXPECT_EQ(port.rect.Top, 200);
+  EXPECT_EQ(desktop.overlayTimersSeen, (std::array<bool, 3>{false, false, false}));
+  EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Poll)]);
+  EXPECT_EQ(surface.rect.Left, 300);
+  EXPECT_EQ(surface.rect.Top, 200);
   finish();
 
   settingsKey();
   ASSERT_EQ(registry->deleteKey(RootKey::CurrentUser, kSettingsKey), RegResult::Success);
   makeWindow();
   ASSERT_TRUE(start({"-p0", "-mc"}));
-  EXPECT_FALSE(called(port, "overlay"));
+  EXPECT_FALSE(called(calls, "overlay"));
   EXPECT_FALSE(window().DragArmed());
   EXPECT_EQ(window().Position(), kpAnywhere);
 }
@@ -123,8 +123,8 @@ TEST_F(TapdeckStart, ClickToPlaceRunsOnlyWhenTheModeComesFirst) {
 TEST_F(TapdeckStart, LeftWithoutTopMovesToThatPlaceAsAnywhere) {
   ASSERT_TRUE(start({"-l100"}));
   EXPECT_EQ(window().Position(), kpAnywhere);
-  EXPECT_EQ(port.rect.Left, 100);
-  EXPECT_EQ(port.rect.Top, 0);
+  EXPECT_EQ(surface.rect.Left, 100);
+  EXPECT_EQ(surface.rect.Top, 0);
   EXPECT_FALSE(window().DragArmed());
 }
 
@@ -132,16 +132,16 @@ using TapdeckWindow = TapdeckFixture;
 
 TEST_F(TapdeckWindow, TheOverlayGivesTheActivationBackToTheTarget) {
   ASSERT_TRUE(start({}));
-  port.foreground = 42;
+  desktop.foreground = 42;
   window().TimerTimer();
-  port.foreground = port.ownHandle;  // never taken as the target
+  desktop.foreground = surface.ownHandle;  // never taken as the target
   window().TimerTimer();
   EXPECT_EQ(window().LastTargetWindow(), 42u);
-  port.foreground = 7;  // the overlay's own
+  desktop.foreground = 7;  // the overlay's own
   window().SetMoveMode(mmClick);
   window().SetPosition(uint8_t(kpAnywhere));
-  EXPECT_TRUE(called(port, "activate 42"));
-  EXPECT_EQ(port.foreground, 42u);
+  EXPECT_TRUE(called(calls, "activate 42"));
+  EXPECT_EQ(desktop.foreground, 42u);
 }
 
 TEST_F(TapdeckWindow, AMoveableKeyboardAskedToMoveByClickStaysMoveable) {
@@ -149,7 +149,7 @@ TEST_F(TapdeckWindow, AMoveableKeyboardAskedToMoveByClickStaysMoveable) {
   window().SetMoveMode(mmClick);
   window().SetPosition(uint8_t(kpMoveable));
   window().SetPosition(uint8_t(kpAnywhere));
-  EXPECT_TRUE(called(port, "overlay"));
+  EXPECT_TRUE(called(calls, "overlay"));
   EXPECT_EQ(window().Position(), kpMoveable);
 }
 
@@ -160,11 +160,11 @@ TEST_F(TapdeckWindow, DraggingStopsAtTheDesktopEdge) {
   window().FormMouseDown(kb, {10, 3});
   ASSERT_TRUE(window().Dragging());
   window().FormMouseMove(kb, {10 + 5000, 3 - 2000});
-  EXPECT_EQ(port.rect.Left, 2560 - 262);
-  EXPECT_EQ(port.rect.Top, 0);
+  EXPECT_EQ(surface.rect.Left, 2560 - 262);
+  EXPECT_EQ(surface.rect.Top, 0);
   window().FormMouseUp(kb, {0, 0});
   window().FormMouseMove(kb, {-400, 3});
-  EXPECT_EQ(port.rect.Left, 2560 - 262);
+  EXPECT_EQ(surface.rect.Left, 2560 - 262);
 
   // Regions never start a drag.
   auto* region = new TqnKBRegion(kb);
@@ -192,12 +192,12 @@ TEST_F(TapdeckWindow, ARegionCutWindowMeetsTheWorkAreaWithItsVisiblePart) {
   region->SetParent(kb);
   region->SetBounds(0, 0, 30, 100);
   window().KeyboardLoaded();
-  ASSERT_TRUE(port.shape);
-  EXPECT_FALSE(port.shape->contains({10, 10}));
-  EXPECT_TRUE(port.shape->contains({30, 10}));
-  EXPECT_EQ(port.rect, (Rect{-30, 0, 170, 100}));
+  ASSERT_TRUE(surface.shape);
+  EXPECT_FALSE(surface.shape->contains({10, 10}));
+  EXPECT_TRUE(surface.shape->contains({30, 10}));
+  EXPECT_EQ(surface.rect, (Rect{-30, 0, 170, 100}));
   window().SetPosition(uint8_t(kpLowerRight));
-  EXPECT_EQ(port.rect, (Rect{1080, 900, 1280, 1000}));
+  EXPECT_EQ(surface.rect, (Rect{1080, 900, 1280, 1000}));
 }
 
 TEST_F(TapdeckWindow, TrayClicksRunTheirFunctions) {
@@ -206,26 +206,61 @@ TEST_F(TapdeckWindow, TrayClicksRunTheirFunctions) {
   window().SetSysTrayDblClick(stfShow);
   // A double click comes after its button-down: hidden, then shown again.
   window().WMTrayIcon(TfrmTapdeck::TrayClick::Left);
-  EXPECT_FALSE(port.visible);
+  EXPECT_FALSE(surface.visible);
   window().WMTrayIcon(TfrmTapdeck::TrayClick::Double);
-  EXPECT_TRUE(port.visible);
+  EXPECT_TRUE(surface.visible);
 
   window().SetMenuOn(false);
   window().WMTrayIcon(TfrmTapdeck::TrayClick::Right);
-  EXPECT_FALSE(called(port, "popup"));
+  EXPECT_FALSE(called(calls, "popup"));
   window().SetMenuOn(true);
   window().WMTrayIcon(TfrmTapdeck::TrayClick::Right);
-  EXPECT_TRUE(called(port, "popup"));
+  EXPECT_TRUE(called(calls, "popup"));
   window().RunTrayFunc(stfClose);
-  EXPECT_TRUE(called(port, "close"));
+  EXPECT_TRUE(called(calls, "close"));
+}
+
+// What scripts reach through the named item "Clavo": these names with these
+// types; the window's other settings (AllowExecute, Left, Top) stay hidden.
+TEST_F(TapdeckWindow, PublishesItsSettingsWithTheirTypes) {
+  const model::ClassInfo& info = TfrmTapdeck::staticClassInfo();
+  std::vector<std::string> published;
+  for (const model::PropInfo& p : info.props) {
+    if (p.name == "Name" || p.name == "Tag") continue;
+    published.push_back(p.name + ":" + p.type->name + (p.writable() ? "" : " (read-only)"));
+    EXPECT_TRUE(p.readable()) << p.name;
+  }
+  std::sort(published.begin(), published.end());
+  EXPECT_EQ(published, (std::vector<std::string>{
+                           "Blend:Integer", "Keyboard:TqnKBKeyboard (read-only)", "MenuOn:Boolean",
+                           "MoveMode:TMoveMode", "PageIndex:Integer", "PageName:string", "Position:TClavoPos",
+                           "SoundOn:Boolean", "SysTrayDblClick:TSysTrayFunc", "SysTrayLClick:TSysTrayFunc",
+                           "SysTrayRClick:TSysTrayFunc", "TranslateNumPad:Boolean", "Wait:Cardinal"}));
+
+  // Values written through the properties go through the setters.
+  ASSERT_TRUE(start({}));
+  TfrmTapdeck& w = window();
+  info.findProp("Wait")->setOrd(w, 9000);
+  info.findProp("MenuOn")->setOrd(w, 2);
+  info.findProp("SysTrayLClick")->setOrd(w, stfShow);
+  info.findProp("Blend")->setOrd(w, -56);
+  info.findProp("Position")->setOrd(w, kpUpperLeft);
+  EXPECT_EQ(w.Wait(), TfrmTapdeck::kMaxWait);
+  EXPECT_TRUE(w.MenuOn());
+  EXPECT_EQ(w.SysTrayLClick(), stfShow);
+  EXPECT_EQ(surface.alpha, 200);
+  EXPECT_EQ(surface.rect.Left, 0);
+  EXPECT_EQ(info.findProp("Position")->getOrd(w), kpUpperLeft);
+  EXPECT_EQ(info.findProp("Blend")->getOrd(w), 200);
+  EXPECT_EQ(info.findProp("PageName")->getStr(w), "");
 }
 
 TEST_F(TapdeckWindow, BlendMapsValuesToAnOpacity) {
   ASSERT_TRUE(start({}));
   for (auto [in, out] : {std::pair{-1, 255}, {-56, 200}, {300, 255}, {0, 0}, {128, 128}}) {
     window().SetBlend(in);
-    EXPECT_EQ(window().GetBlend(), out) << in;
-    EXPECT_EQ(port.alpha, out) << in;
+    EXPECT_EQ(window().Blend(), out) << in;
+    EXPECT_EQ(surface.alpha, out) << in;
   }
 }
 
@@ -258,8 +293,8 @@ TEST_F(TapdeckWindow, KeyRepeatUsesTheTypematicSettingsAndTheClock) {
   keys.speed = 31;
   ASSERT_TRUE(start({}));
   window().StartKeyRepeat();
-  EXPECT_TRUE(port.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
-  EXPECT_EQ(port.timerInterval[size_t(TapdeckTimer::KeyRepeat)], 10);
+  EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
+  EXPECT_EQ(surface.timerInterval[size_t(TapdeckTimer::KeyRepeat)], 10);
   clock.advance(std::chrono::milliseconds(200));
   window().KeyTimerTimer();
   clock.advance(std::chrono::milliseconds(50));
@@ -268,35 +303,35 @@ TEST_F(TapdeckWindow, KeyRepeatUsesTheTypematicSettingsAndTheClock) {
   window().KeyTimerTimer();
   EXPECT_EQ(repeatsSent, (std::vector<int>{1, 3}));
   window().StopKeyRepeat();
-  EXPECT_FALSE(port.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
+  EXPECT_FALSE(surface.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
 }
 
 TEST_F(TapdeckWindow, ScriptErrorsWhileABoxIsOpenGoIntoIt) {
   ASSERT_TRUE(start({}));
   window().ReportScriptProblem("first");
   window().ReportScriptProblem("second");
-  ASSERT_EQ(port.boxes.size(), 1u);
-  EXPECT_NE(port.boxes[0].find("first"), std::string::npos);
-  EXPECT_NE(port.boxes[0].find("second"), std::string::npos);
+  ASSERT_EQ(desktop.boxes.size(), 1u);
+  EXPECT_NE(desktop.boxes[0].find("first"), std::string::npos);
+  EXPECT_NE(desktop.boxes[0].find("second"), std::string::npos);
   window().MessageBoxClosed();
   window().HsScriptScriptFunctionNotFound(nullptr, "Key1_Click");
-  ASSERT_EQ(port.boxes.size(), 2u);
-  EXPECT_EQ(port.boxes[1], "Script function not found: Key1_Click");
+  ASSERT_EQ(desktop.boxes.size(), 2u);
+  EXPECT_EQ(desktop.boxes[1], "Script function not found: Key1_Click");
 }
 
 TEST_F(TapdeckWindow, RepeatedScriptErrorsAreCountedAndTheBoxStaysSmall) {
   ASSERT_TRUE(start({}));
   for (int i = 0; i < 1000; ++i) window().ReportScriptProblem("Error 13:Type mismatch");
   window().ReportScriptProblem("Script function not found: Key1_Click");
-  ASSERT_EQ(port.boxes.size(), 1u);
-  EXPECT_EQ(port.boxes[0],
+  ASSERT_EQ(desktop.boxes.size(), 1u);
+  EXPECT_EQ(desktop.boxes[0],
             "Error 13:Type mismatch\r\n(1000 times)\r\n\r\nScript function not found: Key1_Click");
 
   // Many different messages, long lines and many lines stay within bounds.
   for (int i = 0; i < 200; ++i)
     window().ReportScriptProblem("Error " + std::to_string(i) + ":" + std::string(5000, 'w') + "\r\n" +
                                  std::string(500, '\n'));
-  const std::string& text = port.boxes[0];
+  const std::string& text = desktop.boxes[0];
   size_t lines = 1, longest = 0, run = 0;
   for (char ch : text) {
     if (ch == '\n') ++lines, run = 0;
@@ -307,8 +342,8 @@ TEST_F(TapdeckWindow, RepeatedScriptErrorsAreCountedAndTheBoxStaysSmall) {
   EXPECT_EQ(text.rfind("Error 13:Type mismatch\r\n(1000 times)\r\n", 0), 0u);
   window().MessageBoxClosed();
   window().ReportScriptProblem("again");
-  ASSERT_EQ(port.boxes.size(), 2u);
-  EXPECT_EQ(port.boxes[1], "again");
+  ASSERT_EQ(desktop.boxes.size(), 2u);
+  EXPECT_EQ(desktop.boxes[1], "again");
 }
 TEST(ScriptErrorText, ShowsCodeDescriptionPlaceAndTheTrimmedLine) {
   scripting::THsScriptError e;
@@ -323,13 +358,13 @@ TEST(ScriptErrorText, ShowsCodeDescriptionPlaceAndTheTrimmedLine) {
 TEST_F(TapdeckWindow, ProgramsStartOnlyWhenAllowedAndNeverThroughAShell) {
   ASSERT_TRUE(start({}));
   window().ShellExecute("open", "/bin/echo", "a", "");
-  EXPECT_TRUE(port.started.empty());
-  window().SetAllowExecute(true, false);
+  EXPECT_TRUE(desktop.started.empty());
+  window().SetAllowExecute(true);
   window().ShellExecute("open", "/bin/echo", R"(-n "two words" ;rm $(x) |cat)", "/tmp");
-  ASSERT_EQ(port.started.size(), 1u);
-  EXPECT_EQ(port.started[0].file, "/bin/echo");
-  EXPECT_EQ(port.started[0].arguments, (std::vector<std::string>{"-n", "two words", ";rm", "$(x)", "|cat"}));
-  EXPECT_EQ(port.started[0].directory, "/tmp");
+  ASSERT_EQ(desktop.started.size(), 1u);
+  EXPECT_EQ(desktop.started[0].file, "/bin/echo");
+  EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"-n", "two words", ";rm", "$(x)", "|cat"}));
+  EXPECT_EQ(desktop.started[0].directory, "/tmp");
 }
 
 TEST_F(TapdeckWindow, AnUnknownScriptLanguageIsReportedOnceAndTheKeyboardStillShows) {
@@ -341,12 +376,12 @@ TEST_F(TapdeckWindow, AnUnknownScriptLanguageIsReportedOnceAndTheKeyboardStillSh
   source.KeyboardScript()->Add("End Sub");
   const std::string text = files.SaveToTextString(source);
   window().SetKeyboardAsText(text);
-  ASSERT_EQ(port.boxes.size(), 1u);
-  EXPECT_NE(port.boxes[0].find("NoSuchLanguage"), std::string::npos);
-  EXPECT_EQ(port.rect.width(), 300);
-  EXPECT_EQ(port.rect.height(), 120);
-  EXPECT_EQ(port.rect.Right, 1280);
-  EXPECT_TRUE(port.visible);
+  ASSERT_EQ(desktop.boxes.size(), 1u);
+  EXPECT_NE(desktop.boxes[0].find("NoSuchLanguage"), std::string::npos);
+  EXPECT_EQ(surface.rect.width(), 300);
+  EXPECT_EQ(surface.rect.height(), 120);
+  EXPECT_EQ(surface.rect.Right, 1280);
+  EXPECT_TRUE(surface.visible);
   EXPECT_EQ(window().Keyboard()->KeyboardScript()->Count(), 2);
 }
 
@@ -363,13 +398,13 @@ TEST_F(TapdeckWindow, PageMenuListsTheGlobalPages) {
   }
   kb->SetGlobalPageControl(pc);
   window().BuildPageMenu();
-  EXPECT_EQ(port.pageMenu, (std::vector<std::string>{"Letters", "Digits"}));
+  EXPECT_EQ(tray.pageMenu, (std::vector<std::string>{"Letters", "Digits"}));
   window().SelectPageClick("Letters");
-  EXPECT_EQ(window().GetPageIndex(), 0);
+  EXPECT_EQ(window().PageIndex(), 0);
   EXPECT_EQ(window().PageControlPageCount("pages"), 2);
   EXPECT_EQ(window().PageControlPageCount("nothing"), -1);
   window().SetPageControlPageIndex("Pages", 1);
-  EXPECT_EQ(window().GetPageName(), "Digits");
+  EXPECT_EQ(window().PageName(), "Digits");
 }
 
 TEST_F(TapdeckWindow, KeyboardFileLoadsOncePerName) {
@@ -380,13 +415,13 @@ TEST_F(TapdeckWindow, KeyboardFileLoadsOncePerName) {
   writeFileAtomic(file, files.SaveToTextString(source));
   window().SetKeyboardFile(file);
   EXPECT_EQ(window().KeyboardFile(), file);
-  EXPECT_EQ(port.rect.width(), 120);
-  port.rect = Rect{0, 0, 10, 10};
+  EXPECT_EQ(surface.rect.width(), 120);
+  surface.rect = Rect{0, 0, 10, 10};
   window().SetKeyboardFile(file);
-  EXPECT_EQ(port.rect.width(), 10);
+  EXPECT_EQ(surface.rect.width(), 10);
   window().SetKeyboardFile("");
   EXPECT_EQ(window().KeyboardFile(), "");
-  EXPECT_EQ(port.rect.width(), 10);
+  EXPECT_EQ(surface.rect.width(), 10);
 }
 
 }  // namespace

@@ -104,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UserSettingsTest, WritesEveryValueInItsOrder) {
   FakeSettingsTarget t;
-  t.blend = 200;
-  t.position = 7;
-  t.left = -5;
-  t.wait = 30;
+  t.values.Blend = 200;
+  t.values.Position = 7;
+  t.values.Left = -5;
+  t.values.Wait = 30;
   SaveSettings(*registry_, t);
   EXPECT_EQ(valueNames(), (std::vector<std::string>{"Alpha", "AllowExecute", "MenuOn", "MoveMode", "Position", "Left",
                                                     "Top", "SoundOn", "TranslateNumPad", "Wait", "SysTrayLClick",
@@ -121,16 +121,16 @@ TEST_F(UserSettingsTest, WritesEveryValueInItsOrder) {
 
   // What was written reads back the same.
   FakeSettingsTarget back;
-  back.position = 0;
+  back.values.Position = 0;
   LoadSettings(*registry_, back);
-  EXPECT_EQ(back.blend, 200);
-  EXPECT_EQ(back.position, 7);
-  EXPECT_EQ(back.wait, 30u);
+  EXPECT_EQ(back.values.Blend, 200);
+  EXPECT_EQ(back.values.Position, 7);
+  EXPECT_EQ(back.values.Wait, 30u);
 }
 
 TEST_F(UserSettingsTest, AllowExecuteFromTheCommandLineIsNotStored) {
   FakeSettingsTarget t;
-  t.SetAllowExecute(true, true);
+  t.SetAllowExecuteForThisRun(true);
   SaveSettings(*registry_, t);
   EXPECT_EQ(key().readDword("AllowExecute"), 0u);
 }
@@ -146,7 +146,7 @@ TEST_F(UserSettingsTest, StoreSettingsZeroKeepsTheStoredValues) {
     ASSERT_EQ(k.setValue("StoreSettings", c.store), RegResult::Success);
     ASSERT_EQ(k.setDword("Alpha", 17), RegResult::Success);
     FakeSettingsTarget t;
-    t.blend = 99;
+    t.values.Blend = 99;
     SaveSettings(*registry_, t);
     EXPECT_EQ(k.readDword("Alpha"), c.written ? 99u : 17u) << c.store.type;
     EXPECT_EQ(k.readDword("Wait").has_value(), c.written);
@@ -163,10 +163,10 @@ void savePass(const std::filesystem::path& dir, int n) {
   Registry registry(RegistryPaths::inFolder(dir.string()));
   registry.setReporter([](const std::string&) {});
   FakeSettingsTarget t;
-  t.blend = n;
-  t.left = n;
-  t.top = n;
-  t.wait = uint32_t(n);
+  t.values.Blend = n;
+  t.values.Left = n;
+  t.values.Top = n;
+  t.values.Wait = uint32_t(n);
   SaveSettings(registry, t);
 }
 

@@ -40,7 +40,7 @@ class QtTapdeckWindowTest : public ::testing::Test {
 
   void SetUp() override {
     TapdeckServices s;
-    s.port = &window;
+    s.ports = window.ports();
     s.screens = &screens;
     logic = std::make_unique<TfrmTapdeck>(std::move(s));
     window.attach(logic.get());
@@ -105,7 +105,7 @@ TEST_F(QtTapdeckWindowTest, StartsWithTheShippedKeyboardAtItsSizeInTheLowerRight
   model::RegisterKeyboardClasses();
   ModelKeyboardFiles files;
   TapdeckServices s;
-  s.port = &window;
+  s.ports = window.ports();
   s.screens = &screens;
   s.files = &files;
   s.fileExists = [](const std::string& f) { return std::filesystem::is_regular_file(f); };
@@ -161,9 +161,9 @@ TEST_F(QtTapdeckWindowTest, ADocumentWithoutAnOpenerIsNotFound) {
   const std::string empty = ::testing::TempDir() + "no-opener";
   std::filesystem::create_directories(empty);
   qputenv("PATH", QByteArray::fromStdString(empty));
-  EXPECT_EQ(window.startProgram("open", "notes.pdf", {}, ""), WindowPort::StartResult::NotFound);
+  EXPECT_EQ(window.desktop().startProgram("open", "notes.pdf", {}, ""), DesktopPort::StartResult::NotFound);
   qputenv("PATH", path);
-  EXPECT_EQ(window.startProgram("open", "/bin/true", {}, ""), WindowPort::StartResult::Started);
+  EXPECT_EQ(window.desktop().startProgram("open", "/bin/true", {}, ""), DesktopPort::StartResult::Started);
 }
 
 TEST_F(QtTapdeckWindowTest, ShapeAndOpacity) {
@@ -191,7 +191,7 @@ std::vector<std::string> visibleItems(const QMenu& menu) {
 }
 
 TEST_F(QtTapdeckWindowTest, TrayMenuFollowsVisibilityAndPages) {
-  QMenu& menu = window.trayMenu();
+  QMenu& menu = window.tray().menu();
   EXPECT_EQ(visibleItems(menu), (std::vector<std::string>{"&Move", "-", "&Hide", "-", "&Close"}));
   EXPECT_EQ(visibleItems(*menu.actions()[0]->menu()),
             (std::vector<std::string>{"&Upper left", "U&pper right", "&Center", "&Lower left", "L&ower right", "-",
@@ -200,12 +200,12 @@ TEST_F(QtTapdeckWindowTest, TrayMenuFollowsVisibilityAndPages) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(visibleItems(menu), (std::vector<std::string>{"&Move", "-", "&Show", "-", "&Close"}));
 
-  window.setPageMenu({"Letters", "A&B"});
+  window.tray().setPageMenu({"Letters", "A&B"});
   const std::vector<std::string> items = visibleItems(menu);
   ASSERT_EQ(items.at(1), "Select &page");
   // Page names are shown as they are, without accelerators.
   EXPECT_EQ(visibleItems(*menu.actions()[1]->menu()), (std::vector<std::string>{"Letters", "A&&B"}));
-  window.setPageMenu({});
+  window.tray().setPageMenu({});
   EXPECT_EQ(visibleItems(menu).at(1), "-");
 
   // The "Upper left" item places the window.

@@ -40,26 +40,10 @@ struct AutomationSwitches {
 // Switches are "-" or "/" followed by the word in any case.
 AutomationSwitches ParseAutomationSwitches(const std::vector<std::string>& args);
 
-enum class CmdOption {
-  AllowExecute,
-  Blend,
-  MenuOn,
-  MoveMode,
-  PageIndex,
-  PageName,
-  Position,
-  SoundOn,
-  SysTrayDblClick,
-  SysTrayLClick,
-  SysTrayRClick,
-  TranslateNumPad,
-  Wait,
-  Left,
-  Top,
-};
-
+// An option: the setting it sets (Left and Top: the place the window goes
+// to) and its value.
 struct CmdSetting {
-  CmdOption option;
+  Setting option;
   int64_t value = 0;  // numbers, Booleans (0/1) and enumeration values
   std::string text;   // PageName
   friend bool operator==(const CmdSetting&, const CmdSetting&) = default;

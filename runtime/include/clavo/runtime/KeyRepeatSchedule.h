@@ -46,7 +46,6 @@ class KeyRepeatSchedule {
   static constexpr int kMaxRepeatsPerTick = 30;
 
   explicit KeyRepeatSchedule(Typematic typematic = {}) : typematic_(typematic) {}
-  const Typematic& typematic() const { return typematic_; }
 
   // The key went down at `now`.
   void start(std::chrono::milliseconds now);

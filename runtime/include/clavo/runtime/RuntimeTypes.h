@@ -18,6 +18,10 @@ using model::kpLowerLeft;
 using model::kpLowerRight;
 using model::kpMoveable;
 
+// A position the window may be moved from: stored and automation-given
+// Left and Top apply only then.
+inline bool IsFreePosition(uint8_t position) { return position == kpAnywhere || position == kpMoveable; }
+
 enum TMoveMode : uint8_t { mmDrag = 0, mmClick = 1 };
 
 // What a click on the tray icon does.

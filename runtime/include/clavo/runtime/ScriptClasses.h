@@ -166,14 +166,6 @@ class TInvPicture : public TInvClavoObj {
 };
 #undef CLAVO_EVENT_NAME
 
-// How a key's latched state is read and set ("shiftstate"); the key
-// class's own by default.
-struct KeyLatchAccess {
-  bool (*latched)(model::TObject* key) = nullptr;
-  void (*setLatched)(model::TObject* key, bool value) = nullptr;
-};
-void SetKeyLatchAccess(KeyLatchAccess access);
-
 // Registers the invokers (once). Keys get theirs when the key class is in
 // the model's class registry.
 void RegisterScriptClasses();

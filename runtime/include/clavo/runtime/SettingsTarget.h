@@ -1,9 +1,12 @@
 #pragma once
 // What the user settings and the command-line options act on: the runtime
-// window's settings with the setters that have side effects (placement,
-// opacity). The window implements it; tests use a recording fake.
+// window's settings (made from the settings table) with the setters that
+// have side effects (placement, opacity). The window implements it; tests
+// use a recording fake.
 #include <cstdint>
 #include <string>
+
+#include "clavo/runtime/SettingsTable.h"
 
 namespace clavo::runtime {
 
@@ -11,40 +14,25 @@ class SettingsTarget {
  public:
   virtual ~SettingsTarget() = default;
 
-  virtual int GetBlend() const = 0;
-  virtual void SetBlend(int value) = 0;
-  virtual bool AllowExecute() const = 0;
-  // fromCommandLine: the value holds for this run only and is never stored.
-  virtual void SetAllowExecute(bool value, bool fromCommandLine) = 0;
-  // The value to store: the one read from the settings, never a
-  // command-line override.
-  virtual bool StoredAllowExecute() const = 0;
-  virtual bool MenuOn() const = 0;
-  virtual void SetMenuOn(bool value) = 0;
-  virtual uint8_t Position() const = 0;
-  // Places the window (and may arm a drag or run the click-to-place overlay).
-  virtual void SetPosition(uint8_t value) = 0;
-  virtual uint8_t MoveMode() const = 0;
-  virtual void SetMoveMode(uint8_t value) = 0;
-  virtual int Left() const = 0;
-  virtual int Top() const = 0;
-  virtual void SetLeft(int value) = 0;
-  virtual void SetTop(int value) = 0;
+#define CLAVO_SETTING_ACCESSORS(Name, Type, ...) \
+  virtual Type Name() const = 0;                 \
+  virtual void Set##Name(SettingArg<Type> value) = 0;
+  CLAVO_TAPDECK_SETTINGS(CLAVO_SETTING_ACCESSORS)
+#undef CLAVO_SETTING_ACCESSORS
+
+  // AllowExecute for this run only: AllowExecute() keeps the value to
+  // store, which this never changes.
+  virtual void SetAllowExecuteForThisRun(bool value) = 0;
   virtual void SetDragArmed(bool value) = 0;
-  virtual bool SoundOn() const = 0;
-  virtual void SetSoundOn(bool value) = 0;
-  virtual bool TranslateNumPad() const = 0;
-  virtual void SetTranslateNumPad(bool value) = 0;
-  virtual uint32_t Wait() const = 0;
-  virtual void SetWait(uint32_t value) = 0;
-  virtual uint8_t SysTrayLClick() const = 0;
-  virtual uint8_t SysTrayDblClick() const = 0;
-  virtual uint8_t SysTrayRClick() const = 0;
-  virtual void SetSysTrayLClick(uint8_t value) = 0;
-  virtual void SetSysTrayDblClick(uint8_t value) = 0;
-  virtual void SetSysTrayRClick(uint8_t value) = 0;
-  virtual void SetPageIndex(int value) = 0;
-  virtual void SetPageName(const std::string& value) = 0;
 };
+
+// Gives every setting that has a default its default, through its setter,
+// in the table's order.
+void ApplySettingDefaults(SettingsTarget& target);
+
+// Sets a setting of a number type from an integer: Booleans take non-zero
+// as true, the others the integer converted to their type. A text setting
+// takes nothing.
+void SetSettingNumber(SettingsTarget& target, Setting setting, int64_t value);
 
 }  // namespace clavo::runtime

@@ -2,7 +2,7 @@
 // The runtime window's logic: one keyboard with its script, placed on the
 // desktop, shown without ever taking the focus, driven by the tray icon,
 // the timers, the pointer, the command line and the user settings. The
-// desktop window itself sits behind WindowPort, so everything here runs
+// desktop window itself sits behind the window ports, so everything here runs
 // without a display. Scripts reach this object as the named item "Clavo".
 #include <array>
 #include <chrono>
@@ -27,7 +27,7 @@
 #include "clavo/runtime/ScriptErrorBox.h"
 #include "clavo/runtime/Screens.h"
 #include "clavo/runtime/SettingsTarget.h"
-#include "clavo/runtime/WindowPort.h"
+#include "clavo/runtime/WindowPorts.h"
 #include "clavo/scripting/ScriptHost.h"
 
 namespace clavo::runtime {
@@ -49,7 +49,7 @@ enum class TapdeckVariant { Program, Logon };
 // tests fakes. None is owned.
 struct TapdeckServices {
   TapdeckVariant variant = TapdeckVariant::Program;
-  WindowPort* port = nullptr;
+  WindowPorts ports;
   Screens* screens = nullptr;
   KeyboardState* keyboardState = nullptr;
   // Where the keyboard's keystrokes go; none sends nothing.
@@ -106,44 +106,28 @@ class TfrmTapdeck : public model::TComponent,
   scripting::THsScript* HsScript() const { return hsScript_; }
   EventNameBindings& Bindings();
 
-  // --- settings (SettingsTarget) ---
-  int GetBlend() const override { return alpha_; }
-  // Above 255 is opaque; other values count modulo 256.
-  void SetBlend(int value) override;
-  bool AllowExecute() const override { return allowExecute_; }
-  void SetAllowExecute(bool value, bool fromCommandLine) override;
-  bool StoredAllowExecute() const override { return storedAllowExecute_; }
-  bool MenuOn() const override { return menuOn_; }
-  void SetMenuOn(bool value) override { menuOn_ = value; }
-  uint8_t Position() const override { return position_; }
-  void SetPosition(uint8_t value) override;
+  // --- settings (SettingsTarget, made from the settings table). Blend:
+  // above 255 is opaque, other values count modulo 256. Position: places
+  // the window, and may arm a drag or run the click-to-place overlay. Wait:
+  // kept to 0..5000 ms, as a longer pause would freeze the window.
+  // AllowExecute: the value to store; ExecuteAllowed: the one in force ---
+#define CLAVO_TAPDECK_ACCESSORS(Name, Type, Default, Access, ...) CLAVO_TAPDECK_##Access##_ACCESSORS(Name, Type)
+#define CLAVO_TAPDECK_Field_ACCESSORS(Name, Type)            \
+  Type Name() const override { return fields_.Name; }        \
+  void Set##Name(SettingArg<Type> value) override { fields_.Name = value; }
+#define CLAVO_TAPDECK_Own_ACCESSORS(Name, Type) \
+  Type Name() const override;                   \
+  void Set##Name(SettingArg<Type> value) override;
+  CLAVO_TAPDECK_SETTINGS(CLAVO_TAPDECK_ACCESSORS)
+#undef CLAVO_TAPDECK_ACCESSORS
+#undef CLAVO_TAPDECK_Field_ACCESSORS
+#undef CLAVO_TAPDECK_Own_ACCESSORS
   void SetPosition(model::TClavoPos position) override { SetPosition(uint8_t(position)); }
-  uint8_t MoveMode() const override { return moveMode_; }
-  void SetMoveMode(uint8_t value) override { moveMode_ = value; }
-  int Left() const override { return bounds().Left; }
-  int Top() const override { return bounds().Top; }
-  void SetLeft(int value) override;
-  void SetTop(int value) override;
+  void SetAllowExecuteForThisRun(bool value) override { allowExecute_ = value; }
+  bool ExecuteAllowed() const { return allowExecute_; }
   bool DragArmed() const { return dragArmed_; }
   void SetDragArmed(bool value) override { dragArmed_ = value; }
   bool Dragging() const { return dragging_; }
-  bool SoundOn() const override { return soundOn_; }
-  void SetSoundOn(bool value) override { soundOn_ = value; }
-  bool TranslateNumPad() const override { return translateNumPad_; }
-  void SetTranslateNumPad(bool value) override { translateNumPad_ = value; }
-  uint32_t Wait() const override { return wait_; }
-  // Kept to 0..5000 ms: a longer pause would freeze the window.
-  void SetWait(uint32_t value) override;
-  uint8_t SysTrayLClick() const override { return sysTrayLClick_; }
-  uint8_t SysTrayDblClick() const override { return sysTrayDblClick_; }
-  uint8_t SysTrayRClick() const override { return sysTrayRClick_; }
-  void SetSysTrayLClick(uint8_t v) override { sysTrayLClick_ = v; }
-  void SetSysTrayDblClick(uint8_t v) override { sysTrayDblClick_ = v; }
-  void SetSysTrayRClick(uint8_t v) override { sysTrayRClick_ = v; }
-  int GetPageIndex() const;
-  void SetPageIndex(int value) override;
-  std::string GetPageName() const;
-  void SetPageName(const std::string& value) override;
   const std::string& KeyboardFile() const { return keyboardFile_; }
 
   // --- keyboard host services (KeyboardHost, ControlHost) ---
@@ -168,12 +152,10 @@ class TfrmTapdeck : public model::TComponent,
   void ShowKeyboard();
   void HideKeyboard();
   void SetToTop();
-  bool IsVisible() const { return s_.port->isVisible(); }
+  bool IsVisible() const { return s_.ports.surface->isVisible(); }
   // The desktop window's own handle.
-  uintptr_t WindowHandle() const { return s_.port->handle(); }
+  uintptr_t WindowHandle() const { return s_.ports.surface->handle(); }
   Rect bounds() const;
-  // The shape set by the last region update (window coordinates).
-  const std::optional<Region>& Shape() const { return shape_; }
   Rect GetVisibleRect() const;
   void PlaceAtPosition(const std::optional<Rect>& workArea = std::nullopt);
   Rect ClampToDesktop(int x, int y) const;
@@ -189,7 +171,6 @@ class TfrmTapdeck : public model::TComponent,
   // model::KeyboardTimer: the keyboard has stored the new setting.
   void SetEnabled(bool) override { UpdateKeyboardTimer(); }
   void SetInterval(int) override { UpdateKeyboardTimer(); }
-  const Typematic& GetTypematic() const { return repeat_.typematic(); }
   // The last active window that was not this one: where keys go.
   uintptr_t LastTargetWindow() const { return lastTargetWindow_; }
 
@@ -243,20 +224,27 @@ class TfrmTapdeck : public model::TComponent,
   scripting::THsScript* hsScript_ = nullptr;  // owned as a component
   scripting::TEventFakerList* fakers_ = nullptr;  // owned as a component
   std::unique_ptr<ScriptEventBindings> scriptBindings_;
+  // The settings the window only stores; zero until the start gives them
+  // their defaults.
+  struct StoredFields {
+#define CLAVO_TAPDECK_FIELD(Name, Type, Default, Access, ...) CLAVO_TAPDECK_##Access##_FIELD(Name, Type)
+#define CLAVO_TAPDECK_Field_FIELD(Name, Type) Type Name{};
+#define CLAVO_TAPDECK_Own_FIELD(Name, Type)
+    CLAVO_TAPDECK_SETTINGS(CLAVO_TAPDECK_FIELD)
+#undef CLAVO_TAPDECK_FIELD
+#undef CLAVO_TAPDECK_Field_FIELD
+#undef CLAVO_TAPDECK_Own_FIELD
+  } fields_;
   uint8_t position_ = kpAnywhere;
-  bool translateNumPad_ = false;
   uint32_t wait_ = 0;
-  bool menuOn_ = false;
-  uint8_t moveMode_ = mmDrag;
-  bool soundOn_ = false;
   std::string keyboardFile_;
   bool dragArmed_ = false;
   bool allowExecute_ = false;
   bool storedAllowExecute_ = false;
-  uint8_t sysTrayLClick_ = stfNone, sysTrayDblClick_ = stfNone, sysTrayRClick_ = stfNone;
   Point dragOrigin_;
   bool dragging_ = false;
   uint8_t alpha_ = 255;
+  // The shape set by the last region update (window coordinates).
   std::optional<Region> shape_;
   KeyRepeatSchedule repeat_;
   std::array<bool, 3> timerEnabled_{};
@@ -275,8 +263,5 @@ void SetFrmTapdeck(TfrmTapdeck* window);
 // The text of the script error box: "Error <code>:<description>", the line
 // and column, and the trimmed script line in parentheses.
 std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine);
-
-// Splits parameters for a program the way a command line is split.
-std::vector<std::string> SplitParameters(const std::string& parameters);
 
 }  // namespace clavo::runtime

@@ -1,24 +1,25 @@
 #pragma once
-// What the runtime window's logic needs of the desktop window that shows
-// the keyboard: bounds, shape, opacity, never-activated showing, timers,
-// the tray icon and its menu, message boxes, the click-to-place overlay and
-// starting programs. The Qt window implements it; RecordingWindowPort
-// stands in for it in tests.
+// What the runtime window's logic needs of the desktop, by concern: the
+// surface (the desktop window that shows the keyboard: bounds, shape,
+// opacity, never-activated showing, its timers), the tray icon with its
+// menu, and the rest of the desktop (message boxes, the click-to-place
+// overlay, the file dialog, starting programs, the active window). The Qt
+// window implements them; the recording fakes stand in for them in tests.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "clavo/platform/Geometry.h"
 #include "clavo/platform/BandedRegion.h"
+#include "clavo/platform/Geometry.h"
 
 namespace clavo::runtime {
 
 enum class TapdeckTimer { Poll = 0, KeyRepeat = 1, Keyboard = 2 };
 
-class WindowPort {
+class SurfacePort {
  public:
-  virtual ~WindowPort() = default;
+  virtual ~SurfacePort() = default;
 
   // Screen coordinates; the window has no frame, so they are also the
   // client area's.
@@ -34,8 +35,18 @@ class WindowPort {
   virtual bool isVisible() const = 0;
   // A part of the window (window coordinates) needs painting.
   virtual void invalidate(const Rect& r) = 0;
+  // This window's own handle.
+  virtual uintptr_t handle() const = 0;
 
   virtual void setTimer(TapdeckTimer timer, bool enabled, int intervalMs) = 0;
+
+  // The window closes and the program ends.
+  virtual void closeWindow() = 0;
+};
+
+class TrayPort {
+ public:
+  virtual ~TrayPort() = default;
 
   virtual void addTrayIcon() = 0;
   virtual void removeTrayIcon() = 0;
@@ -44,6 +55,11 @@ class WindowPort {
   // The "Select &page" submenu: one item a page; hidden when empty.
   virtual void setPageMenu(const std::vector<std::string>& pageNames) = 0;
   virtual void popupTrayMenu() = 0;
+};
+
+class DesktopPort {
+ public:
+  virtual ~DesktopPort() = default;
 
   // A message box with an OK button that does not block; the window calls
   // TfrmTapdeck::MessageBoxClosed when the user closes it. While one is open
@@ -69,11 +85,13 @@ class WindowPort {
   // to one, for the window the keyboard types into.
   virtual uintptr_t foregroundWindow() const = 0;
   virtual void activateWindow(uintptr_t window) = 0;
-  // This window's own handle.
-  virtual uintptr_t handle() const = 0;
+};
 
-  // The window closes and the program ends.
-  virtual void closeWindow() = 0;
+// The three ports of one window; none is owned.
+struct WindowPorts {
+  SurfacePort* surface = nullptr;
+  TrayPort* tray = nullptr;
+  DesktopPort* desktop = nullptr;
 };
 
 }  // namespace clavo::runtime

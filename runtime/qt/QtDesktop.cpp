@@ -1,0 +1,145 @@
+#include "QtDesktop.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <algorithm>
+#include <utility>
+
+#include "clavo/scripting/ApplicationExceptions.h"
+
+namespace clavo::runtime {
+
+namespace {
+
+// The click-to-place overlay: a picture of the desktop, a line of text,
+// and the released point as the answer.
+class PlacementOverlay final : public QDialog {
+ public:
+  explicit PlacementOverlay(const QRect& desktop) {
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog);
+    setGeometry(desktop);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      snapshot_ = screen->grabWindow(0, desktop.x(), desktop.y(), desktop.width(), desktop.height());
+    auto* label = new QLabel(QStringLiteral("Click to place upper left corner of the keyboard"), this);
+    QFont f = label->font();
+    f.setPointSize(18);
+    label->setFont(f);
+    label->adjustSize();
+    label->setEnabled(false);  // presses on the text reach the overlay
+    const QSize primary = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : desktop.size();
+    label->move((primary.width() - label->width()) / 2, (primary.height() - label->height()) / 2);
+  }
+  std::optional<Point> point;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawPixmap(0, 0, snapshot_);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const QPoint g = e->globalPosition().toPoint();
+    point = Point{g.x(), g.y()};
+    accept();
+  }
+
+ private:
+  QPixmap snapshot_;
+};
+
+}  // namespace
+
+QtDesktop::QtDesktop(LogicRunner run) : run_(std::move(run)) {}
+
+QtDesktop::~QtDesktop() {
+  if (messageBox_) delete messageBox_;
+}
+
+void QtDesktop::openMessageBox(const std::string& text) {
+  auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdU16String(scripting::ApplicationTitle()),
+                              fromAnsi(text), QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  connect(box, &QMessageBox::finished, this, [this] { run_([](TfrmTapdeck& w) { w.MessageBoxClosed(); }); });
+  messageBox_ = box;
+  box->show();
+  keepMessageBoxOnScreen();
+}
+
+void QtDesktop::setMessageBoxText(const std::string& text) {
+  if (!messageBox_) {
+    openMessageBox(text);
+    return;
+  }
+  messageBox_->setText(fromAnsi(text));
+  keepMessageBoxOnScreen();
+}
+
+void QtDesktop::keepMessageBoxOnScreen() {
+  QScreen* screen = messageBox_ ? messageBox_->screen() : nullptr;
+  if (!screen) return;
+  messageBox_->adjustSize();
+  const QRect area = screen->availableGeometry();
+  QRect frame = messageBox_->frameGeometry();
+  if (area.contains(frame)) return;
+  frame.setSize(frame.size().boundedTo(area.size()));
+  frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() - frame.width() + 1));
+  frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() - frame.height() + 1));
+  messageBox_->move(frame.topLeft());
+}
+
+std::optional<Point> QtDesktop::runPlacementOverlay() {
+  QRect desktop;
+  for (QScreen* s : QGuiApplication::screens()) desktop = desktop.united(s->geometry());
+  PlacementOverlay overlay(desktop);
+  overlay.exec();
+  return overlay.point;
+}
+
+std::optional<std::string> QtDesktop::askKeyboardFile() {
+  const QString file = QFileDialog::getOpenFileName(
+      nullptr, QStringLiteral("Open keyboard"), QString(),
+      QStringLiteral("Keyboard files (*.clavo);;Keyboard text files (*.kbt);;All files (*)"));
+  if (file.isEmpty()) return std::nullopt;
+  return file.toStdString();
+}
+
+DesktopPort::StartResult QtDesktop::startProgram(const std::string& operation, const std::string& file,
+                                                      const std::vector<std::string>& arguments,
+                                                      const std::string& directory) {
+  QStringList args;
+  for (const std::string& a : arguments) args << QString::fromStdString(a);
+  const QString name = QString::fromStdString(file);
+  const QFileInfo info(name);
+  QString program = (info.isFile() && info.isExecutable()) ? name : QString();
+  if (program.isEmpty() && !name.contains(QLatin1Char('/'))) program = QStandardPaths::findExecutable(name);
+  if (program.isEmpty()) {
+    // A document: the desktop's opener chooses the program.
+    program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty()) return StartResult::NotFound;
+    args = QStringList{name};
+  }
+  (void)operation;
+  return QProcess::startDetached(program, args, QString::fromStdString(directory)) ? StartResult::Started
+                                                                                 : StartResult::Failed;
+}
+
+uintptr_t QtDesktop::foregroundWindow() const {
+  xcb_connection_t* c = xcbConnection();
+  return c ? hints_.activeWindow(c) : 0;
+}
+
+void QtDesktop::activateWindow(uintptr_t window) {
+  xcb_connection_t* c = xcbConnection();
+  if (c && window != 0) hints_.activate(c, uint32_t(window));
+}
+
+}  // namespace clavo::runtime
