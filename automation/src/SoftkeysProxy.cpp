@@ -140,8 +140,6 @@ HRESULT SoftkeysProxy::Release() {
 
 void SoftkeysProxy::SetCallTimeout(std::chrono::milliseconds timeout) { callTimeoutMs = timeout.count(); }
 
-std::chrono::milliseconds SoftkeysProxy::CallTimeout() { return std::chrono::milliseconds(callTimeoutMs.load()); }
-
 bool SoftkeysProxy::IsReleased() const { return !d_ || d_->released; }
 
 std::string SoftkeysProxy::ServerName() const { return d_ ? d_->server.toStdString() : std::string(); }

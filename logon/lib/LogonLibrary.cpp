@@ -100,32 +100,42 @@ Library theLibrary;
 
 }  // namespace
 
-void CreateLogonKeyboard() {
-  Library& lib = theLibrary;
+namespace {
+
+// A fresh window with the keyboard the settings name; false when it is not
+// shown: the library did not start, the settings refuse, or a step failed
+// (Execute reports nothing).
+bool showLogonKeyboard(Library& lib) noexcept {
   try {
     lib.freeWindow();
     lib.KeyboardReady = true;
-    if (lib.start()) {
-      lib.window = std::make_unique<LogonWindow>(*lib.desktop);
-      TfrmTapdeck& logic = lib.window->logic;
-      logic.HsScript()->SetDialogs(new runtime::QtScriptDialogs);
-      lib.window->widget.attach(&logic);
-      // The loading process's command line is not the keyboard's. The
-      // window is created hidden and shown once the settings are read, so
-      // nothing flashes up when they refuse.
-      logic.FormCreate({}, true);
-      lib.window->widget.attach(&logic);
-      runtime::SetFrmTapdeck(&logic);
-      model::SetRuntimeKeyboardTimer(&logic);
-      if (lib.KeyboardReady && ReadLogonSettings(Registry::instance(), logic, lib.OldGinaPath, ProcessFileTrust)) {
-        logic.KeyboardLoaded();
-        logic.ShowKeyboard();
-        return;
-      }
-    }
+    if (!lib.start()) return false;
+    lib.window = std::make_unique<LogonWindow>(*lib.desktop);
+    TfrmTapdeck& logic = lib.window->logic;
+    logic.HsScript()->SetDialogs(new runtime::QtScriptDialogs);
+    lib.window->widget.attach(&logic);
+    // The loading process's command line is not the keyboard's. The window
+    // is created hidden and shown once the settings are read, so nothing
+    // flashes up when they refuse.
+    logic.FormCreate({}, true);
+    lib.window->widget.attach(&logic);
+    runtime::SetFrmTapdeck(&logic);
+    model::SetRuntimeKeyboardTimer(&logic);
+    if (!lib.KeyboardReady || !ReadLogonSettings(Registry::instance(), logic, lib.OldGinaPath, ProcessFileTrust))
+      return false;
+    logic.KeyboardLoaded();
+    logic.ShowKeyboard();
+    return true;
   } catch (...) {
-    // Execute reports nothing; the window is given up below.
+    return false;
   }
+}
+
+}  // namespace
+
+void CreateLogonKeyboard() {
+  Library& lib = theLibrary;
+  if (showLogonKeyboard(lib)) return;
   lib.KeyboardReady = false;
   lib.freeWindow();
 }

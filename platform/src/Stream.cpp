@@ -88,7 +88,7 @@ size_t MemoryStream::write(const void* buffer, size_t n) {
   return n;
 }
 
-static int64_t seekIn(size_t& pos, size_t size, int64_t offset, SeekOrigin origin) {
+static int64_t seekIn(size_t& pos, size_t size, int64_t offset, SeekOrigin origin) noexcept {
   int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? int64_t(pos) : int64_t(size);
   int64_t target = base + offset;
   if (target < 0) target = 0;
@@ -96,7 +96,7 @@ static int64_t seekIn(size_t& pos, size_t size, int64_t offset, SeekOrigin origi
   return target;
 }
 
-int64_t MemoryStream::seek(int64_t offset, SeekOrigin origin) {
+int64_t MemoryStream::seek(int64_t offset, SeekOrigin origin) noexcept {
   return seekIn(pos_, data_.size(), offset, origin);
 }
 
@@ -108,7 +108,7 @@ size_t MemoryViewStream::read(void* buffer, size_t n) {
   return k;
 }
 
-int64_t MemoryViewStream::seek(int64_t offset, SeekOrigin origin) {
+int64_t MemoryViewStream::seek(int64_t offset, SeekOrigin origin) noexcept {
   return seekIn(pos_, size_, offset, origin);
 }
 

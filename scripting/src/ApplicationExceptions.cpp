@@ -14,17 +14,18 @@ std::u16string& title() {
 }  // namespace
 
 void SetApplicationExceptionHandler(ApplicationExceptionHandler h) { handler() = std::move(h); }
-bool HasApplicationExceptionHandler() { return bool(handler()); }
 
 bool HandleApplicationException(const Exception& error) {
   ApplicationExceptionHandler h = handler();
   if (!h) return false;
   try {
     h(error);
+    return true;
   } catch (...) {
-    // A handler that fails has nobody above it to report to.
+    // A handler that fails has nobody above it to report to: the error
+    // still counts as handled.
+    return true;
   }
-  return true;
 }
 
 void SetApplicationTitle(std::u16string t) { title() = std::move(t); }

@@ -119,6 +119,7 @@ void TChangeEventFaker::HandleEvent(TObject* sender, bool& allow) {
     allow = VarToBool(parm->Value);
   } catch (const EVariantError&) {
     // A value that is no Boolean leaves Allow as it was.
+    return;
   }
 }
 

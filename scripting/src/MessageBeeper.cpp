@@ -7,7 +7,6 @@ MessageBeeper* g_beeper = nullptr;
 }
 
 void setMessageBeeper(MessageBeeper* beeper) { g_beeper = beeper; }
-MessageBeeper* messageBeeper() { return g_beeper; }
 
 void MessageBeep(std::uint32_t type) {
   if (g_beeper) g_beeper->beep(type);

@@ -54,13 +54,14 @@ HRESULT THsActiveScriptSite::OnScriptError(script::ScriptError* error) {
   stored->HelpContext = std::int32_t(info.dwHelpContext);
   stored->Column = column;
   stored->Line = std::int32_t(line);
+  // E_FAIL tells the engine to stop the running script.
   try {
     host->SetLastError(std::move(stored));
+    return com::E_FAIL;
   } catch (...) {
     // An OnError handler that fails must not unwind through the engine.
+    return com::E_FAIL;
   }
-  // Tells the engine to stop the running script.
-  return com::E_FAIL;
 }
 
 HRESULT THsActiveScriptSite::OnEnterScript() { return com::S_OK; }

@@ -302,6 +302,27 @@ TEST_F(SoftkeysCtrlTest, ThePersistedStreamRoundTripsAndRefusesLaterOrShortStrea
   ASSERT_EQ(persist->GetClassID(&clsid), S_OK);
   EXPECT_EQ(clsid, CLSID_qnSoftkeysControl);
   ASSERT_TRUE(ctrl.as<IPersist>());
+  // The container sizes its buffer by the control's answer, and never needs
+  // to save a control it only placed.
+  std::uint64_t most = 0;
+  ASSERT_EQ(persist->GetSizeMax(&most), S_OK);
+  EXPECT_EQ(most, stored.size());
+  EXPECT_EQ(persist->GetSizeMax(nullptr), E_POINTER);
+  EXPECT_EQ(persist->IsDirty(), S_FALSE);
+}
+
+TEST_F(SoftkeysCtrlTest, TheContainersSiteIsHandedBack) {
+  ComPtr<IqnSoftkeysCtrl> ctrl = makeCtrl();
+  ComPtr<IOleObject> ole = ctrl.as<IOleObject>();
+  ComPtr<IOleClientSite> site = makeCom<PlainSite>();
+  ASSERT_EQ(ole->SetClientSite(site.get()), S_OK);
+  ComPtr<IOleClientSite> back;
+  ASSERT_EQ(ole->GetClientSite(back.put()), S_OK);
+  EXPECT_EQ(back.get(), site.get());
+  EXPECT_EQ(ole->GetClientSite(nullptr), E_POINTER);
+  ASSERT_EQ(ole->SetClientSite(nullptr), S_OK);
+  ASSERT_EQ(ole->GetClientSite(back.put()), S_OK);
+  EXPECT_EQ(back.get(), nullptr);
 }
 
 TEST_F(SoftkeysCtrlTest, AStorageKeepsTheStreamAsItsContents) {
@@ -336,6 +357,9 @@ TEST_F(SoftkeysCtrlTest, AStorageKeepsTheStreamAsItsContents) {
   EXPECT_EQ(loading->Load(nullptr), E_POINTER);
   other.as<IOleObject>()->GetExtent(DVASPECT_CONTENT, &extent);
   EXPECT_EQ(extent, (SizeL{2646, 1588}));
+  // The control holds no storage open: letting go of it is always fine.
+  EXPECT_EQ(loading->HandsOffStorage(), S_OK);
+  EXPECT_EQ(loading->SaveCompleted(nullptr), S_OK);
   std::filesystem::remove_all(dir);
 }
 

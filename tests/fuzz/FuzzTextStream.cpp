@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     binary.setPosition(0);
     MemoryStream text;
     model::ObjectBinaryToText(binary, text);
+    return 0;
   } catch (const Exception&) {
     // Names cut to 255 bytes can leave text that no longer reads as a name.
+    return 0;
   }
-  return 0;
 }

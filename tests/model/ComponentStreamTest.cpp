@@ -14,26 +14,6 @@ class ComponentStream : public ::testing::Test {
  protected:
   void SetUp() override { registerTestClasses(); }
 
-  // The bytes one property of a fresh TTestRoot named R is written as.
-  static std::string propertyBytes(const std::function<void(TTestRoot&)>& setup) {
-    TTestRoot root(nullptr);
-    root.SetName("R");
-    setup(root);
-    std::string bytes = writeStream(&root);
-    std::string empty = [] {
-      TTestRoot plain(nullptr);
-      plain.SetName("R");
-      return writeStream(&plain);
-    }();
-    // Everything the plain root writes except its trailing markers is shared.
-    size_t head = std::string("TPF0").size() + 1 + 9 + 1 + 1;  // signature, class, name
-    // Properties that are always written (bevel fields, font) come first.
-    size_t common = 0;
-    while (common < empty.size() && common < bytes.size() && empty[common] == bytes[common]) ++common;
-    (void)head;
-    return bytes.substr(common, bytes.size() - common - (empty.size() - common));
-  }
-
   static std::string errorOf(const std::string& bytes) {
     try {
       readStream(bytes);

@@ -72,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TqnKBKeyboard copy(nullptr);
     copy.SetHost(&other);
     readInto(copy, again);
+    return 0;
   } catch (const Exception&) {
+    // What the run left (a name cut short, a value outside its rule) may
+    // not read back: a clear error is all a copy owes.
+    return 0;
   }
-  return 0;
 }

@@ -32,6 +32,16 @@ TEST_F(DispatchWrapperTest, NumbersNamesInFirstUseOrderWithoutRegardToCase) {
   EXPECT_EQ(idOf(o.get(), u"Twice"), DispIdBase);
 }
 
+TEST_F(DispatchWrapperTest, NewNumbersCountOnWithoutTouchingNameResolution) {
+  ThsVCL2Dispatch* wrapper = GetDispatchWrapper(root.get());
+  ComPtr<IDispatch> d = ObjectToDispatch(root.get());
+  EXPECT_EQ(wrapper->NewDispID(), DispIdBase + 1);
+  EXPECT_EQ(wrapper->NewDispID(), DispIdBase + 2);
+  EXPECT_EQ(idOf(d.get(), u"Caption"), DispIdBase);
+  EXPECT_EQ(idOf(d.get(), u"Twice"), DispIdBase + 1);
+  EXPECT_EQ(wrapper->NewDispID(), DispIdBase + 3);
+}
+
 TEST_F(DispatchWrapperTest, DescribesItsObjectByClassName) {
   ComPtr<IDispatch> d = ObjectToDispatch(root.get());
   std::uint32_t count = 0;

@@ -6,6 +6,7 @@
 #include "EventBindingFixtures.h"
 #include "ScriptFixtures.h"
 #include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/stream/Filer.h"
 #include "clavo/scripting/DispatchWrapper.h"
 #include "clavo/scripting/VarParm.h"
 #include "clavo/scripting/VariantArgs.h"
@@ -56,6 +57,35 @@ TEST_F(EventFakers, RebindingReplacesAndAnEmptyNameUnbindsAndClears) {
   EXPECT_FALSE(list().FakeEvent(page1(), "OnActivate", ""));
   EXPECT_TRUE(list().Fakers().empty());
   EXPECT_FALSE(page1()->OnActivate);
+}
+
+// Records, for each defined property declared, the procedure the list's
+// write routine would write at that moment.
+class ProcRecordingFiler : public model::TFiler {
+ public:
+  explicit ProcRecordingFiler(const TEventFakerList& list) : TFiler(unused_), list_(list) {}
+  std::vector<std::pair<std::string, std::string>> declared;
+
+  void DefineProperty(const std::string& name, const std::function<void(model::TReader&)>&,
+                      const std::function<void(model::TWriter&)>& write, bool hasData) override {
+    if (write && hasData) declared.emplace_back(name, list_.WriteProc());
+  }
+  void DefineBinaryProperty(const std::string&, const std::function<void(Stream&)>&,
+                            const std::function<void(Stream&)>&, bool) override {}
+
+ private:
+  static inline MemoryStream unused_;
+  const TEventFakerList& list_;
+};
+
+TEST_F(EventFakers, EachBindingIsDeclaredWithItsOwnProcedureToWrite) {
+  ASSERT_TRUE(list().FakeEvent(page1(), "OnActivate", "Page1Activate"));
+  ASSERT_TRUE(list().FakeEvent(page1(), "OnButtonDown", "Page1Down"));
+  ASSERT_TRUE(list().FakeEvent(page(keyboard, "Page2"), "OnActivate", "Page2Activate"));
+  ProcRecordingFiler filer(list());
+  list().DefineEventProperties(*page1(), filer);
+  EXPECT_EQ(filer.declared, (std::vector<std::pair<std::string, std::string>>{{"OnActivate", "Page1Activate"},
+                                                                              {"OnButtonDown", "Page1Down"}}));
 }
 
 TEST_F(EventFakers, WhatCannotBeBoundIsRefusedWithoutError) {

@@ -62,10 +62,25 @@ TEST_F(InvokerTest, MembersAreNamedWithoutCaseOrBlanksAndTheFirstWins) {
   EXPECT_FALSE(invoker.Invoke(ikMethod, "nothing", Variant(), r));
 }
 
+TEST_F(InvokerTest, RegistersItsMembersOnTheFirstQuestion) {
+  struct Invoker : TLeafInvoke {
+    using TLeafInvoke::Registered;
+    using TLeafInvoke::TLeafInvoke;
+  };
+  TScriptLeaf leaf(nullptr);
+  Invoker invoker(&leaf);
+  EXPECT_FALSE(invoker.Registered());
+  EXPECT_FALSE(invoker.HasMember("nothing"));
+  EXPECT_TRUE(invoker.Registered());
+}
+
 TEST_F(InvokerTest, AnInvokersOwnPropertiesGoThroughItsWrapper) {
   ComPtr<IDispatch> d = ObjectToDispatch(&node);
   EXPECT_EQ(put(d.get(), u"ClickProc", Variant(u"Key1Click")), com::S_OK);
-  auto* invoker = dynamic_cast<TNodeInvoke*>(GetDispatchWrapper(&node)->GetInvoker());
+  ThsVCL2Dispatch* wrapper = GetDispatchWrapper(&node);
+  auto* invoker = dynamic_cast<TNodeInvoke*>(wrapper->GetInvoker());
+  ASSERT_NE(invoker, nullptr);
+  EXPECT_EQ(invoker->Wrapper(), wrapper);
   EXPECT_EQ(invoker->ClickProc, "Key1Click");
   EXPECT_EQ(get(d.get(), u"clickproc").str(), u"Key1Click");
 }

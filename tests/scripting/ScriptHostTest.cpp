@@ -105,6 +105,40 @@ TEST_F(ScriptHostTest, PreparesAnEngineWithItsNamedItemsInOrder) {
   EXPECT_EQ(item, nullptr);
 }
 
+TEST_F(ScriptHostTest, SiteLeavesLocaleVersionAndEndingToTheEngine) {
+  host->SetCode(u"code");
+  callProc();
+  ComPtr<script::ScriptSite> site = engines[0]->site();
+  com::LCID lcid = 0;
+  EXPECT_EQ(site->GetLCID(&lcid), com::E_NOTIMPL);
+  std::u16string version;
+  EXPECT_EQ(site->GetDocVersionString(&version), com::E_NOTIMPL);
+  EXPECT_EQ(site->OnScriptTerminate(nullptr, nullptr), com::S_OK);
+}
+
+TEST_F(ScriptHostTest, TheLanguageChoosesTheEngineClass) {
+  EXPECT_EQ(host->ClsId(), script::CLSID_VBScript);
+  EXPECT_EQ(host->WindowHandle(), 0u);
+  const com::Guid other = com::guid("0E59F1D5-1FBE-11D0-8FF2-00A0D10038BC");
+  script::ScriptLanguageRegistry::instance().registerLanguage(u"OtherScript", other,
+                                                              [] { return ComPtr<script::ScriptEngine>(); });
+  host->SetLanguage(u"OtherScript");
+  EXPECT_EQ(host->ClsId(), other);
+  EXPECT_EQ(host->Language(), u"OtherScript");
+  host->SetLanguage(u"VBScript");
+  EXPECT_EQ(host->ClsId(), script::CLSID_VBScript);
+  script::ScriptLanguageRegistry::instance().unregisterLanguage(u"OtherScript");
+}
+
+TEST_F(ScriptHostTest, NamedObjectsAreFoundWithoutRegardToCase) {
+  ComPtr<IDispatch> clavo = ObjectToDispatch(&window);
+  host->AddDispatch(u"Clavo", clavo.get(), true);
+  EXPECT_EQ(host->DispatchList().FindDispatch("CLAVO"), clavo.get());
+  EXPECT_EQ(host->DispatchList().FindDispatch("Missing"), nullptr);
+  EXPECT_EQ(host->GetDispatch("clavo").get(), clavo.get());
+  EXPECT_EQ(host->GetDispatch("HSVARIANTS").get(), ObjectToDispatch(host->Vars()).get());
+}
+
 TEST_F(ScriptHostTest, ParsesOncePerEngineAndPassesArgumentsInOrder) {
   host->SetCode(u"code");
   EXPECT_EQ(callProc(u"proc", VarArrayOf({Variant(u"A"), Variant(u"B"), Variant(u"C")})).i4(), 3);

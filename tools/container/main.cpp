@@ -120,14 +120,20 @@ std::string valueText(const Variant& v) {
   return {};
 }
 
-Variant argument(const std::string& text) {
+std::optional<std::int32_t> int32Of(const std::string& text) {
   try {
     size_t used = 0;
     const long long n = std::stoll(text, &used);
-    if (used == text.size() && n >= INT32_MIN && n <= INT32_MAX) return Variant(std::int32_t(n));
+    if (used == text.size() && n >= INT32_MIN && n <= INT32_MAX) return std::int32_t(n);
+    return std::nullopt;
   } catch (const std::exception&) {
-    // Not a number: passed as text.
+    return std::nullopt;
   }
+}
+
+// A number is passed as an integer, anything else as text.
+Variant argument(const std::string& text) {
+  if (const auto n = int32Of(text)) return Variant(*n);
   return Variant(utf8ToUtf16(text));
 }
 

@@ -88,14 +88,6 @@ void TControl::SetColor(Color c) {
   Invalidate();
 }
 
-void TControl::SetParentColor(bool v) {
-  parentColor_ = v;
-  if (v && parent_) {
-    color_ = parent_->GetColor();
-    Invalidate();
-  }
-}
-
 Point TControl::OriginInRoot() const {
   Point p{0, 0};
   for (const TControl* c = this; c && c->parent_; c = c->parent_) {
@@ -113,12 +105,6 @@ void TControl::invalidateArea() {
   TWinControl* root = parent_;
   while (root->Parent()) root = root->Parent();
   if (root->Host() && root->Showing()) root->Host()->invalidate(BoundsRect().offsetBy(o.X, o.Y));
-}
-
-int TControl::ZOrderPosition() const {
-  if (!parent_) return -1;
-  auto& group = parent_->groupOf(this);
-  return int(std::find(group.begin(), group.end(), this) - group.begin());
 }
 
 void TControl::SetZOrderPosition(int position) {
@@ -157,12 +143,6 @@ TWinControl::~TWinControl() {
   for (TControl* c : controls()) c->parent_ = nullptr;
   controls_.clear();
   winControls_.clear();
-}
-
-TControl* TWinControl::Controls(int index) const {
-  size_t i = size_t(index);
-  if (i < controls_.size()) return controls_[i];
-  return winControls_.at(i - controls_.size());
 }
 
 std::vector<TControl*> TWinControl::controls() const {

@@ -60,7 +60,6 @@ void TComponent::DestroyComponents() {
     // Detach first so the child does not call back into a list we walk.
     components_.pop_back();
     unindexName(c);
-    if (c->receivesInsertNotices_) --insertListeners_;
     c->owner_ = nullptr;
     // An owner being destroyed takes all its components with it: telling
     // the siblings of each would only cost time.
@@ -73,12 +72,6 @@ void TComponent::indexName(TComponent* c) {
   if (c->name_.empty()) return;
   if (!nameIndex_) nameIndex_ = std::make_unique<NameIndex>();
   if (!nameIndex_->emplace(c->name_, c).second) duplicateNames_ = true;
-}
-
-void TComponent::setReceivesInsertNotices(bool on) {
-  if (on == receivesInsertNotices_) return;
-  receivesInsertNotices_ = on;
-  if (owner_) owner_->insertListeners_ += on ? 1 : -1;
 }
 
 void TComponent::unindexName(TComponent* c) {
@@ -103,13 +96,6 @@ void TComponent::setNameRaw(std::string name) {
   if (owner_) owner_->indexName(this);
 }
 
-int TComponent::ComponentIndex() const {
-  if (!owner_) return -1;
-  auto& list = owner_->components_;
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? -1 : int(it - list.begin());
-}
-
 TComponent* TComponent::FindComponent(std::string_view name) const {
   if (name.empty() || !nameIndex_) return nullptr;
   auto it = nameIndex_->find(name);
@@ -124,7 +110,6 @@ void TComponent::InsertComponent(TComponent* component) {
   components_.push_back(component);
   component->owner_ = this;
   indexName(component);
-  if (component->receivesInsertNotices_) ++insertListeners_;
   if (hasState(csDesigning)) component->SetDesigning(true);
   Notification(component, TOperation::opInsert);
 }
@@ -144,14 +129,12 @@ void TComponent::AdoptComponents(TComponent& other) {
     duplicateNames_ = other.duplicateNames_;
   }
   other.nameIndex_.reset();
-  other.insertListeners_ = 0;
   other.duplicateNames_ = false;
   components_.reserve(components_.size() + moved.size());
   for (TComponent* c : moved) {
     components_.push_back(c);
     c->owner_ = this;
     if (!takeIndex) indexName(c);
-    if (c->receivesInsertNotices_) ++insertListeners_;
     if (hasState(csDesigning)) c->SetDesigning(true);
   }
 }
@@ -164,7 +147,6 @@ void TComponent::RemoveComponent(TComponent* component) {
   if (it != components_.end()) {
     unindexName(component);
     components_.erase(it);
-    if (component->receivesInsertNotices_) --insertListeners_;
   }
   component->owner_ = nullptr;
 }
@@ -214,12 +196,10 @@ void TComponent::removeNotification(TComponent* other) {
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
-  if (operation == TOperation::opInsert) {
-    if (insertListeners_ == 0) return;
-    for (size_t i = 0; i < components_.size(); ++i)
-      if (components_[i]->receivesInsertNotices_) components_[i]->Notification(component, operation);
-    return;
-  }
+  // Owned components hear of removals only: no class acts on an insertion,
+  // and telling every sibling of each would make building a large tree
+  // quadratic.
+  if (operation == TOperation::opInsert) return;
   // Walk by weak handles: a notice may destroy other components.
   std::vector<WeakRef<TComponent>> walk(components_.begin(), components_.end());
   for (auto& c : walk)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clavo/platform/Error.h"
+#include "clavo/platform/ScopeGuard.h"
 
 namespace clavo::model {
 
@@ -77,14 +78,9 @@ void TCollection::Assign(const TPersistent& source) {
   auto* other = dynamic_cast<const TCollection*>(&source);
   if (!other) return TPersistent::Assign(source);
   BeginUpdate();
-  try {
-    items_.clear();
-    for (int i = 0; i < other->Count(); ++i) Add()->Assign(*other->Items(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  const ScopeExit endUpdate([this] { EndUpdate(); });
+  items_.clear();
+  for (int i = 0; i < other->Count(); ++i) Add()->Assign(*other->Items(i));
 }
 
 void TCollection::EndUpdate() {

@@ -2,6 +2,7 @@
 
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/ScopeGuard.h"
 
 namespace clavo::model {
 
@@ -11,18 +12,8 @@ const ClassInfo& TStrings::staticClassInfo() {
   return info;
 }
 
-void TStrings::SetStrings(int i, const std::string& s) {
-  lines_.at(size_t(i)) = s;
-  changed();
-}
-
 void TStrings::Add(const std::string& s) {
   lines_.push_back(s);
-  changed();
-}
-
-void TStrings::Insert(int index, const std::string& s) {
-  lines_.insert(lines_.begin() + index, s);
   changed();
 }
 
@@ -84,16 +75,11 @@ void TStrings::DefineProperties(TFiler& filer) {
       [this](TReader& r) {
         r.ReadListBegin();
         BeginUpdate();
-        try {
-          lines_.clear();
-          while (!r.EndOfList()) lines_.push_back(r.ReadString());
-          r.ReadListEnd();
-        } catch (...) {
-          EndUpdate();
-          throw;
-        }
+        const ScopeExit endUpdate([this] { EndUpdate(); });
+        lines_.clear();
+        while (!r.EndOfList()) lines_.push_back(r.ReadString());
+        r.ReadListEnd();
         changed();
-        EndUpdate();
       },
       [this](TWriter& w) {
         w.WriteListBegin();

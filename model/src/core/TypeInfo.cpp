@@ -174,20 +174,12 @@ const TypeInfo& typeCardinal() {
   static const TypeInfo t = makeIntegerType("Cardinal", 0, UINT32_MAX, OrdinalType::ULong);
   return t;
 }
-const TypeInfo& typeSmallInt() {
-  static const TypeInfo t = makeIntegerType("SmallInt", INT16_MIN, INT16_MAX, OrdinalType::SWord);
-  return t;
-}
 const TypeInfo& typeWord() {
   static const TypeInfo t = makeIntegerType("Word", 0, UINT16_MAX, OrdinalType::UWord);
   return t;
 }
 const TypeInfo& typeByte() {
   static const TypeInfo t = makeIntegerType("Byte", 0, 255, OrdinalType::UByte);
-  return t;
-}
-const TypeInfo& typeShortInt() {
-  static const TypeInfo t = makeIntegerType("ShortInt", -128, 127, OrdinalType::SByte);
   return t;
 }
 const TypeInfo& typeInt64() {

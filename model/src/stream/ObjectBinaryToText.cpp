@@ -137,7 +137,7 @@ class BinaryToTextConverter {
 
   void convertObject(int level) {
     TReader::NestingScope nesting(r_);
-    uint8_t flags;
+    FilerFlags flags;
     int32_t position;
     r_.ReadPrefix(flags, position);
     std::string className = r_.ReadStr();
@@ -145,9 +145,9 @@ class BinaryToTextConverter {
     if (!isIdentifier(className) || (!name.empty() && !isIdentifier(name))) invalidFormat();
 
     t_.indent(level);
-    if (flags & 1)
+    if (flags.has(FilerFlag::Inherited))
       t_.put("inherited ");
-    else if (flags & 4)
+    else if (flags.has(FilerFlag::Inline))
       t_.put("inline ");
     else
       t_.put("object ");
@@ -156,7 +156,7 @@ class BinaryToTextConverter {
       t_.put(": ");
     }
     t_.put(className);
-    if (flags & 2) {
+    if (flags.has(FilerFlag::ChildPos)) {
       t_.put(" [");
       putInteger(position);
       t_.put(']');

@@ -23,11 +23,11 @@ class TextToBinaryConverter {
 
   void convertObject(bool root) {
     enterNesting();
-    uint8_t flags = 0;
+    FilerFlags flags;
     if (parser_.TokenSymbolIs("inherited"))
-      flags = 1;
+      flags.set(FilerFlag::Inherited);
     else if (parser_.TokenSymbolIs("inline"))
-      flags = 4;
+      flags.set(FilerFlag::Inline);
     else
       parser_.CheckTokenSymbol("object", "OBJECT");
     parser_.NextToken();
@@ -51,12 +51,12 @@ class TextToBinaryConverter {
       parser_.CheckToken(']');
       parser_.NextToken();
     }
-    if (position != -1) flags |= 2;
+    if (position != -1) flags.set(FilerFlag::ChildPos);
     // A class name of 240 bytes or more would read back as a prefix byte, so
     // such a record always gets a prefix (without flags if need be).
-    if (flags != 0 || std::min<size_t>(className.size(), 255) >= 0xF0) {
-      writer_.WriteByte(uint8_t(0xF0 | flags));
-      if (flags & 2) writer_.WriteInteger(position);
+    if (!flags.empty() || std::min<size_t>(className.size(), 255) >= kRecordPrefix) {
+      writer_.WriteByte(flags.prefixByte());
+      if (flags.has(FilerFlag::ChildPos)) writer_.WriteInteger(position);
     }
     writeShortString(className);
     writeShortString(name);

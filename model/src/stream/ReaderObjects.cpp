@@ -4,6 +4,7 @@
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/ScopeGuard.h"
 
 namespace clavo::model {
 
@@ -79,7 +80,7 @@ std::string objectName(const TObject& obj) {
 }
 }  // namespace
 
-void TReader::readRecordHeader(uint8_t& flags, int32_t& position, std::string& className, std::string& name) {
+void TReader::readRecordHeader(FilerFlags& flags, int32_t& position, std::string& className, std::string& name) {
   ReadPrefix(flags, position);
   className = ReadStr();
   name = ReadStr();
@@ -87,7 +88,7 @@ void TReader::readRecordHeader(uint8_t& flags, int32_t& position, std::string& c
 
 TComponent* TReader::ReadRootComponent(TComponent* root) {
   ReadSignature();
-  uint8_t flags;
+  FilerFlags flags;
   int32_t position;
   std::string className, name;
   readRecordHeader(flags, position, className, name);
@@ -102,7 +103,10 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   }
   fixups_.clear();
   loaded_.clear();
-  try {
+  {
+    // On a failure the clean-up runs first; then `created` frees a root
+    // the read made itself.
+    const ScopeFail abandon([this] { abandonRead(); });
     if (!name.empty() && isTopLevelNameTaken && isTopLevelNameTaken(name)) {
       std::string base = name;
       for (int i = 1; isTopLevelNameTaken(name); ++i) name = formatMessage("%s_%d", {base, std::to_string(i)});
@@ -118,9 +122,6 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     root->ReadState(*this);
     resolveReferences();
     checkReadValues();
-  } catch (...) {
-    abandonRead();
-    throw;  // created is freed here
   }
   finishRead();
   return created ? created.release() : root;
@@ -135,13 +136,11 @@ TComponent* TReader::ReadComponentUnder(TComponent* component, TComponent* root,
   owner_ = root;
   parent_ = parent;
   TComponent* result = nullptr;
-  try {
+  {
+    const ScopeFail abandon([this] { abandonRead(); });
     result = ReadComponent(component);
     resolveReferences();
     checkReadValues();
-  } catch (...) {
-    abandonRead();
-    throw;
   }
   finishRead();
   return result;
@@ -182,7 +181,7 @@ void TReader::checkReadValues() {
     if (c) checkObjectValues(*c, objectName(*c), 0);
 }
 
-void TReader::abandonRead() {
+void TReader::abandonRead() noexcept {
   fixups_.clear();
   for (auto& c : loaded_)
     if (c) {
@@ -209,33 +208,28 @@ void TReader::ReadComponentContent(TComponent* component) {
   NestingScope nesting(*this);
   while (!EndOfList()) ReadProperty(*component);
   ReadValue();
-  TComponent* oldParent = parent_;
-  TComponent* oldOwner = owner_;
+  const ScopeExit restore([this, oldParent = parent_, oldOwner = owner_] {
+    parent_ = oldParent;
+    owner_ = oldOwner;
+  });
   parent_ = component->GetChildParent();
   owner_ = component->GetChildOwner();
   if (!owner_) owner_ = root_;
-  try {
-    while (!EndOfList()) ReadComponent(nullptr);
-    ReadValue();
-  } catch (...) {
-    parent_ = oldParent;
-    owner_ = oldOwner;
-    throw;
-  }
-  parent_ = oldParent;
-  owner_ = oldOwner;
+  while (!EndOfList()) ReadComponent(nullptr);
+  ReadValue();
 }
 
 TComponent* TReader::ReadComponent(TComponent* component) {
-  uint8_t flags;
+  FilerFlags flags;
   int32_t position;
   std::string className, name;
   readRecordHeader(flags, position, className, name);
 
-  std::unique_ptr<TComponent> created;
-  try {
+  std::unique_ptr<TComponent> created;  // freed when the record fails
+  {
+    const ScopeFail skipRecord([this] { skipFailedRecord(); });
     if (!component) {
-      if (flags & 1) {
+      if (flags.has(FilerFlag::Inherited)) {
         component = lookupRoot_ ? lookupRoot_->FindComponent(name) : nullptr;
         if (!component) throw EReadError(formatMessage("Ancestor for '%s' not found", {name}));
       } else if (TComponent* existing = OnFindExisting ? OnFindExisting(owner_, className, name) : nullptr) {
@@ -251,40 +245,31 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     }
     component->setStateFlag(csLoading, true);
     component->setStateFlag(csReading, true);
-    if (flags & 4) component->setStateFlag(csInline, true);
+    if (flags.has(FilerFlag::Inline)) component->setStateFlag(csInline, true);
     component->SetParentComponent(parent_);
-    if (!(flags & 1)) component->SetName(name);
-  } catch (...) {
-    created.reset();
-    try {
-      SkipComponent(false);
-    } catch (...) {
-    }
-    throw;
+    if (!flags.has(FilerFlag::Inherited)) component->SetName(name);
   }
-  bool wasCreated = created != nullptr;
+  const bool wasCreated = created != nullptr;
   TComponent* result = created ? created.release() : component;
   WeakRef<TComponent> guard(result);
-  TComponent* oldLookup = lookupRoot_;
-  if (flags & 4) lookupRoot_ = result;
-  try {
+  {
+    const ScopeFail drop([this, &guard, wasCreated] { dropFailedComponent(guard, wasCreated); });
+    const ScopeExit restoreLookup([this, oldLookup = lookupRoot_] { lookupRoot_ = oldLookup; });
+    if (flags.has(FilerFlag::Inline)) lookupRoot_ = result;
     result->ReadState(*this);
-  } catch (...) {
-    lookupRoot_ = oldLookup;
-    // A component that failed is freed; one that existed before stays.
-    if (guard) {
-      if (wasCreated)
-        delete guard.get();
-      else
-        loaded_.emplace_back(result);  // for the flag clean-up
-    }
-    throw;
   }
-  lookupRoot_ = oldLookup;
   if (!guard) return nullptr;
-  if ((flags & 2) && parent_) parent_->SetChildOrder(result, position);
+  if (flags.has(FilerFlag::ChildPos) && parent_) parent_->SetChildOrder(result, position);
   loaded_.emplace_back(result);
   return result;
+}
+
+void TReader::dropFailedComponent(const WeakRef<TComponent>& component, bool created) noexcept {
+  if (!component) return;
+  if (created)
+    delete component.get();
+  else
+    loaded_.emplace_back(component.get());  // for the flag clean-up
 }
 
 void TReader::ReadProperty(TObject& instance) {
@@ -483,18 +468,13 @@ void TReader::readPropValue(TObject& obj, const PropInfo& prop) {
 
 void TReader::ReadCollection(TCollection& collection) {
   collection.BeginUpdate();
-  try {
-    if (!EndOfList()) collection.Clear();
-    ReadCollectionItems([&]() -> TObject& {
-      TCollectionItem* item = collection.Add();
-      resetToDeclaredDefaults(*item);
-      return *item;
-    });
-  } catch (...) {
-    collection.EndUpdate();
-    throw;
-  }
-  collection.EndUpdate();
+  const ScopeExit endUpdate([&collection] { collection.EndUpdate(); });
+  if (!EndOfList()) collection.Clear();
+  ReadCollectionItems([&]() -> TObject& {
+    TCollectionItem* item = collection.Add();
+    resetToDeclaredDefaults(*item);
+    return *item;
+  });
 }
 
 void TReader::ReadCollectionItems(const std::function<TObject&()>& newItem, const std::function<void()>& itemRead) {

@@ -18,14 +18,9 @@ TReader::TReader(Stream& stream) : TFiler(stream) {
   remaining_ = rest > 0 ? size_t(rest) : 0;
 }
 
-TReader::~TReader() {
-  try {
-    FlushBuffer();
-  } catch (...) {
-  }
-}
+TReader::~TReader() { FlushBuffer(); }
 
-void TReader::FlushBuffer() {
+void TReader::FlushBuffer() noexcept {
   if (available() != 0) {
     stream_.seek(-int64_t(available()), SeekOrigin::Current);
     remaining_ += available();
@@ -150,13 +145,12 @@ void TReader::ReadSignature() {
   if (std::memcmp(sig, "TPF0", 4) != 0) throw EReadError("Invalid stream format");
 }
 
-void TReader::ReadPrefix(uint8_t& flags, int32_t& position) {
-  flags = 0;
+void TReader::ReadPrefix(FilerFlags& flags, int32_t& position) {
+  flags = {};
   position = -1;
-  if (uint8_t(NextValue()) >= 0xF0) {
-    uint8_t prefix = ReadByte();
-    flags = prefix & 0x0F;
-    if (flags & 2) {
+  if (uint8_t(NextValue()) >= kRecordPrefix) {
+    flags = FilerFlags::fromPrefix(ReadByte());
+    if (flags.has(FilerFlag::ChildPos)) {
       ValueType t = ReadValue();
       if (t != ValueType::Int8 && t != ValueType::Int16 && t != ValueType::Int32) invalidValue();
       position = int32_t(readOrdinalOf(t));
@@ -441,7 +435,7 @@ void TReader::SkipProperty() {
 void TReader::SkipComponent(bool skipHeader) {
   NestingScope nesting(*this);
   if (skipHeader) {
-    uint8_t flags;
+    FilerFlags flags;
     int32_t pos;
     ReadPrefix(flags, pos);
     ReadStr();
@@ -451,6 +445,17 @@ void TReader::SkipComponent(bool skipHeader) {
   ReadValue();
   while (!EndOfList()) SkipComponent(true);
   ReadValue();
+}
+
+bool TReader::skipFailedRecord() noexcept {
+  try {
+    SkipComponent(false);
+    return true;
+  } catch (const std::exception&) {
+    // The record's bytes end or go wrong before its end: the reader stays
+    // where they did, and the record's own failure is the one reported.
+    return false;
+  }
 }
 
 }  // namespace clavo::model

@@ -3,6 +3,7 @@
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/ScopeGuard.h"
 
 namespace clavo::model {
 
@@ -23,15 +24,10 @@ void TWriter::WriteComponentUnder(TComponent* component, TComponent* root) {
 }
 
 void TWriter::WriteComponent(TComponent* component) {
-  bool wasWriting = component->hasState(csWriting);
+  const ScopeExit restore(
+      [component, wasWriting = component->hasState(csWriting)] { component->setStateFlag(csWriting, wasWriting); });
   component->setStateFlag(csWriting, true);
-  try {
-    component->WriteState(*this);
-  } catch (...) {
-    component->setStateFlag(csWriting, wasWriting);
-    throw;
-  }
-  component->setStateFlag(csWriting, wasWriting);
+  component->WriteState(*this);
 }
 
 void TWriter::WriteComponentData(TComponent* component) {

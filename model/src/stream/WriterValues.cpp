@@ -13,6 +13,10 @@ TWriter::~TWriter() {
   try {
     FlushBuffer();
   } catch (...) {
+    // Nothing may leave a destructor, and it has nobody to tell: a stream
+    // that refuses the last bytes (out of memory) keeps what it took, and a
+    // writer whose output matters is flushed by its user, who sees the
+    // failure.
   }
 }
 
@@ -44,12 +48,6 @@ void TWriter::Write(const void* data, size_t n) {
 void TWriter::WriteValue(ValueType t) { WriteByte(uint8_t(t)); }
 
 void TWriter::WriteSignature() { Write("TPF0", 4); }
-
-void TWriter::WritePrefix(uint8_t flags, int32_t position) {
-  if (flags == 0) return;
-  WriteByte(uint8_t(0xF0 | flags));
-  if (flags & 2) WriteInteger(position);
-}
 
 void TWriter::WriteInteger(int64_t v) {
   if (v >= -128 && v <= 127) {

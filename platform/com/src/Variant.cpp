@@ -14,13 +14,9 @@ Variant::Text* Variant::makeText(std::u16string&& value) {
 }
 
 Variant::Text* Variant::makeText(std::u16string_view value) {
-  void* block = detail::takeTextBlock(sizeof(Text));
-  try {
-    return new (block) Text{{1}, std::u16string(value)};
-  } catch (...) {
-    detail::keepTextBlock(block, sizeof(Text));
-    throw;
-  }
+  // The copy is made before the block is taken: a copy that fails leaves
+  // no block behind.
+  return makeText(std::u16string(value));
 }
 
 void Variant::releaseText(Text* text) noexcept {

@@ -11,17 +11,11 @@
 
 #include "KeyboardMap.h"
 #include "SpareKeys.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/ScanCodes.h"
 #include "clavo/x11/VirtualKeySyms.h"
 
 namespace clavo::x11 {
-
-namespace {
-
-bool isHighSurrogate(uint16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(uint16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-}  // namespace
 
 struct X11InputSink::Impl {
   Display* display = nullptr;
@@ -198,7 +192,7 @@ struct X11InputSink::Impl {
       if (!press) {
         release(unit);
       } else if (pendingHigh) {
-        uint32_t codePoint = 0x10000 + ((uint32_t(pendingHigh) - 0xD800) << 10) + (unit - 0xDC00);
+        uint32_t codePoint = combineSurrogates(pendingHigh, unit);
         pendingHigh = 0;
         pressCharacter(codePoint, unit);
       }
@@ -232,7 +226,7 @@ struct X11InputSink::Impl {
       }
       if (isLowSurrogate(unit)) {
         if (!high) return 0;
-        codePoint = 0x10000 + ((uint32_t(high) - 0xD800) << 10) + (unit - 0xDC00);
+        codePoint = combineSurrogates(high, unit);
       }
       high = 0;
       KeySym sym = keysymOfCodePoint(codePoint);

@@ -147,3 +147,21 @@ TEST(ErrorInfo, IsPerThreadAndTakenOnce) {
   EXPECT_EQ(GetErrorInfo(0, again.put()), S_FALSE);
   EXPECT_FALSE(again);
 }
+
+TEST(ErrorInfo, KeepsEveryFieldItWasMadeWith) {
+  const Guid iid = guid("111AFDB0-D4DF-4C0F-A6B7-F16F2DBEC487");
+  ComPtr<IErrorInfo> info = createErrorInfo(u"Src", u"Broken", iid, u"clavo.hlp", 22000);
+  std::u16string source, description, helpFile;
+  Guid id;
+  std::uint32_t helpContext = 0;
+  EXPECT_EQ(info->GetSource(&source), S_OK);
+  EXPECT_EQ(info->GetDescription(&description), S_OK);
+  EXPECT_EQ(info->GetGUID(&id), S_OK);
+  EXPECT_EQ(info->GetHelpFile(&helpFile), S_OK);
+  EXPECT_EQ(info->GetHelpContext(&helpContext), S_OK);
+  EXPECT_EQ(source, u"Src");
+  EXPECT_EQ(description, u"Broken");
+  EXPECT_EQ(id, iid);
+  EXPECT_EQ(helpFile, u"clavo.hlp");
+  EXPECT_EQ(helpContext, 22000u);
+}

@@ -20,8 +20,8 @@
 //   RPC_E_DISCONNECTED        the object was released, or its runtime ended
 // A binary keyboard over 32 MiB (what one bus message carries safely) is
 // refused with E_INVALIDARG before it is sent.
-// Every call, the creation and the release included, waits at most
-// CallTimeout() for the runtime's answer and then answers RPC_E_TIMEOUT: a
+// Every call, the creation and the release included, waits at most the
+// call timeout (SetCallTimeout) for the runtime's answer and then answers RPC_E_TIMEOUT: a
 // runtime that hangs or was stopped cannot hang its client. A Position put
 // that shows the click-to-place overlay answers it too when the user takes
 // longer; the runtime goes on. Calls run on the calling thread; the
@@ -45,7 +45,6 @@ class SoftkeysProxy final : public IqnSoftkeys {
   // seconds unless set.
   static constexpr std::chrono::milliseconds kDefaultCallTimeout{25000};
   static void SetCallTimeout(std::chrono::milliseconds timeout);
-  static std::chrono::milliseconds CallTimeout();
 
   // Registers the runtime program at `program` with the session bus, as
   // its "-RegServer" switch does, and waits for it: the bus then starts

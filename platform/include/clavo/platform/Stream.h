@@ -20,7 +20,8 @@ class Stream {
   virtual size_t read(void* buffer, size_t n) = 0;
   // Writes n bytes, returns how many were written.
   virtual size_t write(const void* buffer, size_t n) = 0;
-  virtual int64_t seek(int64_t offset, SeekOrigin origin) = 0;
+  // Cannot fail: a target before the start is the start.
+  virtual int64_t seek(int64_t offset, SeekOrigin origin) noexcept = 0;
 
   int64_t position() { return seek(0, SeekOrigin::Current); }
   void setPosition(int64_t pos) { seek(pos, SeekOrigin::Begin); }
@@ -40,7 +41,7 @@ class MemoryStream : public Stream {
 
   size_t read(void* buffer, size_t n) override;
   size_t write(const void* buffer, size_t n) override;
-  int64_t seek(int64_t offset, SeekOrigin origin) override;
+  int64_t seek(int64_t offset, SeekOrigin origin) noexcept override;
 
   // Room for n bytes in all, so that writing up to there moves nothing.
   void reserve(size_t n);
@@ -65,7 +66,7 @@ class MemoryViewStream : public Stream {
 
   size_t read(void* buffer, size_t n) override;
   size_t write(const void*, size_t) override { return 0; }
-  int64_t seek(int64_t offset, SeekOrigin origin) override;
+  int64_t seek(int64_t offset, SeekOrigin origin) noexcept override;
 
  private:
   const unsigned char* data_;

@@ -13,7 +13,6 @@ using ApplicationExceptionHandler = std::function<void(const Exception&)>;
 
 // Replaces the process-wide handler; an empty one restores the default.
 void SetApplicationExceptionHandler(ApplicationExceptionHandler handler);
-bool HasApplicationExceptionHandler();
 // Hands the exception to the handler; false when none is installed.
 bool HandleApplicationException(const Exception& error);
 

@@ -23,7 +23,6 @@ class RecordingBeeper : public MessageBeeper {
 
 // The process-wide beeper (nullptr: silent). The caller keeps it alive.
 void setMessageBeeper(MessageBeeper* beeper);
-MessageBeeper* messageBeeper();
 // Beeps through the installed beeper, if any.
 void MessageBeep(std::uint32_t type);
 

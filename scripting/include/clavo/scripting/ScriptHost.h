@@ -87,14 +87,12 @@ class THsCustomScript : public model::TComponent {
   std::chrono::milliseconds RunBudget() const { return runBudget_; }
   void SetRunBudget(std::chrono::milliseconds budget);
   // Most bytes of script values the engine lets a script hold.
-  std::size_t MemoryCeiling() const { return memoryCeiling_; }
   void SetMemoryCeiling(std::size_t bytes);
   // Message and input boxes: offered to engines through the site, and used
   // to show script errors when the program installed no exception handler.
   void SetDialogs(script::ScriptDialogs* dialogs) { dialogs_ = com::ComPtr<script::ScriptDialogs>(dialogs); }
   script::ScriptDialogs* Dialogs() const { return dialogs_.get(); }
   std::uintptr_t WindowHandle() const { return windowHandle_; }
-  void SetWindowHandle(std::uintptr_t handle) { windowHandle_ = handle; }
 
   ThsVar* Vars() const { return vars_.get(); }
   const THsDispatchList& DispatchList() const { return dispatchList_; }

@@ -75,7 +75,6 @@ class TControl : public TComponent {
   Color GetColor() const { return color_; }
   virtual void SetColor(Color c);
   bool ParentColor() const { return parentColor_; }
-  void SetParentColor(bool v);
   int Cursor() const { return cursor_; }
   void SetCursor(int v) { cursor_ = v; }
   const std::string& Hint() const { return hint_; }
@@ -100,8 +99,8 @@ class TControl : public TComponent {
   // The top-left corner of the client area in the root container's
   // coordinates.
   Point OriginInRoot() const;
-  // Position within the parent's group (windowless or windowed), 0 = bottom.
-  int ZOrderPosition() const;
+  // Moves the control within its parent's group (windowless or windowed),
+  // 0 = bottom.
   void SetZOrderPosition(int position);
   void BringToFront();
   void SendToBack();
@@ -147,7 +146,6 @@ class TWinControl : public TControl {
 
   // Windowless controls first, then windowed ones, each group bottom to top.
   int ControlCount() const { return int(controls_.size() + winControls_.size()); }
-  TControl* Controls(int index) const;
   std::vector<TControl*> controls() const;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);

@@ -20,7 +20,6 @@ class ControlInput {
   void mouseLeftWindow();
 
   TControl* captured() const { return capture_.get(); }
-  TControl* hovered() const { return hover_.get(); }
   // The deepest visible, enabled control at a root point (the root itself
   // when no child is there), or nullptr outside the root.
   TControl* controlAt(Point p) const;

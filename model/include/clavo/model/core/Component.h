@@ -51,7 +51,6 @@ class TComponent : public TPersistent {
   int ComponentCount() const { return int(components_.size()); }
   TComponent* Components(int i) const { return components_.at(size_t(i)); }
   const std::vector<TComponent*>& components() const { return components_; }
-  int ComponentIndex() const;
   // Case-insensitive lookup among the owned components.
   TComponent* FindComponent(std::string_view name) const;
   void InsertComponent(TComponent* component);
@@ -64,7 +63,6 @@ class TComponent : public TPersistent {
   // changing nothing, when a name is in use here.
   void AdoptComponents(TComponent& other);
 
-  uint32_t ComponentState() const { return state_; }
   bool hasState(ComponentStateFlag f) const { return (state_ & f) != 0; }
   void setStateFlag(ComponentStateFlag f, bool on) { state_ = on ? (state_ | f) : (state_ & ~uint32_t(f)); }
   void SetDesigning(bool on, bool children = true);
@@ -92,8 +90,6 @@ class TComponent : public TPersistent {
   int AddDestroyHandler(std::function<void(TComponent*)> handler);
   void RemoveDestroyHandler(int id);
 
-  std::string GetNamePath() const override { return name_; }
-
  protected:
   // Called by the owner before a rename; the default checks uniqueness.
   virtual void ValidateRename(TComponent* component, const std::string& curName, const std::string& newName);
@@ -103,10 +99,6 @@ class TComponent : public TPersistent {
   void Destroying();
   // Sets the name without validation (readers of legacy files).
   void setNameRaw(std::string name);
-  // Owned components hear of insertions (opInsert) only when they ask:
-  // broadcasting every insertion to every sibling would make building a
-  // large tree quadratic, and few classes care.
-  void setReceivesInsertNotices(bool on);
 
  private:
   void removeNotification(TComponent* other);
@@ -117,8 +109,6 @@ class TComponent : public TPersistent {
 
   std::string name_;
   int32_t tag_ = 0;
-  bool receivesInsertNotices_ = false;
-  int insertListeners_ = 0;      // owned components receiving insert notices
   bool duplicateNames_ = false;  // set when unchecked names collided
   // Owned components by name in any case, for fast lookups in large trees;
   // made with the first named component (most components own none).

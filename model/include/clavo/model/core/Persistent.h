@@ -18,8 +18,6 @@ class TPersistent : public TObject {
   // Copies the content of another object. Assigning an object to itself
   // changes nothing; an unsupported source fails with "Cannot assign a %s to a %s".
   virtual void Assign(const TPersistent& source);
-  // The owner-qualified name used in messages ("Key1.Bevel").
-  virtual std::string GetNamePath() const { return ClassName(); }
 
  protected:
   virtual void AssignTo(TPersistent& dest) const;
@@ -47,7 +45,6 @@ class TCollection : public TPersistent {
   explicit TCollection(const ClassInfo& itemClass);
   ~TCollection() override;
 
-  const ClassInfo& ItemClass() const { return *itemClass_; }
   int Count() const { return int(items_.size()); }
   TCollectionItem* Items(int i) const { return items_.at(size_t(i)).get(); }
   // Appends a new item of the item class.

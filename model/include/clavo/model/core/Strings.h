@@ -15,9 +15,7 @@ class TStrings : public TPersistent {
   int Count() const { return int(lines_.size()); }
   const std::string& Strings(int i) const { return lines_.at(size_t(i)); }
   const std::vector<std::string>& lines() const { return lines_; }
-  void SetStrings(int i, const std::string& s);
   void Add(const std::string& s);
-  void Insert(int index, const std::string& s);
   void Delete(int index);
   void Clear();
   int IndexOf(const std::string& s) const;  // case-insensitive, -1 when absent

@@ -67,10 +67,8 @@ struct TypeInfo {
 // Built-in types.
 const TypeInfo& typeInteger();
 const TypeInfo& typeCardinal();
-const TypeInfo& typeSmallInt();
 const TypeInfo& typeWord();
 const TypeInfo& typeByte();
-const TypeInfo& typeShortInt();
 const TypeInfo& typeInt64();
 const TypeInfo& typeChar();
 const TypeInfo& typeBoolean();

@@ -53,9 +53,6 @@ class TFiler {
                                     const std::function<void(Stream&)>& write, bool hasData) = 0;
 
   TComponent* Root() const { return root_; }
-  TComponent* LookupRoot() const { return lookupRoot_; }
-  // The system never writes against an ancestor.
-  TPersistent* Ancestor() const { return nullptr; }
   bool isReader() const { return isReader_; }
 
  protected:
@@ -144,15 +141,14 @@ class TReader : public TFiler {
   // An int32 count that must not exceed what remains ("Stream read error").
   uint32_t ReadCount(size_t unitSize);
   // Reads the prefix of a record: flags and child position (-1 when none).
-  void ReadPrefix(uint8_t& flags, int32_t& position);
+  void ReadPrefix(FilerFlags& flags, int32_t& position);
   void ReadSignature();
   // Puts the underlying stream right after the consumed bytes.
-  void FlushBuffer();
+  void FlushBuffer() noexcept;
 
   const std::string& PropName() const { return propName_; }
   TComponent* Owner() const { return owner_; }
   TComponent* Parent() const { return parent_; }
-  void SetOwner(TComponent* c) { owner_ = c; }
   void SetParent(TComponent* c) { parent_ = c; }
 
   void DefineProperty(const std::string& name, const std::function<void(TReader&)>& read,
@@ -189,7 +185,7 @@ class TReader : public TFiler {
   void readPropValue(TObject& instance, const PropInfo& prop);
   // A short string into s, reusing its room.
   void readStrInto(std::string& s);
-  void readRecordHeader(uint8_t& flags, int32_t& position, std::string& className, std::string& name);
+  void readRecordHeader(FilerFlags& flags, int32_t& position, std::string& className, std::string& name);
   void resolveReferences();
   // The end of a whole-stream read: clears the reading flags and calls
   // Loaded on every component read, the first one first.
@@ -197,7 +193,13 @@ class TReader : public TFiler {
   // The components this read went through hold values within their rules.
   void checkReadValues();
   // Clean-up after a whole-stream read failed.
-  void abandonRead();
+  void abandonRead() noexcept;
+  // Steps over the rest of a child record whose start failed, as far as its
+  // bytes allow; false when they ended or went wrong first.
+  bool skipFailedRecord() noexcept;
+  // A child whose content failed: freed when this read created it, else
+  // kept for the clean-up of the reading flags.
+  void dropFailedComponent(const WeakRef<TComponent>& component, bool created) noexcept;
   int64_t readOrdinalOf(ValueType t);
   std::string readStringOf(ValueType t);
   std::u16string readWideStringOf(ValueType t);
@@ -263,7 +265,6 @@ class TWriter : public TFiler {
   void WriteStr(const std::string& text);  // short string, cut to 255 bytes
   void WritePropName(const std::string& name);
   void WriteSignature();
-  void WritePrefix(uint8_t flags, int32_t position);
 
   // Raw access for the converters.
   void Write(const void* data, size_t n);
@@ -281,7 +282,6 @@ class TWriter : public TFiler {
 
  private:
   void writeProperty(const TObject& instance, const PropInfo& prop);
-  void writeObjectInPlace(const TObject& object);
 
   static constexpr size_t kBufferSize = 4096;
   unsigned char buf_[kBufferSize];

@@ -31,6 +31,32 @@ enum class ValueType : uint8_t {
 
 constexpr uint8_t kMaxValueType = 20;
 
+// A record may start with a prefix byte: kRecordPrefix plus its flags.
+constexpr uint8_t kRecordPrefix = 0xF0;
+
+// The flags of a record's prefix.
+enum class FilerFlag : uint8_t {
+  Inherited = 1,  // the component exists already and is found by name
+  ChildPos = 2,   // its position among its parent's children follows
+  Inline = 4,     // it is the lookup root of its own children
+};
+
+// The set of flags a record's prefix carries.
+class FilerFlags {
+ public:
+  constexpr FilerFlags() = default;
+  // From a prefix byte: its low four bits.
+  static constexpr FilerFlags fromPrefix(uint8_t prefix) { return FilerFlags(uint8_t(prefix & 0x0F)); }
+  constexpr bool has(FilerFlag flag) const { return (bits_ & uint8_t(flag)) != 0; }
+  constexpr void set(FilerFlag flag) { bits_ |= uint8_t(flag); }
+  constexpr bool empty() const { return bits_ == 0; }
+  constexpr uint8_t prefixByte() const { return uint8_t(kRecordPrefix | bits_); }
+
+ private:
+  constexpr explicit FilerFlags(uint8_t bits) : bits_(bits) {}
+  uint8_t bits_ = 0;
+};
+
 // Records, lists and collections nest at most this deep.
 constexpr int kMaxNesting = 256;
 
