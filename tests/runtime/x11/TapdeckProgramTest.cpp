@@ -24,7 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using clavo::runtime::testing::windowList;
 using clavo::x11::testing::eventually;
 
 struct Outcome {
@@ -94,37 +93,17 @@ TEST(TapdeckProgram, WithoutADisplayItSaysSoInOneLineAndExitsWithOne) {
 
 class TapdeckSignals : public clavo::runtime::testing::TapdeckProcessTest {
  protected:
-  // A window of the program, found through the process id the toolkit puts
-  // on its windows, that is not the keyboard itself.
+  // A window of the program that is not the keyboard itself.
   Window findOtherWindow() {
     Window found = None;
     eventually(
         [&] {
-          for (Window w : windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST")) {
-            const auto pids = windowList(display_, w, "_NET_WM_PID");
-            char* name = nullptr;
-            std::string title;
-            if (XFetchName(display_, w, &name) && name) {
-              title = name;
-              XFree(name);
-            }
-            if (!pids.empty() && pid_t(pids[0]) == pid_ && title != "Tapdeck 3.0") {
-              found = w;
-              return true;
-            }
-          }
-          return false;
+          for (const auto& [w, title] : programWindows())
+            if (title != kTitle) found = w;
+          return found != None;
         },
         std::chrono::seconds(20));
     return found;
-  }
-  // SIGTERM, and the exit status once the program ended (-1: it did not).
-  int terminate() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    if (!eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10))) return -1;
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };
 
