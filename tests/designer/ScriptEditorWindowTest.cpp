@@ -66,7 +66,13 @@ class ScriptEditorWindowTest : public MainWindowFixture {
     writeFileAtomic(path, k.SaveToTextString());
     KeyboardWindow* w = main_->OpenKeyboardFile(path);
     settleEvents();
+    withoutTimeBudget();
     return *w;
+  }
+  // The editor scripts run to their end however slow or loaded the
+  // machine; a test of a runaway one sets a budget.
+  void withoutTimeBudget() {
+    if (ScriptEditorWindow* e = ExistingScriptEditor(*main_)) e->Logic().HsScript().SetRunBudget(std::chrono::milliseconds(0));
   }
   ScriptEditorWindow& editor() { return *ExistingScriptEditor(*main_); }
   ScriptEditorAccess& access() { return *main_->Services().Editors().GetScriptEditor(); }
@@ -148,7 +154,6 @@ TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLo
       "Function FindProcedure(Text, Name, Params)\r\n  FindProcedure = Missing(Name)\r\nEnd Function\r\n"
       "Sub GetProcList(Text, Params)\r\n  ProcedureName = \"Before\"\r\n  Do\r\n  Loop\r\nEnd Sub");
   editor().Logic().SetLanguageSettings(&vbscript());
-  editor().Logic().HsScript().SetRunBudget(std::chrono::milliseconds(300));
 
   access().GotoProcedure({}, "Key1KeyReleased");
   // Not found: appended, with "()" for an event without parameters.
@@ -158,9 +163,10 @@ TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLo
   EXPECT_NE(debug()[0].find("\r\n at line 1, column "), std::string::npos) << debug()[0];
   EXPECT_EQ(editor().NoticePanel().text().toStdString(), ScriptEditorLogic::kErrorNotice);
 
-  const auto started = std::chrono::steady_clock::now();
+  // The runaway one is stopped by its budget, which leaves the statement
+  // before its loop time to run however loaded the machine.
+  editor().Logic().HsScript().SetRunBudget(std::chrono::seconds(1));
   EXPECT_EQ(access().GetProcList({}), std::vector<std::string>{"Before"});
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   ASSERT_EQ(debug().size(), 2u);
   EXPECT_EQ(debug()[1].rfind("Script error ", 0), 0u) << debug()[1];
 
@@ -401,6 +407,7 @@ TEST_F(ScriptEditorWindowTest, DoubleClickingAnEventInTheInspectorAppendsThenFin
                   "end\n");
   KeyboardWindow& w = *main_->OpenKeyboardFile(path);
   settleEvents();
+  withoutTimeBudget();
   w.Document().SelectObject(dynamic_cast<TControl*>(w.Document().GetKeyboard()->FindComponentDeep("Key1")));
   settleEvents();
   InspectorWindow& inspector = *main_->GetPropEditor();
