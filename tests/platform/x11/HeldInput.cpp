@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "X11TestSupport.h"
+
 // Xlib's macros clash with GoogleTest's names: included last.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -54,7 +56,12 @@ std::string releaseHeldInput(Display* display) {
   for (KeyCode keycode : h.keys) XTestFakeKeyEvent(display, keycode, False, CurrentTime);
   for (unsigned button : h.buttons) XTestFakeButtonEvent(display, button, False, CurrentTime);
   XSync(display, False);
-  return describe(display, h);
+  // The server queues faked events and handles them after the request: the
+  // releases are waited for.
+  const std::string released = describe(display, h);
+  if (!eventually([&] { return heldInput(display).empty(); }))
+    ADD_FAILURE() << "still down on the X server after releasing it: " << heldInput(display);
+  return released;
 }
 
 void releaseInputLeftBefore(Display* display) {

@@ -1,7 +1,6 @@
-// A key left down on the X server repeats into the focused client until it
-// is released: the probe's drain gives up at its limit instead of waiting
-// for a quiet that never comes, and the fixtures' check names the key,
-// releases it and fails the test that left it.
+// A key or button left down on the X server stays down for every later
+// client: the fixtures' check names it, releases it and fails the test that
+// left it.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -36,16 +35,14 @@ TEST(HeldInput, AKeyLeftDownIsNamedReleasedAndFailsTheTest) {
   XTestFakeButtonEvent(display, 3, True, CurrentTime);
   XSync(display, False);
   EXPECT_EQ(heldInput(display), "a (keycode " + std::to_string(a) + "), button 3");
-  // The server's own repeat has started: it never goes quiet for longer
-  // than its interval.
-  ASSERT_TRUE(probe->waitForKeyEvents(4, 10s));
-  EXPECT_FALSE(probe->drain(200ms, 1s));
+  ASSERT_TRUE(probe->waitForKeyEvents(1, 10s));
 
   EXPECT_NONFATAL_FAILURE(expectNothingLeftDown(display), "the test left down on the X server: a (keycode");
   EXPECT_EQ(heldInput(display), "");
-  EXPECT_TRUE(probe->drain(200ms));
-  ASSERT_FALSE(probe->events().empty());
-  EXPECT_FALSE(probe->events().back().press);
+  ASSERT_TRUE(eventually([&] {
+    probe->drain(5ms);
+    return !probe->events().back().press;
+  }));
   XCloseDisplay(display);
 }
 

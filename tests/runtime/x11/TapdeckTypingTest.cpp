@@ -296,7 +296,9 @@ TEST_F(TapdeckTyping, AKeyHeldWhenTheProgramEndsComesUp) {
   stop();
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);
   XSync(display_, False);
-  EXPECT_EQ(x11::testing::heldInput(display_), "");
+  // The server handles the program's last releases soon after it ended.
+  EXPECT_TRUE(eventually([&] { return x11::testing::heldInput(display_).empty(); }))
+      << "still down: " << x11::testing::heldInput(display_);
   EXPECT_TRUE(probe->drain(std::chrono::milliseconds(200)));
   ASSERT_FALSE(probe->events().empty());
   EXPECT_FALSE(probe->events().back().press) << typed(*probe);
