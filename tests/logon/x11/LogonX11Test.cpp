@@ -123,7 +123,7 @@ class LogonHost : public runtime::testing::TapdeckProcessTest {
   // SIGTERM once Execute has returned: the host shuts the library down,
   // unloads it and ends cleanly. (A signal while Execute still works on a
   // slow machine waits a second for it, then ends the host by itself.)
-  bool terminateCleanly() { return executedAndIdle() && terminate() == 0; }
+  bool terminateCleanly() { return executedAndIdle() && endedCleanly(terminate()); }
 
   void click(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
@@ -289,11 +289,9 @@ class LogonHostFiles : public LogonHost {
  protected:
   Termination terminate() {
     const auto signalled = std::chrono::steady_clock::now();
-    kill(pid_, SIGTERM);
     Termination t;
-    t.ended = clavo::testing::waitForEnd(pid_, std::chrono::seconds(20));
+    t.ended = LogonHost::terminate();
     t.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
-    if (t.ended.ended) pid_ = 0;
     return t;
   }
   std::string err() const { return readText((dir_ / "err").string()); }

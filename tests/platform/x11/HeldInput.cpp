@@ -70,6 +70,9 @@ void releaseInputLeftBefore(Display* display) {
 }
 
 void expectNothingLeftDown(Display* display) {
+  // The last releases the test or its program faked may still be queued on
+  // the server.
+  eventually([&] { return heldInput(display).empty(); });
   if (const std::string left = releaseHeldInput(display); !left.empty())
     ADD_FAILURE() << "the test left down on the X server: " << left;
 }

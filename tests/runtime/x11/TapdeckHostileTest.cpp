@@ -114,7 +114,7 @@ TEST_F(TapdeckHostile, ALoopingTimerProcedureLeavesTheWindowResponsiveAndSigterm
   EXPECT_LT(worst.count(), 2000);
 
   const auto signalled = Clock::now();
-  EXPECT_EQ(terminate(), 0);
+  EXPECT_TRUE(endedCleanly(terminate()));
   const auto ended = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
   std::printf("SIGTERM to exit: %lld ms\n", static_cast<long long>(ended.count()));
 }

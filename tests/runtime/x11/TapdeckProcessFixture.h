@@ -11,11 +11,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "HeldInput.h"
+#include "SpecialFiles.h"
 #include "TapdeckLauncher.h"
 #include "X11TestSupport.h"
 
@@ -115,7 +117,7 @@ class TapdeckProcessTest : public ::testing::Test {
   // program to end.
   bool closeAndWait(Window w) {
     askToClose(w);
-    return waitForExit(std::chrono::seconds(10)) == 0;
+    return endedCleanly(waitForEnd(std::chrono::seconds(10)));
   }
 
   // Asks a window to close as a window manager does.
@@ -131,23 +133,23 @@ class TapdeckProcessTest : public ::testing::Test {
     XFlush(display_);
   }
 
-  static constexpr int kNotEnded = -1;
-  static constexpr int kKilled = -2;
+  using Ended = clavo::testing::Ended;
+  static bool endedCleanly(const Ended& e) { return e.ended && WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0; }
 
-  // Waits for the program to end: its exit code, kKilled when a signal
-  // ended it, kNotEnded when it still runs after `timeout`.
-  int waitForExit(std::chrono::milliseconds timeout) {
-    int status = 0;
-    if (!eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout)) return kNotEnded;
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : kKilled;
+  // Waits at most `limit` for the program to end.
+  Ended waitForEnd(std::chrono::milliseconds limit) {
+    const Ended e = clavo::testing::waitForEnd(pid_, limit);
+    if (e.ended) pid_ = 0;
+    return e;
   }
 
-  // SIGTERM, as a session that ends sends it, and the exit code once the
-  // program ended (kNotEnded, kKilled as above).
-  int terminate(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  // SIGTERM, as a session that ends sends it, and SIGCONT after it, as the
+  // session's manager sends it, so that a stopped program gets it too; how
+  // the program ended.
+  Ended terminate(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     kill(pid_, SIGTERM);
-    return waitForExit(timeout);
+    kill(pid_, SIGCONT);
+    return waitForEnd(limit);
   }
 
   // Ends the program, if it still runs, with SIGTERM, so that it releases
@@ -155,15 +157,24 @@ class TapdeckProcessTest : public ::testing::Test {
   // is killed.
   void stop() {
     if (pid_ <= 0) return;
-    const int code = terminate();
-    if (code == kNotEnded) {
+    const Ended e = terminate();
+    if (!e.ended) {
       ADD_FAILURE() << "the program did not end on SIGTERM";
       kill(pid_, SIGKILL);
-      waitForExit(std::chrono::seconds(20));
+      waitForEnd(std::chrono::seconds(20));
       pid_ = 0;
       return;
     }
-    EXPECT_EQ(code, 0) << "the program did not end cleanly on SIGTERM";
+    EXPECT_TRUE(endedCleanly(e)) << "the program did not end cleanly on SIGTERM: status " << e.status;
+  }
+
+  // The state of a process as the kernel shows it (S sleeping, T stopped,
+  // Z ended...), 0 when there is none.
+  static char processState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : 0;
   }
 
   Rect geometry(Window w) {

@@ -110,7 +110,7 @@ class TapdeckSignals : public clavo::runtime::testing::TapdeckProcessTest {
 TEST_F(TapdeckSignals, EndTheProgramWhileTheOpenDialogIsUp) {
   launch({"-o"});
   ASSERT_NE(findOtherWindow(), None);
-  EXPECT_EQ(terminate(), 0);
+  EXPECT_TRUE(endedCleanly(terminate()));
 }
 
 TEST_F(TapdeckSignals, EndTheProgramWhileTheClickToPlaceOverlayIsUpAndSaveTheSettings) {
@@ -118,7 +118,7 @@ TEST_F(TapdeckSignals, EndTheProgramWhileTheClickToPlaceOverlayIsUpAndSaveTheSet
   // settings were read.
   launch({"-mc", "-p0", "-nm"});
   ASSERT_NE(findOtherWindow(), None);
-  EXPECT_EQ(terminate(), 0);
+  EXPECT_TRUE(endedCleanly(terminate()));
   const std::string reg = userReg();
   EXPECT_NE(reg.find("\"MoveMode\"=dword:00000001"), std::string::npos) << reg;
   EXPECT_NE(reg.find("\"MenuOn\"=dword:00000000"), std::string::npos) << reg;
@@ -130,7 +130,7 @@ TEST_F(TapdeckSignals, AMissingKeyboardFileIsReportedAndTheKeyboardStillStarts) 
                                                 {"QT_QPA_PLATFORM=xcb"}, {}, errFile);
   ASSERT_NE(pid_, 0);
   ASSERT_NE(findTapdeck(), None);
-  EXPECT_EQ(terminate(), 0);
+  EXPECT_TRUE(endedCleanly(terminate()));
   const std::string err = readAll(errFile);
   EXPECT_NE(err.find("keyboard file not found: " + (dir_ / "gone.kbt").string()), std::string::npos) << err;
 }
