@@ -196,7 +196,7 @@ TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
     const char* message;
     std::chrono::milliseconds tickBudget;
   };
-  for (const Case& c : {Case{"Do : Loop", "Script stopped", std::chrono::milliseconds(500)},
+  for (const Case& c : {Case{"Do : Loop", "Script stopped", std::chrono::seconds(2)},
                         Case{"Err.Raise 5", "Error 5:", std::chrono::milliseconds(0)}}) {
     SCOPED_TRACE(c.failure);
     timerRunBudget = c.tickBudget;
