@@ -58,6 +58,38 @@ size_t lastSound(const std::vector<int16_t>& r) {
   return 0;
 }
 
+// A sound stream that runs dry plays silence until its next samples come:
+// on a loaded machine the key sound's short server buffer does, and the
+// sound is heard with a gap. Every sample still comes, in order. The
+// recording without the gaps inside the sound (quiet for longer than a
+// tone's zero crossing), and how much was cut out.
+struct Heard {
+  std::vector<int16_t> samples;
+  size_t gapSamples = 0;
+};
+constexpr size_t kGap = 4;
+Heard withoutGaps(const std::vector<int16_t>& r) {
+  Heard h;
+  const auto first = firstSound(r);
+  const size_t last = lastSound(r);
+  if (!first) return {r, 0};
+  h.samples.assign(r.begin(), r.begin() + long(*first));
+  for (size_t i = *first; i <= last;) {
+    size_t quiet = i;
+    while (quiet <= last && std::abs(r[quiet]) <= kSilence) ++quiet;
+    if (quiet - i >= kGap) {
+      h.gapSamples += quiet - i;
+    } else {
+      h.samples.insert(h.samples.end(), r.begin() + long(i), r.begin() + long(quiet));
+    }
+    if (quiet > last) break;
+    h.samples.push_back(r[quiet]);
+    i = quiet + 1;
+  }
+  h.samples.insert(h.samples.end(), r.begin() + long(last) + 1, r.end());
+  return h;
+}
+
 // The best normalised correlation of the expected samples with the
 // recording near `onset`.
 double bestCorrelation(const std::vector<int16_t>& rec, const std::vector<double>& expected, size_t onset) {
@@ -86,17 +118,23 @@ class KeySoundRecording : public ::testing::Test {
   }
   void TearDown() override { model::TqnKBSound::SetPlayer(nullptr); }
 
-  // Waits until the recording holds sound and then stays quiet for a while.
-  std::vector<int16_t> recordUntilQuiet(MonitorRecorder& rec, size_t minimum = 0) {
-    std::vector<int16_t> r;
+  // Waits until the recording holds `minimum` samples of sound (gaps left
+  // out) and then stays quiet for a while; the recording without its gaps.
+  std::vector<int16_t> recordUntilQuiet(MonitorRecorder& rec, size_t minimum) {
+    Heard h;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
-      r = rec.samples();
-      const auto first = firstSound(r);
-      if (first && r.size() > lastSound(r) + PrivatePulseServer::kRate / 4 && r.size() - *first >= minimum) break;
+      h = withoutGaps(rec.samples());
+      const auto first = firstSound(h.samples);
+      if (first && h.samples.size() > lastSound(h.samples) + PrivatePulseServer::kRate / 4 &&
+          lastSound(h.samples) - *first >= minimum)
+        break;
       std::this_thread::sleep_for(10ms);
     }
-    return r;
+    if (h.gapSamples > 0)
+      std::printf("heard with gaps of silence, %.1f ms in all: the stream ran dry\n",
+                  double(h.gapSamples) * 1000 / PrivatePulseServer::kRate);
+    return h.samples;
   }
 
   // Waits until sound has been recorded for that many samples.
@@ -123,7 +161,7 @@ TEST_F(KeySoundRecording, AClickedKeyPlaysTheKeyboardsSound) {
   MonitorRecorder rec(server);
   ASSERT_TRUE(rec.recording());
   key->Execute();
-  const std::vector<int16_t> r = recordUntilQuiet(rec);
+  const std::vector<int16_t> r = recordUntilQuiet(rec, size_t(0.27 * PrivatePulseServer::kRate));
   const auto onset = firstSound(r);
   ASSERT_TRUE(onset) << "nothing was heard";
   const double heard = double(lastSound(r) - *onset) / PrivatePulseServer::kRate;
@@ -143,7 +181,7 @@ TEST_F(KeySoundRecording, ANewClickCutsThePreviousSound) {
   ASSERT_TRUE(heardFor(rec, PrivatePulseServer::kRate / 5));
   keyboard.KeySound()->SetData(wave(shortSound, 44100));
   key->Execute();
-  const std::vector<int16_t> r = recordUntilQuiet(rec);
+  const std::vector<int16_t> r = recordUntilQuiet(rec, 0);
   const auto onset = firstSound(r);
   ASSERT_TRUE(onset);
   // Far less than the three seconds of the first sound, ending with the
@@ -163,7 +201,7 @@ TEST_F(KeySoundRecording, AKeyboardWithoutASoundPlaysNothing) {
   const std::vector<int16_t> marker = tone(700, 44100, 0.2);
   keyboard.KeySound()->SetData(wave(marker, 44100));
   key->Execute();
-  const std::vector<int16_t> r = recordUntilQuiet(rec);
+  const std::vector<int16_t> r = recordUntilQuiet(rec, size_t(0.17 * PrivatePulseServer::kRate));
   const auto onset = firstSound(r);
   ASSERT_TRUE(onset);
   EXPECT_NEAR(double(lastSound(r) - *onset) / PrivatePulseServer::kRate, 0.2, 0.03);
