@@ -76,10 +76,14 @@ TEST(HeldInput, AKeyLeftDownIsNamedReleasedAndFailsTheTest) {
 
     EXPECT_NONFATAL_FAILURE(expectNothingLeftDown(display), "the test left down on the X server: a (keycode");
     EXPECT_EQ(heldInput(display), "");
-    ASSERT_TRUE(eventually([&] {
-      probe->drain(5ms);
-      return !probe->events().back().press;
-    }));
+    // The server repeated the key while it was down: the probe reads
+    // through the repeats to the release, however loaded the machine.
+    ASSERT_TRUE(eventually(
+        [&] {
+          probe->drain(5ms);
+          return !probe->events().back().press;
+        },
+        60s));
   }
   XCloseDisplay(display);
 }
