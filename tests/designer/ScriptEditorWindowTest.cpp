@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -190,16 +191,18 @@ TEST_F(ScriptEditorWindowTest, AnEditorScriptWhoseGlobalCodeLoopsIsStoppedOnce) 
   const std::string script = vbscript().EditorScript()->Text();
   vbscript().EditorScript()->SetText("Do\r\nLoop\r\n" + script);
   const auto budget = scripting::THsCustomScript::kDefaultRunBudget;
+  // In processor time, which a loaded machine does not stretch: a run of
+  // the loop uses at most its budget of it.
   auto timed = [](const std::function<void()>& step) {
-    const auto started = std::chrono::steady_clock::now();
+    const std::clock_t started = std::clock();
     step();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    return std::chrono::milliseconds(long(double(std::clock() - started) * 1000 / CLOCKS_PER_SEC));
   };
   const auto opening = timed([&] { openWithScript("Dim Count"); });
   std::printf("opening with the looping editor script: %lld ms (budget %lld ms)\n",
               static_cast<long long>(opening.count()), static_cast<long long>(budget.count()));
-  // The budget and a second, made generous for a loaded machine under the
-  // sanitizers; each further run of the loop would cost a budget more.
+  // The budget and a few seconds for the sanitizers; each further run of
+  // the loop would cost a budget more.
   EXPECT_LT(opening, budget + std::chrono::seconds(4));
   ASSERT_EQ(debug().size(), 1u);
   EXPECT_EQ(debug()[0].rfind("Script error ", 0), 0u) << debug()[0];
