@@ -446,7 +446,7 @@ void TfrmTapdeck::KeyboardTimerTimer() {
     TfrmTapdeck& w;
     std::chrono::milliseconds saved;
     explicit TickScope(TfrmTapdeck& window) : w(window), saved(window.hsScript_->RunBudget()) {
-      w.hsScript_->SetRunBudget(kTimerRunBudget);
+      w.hsScript_->SetRunBudget(w.s_.timerRunBudget);
       w.inTimerTick_ = true;
     }
     ~TickScope() {

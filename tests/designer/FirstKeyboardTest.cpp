@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusReply>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -43,9 +45,11 @@
 #include <thread>
 
 #include "DBusPreviewPort.h"
+#include "HeldInput.h"
 #include "KeyProbeWindow.h"
 #include "MainWindow.h"
 #include "QtDesignerUi.h"
+#include "clavo/automation/SoftkeysProxy.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
@@ -157,18 +161,36 @@ class User {
   Program program_;
 };
 
-// The top-level X windows the window manager lists, by name.
-Window clientNamed(Display* d, const std::string& name) {
+Window windowProperty(Display* d, Window w, const char* property, Atom type) {
+  Atom actual;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window value = None;
+  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 4096, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32 && count >= 1)
+    value = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return value;
+}
+
+// The top-level X window of the process `pid` that the window manager lists
+// under `name`, else None. A window of another program of the same name
+// (one left over by an earlier test) is never taken for it.
+Window clientOf(Display* d, pid_t pid, const std::string& name) {
   Atom type;
   int format;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   Window found = None;
-  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096, False,
+  if (pid > 0 &&
+      XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096, False,
                          XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
       data) {
     auto* ids = reinterpret_cast<Window*>(data);
     for (unsigned long i = 0; i < count && found == None; ++i) {
+      if (pid_t(windowProperty(d, ids[i], "_NET_WM_PID", XA_CARDINAL)) != pid) continue;
       char* title = nullptr;
       if (XFetchName(d, ids[i], &title) && title) {
         if (name == title) found = ids[i];
@@ -180,18 +202,13 @@ Window clientNamed(Display* d, const std::string& name) {
   return found;
 }
 
-pid_t pidOfWindow(Display* d, Window w) {
-  Atom type;
-  int format;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  pid_t pid = 0;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
-      data && count == 1)
-    pid = pid_t(*reinterpret_cast<unsigned long*>(data));
-  if (data) XFree(data);
-  return pid;
+// The runtime serving the preview (the one the bus started for it), 0
+// while there is none.
+pid_t previewRuntime(const clavo::designer::DBusPreviewPort& preview) {
+  if (!preview.Runtime()) return 0;
+  const QDBusReply<uint> pid =
+      QDBusConnection::sessionBus().interface()->servicePid(QString::fromStdString(preview.Runtime()->ServerName()));
+  return pid.isValid() ? pid_t(pid.value()) : 0;
 }
 
 bool processGone(pid_t pid) {
@@ -210,6 +227,7 @@ class FirstKeyboard : public ::testing::Test {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
+    clavo::x11::testing::releaseInputLeftBefore(display_);
     // The runtime the bus starts shows on this display, and its leaks are
     // judged as the runtime's tests judge them.
     qDBusRegisterMetaType<QMap<QString, QString>>();
@@ -229,11 +247,21 @@ class FirstKeyboard : public ::testing::Test {
     fs::copy(fs::path(PADFORGE_DIR) / "guide", dir_ / "guide");
   }
   void TearDown() override {
+    // A preview still running ends as a session ends it (it lets go of the
+    // keys it holds); one that does not is killed.
     if (tapdeck_ > 0 && !processGone(tapdeck_)) {
       kill(tapdeck_, SIGTERM);
-      eventually([&] { return processGone(tapdeck_); }, 10s);
+      kill(tapdeck_, SIGCONT);
+      if (!eventually([&] { return processGone(tapdeck_); }, 20s)) {
+        ADD_FAILURE() << "the preview did not end on SIGTERM";
+        kill(tapdeck_, SIGKILL);
+        eventually([&] { return processGone(tapdeck_); }, 20s);
+      }
     }
-    if (display_) XCloseDisplay(display_);
+    if (display_) {
+      clavo::x11::testing::expectNothingLeftDown(display_);
+      XCloseDisplay(display_);
+    }
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
@@ -517,7 +545,8 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
       // Shown, and placed: it comes up at a place of its own and then goes
       // to its corner of the screen.
       if (!step("the Tapdeck preview", [&] {
-            tapdeck = clientNamed(display_, "Tapdeck 3.0");
+            if (tapdeck_ <= 0) tapdeck_ = onGui([&] { return previewRuntime(preview); });
+            tapdeck = clientOf(display_, tapdeck_, "Tapdeck 3.0");
             XWindowAttributes a{};
             if (tapdeck == None || !XGetWindowAttributes(display_, tapdeck, &a) || a.map_state != IsViewable) return false;
             Window child;
@@ -526,7 +555,6 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
                    y + a.height <= DisplayHeight(display_, DefaultScreen(display_));
           }, 90s))
         return;
-      tapdeck_ = pidOfWindow(display_, tapdeck);
       // Key1 as the saved file places it.
       const std::string text = clavo::readFile(saved);
       std::smatch m;

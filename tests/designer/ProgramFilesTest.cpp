@@ -28,9 +28,11 @@ namespace fs = std::filesystem;
 using clavo::testing::SpecialFile;
 using Clock = std::chrono::steady_clock;
 
-// Generous for a loaded machine under the sanitizers: the faults these
-// catch wait for ever, or read gigabytes.
-constexpr auto kReadTime = std::chrono::seconds(5);
+// The faults these catch wait for ever (a FIFO's rescue then finds its
+// reader waiting) or read gigabytes (the memory shows it); the time is a
+// bound far beyond any machine, loaded and under the sanitizers, for a
+// read that never ends.
+constexpr auto kReadTime = std::chrono::seconds(60);
 constexpr long kReadMemory = 100L << 20;
 
 class DesignerSpecialFiles : public MainWindowFixture {
@@ -97,6 +99,7 @@ TEST_F(DesignerSpecialFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
         openMainWindow();
         settleEvents();
       });
+      EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
       // It works: a new keyboard with a key.
       triggerAction(*main_, ActionId::FileNew);
       ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
@@ -166,6 +169,7 @@ TEST_F(DesignerSpecialFiles, FilesItOpensOnDemandAreRefusedWithAMessage) {
       ui_.messages.clear();
       std::string message;
       measured([&] { message = r.read(); });
+      EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
       EXPECT_TRUE(refuses(message, r.context, path, special));
       EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
     }

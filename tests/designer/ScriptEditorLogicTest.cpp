@@ -33,10 +33,13 @@ class ScriptEditorLogicTest : public ::testing::Test {
     vbs_->SetParmDelimiter(",");
     keyboard_.KeyboardScript()->SetText("Dim Count\r\n");
   }
-  // A logic whose language runs `editorScript`, showing the keyboard.
+  // A logic whose language runs `editorScript`, showing the keyboard. The
+  // editor scripts run to their end however slow or loaded the machine; a
+  // test of a runaway one sets a budget.
   ScriptEditorLogic& start(const std::string& editorScript) {
     vbs_->EditorScript()->SetText(editorScript);
     logic_ = std::make_unique<ScriptEditorLogic>(options_, debug_, view_);
+    logic_->HsScript().SetRunBudget(std::chrono::milliseconds(0));
     logic_->SetKeyboard(&keyboard_);
     return *logic_;
   }
@@ -142,7 +145,9 @@ TEST_F(ScriptEditorLogicTest, ScriptErrorsAndMissingFunctionsGoToTheDebugLog) {
 TEST_F(ScriptEditorLogicTest, ARunawayEditorScriptIsStoppedAndReported) {
   start("Function FindProcedure(Text, Name, Params)\r\n  Do\r\n  Loop\r\nEnd Function\r\n"
         "Sub GetProcList(Text, Params)\r\n  ProcedureName = \"Early\"\r\n  While True\r\n  Wend\r\nEnd Sub");
-  logic_->HsScript().SetRunBudget(std::chrono::milliseconds(200));
+  // Long enough for the statement before a loop, however loaded the
+  // machine.
+  logic_->HsScript().SetRunBudget(std::chrono::seconds(1));
   logic_->GotoProcedure("K", {});
   EXPECT_EQ(view_.lines.size(), 5u);  // stopped: not found, appended
   EXPECT_EQ(procList({}), std::vector<std::string>{"Early"});

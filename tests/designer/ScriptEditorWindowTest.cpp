@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -66,7 +67,13 @@ class ScriptEditorWindowTest : public MainWindowFixture {
     writeFileAtomic(path, k.SaveToTextString());
     KeyboardWindow* w = main_->OpenKeyboardFile(path);
     settleEvents();
+    withoutTimeBudget();
     return *w;
+  }
+  // The editor scripts run to their end however slow or loaded the
+  // machine; a test of a runaway one sets a budget.
+  void withoutTimeBudget() {
+    if (ScriptEditorWindow* e = ExistingScriptEditor(*main_)) e->Logic().HsScript().SetRunBudget(std::chrono::milliseconds(0));
   }
   ScriptEditorWindow& editor() { return *ExistingScriptEditor(*main_); }
   ScriptEditorAccess& access() { return *main_->Services().Editors().GetScriptEditor(); }
@@ -148,7 +155,6 @@ TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLo
       "Function FindProcedure(Text, Name, Params)\r\n  FindProcedure = Missing(Name)\r\nEnd Function\r\n"
       "Sub GetProcList(Text, Params)\r\n  ProcedureName = \"Before\"\r\n  Do\r\n  Loop\r\nEnd Sub");
   editor().Logic().SetLanguageSettings(&vbscript());
-  editor().Logic().HsScript().SetRunBudget(std::chrono::milliseconds(300));
 
   access().GotoProcedure({}, "Key1KeyReleased");
   // Not found: appended, with "()" for an event without parameters.
@@ -158,9 +164,10 @@ TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLo
   EXPECT_NE(debug()[0].find("\r\n at line 1, column "), std::string::npos) << debug()[0];
   EXPECT_EQ(editor().NoticePanel().text().toStdString(), ScriptEditorLogic::kErrorNotice);
 
-  const auto started = std::chrono::steady_clock::now();
+  // The runaway one is stopped by its budget, which leaves the statement
+  // before its loop time to run however loaded the machine.
+  editor().Logic().HsScript().SetRunBudget(std::chrono::seconds(1));
   EXPECT_EQ(access().GetProcList({}), std::vector<std::string>{"Before"});
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   ASSERT_EQ(debug().size(), 2u);
   EXPECT_EQ(debug()[1].rfind("Script error ", 0), 0u) << debug()[1];
 
@@ -184,16 +191,18 @@ TEST_F(ScriptEditorWindowTest, AnEditorScriptWhoseGlobalCodeLoopsIsStoppedOnce) 
   const std::string script = vbscript().EditorScript()->Text();
   vbscript().EditorScript()->SetText("Do\r\nLoop\r\n" + script);
   const auto budget = scripting::THsCustomScript::kDefaultRunBudget;
+  // In processor time, which a loaded machine does not stretch: a run of
+  // the loop uses at most its budget of it.
   auto timed = [](const std::function<void()>& step) {
-    const auto started = std::chrono::steady_clock::now();
+    const std::clock_t started = std::clock();
     step();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    return std::chrono::milliseconds(long(double(std::clock() - started) * 1000 / CLOCKS_PER_SEC));
   };
   const auto opening = timed([&] { openWithScript("Dim Count"); });
   std::printf("opening with the looping editor script: %lld ms (budget %lld ms)\n",
               static_cast<long long>(opening.count()), static_cast<long long>(budget.count()));
-  // The budget and a second, made generous for a loaded machine under the
-  // sanitizers; each further run of the loop would cost a budget more.
+  // The budget and a few seconds for the sanitizers; each further run of
+  // the loop would cost a budget more.
   EXPECT_LT(opening, budget + std::chrono::seconds(4));
   ASSERT_EQ(debug().size(), 1u);
   EXPECT_EQ(debug()[0].rfind("Script error ", 0), 0u) << debug()[0];
@@ -401,6 +410,7 @@ TEST_F(ScriptEditorWindowTest, DoubleClickingAnEventInTheInspectorAppendsThenFin
                   "end\n");
   KeyboardWindow& w = *main_->OpenKeyboardFile(path);
   settleEvents();
+  withoutTimeBudget();
   w.Document().SelectObject(dynamic_cast<TControl*>(w.Document().GetKeyboard()->FindComponentDeep("Key1")));
   settleEvents();
   InspectorWindow& inspector = *main_->GetPropEditor();

@@ -13,6 +13,7 @@
 #include "clavo/designer/scripts/ScriptEditorLogic.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/scripting/ScriptHost.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
@@ -59,6 +60,9 @@ TEST_F(ScriptedKeyboardRuns, AProcedureAppendedInTheScriptEditorRunsWhenTheKeyIs
     ASSERT_TRUE(designer::LoadOptions(options, SHIPPED_OPTIONS));
     designer::testing::RecordingScriptEditView view;
     designer::ScriptEditorLogic editor(options, services.debugLines, view);
+    // The editor scripts run to their end however slow or loaded the
+    // machine.
+    editor.HsScript().SetRunBudget(std::chrono::milliseconds(0));
     editor.SetKeyboard(doc.GetKeyboard());
     editor.GotoProcedure("Key1KeyPressed", {"Sender"});
     ASSERT_EQ(view.lines.size(), 5u);

@@ -86,6 +86,9 @@ on_bus() {
   mkdir -p "$work/elsewhere"
   (cd "$work/elsewhere" && exec "${args[@]}") 2>"$work/tapdeck.err" &
   local tapdeck=$! window=""
+  # A check that fails leaves no Tapdeck running: it ends as a session ends
+  # it.
+  trap "kill -TERM $tapdeck 2>/dev/null" EXIT
   find_window() {
     window=$(xdotool search --pid "$tapdeck" --name '^Tapdeck 3\.0$' 2>/dev/null | head -1)
     [ -n "$window" ]
@@ -106,6 +109,16 @@ on_bus() {
   }
   eventually sized || fail "the window is $shown, the keyboard ${width}x${height}"
   kill -TERM "$tapdeck"
+  ended() {
+    local state
+    state=$(sed -n 's/^.*) \(.\).*/\1/p' "/proc/$tapdeck/stat" 2>/dev/null)
+    [ -z "$state" ] || [ "$state" = Z ]
+  }
+  if ! eventually ended; then
+    kill -KILL "$tapdeck"
+    fail "Tapdeck did not end on SIGTERM"
+  fi
+  trap - EXIT
   wait "$tapdeck"
   local rc=$?
   [ $rc -eq 0 ] || {

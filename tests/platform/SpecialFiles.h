@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -122,7 +123,8 @@ inline Ended waitForEnd(pid_t pid, std::chrono::milliseconds limit) {
 
 // A reader that waits for a FIFO's writer would hang the test: after the
 // deadline this opens the FIFO for writing once, so the reader goes on and
-// the test fails on its time instead.
+// the test fails instead. The open succeeds only while a reader has the
+// FIFO open: rescued() says a reader was waiting, however slow the machine.
 class FifoRescue {
  public:
   FifoRescue(std::filesystem::path fifo, std::chrono::seconds after)
@@ -130,8 +132,12 @@ class FifoRescue {
           std::unique_lock lock(mutex_);
           if (done_.wait_for(lock, after, [this] { return finished_; })) return;
           const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-          if (fd >= 0) ::close(fd);
+          if (fd >= 0) {
+            rescued_ = true;
+            ::close(fd);
+          }
         }) {}
+  bool rescued() const { return rescued_; }
   ~FifoRescue() {
     {
       std::lock_guard lock(mutex_);
@@ -145,6 +151,7 @@ class FifoRescue {
   std::mutex mutex_;
   std::condition_variable done_;
   bool finished_ = false;
+  std::atomic<bool> rescued_{false};
   std::thread thread_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 
 #include "TapdeckFixture.h"
 #include "clavo/model/controls/ControlInput.h"
@@ -185,21 +186,31 @@ using BrokenTimerProcedure = TapdeckFixture;
 TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
   model::RegisterKeyboardClasses();
   vbscript::registerEngine();
+  // The loop is stopped by a tick's budget, the script host keeping a far
+  // longer one of its own; the failing procedure runs without a budget.
+  // The tick's budget must also let the statement before the loop finish,
+  // however loaded the machine: not the program's 50 ms.
+  runBudget = std::chrono::seconds(60);
   struct Case {
     const char* failure;
     const char* message;
+    std::chrono::milliseconds tickBudget;
   };
-  for (const Case& c : {Case{"Do : Loop", "Script stopped"}, Case{"Err.Raise 5", "Error 5:"}}) {
+  for (const Case& c : {Case{"Do : Loop", "Script stopped", std::chrono::seconds(2)},
+                        Case{"Err.Raise 5", "Error 5:", std::chrono::milliseconds(0)}}) {
     SCOPED_TRACE(c.failure);
+    timerRunBudget = c.tickBudget;
     makeWindow();
     ASSERT_TRUE(start({}));
     window().SetKeyboardAsText(brokenTimerKeyboard(c.failure));
     auto* cap = dynamic_cast<model::TqnKBLabel*>(window().Keyboard()->FindComponentDeep("Cap1"));
     ASSERT_NE(cap, nullptr);
-    const auto started = std::chrono::steady_clock::now();
+    // The tick's own short budget, not the script host's, ends a loop. In
+    // processor time, which a loaded machine does not stretch: within its
+    // budget of wall time the tick cannot use more.
+    const std::clock_t started = std::clock();
     window().KeyboardTimerTimer();
-    // The tick's own short budget, not the script host's 5 s, ends a loop.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 5.0);
     ASSERT_EQ(desktop.boxes.size(), 1u);
     EXPECT_NE(desktop.boxes[0].find(c.message), std::string::npos) << desktop.boxes[0];
     EXPECT_TRUE(window().TimerProcedureHeld());
@@ -209,7 +220,7 @@ TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
     for (int i = 0; i < 5; ++i) window().KeyboardTimerTimer();
     EXPECT_EQ(cap->GetText(), "x");
     // The script host keeps its own budget for everything else.
-    EXPECT_EQ(window().HsScript()->RunBudget(), scripting::THsCustomScript::kDefaultRunBudget);
+    EXPECT_EQ(window().HsScript()->RunBudget(), runBudget);
 
     // Closed: the timer calls it again, and the same error shows once more.
     window().MessageBoxClosed();

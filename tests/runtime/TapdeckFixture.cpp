@@ -47,7 +47,9 @@ TfrmTapdeck& TapdeckFixture::makeWindow() {
   s.fileExists = [this](const std::string& f) { return existingFiles.count(f) > 0; };
   s.sendRepeat = [this](model::TqnKBKeyboard&, int count) { repeatsSent.push_back(count); };
   s.printError = [this](const std::string& message) { printed.push_back(message); };
+  s.timerRunBudget = timerRunBudget;
   windowPtr = std::make_unique<TfrmTapdeck>(std::move(s));
+  windowPtr->HsScript()->SetRunBudget(runBudget);
   SetFrmTapdeck(windowPtr.get());
   model::SetRuntimeKeyboardTimer(windowPtr.get());
   return *windowPtr;

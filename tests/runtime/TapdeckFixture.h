@@ -4,6 +4,7 @@
 // stream keyboard files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -37,6 +38,11 @@ class TapdeckFixture : public ::testing::Test {
 
   // The build of the window that makeWindow makes.
   TapdeckVariant variant = TapdeckVariant::Program;
+  // The time budgets of its scripts and of its timer ticks' procedures.
+  // The tests' scripts are not meant to be stopped: they run without one,
+  // however slow or loaded the machine; a test that stops a script sets
+  // its own.
+  std::chrono::milliseconds runBudget{0}, timerRunBudget{0};
   std::filesystem::path dir;
   std::unique_ptr<Registry> registry;
   RecordingWindowPorts ports;

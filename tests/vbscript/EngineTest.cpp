@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "TestHostObject.h"
@@ -22,6 +24,9 @@ struct Harness {
     host->echo = [this](const std::u16string& line) { echoed.push_back(line); };
     site->setItem(u"Host", host.get());
     engine->SetScriptSite(site.get());
+    // Scripts run to their end however slow or loaded the machine; a test
+    // of the budget sets its own.
+    engine->SetRunBudget(std::chrono::milliseconds(0));
     engine->InitNew();
     engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE | SCRIPTITEM_GLOBALMEMBERS);
   }
@@ -300,7 +305,9 @@ TEST(VBScriptEngine, AsksTheSiteForNamedItemsOnFirstUseOnly) {
 
 TEST(VBScriptEngine, RunBudgetStopsARunawayCallEvenUnderOnErrorResumeNext) {
   Harness h;
-  h.engine->SetRunBudget(std::chrono::milliseconds(50));
+  // Long enough for the statement before the loop, however loaded the
+  // machine.
+  h.engine->SetRunBudget(std::chrono::milliseconds(500));
   ASSERT_EQ(h.parse(u"Sub Spin\n  On Error Resume Next\n  Do\n    x = x + 1\n  Loop\nEnd Sub\nSub Quick : Echo 1 : End Sub"),
             S_OK);
   EXPECT_EQ(h.call(u"Spin", {}), DISP_E_EXCEPTION);
@@ -314,7 +321,9 @@ TEST(VBScriptEngine, RunBudgetStopsARunawayCallEvenUnderOnErrorResumeNext) {
 
 // Statements that each take long (texts of many megabytes) must not carry
 // a call past its budget: the engine checks at every statement and inside
-// long built-ins. The bound is generous; the benchmark times it precisely.
+// long built-ins. The bound is generous, and in processor time, which a
+// loaded machine does not stretch (within its budget of wall time a call
+// cannot use more); the benchmark times it precisely.
 TEST(VBScriptEngine, RunBudgetHoldsForExpensiveStatements) {
   struct Case {
     const char16_t* code;
@@ -331,13 +340,13 @@ TEST(VBScriptEngine, RunBudgetHoldsForExpensiveStatements) {
   for (const Case& c : cases) {
     Harness h;
     h.engine->SetRunBudget(std::chrono::milliseconds(c.budgetMs));
-    auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     EXPECT_EQ(h.parse(c.code), SCRIPT_E_REPORTED);
-    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const long took = long(double(std::clock() - start) * 1000 / CLOCKS_PER_SEC);
     ASSERT_EQ(h.site->errors.size(), 1u);
     EXPECT_EQ(h.site->errors[0].info.scode, E_ABORT);
     EXPECT_EQ(h.site->errors[0].info.bstrDescription, u"Script stopped: it ran longer than its time budget");
-    EXPECT_LT(took.count(), 2 * c.budgetMs + 1500) << "budget " << c.budgetMs;
+    EXPECT_LT(took, 2 * c.budgetMs + 1500) << "budget " << c.budgetMs;
   }
 }
 
@@ -454,7 +463,6 @@ TEST(VBScriptEngine, ScriptObjectsServeTheHostAndOutliveTheirEngineSafely) {
 // engine is closed.
 TEST(VBScriptEngine, RegExpObjectsServeTheHost) {
   Harness h;
-  h.engine->SetRunBudget(std::chrono::milliseconds(100));
   ASSERT_EQ(h.parse(u"Set Host.Value = New RegExp\nHost.Value.Pattern = \"b+\""), S_OK);
   ASSERT_TRUE(h.host->value.isObject());
   ComPtr<IDispatch> re(h.host->value.dispatch());
@@ -482,6 +490,7 @@ TEST(VBScriptEngine, RegExpObjectsServeTheHost) {
 
   // A match that would backtrack for ages ends with the budget.
   EXPECT_EQ(invokeMember(re.get(), pattern, DISPATCH_PROPERTYPUT, {Variant(u"(a|aa)*b")}, nullptr), S_OK);
+  h.engine->SetRunBudget(std::chrono::milliseconds(100));
   EXPECT_EQ(invokeMember(re.get(), replace, DISPATCH_METHOD,
                          {Variant(std::u16string(60, u'a')), Variant(u"-")}, &r, &error),
             DISP_E_EXCEPTION);

@@ -2,7 +2,10 @@
 // global members) whose Echo prints each call on its own line. Script errors
 // go to standard error as "Error <n>: <text> (line <l>, column <c>)" (line
 // and column counted from 1) and the exit code is 1. With --rss-limit-mb a
-// peak resident size above the limit is an error too (exit code 3).
+// peak resident size above the limit is an error too (exit code 3). A
+// script runs without a time budget unless --budget-ms gives one: only the
+// scripts that are meant to be stopped get one, so that no other result
+// depends on the machine's speed.
 //   vbs_run script.vbs [--budget-ms N] [--memory-mb N] [--rss-limit-mb N]
 //           [--call Procedure [arg...]]
 #include <cstdio>
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
                  "[--call Procedure [arg...]]\n");
     return 2;
   }
-  long budget = 2000;
+  long budget = 0;
   long memoryMb = -1, rssLimitMb = 0;
   const char* call = nullptr;
   std::vector<std::u16string> callArgs;

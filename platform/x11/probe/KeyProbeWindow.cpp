@@ -132,13 +132,16 @@ bool KeyProbeWindow::waitForKeyEvents(size_t count, std::chrono::milliseconds ti
   return impl_->pump([&] { return impl_->events.size() >= count; }, Clock::now() + timeout);
 }
 
-void KeyProbeWindow::drain(std::chrono::milliseconds quiet) {
+bool KeyProbeWindow::drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
   // Sync first, so everything the server has queued for us is in.
   XSync(impl_->display, False);
   while (true) {
+    const auto quietUntil = Clock::now() + quiet;
+    if (quietUntil > deadline) return false;
     size_t before = impl_->events.size();
-    impl_->pump([] { return false; }, Clock::now() + quiet);
-    if (impl_->events.size() == before) break;
+    impl_->pump([] { return false; }, quietUntil);
+    if (impl_->events.size() == before) return true;
   }
 }
 

@@ -25,8 +25,10 @@ class KeyProbeWindow {
 
   // Reads events until `count` key events were recorded or `timeout` passed.
   bool waitForKeyEvents(size_t count, std::chrono::milliseconds timeout);
-  // Reads whatever has arrived within `quiet` of silence.
-  void drain(std::chrono::milliseconds quiet);
+  // Reads events until none has come for `quiet`, or at most for `limit`
+  // (a key the server repeats never goes quiet). False when `limit` ended
+  // it.
+  bool drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
   const std::vector<ProbeKeyEvent>& events() const;
   void clear();

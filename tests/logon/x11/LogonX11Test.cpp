@@ -118,29 +118,12 @@ class LogonHost : public runtime::testing::TapdeckProcessTest {
     return listed;
   }
 
-  bool tapdeckListed() {
-    for (Window w : runtime::testing::windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST")) {
-      char* name = nullptr;
-      if (XFetchName(display_, w, &name) && name) {
-        const bool match = std::string(name) == "Tapdeck 3.0";
-        XFree(name);
-        if (match) return true;
-      }
-    }
-    return false;
-  }
+  bool tapdeckListed() { return programWindow(kTitle) != None; }
 
   // SIGTERM once Execute has returned: the host shuts the library down,
   // unloads it and ends cleanly. (A signal while Execute still works on a
   // slow machine waits a second for it, then ends the host by itself.)
-  bool terminateCleanly() {
-    if (!executedAndIdle()) return false;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    const bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(20));
-    if (ended) pid_ = 0;
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
+  bool terminateCleanly() { return executedAndIdle() && endedCleanly(terminate()); }
 
   void click(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
@@ -306,11 +289,9 @@ class LogonHostFiles : public LogonHost {
  protected:
   Termination terminate() {
     const auto signalled = std::chrono::steady_clock::now();
-    kill(pid_, SIGTERM);
     Termination t;
-    t.ended = clavo::testing::waitForEnd(pid_, std::chrono::seconds(20));
+    t.ended = LogonHost::terminate();
     t.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
-    if (t.ended.ended) pid_ = 0;
     return t;
   }
   std::string err() const { return readText((dir_ / "err").string()); }

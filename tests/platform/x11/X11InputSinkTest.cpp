@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "HeldInput.h"
 #include "KeyProbeWindow.h"
 #include "X11TestSupport.h"
 #include "clavo/platform/VirtualKeys.h"
@@ -48,6 +49,7 @@ class X11InputSinkTest : public ::testing::Test {
     CLAVO_REQUIRE_DISPLAY();
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    releaseInputLeftBefore(display);
     keymapBefore = keymapOf(display);
     probe = KeyProbeWindow::open();
     ASSERT_NE(probe, nullptr);
@@ -72,6 +74,7 @@ class X11InputSinkTest : public ::testing::Test {
     }
     sink.reset();
     if (display) {
+      expectNothingLeftDown(display);
       EXPECT_EQ(keymapOf(display), keymapBefore) << "the keyboard map was left changed";
       XCloseDisplay(display);
     }

@@ -7,7 +7,6 @@
 // special files as they were. The automation service file as a link loop
 // is reported too.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -38,13 +37,6 @@ class TapdeckFiles : public clavo::runtime::testing::TapdeckProcessTest {
     pid_ = clavo::runtime::testing::launchTapdeck(args, dir_.string(), {"QT_QPA_PLATFORM=xcb"}, {},
                                                   (dir_ / "err").string());
     ASSERT_NE(pid_, 0);
-  }
-  // SIGTERM; how the program ended.
-  clavo::testing::Ended terminate() {
-    kill(pid_, SIGTERM);
-    const clavo::testing::Ended e = clavo::testing::waitForEnd(pid_, std::chrono::seconds(20));
-    if (e.ended) pid_ = 0;
-    return e;
   }
   // Every line is on standard error.
   bool said(const std::vector<std::string>& lines) {

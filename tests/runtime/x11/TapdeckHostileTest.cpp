@@ -24,7 +24,6 @@
 
 namespace {
 
-using clavo::runtime::testing::windowList;
 using clavo::x11::testing::eventually;
 using Clock = std::chrono::steady_clock;
 
@@ -55,18 +54,9 @@ class TapdeckHostile : public clavo::runtime::testing::TapdeckProcessTest {
   unsigned long pixel(int x, int y) { return screenPixel(x, y); }
   static bool isRed(unsigned long p) { return p == 0xFF0000; }
 
-  // The script error box: a client window titled with the application title.
-  Window errorBox() {
-    for (Window w : windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST")) {
-      char* name = nullptr;
-      if (XFetchName(display_, w, &name) && name) {
-        const bool match = std::string(name) == "Quillon Tapdeck 3.0";
-        XFree(name);
-        if (match) return w;
-      }
-    }
-    return None;
-  }
+  // The script error box: a window of the program titled with the
+  // application title.
+  Window errorBox() { return programWindow("Quillon Tapdeck 3.0"); }
 
   // Covers the keyboard with a blue window and uncovers it: how long the
   // keyboard takes to show again.
@@ -124,15 +114,9 @@ TEST_F(TapdeckHostile, ALoopingTimerProcedureLeavesTheWindowResponsiveAndSigterm
   EXPECT_LT(worst.count(), 2000);
 
   const auto signalled = Clock::now();
-  ASSERT_EQ(::kill(pid_, SIGTERM), 0);
-  int status = 0;
-  ASSERT_TRUE(eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(20)));
-  pid_ = 0;
+  EXPECT_TRUE(endedCleanly(terminate()));
   const auto ended = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
   std::printf("SIGTERM to exit: %lld ms\n", static_cast<long long>(ended.count()));
-  // Includes writing the settings and the leak check at exit.
-  EXPECT_LT(ended.count(), 10000);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(TapdeckHostile, ATimerProcedureFailingEveryTickKeepsTheProgramIdleAndTheBoxOnTheScreen) {

@@ -1,6 +1,9 @@
 #pragma once
 // A test fixture that starts the Tapdeck program on the test display and
 // finds, closes and stops it, with a registry of its own in a test folder.
+// The program is ended as a user's session ends it, with SIGTERM, so that
+// it lets go of the keys it holds; a key or button still down on the X
+// server after a test fails that test (and is released).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,10 +11,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "HeldInput.h"
+#include "SpecialFiles.h"
 #include "TapdeckLauncher.h"
 #include "X11TestSupport.h"
 
@@ -52,13 +58,17 @@ class TapdeckProcessTest : public ::testing::Test {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
+    clavo::x11::testing::releaseInputLeftBefore(display_);
     dir_ = std::filesystem::temp_directory_path() / ("clavo-tapdeck-x11-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     stop();
-    if (display_) XCloseDisplay(display_);
+    if (display_) {
+      clavo::x11::testing::expectNothingLeftDown(display_);
+      XCloseDisplay(display_);
+    }
     std::filesystem::remove_all(dir_);
   }
 
@@ -67,25 +77,39 @@ class TapdeckProcessTest : public ::testing::Test {
     ASSERT_NE(pid_, 0);
   }
 
+  static constexpr const char* kTitle = "Tapdeck 3.0";
+
+  // The top-level windows of the program the window manager lists (found
+  // through the process id the toolkit puts on its windows), with their
+  // titles. A window of an earlier program is never among them.
+  std::vector<std::pair<Window, std::string>> programWindows() {
+    std::vector<std::pair<Window, std::string>> found;
+    if (pid_ <= 0) return found;
+    for (Window w : windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST")) {
+      const std::vector<Window> pids = windowList(display_, w, "_NET_WM_PID");
+      if (pids.empty() || pid_t(pids[0]) != pid_) continue;
+      std::string title;
+      char* name = nullptr;
+      if (XFetchName(display_, w, &name) && name) {
+        title = name;
+        XFree(name);
+      }
+      found.emplace_back(w, title);
+    }
+    return found;
+  }
+
+  // The program's window titled `title`, else None.
+  Window programWindow(const std::string& title) {
+    for (const auto& [w, t] : programWindows())
+      if (t == title) return w;
+    return None;
+  }
+
   // The runtime's window once the window manager lists it.
   Window findTapdeck() {
     Window found = None;
-    eventually(
-        [&] {
-          for (Window w : windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST")) {
-            char* name = nullptr;
-            if (XFetchName(display_, w, &name) && name) {
-              const bool match = std::string(name) == "Tapdeck 3.0";
-              XFree(name);
-              if (match) {
-                found = w;
-                return true;
-              }
-            }
-          }
-          return false;
-        },
-        std::chrono::seconds(20));
+    eventually([&] { return (found = programWindow(kTitle)) != None; }, std::chrono::seconds(20));
     return found;
   }
 
@@ -93,10 +117,7 @@ class TapdeckProcessTest : public ::testing::Test {
   // program to end.
   bool closeAndWait(Window w) {
     askToClose(w);
-    int status = 0;
-    const bool ended = eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10));
-    if (ended) pid_ = 0;
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return endedCleanly(waitForEnd(std::chrono::seconds(10)));
   }
 
   // Asks a window to close as a window manager does.
@@ -112,12 +133,48 @@ class TapdeckProcessTest : public ::testing::Test {
     XFlush(display_);
   }
 
+  using Ended = clavo::testing::Ended;
+  static bool endedCleanly(const Ended& e) { return e.ended && WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0; }
+
+  // Waits at most `limit` for the program to end.
+  Ended waitForEnd(std::chrono::milliseconds limit) {
+    const Ended e = clavo::testing::waitForEnd(pid_, limit);
+    if (e.ended) pid_ = 0;
+    return e;
+  }
+
+  // SIGTERM, as a session that ends sends it, and SIGCONT after it, as the
+  // session's manager sends it, so that a stopped program gets it too; how
+  // the program ended.
+  Ended terminate(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    kill(pid_, SIGTERM);
+    kill(pid_, SIGCONT);
+    return waitForEnd(limit);
+  }
+
+  // Ends the program, if it still runs, with SIGTERM, so that it releases
+  // the keys it holds. It must end cleanly; one that does not end in time
+  // is killed.
   void stop() {
-    if (pid_ > 0) {
+    if (pid_ <= 0) return;
+    const Ended e = terminate();
+    if (!e.ended) {
+      ADD_FAILURE() << "the program did not end on SIGTERM";
       kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+      waitForEnd(std::chrono::seconds(20));
       pid_ = 0;
+      return;
     }
+    EXPECT_TRUE(endedCleanly(e)) << "the program did not end cleanly on SIGTERM: status " << e.status;
+  }
+
+  // The state of a process as the kernel shows it (S sleeping, T stopped,
+  // Z ended...), 0 when there is none.
+  static char processState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : 0;
   }
 
   Rect geometry(Window w) {

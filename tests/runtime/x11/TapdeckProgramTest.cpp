@@ -24,7 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using clavo::runtime::testing::windowList;
 using clavo::x11::testing::eventually;
 
 struct Outcome {
@@ -94,44 +93,24 @@ TEST(TapdeckProgram, WithoutADisplayItSaysSoInOneLineAndExitsWithOne) {
 
 class TapdeckSignals : public clavo::runtime::testing::TapdeckProcessTest {
  protected:
-  // A window of the program, found through the process id the toolkit puts
-  // on its windows, that is not the keyboard itself.
+  // A window of the program that is not the keyboard itself.
   Window findOtherWindow() {
     Window found = None;
     eventually(
         [&] {
-          for (Window w : windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST")) {
-            const auto pids = windowList(display_, w, "_NET_WM_PID");
-            char* name = nullptr;
-            std::string title;
-            if (XFetchName(display_, w, &name) && name) {
-              title = name;
-              XFree(name);
-            }
-            if (!pids.empty() && pid_t(pids[0]) == pid_ && title != "Tapdeck 3.0") {
-              found = w;
-              return true;
-            }
-          }
-          return false;
+          for (const auto& [w, title] : programWindows())
+            if (title != kTitle) found = w;
+          return found != None;
         },
         std::chrono::seconds(20));
     return found;
-  }
-  // SIGTERM, and the exit status once the program ended (-1: it did not).
-  int terminate() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    if (!eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, std::chrono::seconds(10))) return -1;
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };
 
 TEST_F(TapdeckSignals, EndTheProgramWhileTheOpenDialogIsUp) {
   launch({"-o"});
   ASSERT_NE(findOtherWindow(), None);
-  EXPECT_EQ(terminate(), 0);
+  EXPECT_TRUE(endedCleanly(terminate()));
 }
 
 TEST_F(TapdeckSignals, EndTheProgramWhileTheClickToPlaceOverlayIsUpAndSaveTheSettings) {
@@ -139,7 +118,7 @@ TEST_F(TapdeckSignals, EndTheProgramWhileTheClickToPlaceOverlayIsUpAndSaveTheSet
   // settings were read.
   launch({"-mc", "-p0", "-nm"});
   ASSERT_NE(findOtherWindow(), None);
-  EXPECT_EQ(terminate(), 0);
+  EXPECT_TRUE(endedCleanly(terminate()));
   const std::string reg = userReg();
   EXPECT_NE(reg.find("\"MoveMode\"=dword:00000001"), std::string::npos) << reg;
   EXPECT_NE(reg.find("\"MenuOn\"=dword:00000000"), std::string::npos) << reg;
@@ -151,7 +130,7 @@ TEST_F(TapdeckSignals, AMissingKeyboardFileIsReportedAndTheKeyboardStillStarts) 
                                                 {"QT_QPA_PLATFORM=xcb"}, {}, errFile);
   ASSERT_NE(pid_, 0);
   ASSERT_NE(findTapdeck(), None);
-  EXPECT_EQ(terminate(), 0);
+  EXPECT_TRUE(endedCleanly(terminate()));
   const std::string err = readAll(errFile);
   EXPECT_NE(err.find("keyboard file not found: " + (dir_ / "gone.kbt").string()), std::string::npos) << err;
 }

@@ -277,6 +277,46 @@ TEST_F(TapdeckTyping, OldKeyboardFilesShowAndType) {
 
 namespace {
 
+// A repeating key sends its press when the button goes down and its release
+// when it comes up. Ended in between, with the button still down or with
+// its release not yet handled (the program stopped meanwhile, as a loaded
+// machine may leave it for a while), the program lets the key up: the X
+// server keeps no key down to repeat into the next client or to swallow
+// that key's next press.
+TEST_F(TapdeckTyping, AKeyHeldWhenTheProgramEndsComesUp) {
+  for (const bool stoppedBeforeTheRelease : {false, true}) {
+    SCOPED_TRACE(stoppedBeforeTheRelease ? "the button let go while the program is stopped" : "the button down");
+    auto probe = x11::KeyProbeWindow::open();
+    ASSERT_TRUE(probe);
+    const Window tapdeck = launchInUpperLeft();
+    ASSERT_NE(tapdeck, None);
+    const Point p = keyCentre(tapdeck, "KeyA");
+    XTestFakeMotionEvent(display_, -1, p.X, p.Y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    ASSERT_TRUE(probe->waitForKeyEvents(1, std::chrono::seconds(10)));
+    ASSERT_EQ(typed(*probe), "a");
+
+    if (stoppedBeforeTheRelease) {
+      kill(pid_, SIGSTOP);
+      ASSERT_TRUE(eventually([&] { return processState(pid_) == 'T'; }));
+      XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+      XSync(display_, False);
+    }
+    stop();
+    if (!stoppedBeforeTheRelease) {
+      XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+      XSync(display_, False);
+    }
+    // The server handles the program's last releases soon after it ended.
+    EXPECT_TRUE(eventually([&] { return x11::testing::heldInput(display_).empty(); }))
+        << "still down: " << x11::testing::heldInput(display_);
+    EXPECT_TRUE(probe->drain(std::chrono::milliseconds(200)));
+    ASSERT_FALSE(probe->events().empty());
+    EXPECT_FALSE(probe->events().back().press) << typed(*probe);
+  }
+}
+
 // Automation tools click faster than a hand: five clicks on five keys with
 // no pause in between each type their own key.
 TEST_F(TapdeckTyping, ClicksInQuickSuccessionTypeTheirOwnKeys) {

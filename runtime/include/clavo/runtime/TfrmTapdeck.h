@@ -65,6 +65,9 @@ struct TapdeckServices {
   std::function<void(model::TqnKBKeyboard&, int count)> sendRepeat;
   // Writes a message for the user to standard error; none writes nothing.
   std::function<void(const std::string&)> printError;
+  // Longest run of one keyboard timer tick's procedure: the window must
+  // stay able to repaint within a tenth of a second. 0: no limit.
+  std::chrono::milliseconds timerRunBudget{50};
 };
 
 class TfrmTapdeck : public model::TComponent,
@@ -80,9 +83,6 @@ class TfrmTapdeck : public model::TComponent,
   static constexpr int kPollInterval = 50;
   static constexpr int kKeyRepeatInterval = 10;
   static constexpr uint32_t kMaxWait = 5000;
-  // Longest run of one keyboard timer tick's procedure: the window must
-  // stay able to repaint within a tenth of a second.
-  static constexpr std::chrono::milliseconds kTimerRunBudget{50};
 
   explicit TfrmTapdeck(TapdeckServices services);
   ~TfrmTapdeck() override;
