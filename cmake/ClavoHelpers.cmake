@@ -10,6 +10,10 @@ function(clavo_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   set_property(GLOBAL APPEND PROPERTY CLAVO_TEST_PROGRAMS ${name})
+  # Most of a test source's compile time goes to the headers it shares with
+  # the program's other sources: with CLAVO_UNITY_TESTS they are read once
+  # for every few sources.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${CLAVO_UNITY_TESTS})
   if(T_EXECUTOR)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${T_EXECUTOR}")
   endif()

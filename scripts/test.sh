@@ -15,7 +15,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld \
-  -DCLAVO_SANITIZE=ON -DCLAVO_FUZZ=ON -DCLAVO_TESTS=ON -DCLAVO_PCH=ON >/dev/null
+  -DCLAVO_SANITIZE=ON -DCLAVO_FUZZ=ON -DCLAVO_TESTS=ON -DCLAVO_PCH=ON -DCLAVO_UNITY_TESTS=ON >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
