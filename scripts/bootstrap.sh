@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # tests: headless X server, window manager, session bus, X tools,
   # clang with its sanitizer and libFuzzer runtimes
-  xvfb xauth openbox dbus x11-utils xdotool clang libclang-rt-14-dev
+  xvfb xauth openbox dbus x11-utils xdotool clang libclang-rt-14-dev lld
   # tests: a GLib bus client (gdbus), which shows a failed member's message
   libglib2.0-bin
   # tests: keyboard layouts (setxkbmap, xkbcomp), a private sound server
