@@ -92,7 +92,7 @@ TqnKBKey::TqnKBKey(TComponent* owner)
 TqnKBKey::~TqnKBKey() {
   // Whatever the keyboard holds down for this key is let go while the key's
   // records still exist.
-  if (TqnKBKeyboard* keyboard = heldBy_.get()) keyboard->KeyDestroyed(*this);
+  if (TqnKBKeyboard* keyboard = heldBy_.get()) keyboard->Sender().KeyDestroyed(*this);
   background_->OnChange = nullptr;
 }
 
@@ -281,7 +281,7 @@ void TqnKBKey::Execute() {
   if (!keyboard) return;
   WeakRef<TqnKBKey> self(this);
   WeakRef<TqnKBKeyboard> kb(keyboard);
-  if (!closeKeyboard_) keyboard->PlayKeySound();
+  if (!closeKeyboard_) keyboard->Sender().PlayKeySound();
   if (keyType_ == ktShift)
     SetLatched(!latched_);
   else

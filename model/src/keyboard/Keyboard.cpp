@@ -106,11 +106,8 @@ TqnKBKeyboard::TqnKBKeyboard(TComponent* owner)
 }
 
 TqnKBKeyboard::~TqnKBKeyboard() {
-  // Nothing stays down in the system once the keyboard is gone. The host
-  // may be torn down already, so it is not told; the keys, destroyed later,
-  // no longer reach this keyboard.
-  releaseAllDown(false);
-  heldKeys_.takeAll();
+  // The keys, destroyed later, no longer reach this keyboard; its sender
+  // lets go of what is down when it goes, before them.
   expireWeakReferences();
   keyboardScript_.reset();
   keySound_.reset();
@@ -218,8 +215,6 @@ std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::EmptyCopy() const {
   return copy;
 }
 
-void TqnKBKeyboard::clearSendState() { ClearHeldKeys(); }
-
 void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
   if (&loaded == this) return;
   SetName(loaded.Name());  // may fail: nothing has changed yet
@@ -232,7 +227,8 @@ void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
     old.AdoptComponents(*this);
   }
   indStates_->Clear();
-  clearSendState();
+  // A new keyboard starts with no latched keys and nothing repeating.
+  sender_.ClearHeldKeys();
 
   // The root's own properties as the stream gave them, or their defaults.
   copyRootProperties(loaded, *this);

@@ -70,7 +70,7 @@ TEST_F(KeyPointer, ShiftKeyLatchesAndUnlatches) {
   up(inFirst);
   EXPECT_EQ(rig.log, (Log{"Shift released", "Shift pressed", "sound", "Shift released"}));
   EXPECT_FALSE(shift->Latched());
-  EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
   EXPECT_TRUE(rig.sink.calls.empty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(KeyPointer, RepeatingNormalKeyPressesOnDownAndReleasesOnUp) {
   // No click: no second sound, no action.
   EXPECT_EQ(rig.log,
             (Log{"send A+ A+", "host StopKeyRepeat", "send A-", "send Shift-", "Shift released", "A released"}));
-  EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
 }
 
 TEST_F(KeyPointer, RepeatingShiftKeyLatchesOnUpAndKeepsRepeating) {

@@ -38,7 +38,7 @@ TEST(KeySending, LatchedKeysWrapTheNextClickInOneBatchThenUnlatch) {
   }
   // Sound first, the batch, then the latched keys let go in latch order.
   EXPECT_EQ(rig.log, (Log{"sound", "send Shift+ Ctrl+ A+ A- Shift- Ctrl-", "Shift released", "Ctrl released"}));
-  EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
   EXPECT_FALSE(shift->Latched());
   EXPECT_EQ(shift->KeyState(), ksReleased);
   EXPECT_FALSE(ctrl->Latched());
@@ -188,7 +188,7 @@ TEST(KeySending, RepeatArmsSendsInBatchesAndDisarmsOnItsOwnRelease) {
   ASSERT_EQ(rig.sink.calls.back().size(), 3u);
   EXPECT_EQ(rig.sink.calls.back()[2].time, 0u);
   rig.keyboard.SendRepeat(100000);  // a stalled timer: at most 30 in one batch
-  EXPECT_EQ(rig.sink.calls.back().size(), size_t(TqnKBKeyboard::kMaxRepeatsPerBatch));
+  EXPECT_EQ(rig.sink.calls.back().size(), size_t(KeySender::kMaxRepeatsPerBatch));
   rig.log.clear();
 
   rig.keyboard.SendKeyUp(b);  // not the armed record: released, repeat goes on
@@ -223,7 +223,7 @@ TEST(KeySending, DestroyedKeysLeaveNothingDown) {
     shift->Execute();
     rig.keyboard.AddHeldKey(shift);  // held twice: both entries go
     delete shift;
-    EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
+    EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
     rig.addKey("A", {keyNode('A')})->Execute();
     EXPECT_EQ(describeRecords(rig.sink.allRecords()), "A+ A-");
   }
@@ -272,7 +272,7 @@ TEST(KeySending, KeyboardDestroyedWhileKeysAreDownReleasesThem) {
   LogSink sink(log);
   {
     TqnKBKeyboard keyboard(nullptr);
-    keyboard.SetInputSink(&sink);
+    keyboard.Sender().SetInputSink(&sink);
     auto* shift = new TqnKBKey(&keyboard);
     shift->Keystrokes()->AddNode(nullptr, keyNode(VK_SHIFT), false);
     shift->SetKeyType(ktShift);
@@ -296,11 +296,11 @@ TEST(KeySending, ClearHeldKeysLetsGoOfEverythingQuietly) {
   a->MouseDown(TMouseButton::mbLeft, 0, 5, 5);
   rig.log.clear();
 
-  rig.keyboard.ClearHeldKeys();
+  rig.keyboard.Sender().ClearHeldKeys();
 
   // One batch, no key events; the repeat stops.
   EXPECT_EQ(rig.log, (Log{"host StopKeyRepeat", "send A- Shift-"}));
-  EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
   EXPECT_EQ(rig.keyboard.RepeatInput().wVk, 0);
   EXPECT_FALSE(shift->Latched());
   EXPECT_EQ(shift->KeyState(), ksReleased);
