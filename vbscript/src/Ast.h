@@ -40,11 +40,12 @@ enum class NameKind : std::uint8_t { Unresolved, Local, Global, Field, Builtin }
 
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
-class Interpreter;
+struct Frame;
 struct QuickNumber;
 // A quick operator evaluated by code made for its operator and the kinds of
-// its operands (QuickEval.h); false when the general path must decide.
-using QuickFn = bool (*)(Interpreter&, Expr&, QuickNumber&);
+// its operands (QuickEval.h), on the variables of a frame; false when the
+// general path must decide.
+using QuickFn = bool (*)(Frame&, Expr&, QuickNumber&);
 
 // Every expression kind with the payload that holds its own fields.
 #define CLAVO_VBS_EXPRESSIONS(X)                                                                     \
