@@ -44,7 +44,7 @@ void BM_SendClickWithRelatch(benchmark::State& state) {
   TqnKBKey* clicked = addKey(kb, {'A'}, ktNormal);
   for (auto _ : state) {
     for (TqnKBKey* k : keys) k->SetLatched(true);
-    kb.SendKeystrokes(*clicked->Keystrokes());
+    kb.Sender().SendKeystrokes(*clicked->Keystrokes());
   }
 }
 BENCHMARK(BM_SendClickWithRelatch);

@@ -61,7 +61,6 @@ void copyRootProperties(const TqnKBKeyboard& from, TqnKBKeyboard& to) {
 }  // namespace
 
 void SetRuntimeKeyboardTimer(KeyboardTimer* timer) { gRuntimeTimer = timer; }
-KeyboardTimer* RuntimeKeyboardTimer() { return gRuntimeTimer; }
 
 const ClassInfo& TqnKBKeyboard::staticClassInfo() {
   using K = TqnKBKeyboard;
@@ -282,40 +281,11 @@ void TqnKBKeyboard::SetActivePageName(const std::string& name) {
   if (TqnKBPageControl* pc = GlobalPageControl()) pc->SetActivePageName(name);
 }
 
-void TqnKBKeyboard::ReadIndStates(TReader& reader) {
-  indStates_->Clear();
-  // Anything but a collection would leave the stream misaligned.
-  if (reader.NextValue() != ValueType::Collection) {
-    reader.SkipValue();
-    throw EReadError("Invalid property value");
-  }
-  // Bound events of the states are read through the host's binding list.
-  EventReadScope events(reader, EventBindingHostOf(this), nullptr);
-  reader.ReadValue();
-  reader.ReadCollectionItems(
-      [&]() -> TObject& {
-        auto* state = new TqnKBIndState();
-        indStates_->Add(state);
-        events.SetCurrent(state);
-        return *state;
-      },
-      [&] { indStates_->Sort(); });
-}
-
-void TqnKBKeyboard::WriteIndStates(TWriter& writer) const {
-  writer.WriteValue(ValueType::Collection);
-  for (int i = 0; i < indStates_->Count(); ++i) {
-    writer.WriteListBegin();
-    writer.WriteProperties(*indStates_->Items(i));
-    writer.WriteListEnd();
-  }
-  writer.WriteListEnd();
-}
-
 void TqnKBKeyboard::DefineProperties(TFiler& filer) {
   TqnKBSizeableSurface::DefineProperties(filer);
   filer.DefineProperty(
-      "IndStatesList", [this](TReader& r) { ReadIndStates(r); }, [this](TWriter& w) { WriteIndStates(w); }, true);
+      "IndStatesList", [this](TReader& r) { indStates_->ReadCollection(r); },
+      [this](TWriter& w) { indStates_->WriteCollection(w); }, true);
 }
 
 void TqnKBKeyboard::Assign(const TPersistent& source) {

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
   for (auto& key : keys)
     if (key) key->MouseDown(TMouseButton::mbLeft, 0, 1, 1);
-  keyboard.SendRepeat(3);
+  keyboard.Sender().SendRepeat(3);
   keyboard.Sender().ClearHeldKeys();
   keyboard.PaintTree(canvas);
   try {

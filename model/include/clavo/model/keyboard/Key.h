@@ -139,6 +139,5 @@ class TqnKBKey : public TqnKBControl {
   mutable std::unique_ptr<Graphic> graphicCache_;
 };
 
-const TypeInfo& typeKeyClass();
 
 }  // namespace clavo::model

@@ -19,7 +19,6 @@ namespace clavo::model {
 
 class EventBindingHost;
 
-class TqnKBKeystrokes;
 
 class TqnKBKeyboard : public TqnKBSizeableSurface {
   CLAVO_CLASS()
@@ -34,6 +33,9 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   // The binding list a spare keyboard reads under while it is loaded for
   // this one (it has no host of its own).
   EventBindingHost* LoadingBindings() const { return loadingBindings_; }
+  // The send machinery keys and the runtime window type through: held keys,
+  // the repeat, and the platform services input goes out through.
+  KeySender& Sender() { return sender_; }
 
   TqnKBIndStateList* IndStates() const { return indStates_.get(); }
   // Replaces the states by copies of the given list's (none for null).
@@ -94,10 +96,6 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   void SetActivePageIndex(int index);
   void SetActivePageName(const std::string& name);
 
-  // "IndStatesList": the states as a collection value.
-  void ReadIndStates(TReader& reader);
-  void WriteIndStates(TWriter& writer) const;
-
   void DefineProperties(TFiler& filer) override;
   // Copies the surface and the indicator states; key sound, script, script
   // language, timer settings and global page control are not copied.
@@ -119,27 +117,8 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   bool drivesTimer_ = true;  // false while a block is read into a spare keyboard
   KeyboardHost* host_ = nullptr;
   EventBindingHost* loadingBindings_ = nullptr;
-
-  // ==== Held keys, sending and key repeat ====
- public:
-  // The send machinery: held keys, the repeat, and the platform services
-  // input goes out through.
-  KeySender& Sender() { return sender_; }
-
-  // The send operations keys and the runtime window call on the keyboard.
-  std::vector<TqnKBKey*> HeldKeys() const { return sender_.HeldKeys(); }
-  const InputRecord& RepeatInput() const { return sender_.RepeatInput(); }
-  void AddHeldKey(TqnKBKey* key) { sender_.AddHeldKey(key); }
-  void RemoveHeldKey(TqnKBKey* key) { sender_.RemoveHeldKey(key); }
-  void ReleaseHeldKeys() { sender_.ReleaseHeldKeys(); }
-  void PressHeldKeys(bool down) { sender_.PressHeldKeys(down); }
-  void SendKeystrokes(const TqnKBKeystrokes& keystrokes) { sender_.SendKeystrokes(keystrokes); }
-  static void TranslateNumPadInput(InputRecord& record) { translateNumPadInput(record); }
-  void StartRepeat(const InputRecord& record) { sender_.StartRepeat(record); }
-  void SendRepeat(int count) { sender_.SendRepeat(count); }
-  void SendKeyUp(const InputRecord& record) { sender_.SendKeyUp(record); }
-
- private:
+  // Declared last, so gone first: it lets go of what is down while the
+  // keys are still whole.
   KeySender sender_{*this};
 };
 

@@ -40,7 +40,6 @@ class KeySender {
   // reads off; without a player the key sound plays through the sound's
   // global player; without a clock the system's steady clock waits.
   void SetInputSink(InputSink* sink) { inputSink_ = sink; }
-  InputSink* GetInputSink() const { return inputSink_; }
   void SetKeyboardState(KeyboardState* state) { keyboardState_ = state; }
   void SetSoundPlayer(SoundPlayer* player) { soundPlayer_ = player; }
   void SetClock(Clock* clock) { clock_ = clock; }
