@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "Operators.h"
 #include "clavo/com/Variant.h"
 
 namespace clavo::vbscript {
@@ -25,12 +26,6 @@ struct SourcePos {
   std::int32_t line = 0, column = 0;
 };
 struct Builtin;
-
-enum class Op : std::uint8_t {
-  Imp, Eqv, Xor, Or, And, Not,
-  Eq, Ne, Lt, Gt, Le, Ge, Is,
-  Concat, Add, Sub, Mod, IntDiv, Mul, Div, Neg, Pos, Pow,
-};
 
 // The operators worth trying as plain numbers (see Expr::quick).
 #define CLAVO_VBS_QUICK_OPS(X) X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(IntDiv) X(Eq) X(Ne) X(Lt) X(Gt) X(Le) X(Ge)
