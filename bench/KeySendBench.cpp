@@ -29,7 +29,7 @@ void BM_BuildClickBatch(benchmark::State& state) {
   for (int i = 0; i < held; ++i) addKey(kb, {modifiers[i % 4]}, ktShift)->SetLatched(true);
   TqnKBKey* clicked = addKey(kb, {VK_NUMPAD7, 'A', 'B'}, ktNormal);
   for (auto _ : state) {
-    InputRecords batch = kb.BuildKeystrokeBatch(*clicked->Keystrokes(), true);
+    InputRecords batch = kb.Sender().BuildKeystrokeBatch(*clicked->Keystrokes(), true);
     benchmark::DoNotOptimize(batch.data());
   }
 }
@@ -44,7 +44,7 @@ void BM_SendClickWithRelatch(benchmark::State& state) {
   TqnKBKey* clicked = addKey(kb, {'A'}, ktNormal);
   for (auto _ : state) {
     for (TqnKBKey* k : keys) k->SetLatched(true);
-    kb.SendKeystrokes(*clicked->Keystrokes());
+    kb.Sender().SendKeystrokes(*clicked->Keystrokes());
   }
 }
 BENCHMARK(BM_SendClickWithRelatch);

@@ -23,7 +23,7 @@ void BM_KeyReleaseToFlush(benchmark::State& state) {
   }
   TqnKBKeyboard keyboard(nullptr);
   keyboard.LoadFromTextString(readFile(EXAMPLE_KEYBOARD));
-  keyboard.SetInputSink(sink.get());
+  keyboard.Sender().SetInputSink(sink.get());
   auto* key = dynamic_cast<TControl*>(keyboard.FindComponentDeep("KeyA"));
   const Point o = key->OriginInRoot();
   const Point p{o.X + key->Width() / 2, o.Y + key->Height() / 2};

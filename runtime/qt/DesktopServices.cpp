@@ -35,7 +35,7 @@ TapdeckServices DesktopServices::servicesFor(WindowPorts ports, TapdeckVariant v
   services.files = &files_;
   services.fileExists = KeyboardFileExists;
   // The held repeating key is sent again by the keyboard's SendRepeat.
-  services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.SendRepeat(count); };
+  services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.Sender().SendRepeat(count); };
   return services;
 }
 

@@ -145,8 +145,8 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   keyboard_ = new model::TqnKBKeyboard(this);
   if (program) keyboard_->SetHost(static_cast<model::KeyboardHost*>(this));
   keyboard_->model::TWinControl::SetHost(static_cast<model::ControlHost*>(this));
-  keyboard_->SetInputSink(s_.inputSink);
-  keyboard_->SetKeyboardState(s_.keyboardState);
+  keyboard_->Sender().SetInputSink(s_.inputSink);
+  keyboard_->Sender().SetKeyboardState(s_.keyboardState);
   keyboard_->SetBounds(0, 0, bounds().width(), bounds().height());
   if (s_.keyboardState)
     repeat_ = KeyRepeatSchedule(

@@ -213,7 +213,7 @@ TEST_F(LogonWindow, HasNoTrayIconAndNeitherReadsNorWritesUserSettings) {
 TEST_F(LogonWindow, KeysReachNoHostCloseKeysTypeAndCloseNothingAndNothingRepeats) {
   machineSettings(installed("\"Wait\"=dword:00000064\r\n\"TranslateNumPad\"=dword:00000001\r\n"));
   ASSERT_TRUE(execute());
-  window().Keyboard()->SetInputSink(&sink);
+  window().Keyboard()->Sender().SetInputSink(&sink);
   EXPECT_FALSE(window().Keyboard()->HasHost());
 
   click("CloseKey");

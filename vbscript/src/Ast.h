@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "Operators.h"
 #include "clavo/com/Variant.h"
 
 namespace clavo::vbscript {
@@ -26,12 +27,6 @@ struct SourcePos {
 };
 struct Builtin;
 
-enum class Op : std::uint8_t {
-  Imp, Eqv, Xor, Or, And, Not,
-  Eq, Ne, Lt, Gt, Le, Ge, Is,
-  Concat, Add, Sub, Mod, IntDiv, Mul, Div, Neg, Pos, Pow,
-};
-
 // The operators worth trying as plain numbers (see Expr::quick).
 #define CLAVO_VBS_QUICK_OPS(X) X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(IntDiv) X(Eq) X(Ne) X(Lt) X(Gt) X(Le) X(Ge)
 
@@ -40,11 +35,12 @@ enum class NameKind : std::uint8_t { Unresolved, Local, Global, Field, Builtin }
 
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
-class Interpreter;
+struct Frame;
 struct QuickNumber;
 // A quick operator evaluated by code made for its operator and the kinds of
-// its operands (QuickEval.h); false when the general path must decide.
-using QuickFn = bool (*)(Interpreter&, Expr&, QuickNumber&);
+// its operands (QuickEval.h), on the variables of a frame; false when the
+// general path must decide.
+using QuickFn = bool (*)(Frame&, Expr&, QuickNumber&);
 
 // Every expression kind with the payload that holds its own fields.
 #define CLAVO_VBS_EXPRESSIONS(X)                                                                     \

@@ -70,7 +70,7 @@ HRESULT VBScriptEngine::SetScriptState(ScriptState state) {
       // Called from inside the script (through a host object): stop the
       // script and reset once it has unwound.
       pending_ = Pending::Reset;
-      interpreter_->requestInterrupt();
+      interpreter_->budget().requestInterrupt();
       return S_OK;
     }
     reset();
@@ -82,7 +82,7 @@ HRESULT VBScriptEngine::SetScriptState(ScriptState state) {
 void VBScriptEngine::terminateObjects() {
   // Class_Terminate of the objects still alive, while the script and its
   // site are still there.
-  if (site_) interpreter_->terminateObjects();
+  if (site_) interpreter_->objects().terminateAll();
 }
 
 void VBScriptEngine::reset() {
@@ -102,7 +102,7 @@ HRESULT VBScriptEngine::Close() {
   if (state_ == ScriptState::Closed) return S_OK;
   if (running_ > 0) {
     pending_ = Pending::Close;
-    interpreter_->requestInterrupt();
+    interpreter_->budget().requestInterrupt();
     return S_OK;
   }
   terminateObjects();
@@ -133,7 +133,7 @@ HRESULT VBScriptEngine::GetScriptDispatch(const std::u16string& itemName, IDispa
 }
 
 HRESULT VBScriptEngine::InterruptScript() {
-  interpreter_->requestInterrupt();
+  interpreter_->budget().requestInterrupt();
   return S_OK;
 }
 
@@ -201,15 +201,15 @@ HRESULT VBScriptEngine::run(const std::function<void()>& body, ExcepInfo* excepI
       Interpreter& in;
       bool outermost;
       ~Limits() {
-        if (outermost) in.endCall();
+        if (outermost) in.budget().endCall();
       }
     } limits{in, outermost};
     Interpreter::RunningScope running(in);
     try {
       runOnLargeStack([&] {
-        if (outermost) in.startCall(budget_, memoryCeiling_);
+        if (outermost) in.budget().startCall(budget_, memoryCeiling_);
         body();
-        if (outermost) in.runPendingTerminators();
+        if (outermost) in.objects().runPending();
       });
     } catch (const ScriptException& ex) {
       hr = report(ex.failure, false, excepInfo);

@@ -129,8 +129,6 @@ class Parser {
 
   std::unique_ptr<Stmt> selectStatement(const Token& start);
 
-  Op comparisonOp();
-
   std::unique_ptr<Stmt> forStatement(const Token& start);
 
   void expectNext();

@@ -11,7 +11,8 @@
 #include <new>
 #include <utility>
 
-#include "Frame.h"
+#include "CallStack.h"
+#include "GlobalScope.h"
 #include "Values.h"
 
 namespace clavo::vbscript {
@@ -166,12 +167,30 @@ template <class T>
   return target.vt() == kRef ? target.deref() : target;
 }
 
-// A literal or a resolved variable, where it lies; null otherwise.
-[[gnu::always_inline]] inline const Variant* Interpreter::peek(Expr& e) {
+// The quick functions that are not inlined (QuickEval.cpp).
+bool quickFirst(Frame& frame, Expr& e, QuickNumber& out);
+bool quickOther(Frame& frame, Expr& e, QuickNumber& out);
+// A quick operator whose operand turned out to call a procedure or a
+// built-in (names keep what they resolved to) never gets a plain number
+// without the general path: stop trying.
+void settleQuick(Expr& e);
+
+// Whether peekValue finds the value of `e`: a literal or a resolved
+// variable. Reading it runs no code.
+inline bool peekable(const Expr& e) {
+  if (e.kind == ExprKind::Literal) return true;
+  if (e.kind != ExprKind::Name) return false;
+  const NameExpr& n = e.as<NameExpr>();
+  return n.cached == NameKind::Local || (n.cached == NameKind::Global && !n.global->proc);
+}
+
+// The value of a literal or of a resolved variable of `frame` where it
+// lies, without a copy; null for what must be evaluated.
+[[gnu::always_inline]] inline const Variant* peekValue(Frame& frame, Expr& e) {
   if (e.kind == ExprKind::Literal) return &e.as<LiteralExpr>().value;
   if (e.kind != ExprKind::Name) return nullptr;
   NameExpr& n = e.as<NameExpr>();
-  if (n.cached == NameKind::Local) return &frame_->local(n.slot).deref();
+  if (n.cached == NameKind::Local) return &frame.local(n.slot).deref();
   if (n.cached == NameKind::Global && !n.global->proc) return &n.global->value.deref();
   return nullptr;
 }
@@ -179,11 +198,11 @@ template <class T>
 // The element a(i) of a one-dimensional array variable, i a literal or a
 // variable holding an Integer or Long; null for anything else (the general
 // path then decides, also on an index out of range).
-[[gnu::always_inline]] inline Variant* Interpreter::quickElement(Expr& e) {
+[[gnu::always_inline]] inline Variant* quickElement(Frame& frame, Expr& e) {
   CallExpr& c = e.as<CallExpr>();
   if (c.args.size() != 1 || !c.args[0] || c.callee->kind != ExprKind::Name) return nullptr;
-  const Variant* array = peek(*c.callee);
-  const Variant* index = array && array->isArray() ? peek(*c.args[0]) : nullptr;
+  const Variant* array = peekValue(frame, *c.callee);
+  const Variant* index = array && array->isArray() ? peekValue(frame, *c.args[0]) : nullptr;
   if (!index) return nullptr;
   std::int32_t i;
   if (index->vt() == com::VT_I4) i = index->i4();
@@ -199,12 +218,12 @@ template <class T>
 
 // A literal, a resolved variable or an array element as above that holds
 // an Integer, Long or Double.
-[[gnu::always_inline]] inline bool Interpreter::quickOperand(Expr& e, QuickNumber& out) {
+[[gnu::always_inline]] inline bool quickOperand(Frame& frame, Expr& e, QuickNumber& out) {
   const Variant* v;
   if (e.kind == ExprKind::Name && e.as<NameExpr>().cached == NameKind::Local)
-    v = &followRef(frame_->local(e.as<NameExpr>().slot));
+    v = &followRef(frame.local(e.as<NameExpr>().slot));
   else if (e.kind == ExprKind::Literal) v = &e.as<LiteralExpr>().value;
-  else v = e.kind == ExprKind::Call ? quickElement(e) : peek(e);
+  else v = e.kind == ExprKind::Call ? quickElement(frame, e) : peekValue(frame, e);
   return v && quickValue(*v, out);
 }
 
@@ -213,17 +232,23 @@ template <class T>
 // the general path must decide; failing costs at most the few operations
 // tried.
 template <int Depth>
-[[gnu::always_inline]] inline bool Interpreter::quickNumber(Expr& e, QuickNumber& out) {
-  if (e.kind != ExprKind::Binary) return quickOperand(e, out);
+[[gnu::always_inline]] inline bool quickNumber(Frame& frame, Expr& e, QuickNumber& out) {
+  if (e.kind != ExprKind::Binary) return quickOperand(frame, e, out);
   if constexpr (Depth == 0) {
     return false;
   } else {
     BinaryExpr& op = e.as<BinaryExpr>();
     QuickNumber a, b;
-    if (op.a->quick ? !quickNumber<Depth - 1>(*op.a, a) : !quickOperand(*op.a, a)) return false;
-    if (op.b->quick ? !quickNumber<Depth - 1>(*op.b, b) : !quickOperand(*op.b, b)) return false;
+    if (op.a->quick ? !quickNumber<Depth - 1>(frame, *op.a, a) : !quickOperand(frame, *op.a, a)) return false;
+    if (op.b->quick ? !quickNumber<Depth - 1>(frame, *op.b, b) : !quickOperand(frame, *op.b, b)) return false;
     return quickNumberOp(op.op, a, b, out);
   }
+}
+
+// A quick operator (Expr::quick) through its plan, chosen on first use.
+[[gnu::always_inline]] inline bool quickBinary(Frame& frame, Expr& e, QuickNumber& out) {
+  if (QuickFn plan = e.as<BinaryExpr>().quickFn) [[likely]] return plan(frame, e, out);
+  return quickFirst(frame, e, out);
 }
 
 // Where the operand of a quick operator lies, as far as known for good:
@@ -236,17 +261,17 @@ enum class QuickSource : std::uint8_t { Local, Literal, Operator, Other };
 // sources of its operands, so that neither is decided again at each turn.
 struct QuickPlan {
   template <QuickSource S>
-  [[gnu::always_inline]] static bool operand(Interpreter& in, Expr& e, QuickNumber& out) {
-    if constexpr (S == QuickSource::Local) return quickValue(followRef(in.frame_->local(e.as<NameExpr>().slot)), out);
+  [[gnu::always_inline]] static bool operand(Frame& frame, Expr& e, QuickNumber& out) {
+    if constexpr (S == QuickSource::Local) return quickValue(followRef(frame.local(e.as<NameExpr>().slot)), out);
     else if constexpr (S == QuickSource::Literal) return quickValue(e.as<LiteralExpr>().value, out);
-    else if constexpr (S == QuickSource::Operator) return in.quickBinary(e, out);
-    else return in.quickOther(e, out);
+    else if constexpr (S == QuickSource::Operator) return quickBinary(frame, e, out);
+    else return quickOther(frame, e, out);
   }
   template <Op op, QuickSource A, QuickSource B>
-  static bool run(Interpreter& in, Expr& e, QuickNumber& out) {
+  static bool run(Frame& frame, Expr& e, QuickNumber& out) {
     BinaryExpr& operands = e.as<BinaryExpr>();
     QuickNumber a, b;
-    return operand<A>(in, *operands.a, a) && operand<B>(in, *operands.b, b) && quickNumberOp(op, a, b, out);
+    return operand<A>(frame, *operands.a, a) && operand<B>(frame, *operands.b, b) && quickNumberOp(op, a, b, out);
   }
   static constexpr int kSources = 4;
   template <Op op, std::size_t... I>
@@ -288,52 +313,21 @@ struct QuickPlan {
   }
 };
 
-[[gnu::always_inline]] inline bool Interpreter::quickBinary(Expr& e, QuickNumber& out) {
-  if (QuickFn plan = e.as<BinaryExpr>().quickFn) [[likely]] return plan(*this, e, out);
-  return quickFirst(e, out);
-}
-
 // A comparison of numbers as a condition: whether it holds. False when
 // the general path must decide.
-[[gnu::always_inline]] inline bool Interpreter::quickCondition(Expr& e, bool& holds) {
+[[gnu::always_inline]] inline bool quickCondition(Frame& frame, Expr& e, bool& holds) {
   QuickNumber n;
-  if (!e.quick || !quickBinary(e, n) || n.vt != com::VT_BOOL) return false;
+  if (!e.quick || !quickBinary(frame, e, n) || n.vt != com::VT_BOOL) return false;
   holds = n.i != 0;
   return true;
 }
 
 // The script procedure a call node is known to call from an earlier call.
-[[gnu::always_inline]] inline Procedure* Interpreter::knownProcedure(Expr& call) {
+[[gnu::always_inline]] inline Procedure* knownProcedure(Expr& call) {
   Expr& callee = *call.as<CallExpr>().callee;
   if (callee.kind != ExprKind::Name) return nullptr;
   const NameExpr& n = callee.as<NameExpr>();
   return n.cached == NameKind::Global ? n.global->proc : nullptr;
-}
-
-// A call of a script procedure as a value: a text or array it gives is a
-// new copy, counted as eval counts it.
-[[gnu::always_inline]] inline Variant Interpreter::callCharged(Expr& call, Procedure& proc) {
-  Variant r = callKnown(call, proc);
-  chargeValue(r);
-  return r;
-}
-
-// eval where calls of script procedures are common (operands of operators,
-// values of assignments): those go straight to the call, and an operator
-// that is not quick straight to the general path.
-[[gnu::always_inline]] inline Variant Interpreter::evalOperand(Expr& e) {
-  if (e.kind == ExprKind::Call) {
-    if (Procedure* proc = knownProcedure(e)) return callCharged(e, *proc);
-  } else if (e.kind == ExprKind::Binary && !e.quick) {
-    return evalCharged(e);
-  }
-  return eval(e);
-}
-
-// The condition of a loop (While, Do While, Loop Until).
-inline bool Interpreter::loopCondition(Expr& e) {
-  if (bool holds; quickCondition(e, holds)) return holds;
-  return isTrue(eval(e));
 }
 
 }  // namespace clavo::vbscript

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "ErrObject.h"
-#include "Frame.h"
 #include "Interpreter.h"
 #include "QuickEval.h"
 
@@ -45,8 +44,8 @@ template <class F>
       Expr& t = *a.target;
       Expr& v = *a.value;
       if (QuickNumber n; t.kind == ExprKind::Name && t.as<NameExpr>().cached == NameKind::Local &&
-                         (v.quick ? quickBinary(v, n) : v.kind == ExprKind::Name && quickOperand(v, n))) {
-        n.storeIn(localSlot(t.as<NameExpr>().slot).deref());
+                         (v.quick ? quickBinary(frame(), v, n) : v.kind == ExprKind::Name && quickOperand(frame(), v, n))) {
+        n.storeIn(frame().local(t.as<NameExpr>().slot).deref());
         return Flow::Normal;
       }
       return execAssign(a);
@@ -61,12 +60,12 @@ template <class F>
 [[gnu::always_inline]] inline Interpreter::Flow Interpreter::runBlock(Block& block) {
   for (auto& sp : block) {
     Stmt& s = *sp;
-    statementBytes_ = 0;
-    if (!terminating_.empty()) [[unlikely]] runTerminators();
+    budget_.startStatement();
+    if (objects_.pending()) [[unlikely]] runTerminators();
     Flow flow;
     try {
       try {
-        poll();
+        budget_.poll();
         flow = exec(s);
       } catch (const std::bad_alloc&) {
         raise(kOutOfMemory);
@@ -74,7 +73,7 @@ template <class F>
         raise(kOutOfMemory);
       }
     } catch (ScriptException& ex) {
-      if (!frame_->resumeNext || ex.failure.interrupted) {
+      if (!frame().resumeNext || ex.failure.interrupted) {
         locate(ex, s.line, s.column);
         throw;
       }
@@ -84,6 +83,12 @@ template <class F>
     if (flow != Flow::Normal) return flow;
   }
   return Flow::Normal;
+}
+
+// The condition of a loop (While, Do While, Loop Until).
+inline bool Interpreter::loopCondition(Expr& e) {
+  if (bool holds; quickCondition(frame(), e, holds)) return holds;
+  return isTrue(eval(e));
 }
 
 }  // namespace clavo::vbscript

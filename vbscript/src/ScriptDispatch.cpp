@@ -22,9 +22,9 @@ HRESULT ScriptDispatch::GetIDsOfNames(const Guid&, const char16_t* const* names,
   std::u16string lower(names[0]);
   for (char16_t& c : lower)
     if (c >= u'A' && c <= u'Z') c += 32;
-  GlobalEntry* g = in->findGlobal(lower);
+  GlobalEntry* g = in->globals().find(lower);
   if (!g) return DISP_E_UNKNOWNNAME;
-  ids[0] = static_cast<DISPID>(in->globalIndex(g) + 1);
+  ids[0] = static_cast<DISPID>(in->globals().indexOf(g) + 1);
   return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
 }
 
@@ -32,8 +32,8 @@ HRESULT ScriptDispatch::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags
                                Variant* result, ExcepInfo* excepInfo, std::uint32_t*) {
   Interpreter* in = engine_->interpreter();
   if (!in) return E_UNEXPECTED;
-  if (id < 1 || static_cast<std::size_t>(id) > in->globalCount()) return DISP_E_MEMBERNOTFOUND;
-  GlobalEntry& g = in->globalAt(static_cast<std::size_t>(id - 1));
+  if (id < 1 || static_cast<std::size_t>(id) > in->globals().count()) return DISP_E_MEMBERNOTFOUND;
+  GlobalEntry& g = in->globals().at(static_cast<std::size_t>(id - 1));
   std::uint32_t named = params ? params->cNamedArgs : 0;
   std::uint32_t count = params ? params->cArgs : 0;
   if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {

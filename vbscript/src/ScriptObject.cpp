@@ -16,17 +16,17 @@ constexpr DISPID kMethodBase = 100000;
 
 ScriptObject::ScriptObject(Interpreter& in, std::weak_ptr<int> alive, const ClassDef& def)
     : EngineDispatch(in, std::move(alive)), def_(def), fields_(def.fields.size()) {
-  in_.rememberObject(this);
+  in_.objects().remember(this);
 }
 
 ScriptObject::~ScriptObject() {
-  if (alive()) in_.forgetObject(this);
+  if (alive()) in_.objects().forget(this);
 }
 
 ULONG ScriptObject::Release() {
   if (refCount() == 1 && !terminated_ && alive() && def_.findMethod(u"class_terminate", {ProcKind::Sub})) {
     terminated_ = true;
-    in_.terminate(this);  // holds its own reference while Class_Terminate is due
+    in_.objects().terminate(this);  // holds its own reference while Class_Terminate is due
   }
   return EngineDispatch::Release();
 }

@@ -439,18 +439,6 @@ std::unique_ptr<Stmt> Parser::selectStatement(const Token& start) {
   return make(StmtKind::Select, start, std::move(s));
 }
 
-Op Parser::comparisonOp() {
-  switch (cur().kind) {
-    case Tok::Eq: return Op::Eq;
-    case Tok::Ne: return Op::Ne;
-    case Tok::Lt: return Op::Lt;
-    case Tok::Gt: return Op::Gt;
-    case Tok::Le: return Op::Le;
-    case Tok::Ge: return Op::Ge;
-    default: fail(kSyntaxError);
-  }
-}
-
 std::unique_ptr<Stmt> Parser::forStatement(const Token& start) {
   next();
   if (isWord(u"each")) {

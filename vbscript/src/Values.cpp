@@ -291,12 +291,6 @@ std::int32_t toLongOther(const Variant& vIn) {
   return i;
 }
 
-std::int16_t toInteger(const Variant& v) {
-  std::int32_t i = toLong(v);
-  if (i < -32768 || i > 32767) raise(kOverflow);
-  return static_cast<std::int16_t>(i);
-}
-
 std::u16string toText(const Variant& vIn) {
   const Variant& v = vIn.deref();
   if (v.isString()) return v.str();

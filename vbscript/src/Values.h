@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ast.h"
+#include "Operators.h"
 #include "clavo/com/TextMemory.h"
 #include "clavo/com/Variant.h"
 
@@ -27,7 +27,6 @@ inline std::int32_t toLong(const Variant& v) {
   if (v.vt() == com::VT_I2) return v.i2();
   return toLongOther(v);
 }
-std::int16_t toInteger(const Variant& v);
 std::u16string toText(const Variant& v);     // 94 for Null
 // The text of `v` without a copy when it is text already; other values are
 // converted into `scratch`.

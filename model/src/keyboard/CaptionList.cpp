@@ -30,12 +30,6 @@ TqnKBStaticControl* TqnKBCaptionList::Items(int index) const {
   return entries_[size_t(index)].caption;
 }
 
-int TqnKBCaptionList::IndexOf(const TqnKBStaticControl* caption) const {
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].caption == caption) return int(i);
-  return -1;
-}
-
 int TqnKBCaptionList::Add(TqnKBStaticControl* caption) {
   if (!caption) return -1;
   WeakRef<TqnKBCaptionList> self(this);
@@ -47,13 +41,6 @@ int TqnKBCaptionList::Add(TqnKBStaticControl* caption) {
   });
   entries_.push_back({caption, *id});
   return Count() - 1;
-}
-
-void TqnKBCaptionList::Remove(TqnKBStaticControl* caption) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.caption == caption; });
-  if (it == entries_.end()) return;
-  detach(*it);
-  entries_.erase(it);
 }
 
 void TqnKBCaptionList::Clear() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "clavo/model/keyboard/EventBindingHost.h"
+#include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
 
 namespace clavo::model {
@@ -70,6 +72,36 @@ void TqnKBIndStateList::TakeAllFrom(TqnKBIndStateList& other) {
   other.states_.clear();
   for (auto& state : states_) state->SetKeyboard(keyboard_);
   Sort();
+}
+
+void TqnKBIndStateList::ReadCollection(TReader& reader) {
+  Clear();
+  // Anything but a collection would leave the stream misaligned.
+  if (reader.NextValue() != ValueType::Collection) {
+    reader.SkipValue();
+    throw EReadError("Invalid property value");
+  }
+  // Bound events of the states are read through the host's binding list.
+  EventReadScope events(reader, EventBindingHostOf(keyboard_), nullptr);
+  reader.ReadValue();
+  reader.ReadCollectionItems(
+      [&]() -> TObject& {
+        auto* state = new TqnKBIndState();
+        Add(state);
+        events.SetCurrent(state);
+        return *state;
+      },
+      [&] { Sort(); });
+}
+
+void TqnKBIndStateList::WriteCollection(TWriter& writer) const {
+  writer.WriteValue(ValueType::Collection);
+  for (int i = 0; i < Count(); ++i) {
+    writer.WriteListBegin();
+    writer.WriteProperties(*Items(i));
+    writer.WriteListEnd();
+  }
+  writer.WriteListEnd();
 }
 
 }  // namespace clavo::model

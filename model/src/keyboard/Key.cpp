@@ -32,11 +32,6 @@ const TypeInfo& typeKeyState() {
   return t;
 }
 
-const TypeInfo& typeKeyClass() {
-  static const TypeInfo t = makeClassType("TqnKBKey", [] { return &TqnKBKey::staticClassInfo(); });
-  return t;
-}
-
 const ClassInfo& TqnKBKey::staticClassInfo() {
   using K = TqnKBKey;
   static const ClassInfo info = ClassBuilder<K>("TqnKBKey", &TqnKBControl::staticClassInfo())
@@ -92,7 +87,7 @@ TqnKBKey::TqnKBKey(TComponent* owner)
 TqnKBKey::~TqnKBKey() {
   // Whatever the keyboard holds down for this key is let go while the key's
   // records still exist.
-  if (TqnKBKeyboard* keyboard = heldBy_.get()) keyboard->KeyDestroyed(*this);
+  if (TqnKBKeyboard* keyboard = heldBy_.get()) keyboard->Sender().KeyDestroyed(*this);
   background_->OnChange = nullptr;
 }
 
@@ -231,8 +226,8 @@ void TqnKBKey::DoKeyPressed() {
       const InputRecord first = *firstRecord();
       heldBy_ = keyboard;
       WeakRef<TqnKBKeyboard> kb(keyboard);
-      if (keyType_ == ktNormal) keyboard->PressHeldKeys(true);
-      if (kb) kb->StartRepeat(first);
+      if (keyType_ == ktNormal) keyboard->Sender().PressHeldKeys(true);
+      if (kb) kb->Sender().StartRepeat(first);
     }
   }
   if (self) OnKeyPressed(this);
@@ -245,9 +240,9 @@ void TqnKBKey::DoKeyReleased() {
       const InputRecord first = *firstRecord();
       const bool normal = keyType_ == ktNormal;
       WeakRef<TqnKBKeyboard> kb(keyboard);
-      keyboard->SendKeyUp(first);
-      if (normal && kb) kb->PressHeldKeys(false);
-      if (normal && kb) kb->ReleaseHeldKeys();
+      keyboard->Sender().SendKeyUp(first);
+      if (normal && kb) kb->Sender().PressHeldKeys(false);
+      if (normal && kb) kb->Sender().ReleaseHeldKeys();
     }
   }
   if (self) OnKeyReleased(this);
@@ -262,9 +257,9 @@ void TqnKBKey::SetLatched(bool value) {
   TqnKBKeyboard* keyboard = GetKeyboard();
   if (!keyboard) return;
   if (value)
-    keyboard->AddHeldKey(this);
+    keyboard->Sender().AddHeldKey(this);
   else
-    keyboard->RemoveHeldKey(this);
+    keyboard->Sender().RemoveHeldKey(this);
 }
 
 void TqnKBKey::ForgetLatch() {
@@ -281,11 +276,11 @@ void TqnKBKey::Execute() {
   if (!keyboard) return;
   WeakRef<TqnKBKey> self(this);
   WeakRef<TqnKBKeyboard> kb(keyboard);
-  if (!closeKeyboard_) keyboard->PlayKeySound();
+  if (!closeKeyboard_) keyboard->Sender().PlayKeySound();
   if (keyType_ == ktShift)
     SetLatched(!latched_);
   else
-    keyboard->SendKeystrokes(*keystrokes_);
+    keyboard->Sender().SendKeystrokes(*keystrokes_);
   // Unlatching runs event handlers, which may free this key or the keyboard.
   if (!self) return;
   if (TqnKBPageControl* pageControl = closePage_.get()) pageControl->GoBack();

@@ -61,7 +61,6 @@ void copyRootProperties(const TqnKBKeyboard& from, TqnKBKeyboard& to) {
 }  // namespace
 
 void SetRuntimeKeyboardTimer(KeyboardTimer* timer) { gRuntimeTimer = timer; }
-KeyboardTimer* RuntimeKeyboardTimer() { return gRuntimeTimer; }
 
 const ClassInfo& TqnKBKeyboard::staticClassInfo() {
   using K = TqnKBKeyboard;
@@ -106,11 +105,8 @@ TqnKBKeyboard::TqnKBKeyboard(TComponent* owner)
 }
 
 TqnKBKeyboard::~TqnKBKeyboard() {
-  // Nothing stays down in the system once the keyboard is gone. The host
-  // may be torn down already, so it is not told; the keys, destroyed later,
-  // no longer reach this keyboard.
-  releaseAllDown(false);
-  heldKeys_.takeAll();
+  // The keys, destroyed later, no longer reach this keyboard; its sender
+  // lets go of what is down when it goes, before them.
   expireWeakReferences();
   keyboardScript_.reset();
   keySound_.reset();
@@ -218,8 +214,6 @@ std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::EmptyCopy() const {
   return copy;
 }
 
-void TqnKBKeyboard::clearSendState() { ClearHeldKeys(); }
-
 void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
   if (&loaded == this) return;
   SetName(loaded.Name());  // may fail: nothing has changed yet
@@ -232,7 +226,8 @@ void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {
     old.AdoptComponents(*this);
   }
   indStates_->Clear();
-  clearSendState();
+  // A new keyboard starts with no latched keys and nothing repeating.
+  sender_.ClearHeldKeys();
 
   // The root's own properties as the stream gave them, or their defaults.
   copyRootProperties(loaded, *this);
@@ -286,40 +281,11 @@ void TqnKBKeyboard::SetActivePageName(const std::string& name) {
   if (TqnKBPageControl* pc = GlobalPageControl()) pc->SetActivePageName(name);
 }
 
-void TqnKBKeyboard::ReadIndStates(TReader& reader) {
-  indStates_->Clear();
-  // Anything but a collection would leave the stream misaligned.
-  if (reader.NextValue() != ValueType::Collection) {
-    reader.SkipValue();
-    throw EReadError("Invalid property value");
-  }
-  // Bound events of the states are read through the host's binding list.
-  EventReadScope events(reader, EventBindingHostOf(this), nullptr);
-  reader.ReadValue();
-  reader.ReadCollectionItems(
-      [&]() -> TObject& {
-        auto* state = new TqnKBIndState();
-        indStates_->Add(state);
-        events.SetCurrent(state);
-        return *state;
-      },
-      [&] { indStates_->Sort(); });
-}
-
-void TqnKBKeyboard::WriteIndStates(TWriter& writer) const {
-  writer.WriteValue(ValueType::Collection);
-  for (int i = 0; i < indStates_->Count(); ++i) {
-    writer.WriteListBegin();
-    writer.WriteProperties(*indStates_->Items(i));
-    writer.WriteListEnd();
-  }
-  writer.WriteListEnd();
-}
-
 void TqnKBKeyboard::DefineProperties(TFiler& filer) {
   TqnKBSizeableSurface::DefineProperties(filer);
   filer.DefineProperty(
-      "IndStatesList", [this](TReader& r) { ReadIndStates(r); }, [this](TWriter& w) { WriteIndStates(w); }, true);
+      "IndStatesList", [this](TReader& r) { indStates_->ReadCollection(r); },
+      [this](TWriter& w) { indStates_->WriteCollection(w); }, true);
 }
 
 void TqnKBKeyboard::Assign(const TPersistent& source) {

@@ -120,11 +120,6 @@ KeyboardFileV3 SplitKeyboardFileV3(std::string_view bytes) {
   return file;
 }
 
-std::string BuildKeyboardFileV3(std::string_view defaultsBlock, std::string_view keyboardBlock) {
-  return buildKeyboardFileV3([&](Stream& s) { s.writeBytes(defaultsBlock); },
-                             [&](Stream& s) { s.writeBytes(keyboardBlock); });
-}
-
 void ReadKeyboardFileRuntime(TqnKBKeyboard& keyboard, std::string_view fileName, std::string_view bytes) {
   readKeyboardFile(keyboard, fileName, bytes, nullptr, false, {});
 }

@@ -29,10 +29,6 @@ std::vector<TqnKBKey*> HeldKeyList::keys() const {
   return out;
 }
 
-bool HeldKeyList::contains(const TqnKBKey* key) const {
-  return std::any_of(entries_.begin(), entries_.end(), [key](const Entry& e) { return e.key == key; });
-}
-
 std::optional<HeldKeyList::Entry> HeldKeyList::removeFirst(const TqnKBKey* key) {
   auto it = std::find_if(entries_.begin(), entries_.end(), [key](const Entry& e) { return e.key == key; });
   if (it == entries_.end()) return std::nullopt;

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < keyboard.IndStates()->Count(); ++i) keyboard.IndStates()->Items(i)->SetState(true);
   // Every key read is clicked twice (latching and unlatching shift keys)
   // and held once; what it sends goes to a recording sink.
-  keyboard.SetInputSink(&sink);
+  keyboard.Sender().SetInputSink(&sink);
   std::vector<WeakRef<TqnKBKey>> keys;
   for (TComponent* c : keyboard.components())
     if (auto* key = dynamic_cast<TqnKBKey*>(c)) keys.emplace_back(key);
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
   for (auto& key : keys)
     if (key) key->MouseDown(TMouseButton::mbLeft, 0, 1, 1);
-  keyboard.SendRepeat(3);
-  keyboard.ClearHeldKeys();
+  keyboard.Sender().SendRepeat(3);
+  keyboard.Sender().ClearHeldKeys();
   keyboard.PaintTree(canvas);
   try {
     const std::string again = testing::writeRoot(&keyboard);

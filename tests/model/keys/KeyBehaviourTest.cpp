@@ -59,7 +59,7 @@ TEST_F(KeyPointer, ShiftKeyLatchesAndUnlatches) {
   EXPECT_EQ(rig.log, (Log{"Shift pressed", "Shift released", "sound", "Shift pressed"}));
   EXPECT_TRUE(shift->Latched());
   EXPECT_EQ(shift->KeyState(), ksPressed);
-  EXPECT_EQ(rig.keyboard.HeldKeys(), (std::vector<TqnKBKey*>{shift}));
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeys(), (std::vector<TqnKBKey*>{shift}));
   rig.log.clear();
 
   // While latched, dragging off shows it latched, back on shows it released.
@@ -70,7 +70,7 @@ TEST_F(KeyPointer, ShiftKeyLatchesAndUnlatches) {
   up(inFirst);
   EXPECT_EQ(rig.log, (Log{"Shift released", "Shift pressed", "sound", "Shift released"}));
   EXPECT_FALSE(shift->Latched());
-  EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
   EXPECT_TRUE(rig.sink.calls.empty());
 }
 
@@ -88,12 +88,12 @@ TEST_F(KeyPointer, RepeatingNormalKeyPressesOnDownAndReleasesOnUp) {
   rig.log.clear();
   move(outside);  // a repeating key ignores the drag
   EXPECT_EQ(a->KeyState(), ksPressed);
-  rig.keyboard.SendRepeat(2);
+  rig.keyboard.Sender().SendRepeat(2);
   up(outside);
   // No click: no second sound, no action.
   EXPECT_EQ(rig.log,
             (Log{"send A+ A+", "host StopKeyRepeat", "send A-", "send Shift-", "Shift released", "A released"}));
-  EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
 }
 
 TEST_F(KeyPointer, RepeatingShiftKeyLatchesOnUpAndKeepsRepeating) {
@@ -104,7 +104,7 @@ TEST_F(KeyPointer, RepeatingShiftKeyLatchesOnUpAndKeepsRepeating) {
   up(inFirst);
   EXPECT_EQ(rig.log, (Log{"send Ctrl+", "sound", "host StartKeyRepeat", "Ctrl pressed"}));
   EXPECT_TRUE(ctrl->Latched());
-  EXPECT_EQ(rig.keyboard.RepeatInput().wVk, VK_CONTROL);
+  EXPECT_EQ(rig.keyboard.Sender().RepeatInput().wVk, VK_CONTROL);
   rig.log.clear();
   down(inFirst);
   up(inFirst);

@@ -50,10 +50,10 @@ KeyboardRig::KeyboardRig() {
   registerKeyboardTestClasses();
   keyboard.SetName("Keyboard1");
   keyboard.SetBounds(0, 0, 400, 200);
-  keyboard.SetInputSink(&sink);
-  keyboard.SetKeyboardState(&lockKeys);
-  keyboard.SetSoundPlayer(&player);
-  keyboard.SetClock(&clock);
+  keyboard.Sender().SetInputSink(&sink);
+  keyboard.Sender().SetKeyboardState(&lockKeys);
+  keyboard.Sender().SetSoundPlayer(&player);
+  keyboard.Sender().SetClock(&clock);
   keyboard.KeySound()->SetData(pcmWave("abcd"));
 }
 

@@ -19,7 +19,7 @@ TEST(KeySending, LatchedKeysWrapTheNextClickInOneBatchThenUnlatch) {
   shift->Execute();
   ctrl->Execute();
   EXPECT_TRUE(rig.sink.calls.empty());  // latching sends nothing
-  EXPECT_EQ(rig.keyboard.HeldKeys(), (std::vector<TqnKBKey*>{shift, ctrl}));
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeys(), (std::vector<TqnKBKey*>{shift, ctrl}));
   rig.log.clear();
 
   a->Execute();
@@ -38,7 +38,7 @@ TEST(KeySending, LatchedKeysWrapTheNextClickInOneBatchThenUnlatch) {
   }
   // Sound first, the batch, then the latched keys let go in latch order.
   EXPECT_EQ(rig.log, (Log{"sound", "send Shift+ Ctrl+ A+ A- Shift- Ctrl-", "Shift released", "Ctrl released"}));
-  EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
   EXPECT_FALSE(shift->Latched());
   EXPECT_EQ(shift->KeyState(), ksReleased);
   EXPECT_FALSE(ctrl->Latched());
@@ -106,7 +106,7 @@ TEST(KeySending, NumPadTranslationTable) {
     r.wVk = from;
     r.wScan = 0x47;
     r.dwFlags = KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP;
-    TqnKBKeyboard::TranslateNumPadInput(r);
+    translateNumPadInput(r);
     EXPECT_EQ(r.wVk, to) << from;
     EXPECT_EQ(r.wScan, 0x47) << from;
     const uint32_t expectedFlags = from == to ? KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP : KEYEVENTF_KEYUP;
@@ -163,11 +163,11 @@ TEST(KeySending, PressHeldKeysSkipsRepeatingHeldKeys) {
   rig.addKey("Shift", {keyNode(VK_SHIFT)}, ktShift)->SetLatched(true);
   TqnKBKey* rep = rig.addKey("Rep", {keyNode(VK_CONTROL)}, ktShift);
   rep->SetRepeating(true);
-  rig.keyboard.AddHeldKey(rep);
-  rig.keyboard.PressHeldKeys(true);
+  rig.keyboard.Sender().AddHeldKey(rep);
+  rig.keyboard.Sender().PressHeldKeys(true);
   ASSERT_EQ(rig.sink.calls.size(), 1u);
   EXPECT_EQ(describeRecords(rig.sink.calls[0]), "Shift+");
-  rig.keyboard.PressHeldKeys(false);
+  rig.keyboard.Sender().PressHeldKeys(false);
   EXPECT_EQ(describeRecords(rig.sink.calls.at(1)), "Shift-");
 }
 
@@ -181,25 +181,25 @@ TEST(KeySending, RepeatArmsSendsInBatchesAndDisarmsOnItsOwnRelease) {
   InputRecord b = a;
   b.wVk = 'B';
 
-  rig.keyboard.StartRepeat(a);
+  rig.keyboard.Sender().StartRepeat(a);
   EXPECT_EQ(rig.log, (Log{"send A+", "sound", "host StartKeyRepeat"}));
   rig.log.clear();
-  rig.keyboard.SendRepeat(3);
+  rig.keyboard.Sender().SendRepeat(3);
   ASSERT_EQ(rig.sink.calls.back().size(), 3u);
   EXPECT_EQ(rig.sink.calls.back()[2].time, 0u);
-  rig.keyboard.SendRepeat(100000);  // a stalled timer: at most 30 in one batch
-  EXPECT_EQ(rig.sink.calls.back().size(), size_t(TqnKBKeyboard::kMaxRepeatsPerBatch));
+  rig.keyboard.Sender().SendRepeat(100000);  // a stalled timer: at most 30 in one batch
+  EXPECT_EQ(rig.sink.calls.back().size(), size_t(KeySender::kMaxRepeatsPerBatch));
   rig.log.clear();
 
-  rig.keyboard.SendKeyUp(b);  // not the armed record: released, repeat goes on
+  rig.keyboard.Sender().SendKeyUp(b);  // not the armed record: released, repeat goes on
   EXPECT_EQ(rig.log, (Log{"send B-"}));
-  EXPECT_EQ(rig.keyboard.RepeatInput().wVk, 'A');
-  rig.keyboard.SendKeyUp(a);
+  EXPECT_EQ(rig.keyboard.Sender().RepeatInput().wVk, 'A');
+  rig.keyboard.Sender().SendKeyUp(a);
   EXPECT_EQ(rig.log, (Log{"send B-", "host StopKeyRepeat", "send A-"}));
   EXPECT_EQ(rig.sink.calls.back()[0].time, 0u);
   const size_t sends = rig.sink.calls.size();
-  rig.keyboard.SendRepeat(3);
-  rig.keyboard.SendRepeat(0);
+  rig.keyboard.Sender().SendRepeat(3);
+  rig.keyboard.Sender().SendRepeat(0);
   EXPECT_EQ(rig.sink.calls.size(), sends);
 }
 
@@ -209,7 +209,7 @@ TEST(KeySending, RepeatingCodeUnitKeySendsOnlyItsRelease) {
   TqnKBKey* key = rig.addKey("E", {keyNode(0x20AC)});
   key->SetRepeating(true);
   key->MouseDown(TMouseButton::mbLeft, 0, 5, 5);
-  rig.keyboard.SendRepeat(5);
+  rig.keyboard.Sender().SendRepeat(5);
   key->MouseUp(TMouseButton::mbLeft, 0, 5, 5);
   EXPECT_EQ(rig.log,
             (Log{"sound", "host StartKeyRepeat", "E pressed", "host StopKeyRepeat", "send U+20AC-", "E released"}));
@@ -221,9 +221,9 @@ TEST(KeySending, DestroyedKeysLeaveNothingDown) {
     KeyboardRig rig;
     TqnKBKey* shift = rig.addKey("Shift", {keyNode(VK_SHIFT)}, ktShift);
     shift->Execute();
-    rig.keyboard.AddHeldKey(shift);  // held twice: both entries go
+    rig.keyboard.Sender().AddHeldKey(shift);  // held twice: both entries go
     delete shift;
-    EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
+    EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
     rig.addKey("A", {keyNode('A')})->Execute();
     EXPECT_EQ(describeRecords(rig.sink.allRecords()), "A+ A-");
   }
@@ -252,7 +252,7 @@ TEST(KeySending, DestroyedKeysLeaveNothingDown) {
     rig.log.clear();
     delete ctrl;
     EXPECT_EQ(rig.log, (Log{"host StopKeyRepeat", "send Ctrl-"}));
-    EXPECT_EQ(rig.keyboard.RepeatInput().wVk, 0);
+    EXPECT_EQ(rig.keyboard.Sender().RepeatInput().wVk, 0);
   }
   {
     // A repeating key destroyed while held stops repeating.
@@ -272,7 +272,7 @@ TEST(KeySending, KeyboardDestroyedWhileKeysAreDownReleasesThem) {
   LogSink sink(log);
   {
     TqnKBKeyboard keyboard(nullptr);
-    keyboard.SetInputSink(&sink);
+    keyboard.Sender().SetInputSink(&sink);
     auto* shift = new TqnKBKey(&keyboard);
     shift->Keystrokes()->AddNode(nullptr, keyNode(VK_SHIFT), false);
     shift->SetKeyType(ktShift);
@@ -296,15 +296,15 @@ TEST(KeySending, ClearHeldKeysLetsGoOfEverythingQuietly) {
   a->MouseDown(TMouseButton::mbLeft, 0, 5, 5);
   rig.log.clear();
 
-  rig.keyboard.ClearHeldKeys();
+  rig.keyboard.Sender().ClearHeldKeys();
 
   // One batch, no key events; the repeat stops.
   EXPECT_EQ(rig.log, (Log{"host StopKeyRepeat", "send A- Shift-"}));
-  EXPECT_EQ(rig.keyboard.HeldKeyCount(), 0);
-  EXPECT_EQ(rig.keyboard.RepeatInput().wVk, 0);
+  EXPECT_EQ(rig.keyboard.Sender().HeldKeyCount(), 0);
+  EXPECT_EQ(rig.keyboard.Sender().RepeatInput().wVk, 0);
   EXPECT_FALSE(shift->Latched());
   EXPECT_EQ(shift->KeyState(), ksReleased);
-  rig.keyboard.SendRepeat(3);
+  rig.keyboard.Sender().SendRepeat(3);
   EXPECT_EQ(rig.sink.calls.size(), 3u);
 }
 

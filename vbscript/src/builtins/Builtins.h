@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Interpreter.h"
+#include "BuiltinContext.h"
 #include "Values.h"
 #include "clavo/com/Variant.h"
 
@@ -91,7 +91,7 @@ class BuiltinArgValues {
   bool objects_ = false;
 };
 
-using BuiltinFn = Variant (*)(Interpreter& in, BuiltinArgs args);
+using BuiltinFn = Variant (*)(BuiltinContext& in, BuiltinArgs args);
 
 struct Builtin {
   int minArgs = 0;

@@ -23,22 +23,22 @@ std::size_t dimensionArg(const BuiltinArgs& a, const SafeArray& arr) {
   return static_cast<std::size_t>(dim - 1);
 }
 
-Variant Array(Interpreter& in, BuiltinArgs a) {
+Variant Array(BuiltinContext& in, BuiltinArgs a) {
   // The elements are copies of the arguments: room for them first.
   std::size_t bytes = a.size() * sizeof(Variant);
-  for (std::size_t i = 0; i < a.size(); ++i) bytes += Interpreter::valueBytes(a[i]);
-  in.ensureRoom(bytes);
+  for (std::size_t i = 0; i < a.size(); ++i) bytes += RunBudget::valueBytes(a[i]);
+  in.budget.ensureRoom(bytes);
   std::vector<Variant> items;
   for (std::size_t i = 0; i < a.size(); ++i) items.push_back(a[i]);
   return makeArray(std::move(items));
 }
-Variant LBound(Interpreter&, BuiltinArgs a) {
+Variant LBound(BuiltinContext&, BuiltinArgs a) {
   Variant value;
   const SafeArray& arr = arrayArg(a, value);
   if (arr.dimensions() == 0) raise(kSubscriptOutOfRange);
   return Variant(arr.lowerBound(dimensionArg(a, arr)));
 }
-Variant UBound(Interpreter&, BuiltinArgs a) {
+Variant UBound(BuiltinContext&, BuiltinArgs a) {
   Variant value;
   const SafeArray& arr = arrayArg(a, value);
   if (arr.dimensions() == 0) raise(kSubscriptOutOfRange);

@@ -22,15 +22,15 @@ Variant convert(const Variant& v, VARTYPE type) {
   return out;
 }
 
-Variant CInt(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_I2); }
-Variant CLng(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_I4); }
-Variant CDbl(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_R8); }
-Variant CSng(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_R4); }
-Variant CStr(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_BSTR); }
-Variant CBool(Interpreter&, BuiltinArgs a) { return Variant(toBoolean(a[0])); }
-Variant CByte(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_UI1); }
-Variant CCur(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_CY); }
-Variant CDate(Interpreter&, BuiltinArgs a) { return convert(a[0], VT_DATE); }
+Variant CInt(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_I2); }
+Variant CLng(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_I4); }
+Variant CDbl(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_R8); }
+Variant CSng(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_R4); }
+Variant CStr(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_BSTR); }
+Variant CBool(BuiltinContext&, BuiltinArgs a) { return Variant(toBoolean(a[0])); }
+Variant CByte(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_UI1); }
+Variant CCur(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_CY); }
+Variant CDate(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_DATE); }
 
 bool isNumeric(const Variant& v) {
   switch (v.vt()) {
@@ -43,12 +43,12 @@ bool isNumeric(const Variant& v) {
   }
 }
 
-Variant IsNumeric(Interpreter&, BuiltinArgs a) { return Variant(isNumeric(a[0])); }
-Variant IsEmpty(Interpreter&, BuiltinArgs a) { return Variant(a[0].isEmpty()); }
-Variant IsNull(Interpreter&, BuiltinArgs a) { return Variant(a[0].isNull()); }
-Variant IsArray(Interpreter&, BuiltinArgs a) { return Variant(a[0].isArray()); }
-Variant IsObject(Interpreter&, BuiltinArgs a) { return Variant(a[0].isObject()); }
-Variant IsDate(Interpreter&, BuiltinArgs a) {
+Variant IsNumeric(BuiltinContext&, BuiltinArgs a) { return Variant(isNumeric(a[0])); }
+Variant IsEmpty(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isEmpty()); }
+Variant IsNull(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isNull()); }
+Variant IsArray(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isArray()); }
+Variant IsObject(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isObject()); }
+Variant IsDate(BuiltinContext&, BuiltinArgs a) {
   const Variant& v = a[0];
   if (v.vt() == VT_DATE) return Variant(true);
   if (v.isString()) return Variant(parseDate(v.str()).has_value());
@@ -67,7 +67,7 @@ std::u16string hostTypeName(IDispatch* object) {
   return name.empty() ? std::u16string(u"Object") : name;
 }
 
-Variant TypeName(Interpreter& in, BuiltinArgs a) {
+Variant TypeName(BuiltinContext& in, BuiltinArgs a) {
   const Variant& v = a[0];
   if (v.isArray()) return Variant(u"Variant()");
   switch (v.vt()) {
@@ -84,7 +84,7 @@ Variant TypeName(Interpreter& in, BuiltinArgs a) {
     case VT_UI1: return Variant(u"Byte");
     case VT_ERROR: return Variant(u"Error");
     case VT_DISPATCH:
-      if (ScriptObject* so = asScriptObject(v, in)) return Variant(so->def().name);
+      if (ScriptObject* so = asScriptObject(v, in.interpreter)) return Variant(so->def().name);
       if (!v.unknownPtr()) return Variant(u"Nothing");
       return Variant(hostTypeName(v.dispatch()));
     case VT_UNKNOWN: return Variant(v.unknownPtr() ? u"Unknown" : u"Nothing");
@@ -92,7 +92,7 @@ Variant TypeName(Interpreter& in, BuiltinArgs a) {
   }
 }
 
-Variant VarType(Interpreter&, BuiltinArgs a) {
+Variant VarType(BuiltinContext&, BuiltinArgs a) {
   return Variant(static_cast<std::int16_t>(a[0].vt() & ~VT_BYREF));
 }
 
@@ -107,17 +107,17 @@ Variant keepType(const Variant& v, double r) {
   }
 }
 
-Variant Fix(Interpreter&, BuiltinArgs a) {
+Variant Fix(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   Variant v = scalarValue(a[0]);
   return keepType(v, std::trunc(toNumber(v)));
 }
-Variant Int(Interpreter&, BuiltinArgs a) {
+Variant Int(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   Variant v = scalarValue(a[0]);
   return keepType(v, std::floor(toNumber(v)));
 }
-Variant Round(Interpreter&, BuiltinArgs a) {
+Variant Round(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   Variant v = scalarValue(a[0]);
   std::int32_t digits = optionalLong(a, 1, 0);

@@ -42,13 +42,13 @@ Variant makeDate(std::optional<double> d) {
 
 int twoDigitYear(int y) { return y < 0 ? y : y < 30 ? y + 2000 : y < 100 ? y + 1900 : y; }
 
-Variant Now(Interpreter&, BuiltinArgs) { return Variant(Date{nowAsDate()}); }
-Variant DateFn(Interpreter&, BuiltinArgs) { return Variant(Date{std::floor(nowAsDate())}); }
-Variant TimeFn(Interpreter&, BuiltinArgs) {
+Variant Now(BuiltinContext&, BuiltinArgs) { return Variant(Date{nowAsDate()}); }
+Variant DateFn(BuiltinContext&, BuiltinArgs) { return Variant(Date{std::floor(nowAsDate())}); }
+Variant TimeFn(BuiltinContext&, BuiltinArgs) {
   double n = nowAsDate();
   return Variant(Date{n - std::floor(n)});
 }
-Variant Timer(Interpreter&, BuiltinArgs) {
+Variant Timer(BuiltinContext&, BuiltinArgs) {
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
@@ -58,7 +58,7 @@ Variant Timer(Interpreter&, BuiltinArgs) {
 }
 
 template <int DateParts::*Field>
-Variant part(Interpreter&, BuiltinArgs a) {
+Variant part(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   DateParts p = splitDate(dateArg(a[0]));
   return Variant(static_cast<std::int16_t>(p.*Field));
@@ -105,12 +105,12 @@ int weekOfYear(double day, int firstDay, int firstWeek) {
   return static_cast<int>((day - start) / 7) + 1;
 }
 
-Variant Weekday(Interpreter&, BuiltinArgs a) {
+Variant Weekday(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   int first = firstDayArg(a, 1);
   return Variant(static_cast<std::int16_t>(daysIntoWeek(dateArg(a[0]), first) + 1));
 }
-Variant WeekdayName(Interpreter&, BuiltinArgs a) {
+Variant WeekdayName(BuiltinContext&, BuiltinArgs a) {
   std::int32_t n = toLong(a[0]);
   bool abbreviate = a.has(1) && toBoolean(a[1]);
   int first = firstDayArg(a, 2);
@@ -118,16 +118,16 @@ Variant WeekdayName(Interpreter&, BuiltinArgs a) {
   std::u16string name = kDayNames[(n - 1 + first - 1) % 7];
   return Variant(abbreviate ? name.substr(0, 3) : name);
 }
-Variant MonthName(Interpreter&, BuiltinArgs a) {
+Variant MonthName(BuiltinContext&, BuiltinArgs a) {
   std::int32_t n = toLong(a[0]);
   if (n < 1 || n > 12) raise(kInvalidCall);
   std::u16string name = kMonthNames[n - 1];
   return Variant(a.has(1) && toBoolean(a[1]) ? name.substr(0, 3) : name);
 }
-Variant DateSerial(Interpreter&, BuiltinArgs a) {
+Variant DateSerial(BuiltinContext&, BuiltinArgs a) {
   return makeDate(dateFromParts(twoDigitYear(toLong(a[0])), toLong(a[1]), toLong(a[2])));
 }
-Variant TimeSerial(Interpreter&, BuiltinArgs a) {
+Variant TimeSerial(BuiltinContext&, BuiltinArgs a) {
   double t = (toLong(a[0]) * 3600.0 + toLong(a[1]) * 60.0 + toLong(a[2])) / 86400.0;
   if (t < -657434.0 || t >= 2958466.0) raise(kInvalidCall);
   if (t < 0) {
@@ -137,11 +137,11 @@ Variant TimeSerial(Interpreter&, BuiltinArgs a) {
   }
   return Variant(Date{t});
 }
-Variant DateValue(Interpreter&, BuiltinArgs a) {
+Variant DateValue(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   return Variant(Date{std::trunc(dateArg(a[0]))});
 }
-Variant TimeValue(Interpreter&, BuiltinArgs a) {
+Variant TimeValue(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   double d = dateArg(a[0]);
   return Variant(Date{std::fabs(d - std::trunc(d))});
@@ -168,7 +168,7 @@ double addMonths(double date, std::int64_t months) {
   return day + (day < 0 ? -time : time);
 }
 
-Variant DateAdd(Interpreter&, BuiltinArgs a) {
+Variant DateAdd(BuiltinContext&, BuiltinArgs a) {
   std::u16string interval = lowerText(a[0]);
   double n = std::trunc(toNumber(a[1]));
   if (a[2].isNull()) return Variant::null();
@@ -193,7 +193,7 @@ double seconds(double date) {
   return day * 86400.0 + std::round(frac * 86400.0);
 }
 
-Variant DateDiff(Interpreter&, BuiltinArgs a) {
+Variant DateDiff(BuiltinContext&, BuiltinArgs a) {
   std::u16string interval = lowerText(a[0]);
   if (a[1].isNull() || a[2].isNull()) return Variant::null();
   double d1 = dateArg(a[1]), d2 = dateArg(a[2]);
@@ -217,7 +217,7 @@ Variant DateDiff(Interpreter&, BuiltinArgs a) {
   return Variant(static_cast<std::int32_t>(r));
 }
 
-Variant DatePart(Interpreter&, BuiltinArgs a) {
+Variant DatePart(BuiltinContext&, BuiltinArgs a) {
   std::u16string interval = lowerText(a[0]);
   if (a[1].isNull()) return Variant::null();
   double d = dateArg(a[1]);
@@ -237,7 +237,7 @@ Variant DatePart(Interpreter&, BuiltinArgs a) {
   return Variant(r);
 }
 
-Variant FormatDateTime(Interpreter&, BuiltinArgs a) {
+Variant FormatDateTime(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   double d = dateArg(a[0]);
   std::int32_t format = optionalLong(a, 1, 0);

@@ -15,7 +15,7 @@ Variant checked(double r) {
   return Variant(r);
 }
 
-Variant Abs(Interpreter&, BuiltinArgs a) {
+Variant Abs(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   Variant v = scalarValue(a[0]);
   switch (v.vt()) {
@@ -29,29 +29,29 @@ Variant Abs(Interpreter&, BuiltinArgs a) {
     default: return Variant(std::fabs(toNumber(v)));
   }
 }
-Variant Sgn(Interpreter&, BuiltinArgs a) {
+Variant Sgn(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   double d = toNumber(a[0]);
   return Variant(static_cast<std::int16_t>(d > 0 ? 1 : d < 0 ? -1 : 0));
 }
-Variant Sqr(Interpreter&, BuiltinArgs a) {
+Variant Sqr(BuiltinContext&, BuiltinArgs a) {
   double d = toNumber(a[0]);
   if (d < 0) raise(kInvalidCall);
   return Variant(std::sqrt(d));
 }
-Variant Sin(Interpreter&, BuiltinArgs a) { return checked(std::sin(toNumber(a[0]))); }
-Variant Cos(Interpreter&, BuiltinArgs a) { return checked(std::cos(toNumber(a[0]))); }
-Variant Tan(Interpreter&, BuiltinArgs a) { return checked(std::tan(toNumber(a[0]))); }
-Variant Atn(Interpreter&, BuiltinArgs a) { return checked(std::atan(toNumber(a[0]))); }
-Variant Exp(Interpreter&, BuiltinArgs a) { return checked(std::exp(toNumber(a[0]))); }
-Variant Log(Interpreter&, BuiltinArgs a) {
+Variant Sin(BuiltinContext&, BuiltinArgs a) { return checked(std::sin(toNumber(a[0]))); }
+Variant Cos(BuiltinContext&, BuiltinArgs a) { return checked(std::cos(toNumber(a[0]))); }
+Variant Tan(BuiltinContext&, BuiltinArgs a) { return checked(std::tan(toNumber(a[0]))); }
+Variant Atn(BuiltinContext&, BuiltinArgs a) { return checked(std::atan(toNumber(a[0]))); }
+Variant Exp(BuiltinContext&, BuiltinArgs a) { return checked(std::exp(toNumber(a[0]))); }
+Variant Log(BuiltinContext&, BuiltinArgs a) {
   double d = toNumber(a[0]);
   if (d <= 0) raise(kInvalidCall);
   return Variant(std::log(d));
 }
-Variant Rnd(Interpreter& in, BuiltinArgs a) {
+Variant Rnd(BuiltinContext& in, BuiltinArgs a) {
   double arg = a.has(0) ? toNumber(a[0]) : 1.0;
-  return Variant(static_cast<float>(in.nextRandom(arg)));
+  return Variant(static_cast<float>(in.random.next(arg)));
 }
 
 }  // namespace

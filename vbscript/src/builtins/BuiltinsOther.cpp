@@ -1,6 +1,7 @@
 // Dialogs through the host, object creation (not offered), and the rest.
 #include "Builtins.h"
 #include "Values.h"
+#include "regexp/RegExpObjects.h"
 
 namespace clavo::vbscript {
 
@@ -8,22 +9,22 @@ using namespace com;
 
 namespace {
 
-Variant MsgBox(Interpreter& in, BuiltinArgs a) {
+Variant MsgBox(BuiltinContext& in, BuiltinArgs a) {
   std::u16string prompt = a[0].isNull() ? std::u16string(u"Null") : toText(a[0]);
   std::int32_t buttons = optionalLong(a, 1, 0);
   std::u16string title = a.has(2) ? toText(a[2]) : u"VBScript";
-  ComPtr<script::ScriptDialogs> dialogs = in.host().dialogs();
+  ComPtr<script::ScriptDialogs> dialogs = in.host.dialogs();
   if (!dialogs) raise(kPermissionDenied);
   std::int32_t answer = 1;
   if (failed(dialogs->MessageBox(prompt, buttons, title, &answer))) raise(kPermissionDenied);
   return Variant(static_cast<std::int16_t>(answer));
 }
 
-Variant InputBox(Interpreter& in, BuiltinArgs a) {
+Variant InputBox(BuiltinContext& in, BuiltinArgs a) {
   std::u16string prompt = toText(a[0]);
   std::u16string title = a.has(1) ? toText(a[1]) : u"VBScript";
   std::u16string def = a.has(2) ? toText(a[2]) : std::u16string();
-  ComPtr<script::ScriptDialogs> dialogs = in.host().dialogs();
+  ComPtr<script::ScriptDialogs> dialogs = in.host.dialogs();
   if (!dialogs) raise(kPermissionDenied);
   std::u16string text;
   bool cancelled = false;
@@ -34,26 +35,26 @@ Variant InputBox(Interpreter& in, BuiltinArgs a) {
 
 // Of the objects made by name, keyboard scripts are offered the engine's
 // own regular expression (the object New RegExp makes).
-Variant CreateObject(Interpreter& in, BuiltinArgs a) {
+Variant CreateObject(BuiltinContext& in, BuiltinArgs a) {
   std::u16string name = a.has(0) && a[0].isString() ? a[0].str() : std::u16string();
   std::u16string lower = name;
   for (char16_t& c : lower) c = lowerChar(c);
-  if (lower == u"vbscript.regexp") return in.newRegExpObject();
+  if (lower == u"vbscript.regexp") return newRegExp(in);
   raise(kCantCreateObject, name);
 }
-Variant GetObject(Interpreter&, BuiltinArgs) { raise(kCantCreateObject); }
+Variant GetObject(BuiltinContext&, BuiltinArgs) { raise(kCantCreateObject); }
 
-Variant Eval(Interpreter& in, BuiltinArgs a) { return in.evalText(toText(a[0])); }
-Variant Execute(Interpreter& in, BuiltinArgs a) {
-  in.executeText(toText(a[0]), false);
+Variant Eval(BuiltinContext& in, BuiltinArgs a) { return in.text.evalText(toText(a[0])); }
+Variant Execute(BuiltinContext& in, BuiltinArgs a) {
+  in.text.executeText(toText(a[0]), false);
   return Variant();
 }
-Variant ExecuteGlobal(Interpreter& in, BuiltinArgs a) {
-  in.executeText(toText(a[0]), true);
+Variant ExecuteGlobal(BuiltinContext& in, BuiltinArgs a) {
+  in.text.executeText(toText(a[0]), true);
   return Variant();
 }
 
-Variant RGB(Interpreter&, BuiltinArgs a) {
+Variant RGB(BuiltinContext&, BuiltinArgs a) {
   auto part = [&](std::size_t i) {
     std::int32_t v = toLong(a[i]);
     if (v < 0) raise(kInvalidCall);
@@ -62,18 +63,18 @@ Variant RGB(Interpreter&, BuiltinArgs a) {
   return Variant(part(0) + part(1) * 256 + part(2) * 65536);
 }
 
-Variant GetRef(Interpreter& in, BuiltinArgs a) { return in.procedureRef(toText(a[0])); }
+Variant GetRef(BuiltinContext& in, BuiltinArgs a) { return in.text.procedureRef(toText(a[0])); }
 
 // Escape: letters, digits and @*_+-./ stay; other units below 256 become
 // %XX, the rest %uXXXX.
-Variant Escape(Interpreter& in, BuiltinArgs a) {
+Variant Escape(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   static const char16_t hex[] = u"0123456789ABCDEF";
   std::u16string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((i & 0xFFFF) == 0) in.poll();
+    if ((i & 0xFFFF) == 0) in.budget.poll();
     char16_t c = s[i];
     bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
                  std::u16string_view(u"@*_+-./").find(c) != std::u16string_view::npos;
@@ -89,7 +90,7 @@ Variant Escape(Interpreter& in, BuiltinArgs a) {
 }
 
 // Unescape: %XX and %uXXXX back to their units; anything else stays.
-Variant Unescape(Interpreter& in, BuiltinArgs a) {
+Variant Unescape(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
@@ -107,7 +108,7 @@ Variant Unescape(Interpreter& in, BuiltinArgs a) {
   };
   std::u16string out;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if ((i & 0xFFFF) == 0) in.poll();
+    if ((i & 0xFFFF) == 0) in.budget.poll();
     char16_t value;
     if (s[i] == u'%' && i + 1 < s.size() && s[i + 1] == u'u' && digits(i + 2, 4, value)) {
       out += value;
@@ -125,8 +126,8 @@ Variant Unescape(Interpreter& in, BuiltinArgs a) {
 // Only English (United States) is offered: GetLocale answers its LCID and
 // SetLocale accepts it by number or name (0: the default, the same).
 constexpr std::int32_t kEnglishUS = 1033;
-Variant GetLocale(Interpreter&, BuiltinArgs) { return Variant(kEnglishUS); }
-Variant SetLocale(Interpreter&, BuiltinArgs a) {
+Variant GetLocale(BuiltinContext&, BuiltinArgs) { return Variant(kEnglishUS); }
+Variant SetLocale(BuiltinContext&, BuiltinArgs a) {
   if (a.has(0)) {
     const Variant& v = a[0];
     bool ok;
@@ -144,10 +145,10 @@ Variant SetLocale(Interpreter&, BuiltinArgs a) {
   return Variant(kEnglishUS);
 }
 
-Variant ScriptEngine(Interpreter&, BuiltinArgs) { return Variant(u"VBScript"); }
-Variant ScriptEngineMajorVersion(Interpreter&, BuiltinArgs) { return Variant(std::int32_t(5)); }
-Variant ScriptEngineMinorVersion(Interpreter&, BuiltinArgs) { return Variant(std::int32_t(8)); }
-Variant ScriptEngineBuildVersion(Interpreter&, BuiltinArgs) { return Variant(std::int32_t(1)); }
+Variant ScriptEngine(BuiltinContext&, BuiltinArgs) { return Variant(u"VBScript"); }
+Variant ScriptEngineMajorVersion(BuiltinContext&, BuiltinArgs) { return Variant(std::int32_t(5)); }
+Variant ScriptEngineMinorVersion(BuiltinContext&, BuiltinArgs) { return Variant(std::int32_t(8)); }
+Variant ScriptEngineBuildVersion(BuiltinContext&, BuiltinArgs) { return Variant(std::int32_t(1)); }
 
 }  // namespace
 

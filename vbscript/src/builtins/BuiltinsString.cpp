@@ -26,11 +26,11 @@ constexpr std::size_t kChunk = std::size_t(1) << 20;
 // Units a search scans between two polls.
 constexpr std::size_t kScanStep = std::size_t(1) << 16;
 
-std::u16string repeated(Interpreter& in, std::size_t n, char16_t c) {
+std::u16string repeated(BuiltinContext& in, std::size_t n, char16_t c) {
   std::u16string out;
   out.reserve(n);
   while (out.size() < n) {
-    in.poll();
+    in.budget.poll();
     out.append(std::min(kChunk, n - out.size()), c);
   }
   return out;
@@ -42,7 +42,7 @@ constexpr std::size_t kShortText = 256;
 
 // The text of `v` with every unit mapped by `f` (UCase, LCase).
 template <class F>
-Variant mappedText(Interpreter& in, const Variant& v, F f) {
+Variant mappedText(BuiltinContext& in, const Variant& v, F f) {
   if (v.isNull()) return Variant::null();
   std::u16string scratch;
   const std::u16string& from = textOf(v, scratch);
@@ -54,7 +54,7 @@ Variant mappedText(Interpreter& in, const Variant& v, F f) {
   Variant out(std::u16string_view{from});
   std::u16string& s = out.mutableStr();  // a new text: changed in place
   for (std::size_t i = 0; i < s.size(); i += kChunk) {
-    in.poll();
+    in.budget.poll();
     char16_t* units = s.data();
     std::size_t end = std::min(s.size(), i + kChunk);
     for (std::size_t j = i; j < end; ++j) units[j] = f(units[j]);
@@ -115,7 +115,7 @@ const char16_t* findUnit(const char16_t* p, const char16_t* end, char16_t a, cha
 // compare as lowerChar maps them. `visit(at)` answers where to go on
 // looking (npos stops). A long search polls for the budget.
 template <class Visit>
-void forEachMatch(Interpreter& in, const std::u16string& s, const std::u16string& what, std::size_t from, bool text,
+void forEachMatch(BuiltinContext& in, const std::u16string& s, const std::u16string& what, std::size_t from, bool text,
                   Visit visit) {
   if (what.size() > s.size() || from > s.size() - what.size()) return;
   const char16_t first = text ? lowerChar(what[0]) : what[0];
@@ -126,7 +126,7 @@ void forEachMatch(Interpreter& in, const std::u16string& s, const std::u16string
   for (const char16_t* p = base + from; p < end;) {
     const char16_t* stop = end - p > std::ptrdiff_t(kScanStep) ? p + kScanStep : end;
     const char16_t* at = findUnit(p, stop, first, other);
-    in.poll();
+    in.budget.poll();
     if (!at) {
       p = stop;
       continue;
@@ -149,7 +149,7 @@ void forEachMatch(Interpreter& in, const std::u16string& s, const std::u16string
 }
 
 // The first place at or after `from` where `what` (not empty) starts in `s`.
-std::size_t find(Interpreter& in, const std::u16string& s, const std::u16string& what, std::size_t from, bool text) {
+std::size_t find(BuiltinContext& in, const std::u16string& s, const std::u16string& what, std::size_t from, bool text) {
   std::size_t found = std::u16string::npos;
   forEachMatch(in, s, what, from, text, [&found](std::size_t at) {
     found = at;
@@ -164,19 +164,19 @@ std::int32_t nonNegative(const Variant& v) {
   return n;
 }
 
-Variant Len(Interpreter&, BuiltinArgs a) {
+Variant Len(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
   return Variant(static_cast<std::int32_t>(textOf(a[0], scratch).size()));
 }
-Variant Left(Interpreter&, BuiltinArgs a) {
+Variant Left(BuiltinContext&, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[1]);
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   return Variant(std::u16string_view(s).substr(0, static_cast<std::size_t>(n)));
 }
-Variant Right(Interpreter&, BuiltinArgs a) {
+Variant Right(BuiltinContext&, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[1]);
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
@@ -184,7 +184,7 @@ Variant Right(Interpreter&, BuiltinArgs a) {
   std::size_t k = std::min<std::size_t>(n, s.size());
   return Variant(std::u16string_view(s).substr(s.size() - k));
 }
-Variant Mid(Interpreter&, BuiltinArgs a) {
+Variant Mid(BuiltinContext&, BuiltinArgs a) {
   // A Null length is refused before anything else is looked at.
   if (a.has(2) && a[2].isNull()) raise(kInvalidUseOfNull);
   std::int32_t start = toLong(a[1]);
@@ -196,7 +196,7 @@ Variant Mid(Interpreter&, BuiltinArgs a) {
   if (static_cast<std::size_t>(start) > s.size()) return Variant(std::u16string());
   return Variant(std::u16string_view(s).substr(start - 1, len < 0 ? std::u16string::npos : static_cast<std::size_t>(len)));
 }
-Variant InStr(Interpreter& in, BuiltinArgs a) {
+Variant InStr(BuiltinContext& in, BuiltinArgs a) {
   std::size_t base = 0;
   std::int32_t start = 1;
   if (a.size() >= 3) {
@@ -215,7 +215,7 @@ Variant InStr(Interpreter& in, BuiltinArgs a) {
   std::size_t at = find(in, s, what, start - 1, text);
   return Variant(at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1));
 }
-Variant InStrRev(Interpreter& in, BuiltinArgs a) {
+Variant InStrRev(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull() || a[1].isNull()) return Variant::null();
   std::u16string scratch1, scratch2;
   const std::u16string& s = textOf(a[0], scratch1);
@@ -227,15 +227,15 @@ Variant InStrRev(Interpreter& in, BuiltinArgs a) {
   if (static_cast<std::size_t>(start) > s.size()) return Variant(std::int32_t(0));
   if (what.empty()) return Variant(start);
   for (std::int32_t i = start - static_cast<std::int32_t>(what.size()); i >= 0; --i) {
-    if ((i & 0xFFFF) == 0) in.poll();
+    if ((i & 0xFFFF) == 0) in.budget.poll();
     if (matchesAt(s, what, static_cast<std::size_t>(i), text)) return Variant(i + 1);
   }
   return Variant(std::int32_t(0));
 }
-Variant LCase(Interpreter& in, BuiltinArgs a) {
+Variant LCase(BuiltinContext& in, BuiltinArgs a) {
   return mappedText(in, a[0], [](char16_t c) { return lowerChar(c); });
 }
-Variant UCase(Interpreter& in, BuiltinArgs a) {
+Variant UCase(BuiltinContext& in, BuiltinArgs a) {
   return mappedText(in, a[0], [](char16_t c) { return upperChar(c); });
 }
 Variant trimmed(BuiltinArgs a, bool left, bool right) {
@@ -246,20 +246,20 @@ Variant trimmed(BuiltinArgs a, bool left, bool right) {
   if (right) while (e > b && s[e - 1] == u' ') --e;
   return Variant(s.substr(b, e - b));
 }
-Variant LTrim(Interpreter&, BuiltinArgs a) { return trimmed(a, true, false); }
-Variant RTrim(Interpreter&, BuiltinArgs a) { return trimmed(a, false, true); }
-Variant Trim(Interpreter&, BuiltinArgs a) { return trimmed(a, true, true); }
-Variant Space(Interpreter& in, BuiltinArgs a) {
+Variant LTrim(BuiltinContext&, BuiltinArgs a) { return trimmed(a, true, false); }
+Variant RTrim(BuiltinContext&, BuiltinArgs a) { return trimmed(a, false, true); }
+Variant Trim(BuiltinContext&, BuiltinArgs a) { return trimmed(a, true, true); }
+Variant Space(BuiltinContext& in, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[0]);
   if (n > (1 << 26)) raise(kOutOfMemory);
-  in.ensureRoom(static_cast<std::size_t>(n) * sizeof(char16_t));
+  in.budget.ensureRoom(static_cast<std::size_t>(n) * sizeof(char16_t));
   return Variant(repeated(in, static_cast<std::size_t>(n), u' '));
 }
-Variant String(Interpreter& in, BuiltinArgs a) {
+Variant String(BuiltinContext& in, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[0]);
   if (a[1].isNull()) return Variant::null();
   if (n > (1 << 26)) raise(kOutOfMemory);
-  in.ensureRoom(static_cast<std::size_t>(n) * sizeof(char16_t));
+  in.budget.ensureRoom(static_cast<std::size_t>(n) * sizeof(char16_t));
   char16_t c;
   if (a[1].isString()) {
     if (a[1].str().empty()) raise(kInvalidCall);
@@ -270,7 +270,7 @@ Variant String(Interpreter& in, BuiltinArgs a) {
   return Variant(repeated(in, static_cast<std::size_t>(n), c));
 }
 // A Replace whose result has at most kShortText units whatever it finds.
-Variant replaceShort(Interpreter& in, const std::u16string& whole, const std::u16string& what,
+Variant replaceShort(BuiltinContext& in, const std::u16string& whole, const std::u16string& what,
                      const std::u16string& with, std::size_t pos, std::int32_t count, bool text) {
   char16_t out[kShortText];
   std::size_t size = 0;
@@ -285,10 +285,10 @@ Variant replaceShort(Interpreter& in, const std::u16string& whole, const std::u1
   });
   copyUnits(out + size, whole.data() + pos, whole.size() - pos);
   size += whole.size() - pos;
-  if (done > 0) in.ensureRoom(size * sizeof(char16_t));
+  if (done > 0) in.budget.ensureRoom(size * sizeof(char16_t));
   return Variant(std::u16string_view(out, size));
 }
-Variant Replace(Interpreter& in, BuiltinArgs a) {
+Variant Replace(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull() || a[1].isNull() || a[2].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch1, scratch2, scratch3;
   const std::u16string& whole = textOf(a[0], scratch1);
@@ -317,7 +317,7 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
     if (added > kMaxStringLength - out.size()) outOfStringSpace();
     std::size_t size = out.size() + added;
     if (size > room) {  // the growing result, a megabyte at a time
-      in.ensureRoom(size * sizeof(char16_t));
+      in.budget.ensureRoom(size * sizeof(char16_t));
       room = size + (1 << 19);
     }
     std::size_t at = out.size();
@@ -343,7 +343,7 @@ Variant Replace(Interpreter& in, BuiltinArgs a) {
   out.append(whole, pos, std::u16string::npos);
   return Variant(std::move(out));
 }
-Variant Split(Interpreter& in, BuiltinArgs a) {
+Variant Split(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
@@ -359,9 +359,9 @@ Variant Split(Interpreter& in, BuiltinArgs a) {
     if (count > 0 && static_cast<std::int32_t>(parts.size()) == count - 1) break;
     std::size_t at = find(in, s, delim, pos, text);
     if (at == std::u16string::npos) break;
-    in.poll();
+    in.budget.poll();
     // Each part costs a Variant besides its text.
-    if ((parts.size() & 0xFFFF) == 0) in.ensureRoom(parts.size() * sizeof(Variant) + pos * sizeof(char16_t));
+    if ((parts.size() & 0xFFFF) == 0) in.budget.ensureRoom(parts.size() * sizeof(Variant) + pos * sizeof(char16_t));
     parts.emplace_back(s.substr(pos, at - pos));
     pos = at + delim.size();
   }
@@ -381,7 +381,7 @@ const std::vector<Variant>& elementsToConvert(const SafeArray& array, std::vecto
   }
   return elements;
 }
-Variant Join(Interpreter& in, BuiltinArgs a) {
+Variant Join(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) raise(kInvalidUseOfNull);
   // An object gives its default member's value.
   Variant value;
@@ -393,47 +393,47 @@ Variant Join(Interpreter& in, BuiltinArgs a) {
   std::size_t room = 0;
   std::vector<Variant> copy;
   for (const Variant& v : elementsToConvert(list.array(), copy)) {
-    in.poll();
+    in.budget.poll();
     if (!first) appendChecked(out, delim);
     first = false;
     if (v.isNull()) raise(kTypeMismatch);  // a Null element is no text
     appendText(out, v);
     if (out.size() > room) {
-      in.ensureRoom(out.size() * sizeof(char16_t));
+      in.budget.ensureRoom(out.size() * sizeof(char16_t));
       room = out.size() + (1 << 19);
     }
   }
   return Variant(std::move(out));
 }
-Variant StrComp(Interpreter&, BuiltinArgs a) {
+Variant StrComp(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull() || a[1].isNull()) return Variant::null();
   int c = compareValues(Variant(toText(a[0])), Variant(toText(a[1])), false, false, textCompareArg(a, 2));
   return Variant(static_cast<std::int16_t>(c));
 }
-Variant StrReverse(Interpreter&, BuiltinArgs a) {
+Variant StrReverse(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) raise(kInvalidUseOfNull);
   std::u16string s = toText(a[0]);
   std::reverse(s.begin(), s.end());
   return Variant(std::move(s));
 }
-Variant Asc(Interpreter&, BuiltinArgs a) {
+Variant Asc(BuiltinContext&, BuiltinArgs a) {
   std::u16string s = toText(a[0]);
   if (s.empty()) raise(kInvalidCall);
   bool exact = true;
   unsigned char b = unitToAnsi(s[0], &exact);
   return Variant(static_cast<std::int16_t>(b));
 }
-Variant AscW(Interpreter&, BuiltinArgs a) {
+Variant AscW(BuiltinContext&, BuiltinArgs a) {
   std::u16string s = toText(a[0]);
   if (s.empty()) raise(kInvalidCall);
   return Variant(static_cast<std::int16_t>(s[0]));
 }
-Variant Chr(Interpreter&, BuiltinArgs a) {
+Variant Chr(BuiltinContext&, BuiltinArgs a) {
   std::int32_t n = toLong(a[0]);
   if (n < 0 || n > 255) raise(kInvalidCall);
   return Variant(std::u16string(1, ansiToUnit(static_cast<unsigned char>(n))));
 }
-Variant ChrW(Interpreter&, BuiltinArgs a) {
+Variant ChrW(BuiltinContext&, BuiltinArgs a) {
   std::int32_t n = toLong(a[0]);
   if (n < -32768 || n > 65535) raise(kInvalidCall);
   return Variant(std::u16string(1, static_cast<char16_t>(n & 0xFFFF)));
@@ -451,9 +451,9 @@ Variant radix(BuiltinArgs a, unsigned base) {
   } while (n);
   return Variant(std::move(out));
 }
-Variant Hex(Interpreter&, BuiltinArgs a) { return radix(a, 16); }
-Variant Oct(Interpreter&, BuiltinArgs a) { return radix(a, 8); }
-Variant Filter(Interpreter& in, BuiltinArgs a) {
+Variant Hex(BuiltinContext&, BuiltinArgs a) { return radix(a, 16); }
+Variant Oct(BuiltinContext&, BuiltinArgs a) { return radix(a, 8); }
+Variant Filter(BuiltinContext& in, BuiltinArgs a) {
   if (!a[0].isArray() || a[0].array().dimensions() != 1) raise(kTypeMismatch);
   std::u16string match = toText(a[1]);
   bool include = a.has(2) ? toBoolean(a[2]) : true;
@@ -461,7 +461,7 @@ Variant Filter(Interpreter& in, BuiltinArgs a) {
   std::vector<Variant> out;
   std::vector<Variant> copy;
   for (const Variant& v : elementsToConvert(a[0].array(), copy)) {
-    in.poll();
+    in.budget.poll();
     std::u16string s = toText(v);
     if ((find(in, s, match, 0, text) != std::u16string::npos) == include) out.emplace_back(std::move(s));
   }
@@ -498,17 +498,17 @@ bool triState(const BuiltinArgs& a, std::size_t i, bool fallback) {
   std::int32_t v = toLong(a[i]);
   return v == -2 ? fallback : v != 0;
 }
-Variant FormatNumber(Interpreter&, BuiltinArgs a) {
+Variant FormatNumber(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   return Variant(formatFixed(toNumber(a[0]), optionalLong(a, 1, -1), triState(a, 2, true), triState(a, 3, false),
                              triState(a, 4, true)));
 }
-Variant FormatPercent(Interpreter&, BuiltinArgs a) {
+Variant FormatPercent(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   return Variant(formatFixed(toNumber(a[0]) * 100, optionalLong(a, 1, -1), triState(a, 2, true),
                              triState(a, 3, false), triState(a, 4, true)) + u"%");
 }
-Variant FormatCurrency(Interpreter&, BuiltinArgs a) {
+Variant FormatCurrency(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   double v = toNumber(a[0]);
   bool parens = triState(a, 3, true);

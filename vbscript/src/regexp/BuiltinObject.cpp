@@ -3,7 +3,6 @@
 #include <new>
 
 #include "../Errors.h"
-#include "../Interpreter.h"
 
 namespace clavo::vbscript {
 
@@ -52,7 +51,7 @@ HRESULT BuiltinObject::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags,
   ComPtr<BuiltinObject> keep(this);
   Variant r;
   if (runsLong(id)) {
-    if (failed(in_.host().runScript([&] { r = call(id, flags, args); }, excepInfo))) return DISP_E_EXCEPTION;
+    if (failed(cx_.host.runScript([&] { r = call(id, flags, args); }, excepInfo))) return DISP_E_EXCEPTION;
   } else {
     try {
       r = call(id, flags, args);
@@ -69,7 +68,7 @@ HRESULT BuiltinObject::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags,
   return S_OK;
 }
 
-bool callBuiltinObject(Interpreter& in, const Variant& object, const std::u16string& lowerName,
+bool callBuiltinObject(const Interpreter& in, const Variant& object, const std::u16string& lowerName,
                        std::uint16_t flags, std::vector<Variant>& args, const std::u16string& detail,
                        Variant& result) {
   BuiltinObject* o = engineObjectIn<BuiltinObject>(object);

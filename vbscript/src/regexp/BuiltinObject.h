@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../BuiltinContext.h"
 #include "../EngineDispatch.h"
 #include "clavo/com/Variant.h"
 
@@ -23,9 +24,8 @@ class BuiltinObject : public EngineDispatch<BuiltinObject> {
     com::DISPID id;
   };
 
-  BuiltinObject(Interpreter& in, std::weak_ptr<int> alive, std::u16string_view typeName,
-                std::span<const Member> members)
-      : EngineDispatch(in, std::move(alive)), typeName_(typeName), members_(members) {}
+  BuiltinObject(BuiltinContext& cx, std::u16string_view typeName, std::span<const Member> members)
+      : EngineDispatch(cx.interpreter, cx.alive), cx_(cx), typeName_(typeName), members_(members) {}
 
   // A member by lower-case name, or DISPID_UNKNOWN.
   com::DISPID idOf(std::u16string_view lowerName) const;
@@ -48,6 +48,8 @@ class BuiltinObject : public EngineDispatch<BuiltinObject> {
   static void expectArgs(const std::vector<com::Variant>& args, std::size_t min, std::size_t max);
   static bool isPut(std::uint16_t flags);
 
+  BuiltinContext& cx_;
+
  private:
   std::u16string_view typeName_;
   std::span<const Member> members_;
@@ -56,7 +58,7 @@ class BuiltinObject : public EngineDispatch<BuiltinObject> {
 // When `object` is a built-in object of `in`, calls its member `lowerName`
 // (the default member when empty) into `result` and answers true (error 438
 // for a name it lacks).
-bool callBuiltinObject(Interpreter& in, const com::Variant& object, const std::u16string& lowerName,
+bool callBuiltinObject(const Interpreter& in, const com::Variant& object, const std::u16string& lowerName,
                        std::uint16_t flags, std::vector<com::Variant>& args, const std::u16string& detail,
                        com::Variant& result);
 

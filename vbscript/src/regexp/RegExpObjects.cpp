@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "../Errors.h"
-#include "../Interpreter.h"
 #include "../Values.h"
 #include "BuiltinObject.h"
 #include "RegexMatcher.h"
@@ -37,8 +36,8 @@ Variant collectionEnum(std::vector<Variant> items) {
 class SubMatches final : public BuiltinObject {
  public:
   static constexpr Member kMembers[] = {{u"item", DISPID_VALUE}, {u"count", 1}, {u"_newenum", DISPID_NEWENUM}};
-  SubMatches(Interpreter& in, std::weak_ptr<int> alive, Text text, Captures captures)
-      : BuiltinObject(in, std::move(alive), u"ISubMatches", kMembers), text_(std::move(text)),
+  SubMatches(BuiltinContext& cx, Text text, Captures captures)
+      : BuiltinObject(cx, u"ISubMatches", kMembers), text_(std::move(text)),
         captures_(std::move(captures)) {}
 
   std::size_t count() const { return captures_.size() / 2 - 1; }
@@ -71,15 +70,15 @@ class Match final : public BuiltinObject {
  public:
   static constexpr Member kMembers[] = {
       {u"value", DISPID_VALUE}, {u"firstindex", 1}, {u"length", 2}, {u"submatches", 3}};
-  Match(Interpreter& in, std::weak_ptr<int> alive, Text text, Captures captures)
-      : BuiltinObject(in, std::move(alive), u"IMatch2", kMembers), text_(std::move(text)),
+  Match(BuiltinContext& cx, Text text, Captures captures)
+      : BuiltinObject(cx, u"IMatch2", kMembers), text_(std::move(text)),
         captures_(std::move(captures)) {}
 
   Variant call(DISPID id, std::uint16_t flags, std::vector<Variant>& args) override {
     if (isPut(flags)) raise(kNoSuchMember);
     if (id == 3) {
       // m.SubMatches(i): the collection's default member.
-      auto subMatches = makeCom<SubMatches>(in_, alive_, text_, captures_);
+      auto subMatches = makeCom<SubMatches>(cx_, text_, captures_);
       if (!args.empty()) return subMatches->call(DISPID_VALUE, flags, args);
       return Variant(static_cast<IDispatch*>(subMatches.get()));
     }
@@ -100,12 +99,12 @@ class Match final : public BuiltinObject {
 class MatchCollection final : public BuiltinObject {
  public:
   static constexpr Member kMembers[] = {{u"item", DISPID_VALUE}, {u"count", 1}, {u"_newenum", DISPID_NEWENUM}};
-  MatchCollection(Interpreter& in, std::weak_ptr<int> alive, Text text, std::vector<Captures> found)
-      : BuiltinObject(in, std::move(alive), u"IMatchCollection2", kMembers), text_(std::move(text)),
+  MatchCollection(BuiltinContext& cx, Text text, std::vector<Captures> found)
+      : BuiltinObject(cx, u"IMatchCollection2", kMembers), text_(std::move(text)),
         found_(std::move(found)) {}
 
   Variant item(std::size_t i) {
-    return Variant(static_cast<IDispatch*>(makeCom<Match>(in_, alive_, text_, found_[i]).get()));
+    return Variant(static_cast<IDispatch*>(makeCom<Match>(cx_, text_, found_[i]).get()));
   }
 
   Variant call(DISPID id, std::uint16_t flags, std::vector<Variant>& args) override {
@@ -135,7 +134,7 @@ class RegExp final : public BuiltinObject {
                                         {u"global", kGlobal},   {u"execute", kExecute},
                                         {u"test", kTest},       {u"replace", kReplace},
                                         {u"multiline", kMultiline}};
-  RegExp(Interpreter& in, std::weak_ptr<int> alive) : BuiltinObject(in, std::move(alive), u"IRegExp2", kMembers) {}
+  explicit RegExp(BuiltinContext& cx) : BuiltinObject(cx, u"IRegExp2", kMembers) {}
 
   Variant call(DISPID id, std::uint16_t flags, std::vector<Variant>& args) override {
     if (isPut(flags)) {
@@ -174,7 +173,7 @@ class RegExp final : public BuiltinObject {
  private:
   regex::Matcher matcher() {
     if (!program_) program_ = regex::compile(pattern_, ignoreCase_, multiline_);
-    return regex::Matcher(*program_, [this] { in_.poll(); });
+    return regex::Matcher(*program_, [this] { cx_.budget.poll(); });
   }
 
   // Calls `each` for every match from the start (only the first unless
@@ -192,15 +191,15 @@ class RegExp final : public BuiltinObject {
   }
 
   Variant execute(std::u16string input) {
-    in_.ensureRoom(input.size() * sizeof(char16_t));
+    cx_.budget.ensureRoom(input.size() * sizeof(char16_t));
     Text text = std::make_shared<const std::u16string>(std::move(input));
     std::vector<Captures> found;
     forEachMatch(*text, [&](const Captures& c) {
       found.push_back(c);
-      if ((found.size() & 0xFFF) == 0) in_.ensureRoom(found.size() * (kMatchBytes + c.size() * sizeof(std::int32_t)));
+      if ((found.size() & 0xFFF) == 0) cx_.budget.ensureRoom(found.size() * (kMatchBytes + c.size() * sizeof(std::int32_t)));
     });
     return Variant(
-        static_cast<IDispatch*>(makeCom<MatchCollection>(in_, alive_, std::move(text), std::move(found)).get()));
+        static_cast<IDispatch*>(makeCom<MatchCollection>(cx_, std::move(text), std::move(found)).get()));
   }
 
   // $1..$99, $&, $`, $' and $$ in the replacement; a $ that starts none of
@@ -257,7 +256,7 @@ class RegExp final : public BuiltinObject {
       expand(out, with, text, c);
       last = static_cast<std::size_t>(c[1]);
       if (out.size() > room) {  // the growing result, a megabyte at a time
-        in_.ensureRoom(out.size() * sizeof(char16_t));
+        cx_.budget.ensureRoom(out.size() * sizeof(char16_t));
         room = out.size() + (1 << 19);
       }
     });
@@ -272,8 +271,8 @@ class RegExp final : public BuiltinObject {
 
 }  // namespace
 
-Variant newRegExp(Interpreter& in, std::weak_ptr<int> alive) {
-  return Variant(static_cast<IDispatch*>(makeCom<RegExp>(in, std::move(alive)).get()));
+Variant newRegExp(BuiltinContext& cx) {
+  return Variant(static_cast<IDispatch*>(makeCom<RegExp>(cx).get()));
 }
 
 }  // namespace clavo::vbscript

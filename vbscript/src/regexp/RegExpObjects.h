@@ -3,14 +3,12 @@
 // Multiline, Test, Execute, Replace) and what Execute gives: a Matches
 // collection of Match objects, each with its SubMatches. TypeName shows
 // "IRegExp2", "IMatchCollection2", "IMatch2" and "ISubMatches".
-#include <memory>
-
 #include "clavo/com/Variant.h"
 
 namespace clavo::vbscript {
 
-class Interpreter;
+struct BuiltinContext;
 
-com::Variant newRegExp(Interpreter& in, std::weak_ptr<int> alive);
+com::Variant newRegExp(BuiltinContext& cx);
 
 }  // namespace clavo::vbscript

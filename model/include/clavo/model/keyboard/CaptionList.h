@@ -23,11 +23,8 @@ class TqnKBCaptionList : public TObject {
   int Count() const { return int(entries_.size()); }
   // Fails with "List index out of bounds (%d)".
   TqnKBStaticControl* Items(int index) const;
-  int IndexOf(const TqnKBStaticControl* caption) const;
   // Appends; returns the new index.
   int Add(TqnKBStaticControl* caption);
-  // Takes the caption out of the list (not freeing it).
-  void Remove(TqnKBStaticControl* caption);
   void Clear();
   std::vector<TqnKBStaticControl*> items() const;
 

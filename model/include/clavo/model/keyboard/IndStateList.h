@@ -9,6 +9,9 @@
 
 namespace clavo::model {
 
+class TReader;
+class TWriter;
+
 class TqnKBIndStateList : public TObject {
   CLAVO_CLASS()
  public:
@@ -35,6 +38,12 @@ class TqnKBIndStateList : public TObject {
   // is left empty) with the bindings they have, giving them this list's
   // keyboard.
   void TakeAllFrom(TqnKBIndStateList& other);
+
+  // The keyboard's "IndStatesList": the states as a collection value. A
+  // read replaces the states; their bound events are read through the
+  // keyboard's binding list.
+  void ReadCollection(TReader& reader);
+  void WriteCollection(TWriter& writer) const;
 
  private:
   TqnKBKeyboard* keyboard_;

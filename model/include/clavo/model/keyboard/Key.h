@@ -132,13 +132,12 @@ class TqnKBKey : public TqnKBControl {
   bool tracking_ = false;
 
   std::unique_ptr<std::vector<std::string>> pendingCaptionNames_;
-  // The keyboard that holds something of this key (a latch, a repeat), told
-  // when the key is destroyed so that nothing stays down.
-  friend class TqnKBKeyboard;
+  // The keyboard that holds something of this key (a latch, a repeat), whose
+  // sender is told when the key is destroyed so that nothing stays down.
+  friend class KeySender;
   WeakRef<TqnKBKeyboard> heldBy_;
   mutable std::unique_ptr<Graphic> graphicCache_;
 };
 
-const TypeInfo& typeKeyClass();
 
 }  // namespace clavo::model

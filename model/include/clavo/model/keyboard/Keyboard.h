@@ -1,29 +1,24 @@
 #pragma once
 // The root of a keyboard: the surface every page, panel, page control and
 // control lives on, with what belongs to the keyboard as a whole (indicator
-// states, key sound, script, timer settings, global page control) and the
-// host window that shows it.
+// states, key sound, script, timer settings, global page control), the
+// host window that shows it, and the key sender that types for it.
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "clavo/model/core/Strings.h"
-#include "clavo/model/sending/HeldKeys.h"
+#include "clavo/model/sending/KeySender.h"
 #include "clavo/model/keyboard/IndStateList.h"
 #include "clavo/model/keyboard/KeyboardHost.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Sound.h"
 #include "clavo/model/keyboard/Surface.h"
-#include "clavo/platform/Clock.h"
-#include "clavo/platform/InputSink.h"
-#include "clavo/platform/KeyboardState.h"
-#include "clavo/platform/SoundPlayer.h"
 
 namespace clavo::model {
 
 class EventBindingHost;
 
-class TqnKBKeystrokes;
 
 class TqnKBKeyboard : public TqnKBSizeableSurface {
   CLAVO_CLASS()
@@ -38,6 +33,9 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   // The binding list a spare keyboard reads under while it is loaded for
   // this one (it has no host of its own).
   EventBindingHost* LoadingBindings() const { return loadingBindings_; }
+  // The send machinery keys and the runtime window type through: held keys,
+  // the repeat, and the platform services input goes out through.
+  KeySender& Sender() { return sender_; }
 
   TqnKBIndStateList* IndStates() const { return indStates_.get(); }
   // Replaces the states by copies of the given list's (none for null).
@@ -98,10 +96,6 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   void SetActivePageIndex(int index);
   void SetActivePageName(const std::string& name);
 
-  // "IndStatesList": the states as a collection value.
-  void ReadIndStates(TReader& reader);
-  void WriteIndStates(TWriter& writer) const;
-
   void DefineProperties(TFiler& filer) override;
   // Copies the surface and the indicator states; key sound, script, script
   // language, timer settings and global page control are not copied.
@@ -113,10 +107,6 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   TNotifyEvent OnShow;
 
  private:
-  // Forgets the latched keys and the input being repeated; a new keyboard
-  // starts with neither. The send machinery keeps its state here.
-  void clearSendState();
-
   std::unique_ptr<TqnKBIndStateList> indStates_;
   std::unique_ptr<TqnKBSound> keySound_;
   WeakRef<TqnKBPageControl> globalPageControl_;
@@ -127,73 +117,9 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   bool drivesTimer_ = true;  // false while a block is read into a spare keyboard
   KeyboardHost* host_ = nullptr;
   EventBindingHost* loadingBindings_ = nullptr;
-
-  // ==== Held keys, sending and key repeat (KeyboardSending.cpp) ====
- public:
-  // Longest pause the host's Wait may ask for before a send.
-  static constexpr uint32_t kMaxWaitMs = 5000;
-  // Most repeats sent in one batch.
-  static constexpr int kMaxRepeatsPerBatch = 30;
-
-  // Platform services, not owned; they must outlive the keyboard or be
-  // reset. Without a sink nothing is sent; without a key state every lock
-  // key reads off; without a player the key sound plays through the
-  // sound's global player; without a clock the system's steady clock waits.
-  void SetInputSink(InputSink* sink) { inputSink_ = sink; }
-  InputSink* GetInputSink() const { return inputSink_; }
-  void SetKeyboardState(KeyboardState* state) { keyboardState_ = state; }
-  void SetSoundPlayer(SoundPlayer* player) { soundPlayer_ = player; }
-  void SetClock(Clock* clock) { clock_ = clock; }
-
-  // Latched shift-type keys in latch order.
-  std::vector<TqnKBKey*> HeldKeys() const { return heldKeys_.keys(); }
-  int HeldKeyCount() const { return heldKeys_.count(); }
-  void AddHeldKey(TqnKBKey* key);
-  // A Repeating key with records also gets its release sent.
-  void RemoveHeldKey(TqnKBKey* key);
-  // Unlatches every held key, first latched first.
-  void ReleaseHeldKeys();
-  // Sends the first (down) or second halves of the held keys that do not
-  // repeat, in one batch.
-  void PressHeldKeys(bool down);
-  // One click of a normal key: the held keys' first halves, the tree, the
-  // held keys' second halves in one batch after the host's Wait; then the
-  // held keys unlatch.
-  void SendKeystrokes(const TqnKBKeystrokes& keystrokes);
-  // The batch SendKeystrokes sends; the tree's numeric-pad records are
-  // translated when asked to.
-  InputRecords BuildKeystrokeBatch(const TqnKBKeystrokes& keystrokes, bool translateNumPad) const;
-  static void TranslateNumPadInput(InputRecord& record) { translateNumPadInput(record); }
-  // Arms the repeat with the record and sends it once, with the key sound.
-  void StartRepeat(const InputRecord& record);
-  // Sends the armed record Count times (at most kMaxRepeatsPerBatch) in one
-  // batch; nothing when none is armed.
-  void SendRepeat(int count);
-  // Sends the record's release; disarms the repeat when it was armed with
-  // that key.
-  void SendKeyUp(const InputRecord& record);
-  const InputRecord& RepeatInput() const { return repeatInput_; }
-  // Lets go of everything this keyboard holds down (held-key halves, a
-  // repeating key) and forgets the held keys and the repeat. A load calls
-  // it before it replaces the keys.
-  void ClearHeldKeys();
-  void PlayKeySound() const;
-
-  // A key that has something down through this keyboard is being destroyed.
-  void KeyDestroyed(TqnKBKey& key);
-
- private:
-  void send(std::span<const InputRecord> records) const;
-  void releaseAllDown(bool tellHost);
-  bool numLockOn() const;
-
-  HeldKeyList heldKeys_;
-  InputRecord repeatInput_{0, 0, 0, 0, 0, 0, {}};
-  InputSink* inputSink_ = nullptr;
-  KeyboardState* keyboardState_ = nullptr;
-  SoundPlayer* soundPlayer_ = nullptr;
-  Clock* clock_ = nullptr;
-  // ==== end of held keys, sending and key repeat ====
+  // Declared last, so gone first: it lets go of what is down while the
+  // keys are still whole.
+  KeySender sender_{*this};
 };
 
 }  // namespace clavo::model

@@ -35,7 +35,6 @@ struct KeyboardFileV3 {
   std::string_view keyboardBlock;
 };
 KeyboardFileV3 SplitKeyboardFileV3(std::string_view bytes);
-std::string BuildKeyboardFileV3(std::string_view defaultsBlock, std::string_view keyboardBlock);
 
 // The runtime's reader of a file's bytes: the text form, a version 3.0 file
 // whose defaults block is skipped, or a version 2.x or 1.x file converted by

@@ -14,6 +14,5 @@ class KeyboardTimer {
 
 // None by default: the settings are only stored.
 void SetRuntimeKeyboardTimer(KeyboardTimer* timer);
-KeyboardTimer* RuntimeKeyboardTimer();
 
 }  // namespace clavo::model

@@ -40,7 +40,6 @@ class HeldKeyList {
   std::vector<Entry>& entries() { return entries_; }
   const std::vector<Entry>& entries() const { return entries_; }
   std::vector<TqnKBKey*> keys() const;
-  bool contains(const TqnKBKey* key) const;
 
   // No duplicate check: a key is appended only when it becomes latched.
   void append(TqnKBKey* key) { entries_.push_back({key, false}); }

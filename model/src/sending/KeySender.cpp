@@ -1,5 +1,5 @@
-// The keyboard's send machinery: held (latched) keys, one input batch per
-// click, and the repeat of a held repeating key.
+#include "clavo/model/sending/KeySender.h"
+
 #include <algorithm>
 
 #include "clavo/model/keyboard/Key.h"
@@ -33,21 +33,26 @@ bool sameStroke(const InputRecord& a, const InputRecord& b) { return a.wVk == b.
 
 }  // namespace
 
-void TqnKBKeyboard::send(std::span<const InputRecord> records) const {
+KeySender::~KeySender() {
+  releaseAllDown(false);
+  heldKeys_.takeAll();
+}
+
+void KeySender::send(std::span<const InputRecord> records) const {
   if (inputSink_ && !records.empty()) inputSink_->send(records);
 }
 
-bool TqnKBKeyboard::numLockOn() const { return keyboardState_ && (keyboardState_->getKeyState(VK_NUMLOCK) & 1); }
+bool KeySender::numLockOn() const { return keyboardState_ && (keyboardState_->getKeyState(VK_NUMLOCK) & 1); }
 
-void TqnKBKeyboard::PlayKeySound() const { keySound_->PlayOn(soundPlayer_ ? soundPlayer_ : TqnKBSound::Player()); }
+void KeySender::PlayKeySound() const { keyboard_.KeySound()->PlayOn(soundPlayer_ ? soundPlayer_ : TqnKBSound::Player()); }
 
-void TqnKBKeyboard::AddHeldKey(TqnKBKey* key) {
+void KeySender::AddHeldKey(TqnKBKey* key) {
   if (!key) return;
   heldKeys_.append(key);
-  key->heldBy_ = this;
+  key->heldBy_ = &keyboard_;
 }
 
-void TqnKBKeyboard::RemoveHeldKey(TqnKBKey* key) {
+void KeySender::RemoveHeldKey(TqnKBKey* key) {
   if (!key) return;
   std::optional<HeldKeyList::Entry> entry = heldKeys_.removeFirst(key);
   // A key unlatched while a repeating key holds the held keys' first halves
@@ -57,7 +62,7 @@ void TqnKBKeyboard::RemoveHeldKey(TqnKBKey* key) {
   if (key->Repeating() && !inputs.empty()) SendKeyUp(inputs.front());
 }
 
-void TqnKBKeyboard::ReleaseHeldKeys() {
+void KeySender::ReleaseHeldKeys() {
   while (!heldKeys_.empty()) {
     TqnKBKey* key = heldKeys_.entries().front().key;
     key->SetLatched(false);
@@ -66,7 +71,7 @@ void TqnKBKeyboard::ReleaseHeldKeys() {
   }
 }
 
-void TqnKBKeyboard::PressHeldKeys(bool down) {
+void KeySender::PressHeldKeys(bool down) {
   InputRecords batch;
   for (HeldKeyList::Entry& e : heldKeys_.entries()) {
     if (e.key->Repeating()) continue;
@@ -77,7 +82,7 @@ void TqnKBKeyboard::PressHeldKeys(bool down) {
   send(batch);
 }
 
-InputRecords TqnKBKeyboard::BuildKeystrokeBatch(const TqnKBKeystrokes& keystrokes, bool translateNumPad) const {
+InputRecords KeySender::BuildKeystrokeBatch(const TqnKBKeystrokes& keystrokes, bool translateNumPad) const {
   const InputRecords& own = keystrokes.Inputs();
   size_t total = own.size();
   for (const HeldKeyList::Entry& e : heldKeys_.entries()) total += e.key->Keystrokes()->Inputs().size();
@@ -96,24 +101,24 @@ InputRecords TqnKBKeyboard::BuildKeystrokeBatch(const TqnKBKeystrokes& keystroke
   return batch;
 }
 
-void TqnKBKeyboard::SendKeystrokes(const TqnKBKeystrokes& keystrokes) {
+void KeySender::SendKeystrokes(const TqnKBKeystrokes& keystrokes) {
   const bool numLock = numLockOn();
-  const bool translate = HasHost() && Host().TranslateNumPad() && !numLock;
+  const bool translate = keyboard_.HasHost() && keyboard_.Host().TranslateNumPad() && !numLock;
   const InputRecords batch = BuildKeystrokeBatch(keystrokes, translate);
-  const uint32_t wait = HasHost() ? std::min(Host().Wait(), kMaxWaitMs) : 0;
+  const uint32_t wait = keyboard_.HasHost() ? std::min(keyboard_.Host().Wait(), kMaxWaitMs) : 0;
   if (wait > 0) (clock_ ? *clock_ : Clock::system()).sleepMs(wait);
   send(batch);
   ReleaseHeldKeys();
 }
 
-void TqnKBKeyboard::StartRepeat(const InputRecord& record) {
+void KeySender::StartRepeat(const InputRecord& record) {
   repeatInput_ = record;
   SendRepeat(1);
   PlayKeySound();
-  if (HasHost()) Host().StartKeyRepeat();
+  if (keyboard_.HasHost()) keyboard_.Host().StartKeyRepeat();
 }
 
-void TqnKBKeyboard::SendRepeat(int count) {
+void KeySender::SendRepeat(int count) {
   if (repeatInput_.wVk == 0 || count <= 0) return;
   InputRecord r = repeatInput_;
   r.time = 0;
@@ -122,17 +127,17 @@ void TqnKBKeyboard::SendRepeat(int count) {
   send(batch);
 }
 
-void TqnKBKeyboard::SendKeyUp(const InputRecord& record) {
+void KeySender::SendKeyUp(const InputRecord& record) {
   if (sameStroke(repeatInput_, record)) {
     repeatInput_.wVk = 0;
     repeatInput_.wScan = 0;
-    if (HasHost()) Host().StopKeyRepeat();
+    if (keyboard_.HasHost()) keyboard_.Host().StopKeyRepeat();
   }
   const InputRecord up = keyUpOf(record);
   send({&up, 1});
 }
 
-void TqnKBKeyboard::releaseAllDown(bool tellHost) {
+void KeySender::releaseAllDown(bool tellHost) {
   InputRecords batch;
   // The repeating key went down last and comes up first.
   const bool repeating = repeatInput_.wVk != 0;
@@ -150,16 +155,16 @@ void TqnKBKeyboard::releaseAllDown(bool tellHost) {
   const bool armed = repeatInput_.wVk != 0 || repeatInput_.wScan != 0;
   repeatInput_.wVk = 0;
   repeatInput_.wScan = 0;
-  if (armed && tellHost && HasHost()) Host().StopKeyRepeat();
+  if (armed && tellHost && keyboard_.HasHost()) keyboard_.Host().StopKeyRepeat();
   send(batch);
 }
 
-void TqnKBKeyboard::ClearHeldKeys() {
+void KeySender::ClearHeldKeys() {
   releaseAllDown(true);
   for (const HeldKeyList::Entry& e : heldKeys_.takeAll()) e.key->ForgetLatch();
 }
 
-void TqnKBKeyboard::KeyDestroyed(TqnKBKey& key) {
+void KeySender::KeyDestroyed(TqnKBKey& key) {
   const InputRecords& inputs = key.Keystrokes()->Inputs();
   // Every entry goes (AddHeldKey does not refuse duplicates); what is down
   // comes up once.

@@ -1,0 +1,98 @@
+#include "GlobalScope.h"
+
+#include "CallStack.h"
+#include "InterpreterHost.h"
+#include "ScriptObject.h"
+#include "builtins/Builtins.h"
+
+namespace clavo::vbscript {
+
+using namespace com;
+
+GlobalEntry* GlobalScope::find(const std::u16string& lowerName) {
+  auto it = index_.find(lowerName);
+  return it == index_.end() ? nullptr : it->second;
+}
+
+std::size_t GlobalScope::indexOf(const GlobalEntry* entry) const {
+  for (std::size_t i = 0; i < globals_.size(); ++i)
+    if (&globals_[i] == entry) return i;
+  return globals_.size();
+}
+
+GlobalEntry& GlobalScope::declare(const std::u16string& lower, const std::u16string& name) {
+  if (GlobalEntry* g = find(lower)) return *g;
+  if (const Builtin* b = findBuiltin(lower)) shadowedBuiltins_.push_back(b);
+  globals_.push_back(GlobalEntry{name, Variant(), nullptr, false});
+  index_[lower] = &globals_.back();
+  return globals_.back();
+}
+
+Program& GlobalScope::adopt(std::unique_ptr<Program> program, std::unique_ptr<Program>& temporary) {
+  Program& prog = *program;
+  // Texts without procedures are not needed once run (Execute in a loop
+  // must not pile them up); procedures stay callable.
+  if (prog.procedures.empty() && prog.classes.empty()) temporary = std::move(program);
+  else programs_.push_back(std::move(program));
+  for (auto& proc : prog.procedures) {
+    GlobalEntry& g = declare(proc->lower, proc->name);
+    g.proc = proc.get();
+    g.value.clear();
+    proc->optionExplicit = prog.optionExplicit;
+  }
+  for (auto& cls : prog.classes) {
+    classes_[cls->lower] = cls.get();
+    for (auto& m : cls->methods) m->optionExplicit = prog.optionExplicit;
+  }
+  return prog;
+}
+
+const ClassDef* GlobalScope::findClass(const std::u16string& lowerName) const {
+  auto it = classes_.find(lowerName);
+  return it == classes_.end() ? nullptr : it->second;
+}
+
+Variant* GlobalScope::resolve(Expr& node, Frame& frame, bool create) {
+  if (boundToBuiltin(node)) return nullptr;
+  NameExpr& e = node.as<NameExpr>();
+  if (e.cached == NameKind::Field) return &frame.me->fields()[static_cast<std::size_t>(e.slot)];
+  if (e.cached == NameKind::Global) return e.global->proc ? nullptr : &e.global->value;
+  if (Procedure* proc = frame.proc) {
+    std::int32_t slot = proc->findLocal(e.lower);
+    if (slot >= 0) {
+      e.cached = NameKind::Local;
+      e.slot = slot;
+      return &frame.local(slot);
+    }
+  }
+  if (ScriptObject* me = frame.me) {
+    std::int32_t field = me->def().findField(e.lower);
+    if (field >= 0) {
+      // The node is in a method of this class: the index holds for every object.
+      e.cached = NameKind::Field;
+      e.slot = field;
+      return &me->fields()[static_cast<std::size_t>(field)];
+    }
+  }
+  if (Variant* v = frame.findImplicit(e.lower)) return v;
+  if (GlobalEntry* g = find(e.lower)) {
+    e.cached = NameKind::Global;
+    e.global = g;
+    return g->proc ? nullptr : &g->value;
+  }
+  if (!create) return nullptr;
+  if (e.lower == u"err" || findBuiltin(e.lower) || findConstant(e.lower) || host_.namedItem(e.lower))
+    return nullptr;
+  ComPtr<IDispatch> object;
+  DISPID id;
+  if (host_.findGlobalMember(e.name, object, id)) return nullptr;
+  if (frame.explicitVars) raise(kVariableUndefined, e.name);
+  // Implicit declaration: local to this call inside a procedure, global at
+  // top level.
+  if (frame.proc) return frame.addImplicit(e.lower);
+  e.cached = NameKind::Global;
+  e.global = &declare(e.lower, e.name);
+  return &e.global->value;
+}
+
+}  // namespace clavo::vbscript

@@ -1,0 +1,443 @@
+// Statements: assignments, conditions, loops, declarations, calls as
+// statements and On Error.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+#include "Interpreter.h"
+#include "RunBlock.h"
+#include "ScriptObject.h"
+#include "Values.h"
+
+namespace clavo::vbscript {
+
+using namespace com;
+
+Interpreter::Flow Interpreter::execBlock(Block& block) { return runBlock(block); }
+
+Interpreter::Flow Interpreter::execAssign(AssignStmt& s) {
+  Expr& v = *s.value;
+  Expr& t = *s.target;
+  if (t.kind == ExprKind::Name && t.as<NameExpr>().cached == NameKind::Local) {
+    const std::int32_t slot = t.as<NameExpr>().slot;
+    // A local variable takes a plain value directly.
+    if (QuickNumber n; v.quick ? quickBinary(frame(), v, n) : v.kind == ExprKind::Name && quickOperand(frame(), v, n)) {
+      n.storeIn(frames_.local(slot).deref());
+      return Flow::Normal;
+    }
+    Variant value = evalOperand(v);
+    if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
+    else moveValue(frames_.local(slot).deref(), value);
+    return Flow::Normal;
+  }
+  if (QuickNumber n; t.kind == ExprKind::Call && (v.quick ? quickBinary(frame(), v, n) : v.kind == ExprKind::Name && quickOperand(frame(), v, n))) {
+    // A number into an element of an array variable.
+    if (Variant* element = quickElement(frame(), t)) {
+      n.storeIn(*element);
+      return Flow::Normal;
+    }
+  }
+  assign(t, eval(v), false);
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execIf(IfStmt& s) {
+  for (std::size_t i = 0; i < s.conditions.size(); ++i) {
+    Expr& c = *s.conditions[i];
+    bool holds;
+    if (!quickCondition(frame(), c, holds))
+      holds = i == 0 ? conditionHolds(c) : atClause(s.elseIfs[i - 1], [&] { return conditionHolds(c); });
+    if (holds) return runBlock(s.blocks[i]);
+  }
+  if (s.blocks.size() > s.conditions.size()) return runBlock(s.blocks.back());
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execOther(Stmt& s) {
+  switch (s.kind) {
+    case StmtKind::Assign: {
+      // s = s & x appends in place instead of copying the text each time.
+      AssignStmt& a = s.as<AssignStmt>();
+      if (a.appendsToTarget) {
+        // The parser set appendsToTarget only for a Concat whose left
+        // operand is the target.
+        Expr& rest = *a.value->as<BinaryExpr>().b;
+        Variant* slot = variableSlot(*a.target, false);
+        if (slot && slot->deref().isString()) {
+          // A literal or a variable is appended where it is, without a
+          // copy (s = s & s included).
+          const Variant* more = nullptr;
+          Variant rhs;
+          if (rest.kind == ExprKind::Literal) more = &rest.as<LiteralExpr>().value;
+          else if (rest.kind == ExprKind::Name) more = variableSlot(rest, false);
+          if (more) more = &more->deref();
+          else more = &(rhs = eval(rest));
+          if (more->isString()) budget_.charge(more->str().size() * sizeof(char16_t));
+          Variant& current = slot->deref();
+          if (current.isString()) appendText(current.mutableStr(), *more);
+          else assign(*a.target, binaryOp(Op::Concat, current, *more), false);
+          return Flow::Normal;
+        }
+      }
+      return execAssign(a);
+    }
+    case StmtKind::Set: {
+      AssignStmt& a = s.as<AssignStmt>();
+      assign(*a.target, eval(*a.value), true);
+      return Flow::Normal;
+    }
+    case StmtKind::Call:
+      execCallStatement(s.as<CallStmt>());
+      return Flow::Normal;
+    case StmtKind::Dim:
+      execDim(s.as<DimStmt>());
+      return Flow::Normal;
+    case StmtKind::ReDim:
+      execReDim(s.as<ReDimStmt>());
+      return Flow::Normal;
+    case StmtKind::Erase:
+      execErase(s.as<EraseStmt>());
+      return Flow::Normal;
+    case StmtKind::Const:
+      execConst(s.as<ConstStmt>());
+      return Flow::Normal;
+    case StmtKind::If:
+      return execIf(s.as<IfStmt>());
+    case StmtKind::Select:
+      return execSelect(s.as<SelectStmt>());
+    case StmtKind::For:
+      return execFor(s.as<ForStmt>());
+    case StmtKind::ForEach:
+      return execForEach(s.as<ForEachStmt>());
+    case StmtKind::Do:
+      return execDo(s.as<DoStmt>());
+    case StmtKind::While: {
+      WhileStmt& w = s.as<WhileStmt>();
+      while (loopCondition(*w.condition)) {
+        pollLoop(w.body);
+        Flow f = runBlock(w.body);
+        if (f == Flow::ExitProc) return f;
+        if (f != Flow::Normal) return f;  // Exit Do/For of an enclosing loop
+      }
+      return Flow::Normal;
+    }
+    case StmtKind::Exit:
+      switch (s.as<ExitStmt>().exit) {
+        case ExitKind::Do: return Flow::ExitDo;
+        case ExitKind::For: return Flow::ExitFor;
+        case ExitKind::Sub:
+        case ExitKind::Function:
+          // Exit Sub and Exit Function clear Err, as On Error Resume Next
+          // does.
+          err_->clear();
+          return Flow::ExitProc;
+        default: return Flow::ExitProc;
+      }
+    case StmtKind::OnErrorResumeNext:
+      frame().resumeNext = true;
+      err_->clear();
+      return Flow::Normal;
+    case StmtKind::OnErrorGoto0:
+      frame().resumeNext = false;
+      err_->clear();
+      return Flow::Normal;
+    case StmtKind::With: {
+      WithStmt& w = s.as<WithStmt>();
+      frame().withObjects.push_back(eval(*w.object));
+      struct Pop {
+        std::vector<Variant>& v;
+        ~Pop() { v.pop_back(); }
+      } pop{frame().withObjects};
+      return execBlock(w.body);
+    }
+    case StmtKind::Randomize:
+      if (Expr* seed = s.as<RandomizeStmt>().seed.get()) random_.randomize(toNumber(eval(*seed)));
+      else random_.randomizeFromTimer();
+      return Flow::Normal;
+  }
+  return Flow::Normal;
+}
+
+// A loop turn polls only when its body has no statement to do it, so that
+// a stop is reported at the statement that was running.
+void Interpreter::pollLoop(const Block& body) {
+  if (body.empty()) budget_.poll();
+}
+
+bool Interpreter::conditionHolds(Expr& condition) {
+  if (!frame().resumeNext) {
+    Variant v = eval(condition);
+    if (v.vt() == VT_BOOL) return v.boolVal() != 0;
+    return isTrue(v);
+  }
+  // Under On Error Resume Next the statement after a failed condition is
+  // the first one of its block: the block runs.
+  try {
+    return isTrue(eval(condition));
+  } catch (ScriptException& ex) {
+    if (ex.failure.interrupted) throw;
+    err_->set(ex.failure);
+    return true;
+  }
+}
+
+Interpreter::Flow Interpreter::execFor(ForStmt& s) {
+  Variant start = eval(*s.from);
+  Variant end = eval(*s.to);
+  Variant step = s.step ? eval(*s.step) : Variant(std::int16_t(1));
+  for (Variant* v : {&start, &end, &step}) {
+    *v = scalarValue(*v);
+    if (v->isNull()) raise(kInvalidUseOfNull);
+    if (v->isString() || v->isEmpty()) *v = Variant(toNumber(*v));
+    if (!isNumericType(*v)) raise(kTypeMismatch);
+  }
+  auto isInt = [](const Variant& v) { return v.vt() == VT_I2 || v.vt() == VT_I4 || v.vt() == VT_UI1 || v.vt() == VT_BOOL; };
+  Variant* var = variableSlot(*s.counter, true);
+  if (!var) raise(kInvalidForVariable);
+  if (isInt(start) && isInt(end) && isInt(step)) {
+    std::int64_t i = toLong(start), last = toLong(end), inc = toLong(step);
+    bool small = start.vt() != VT_I4 && step.vt() != VT_I4 && end.vt() != VT_I4;
+    auto store = [small](Variant& target, std::int64_t n) {
+      releaseHeld(target);
+      if (small && n >= -32768 && n <= 32767) new (&target) Variant(static_cast<std::int16_t>(n));
+      else if (n >= INT32_MIN && n <= INT32_MAX) new (&target) Variant(static_cast<std::int32_t>(n));
+      else new (&target) Variant(static_cast<double>(n));
+    };
+    store(var->deref(), i);
+    bool polls = s.body.empty();
+    for (;;) {
+      if (inc >= 0 ? i > last : i < last) break;
+      if (polls) budget_.poll();
+      Flow f = runBlock(s.body);
+      if (f == Flow::ExitFor) break;
+      if (f != Flow::Normal) return f;
+      // The body may have changed the counter (or, for a name first met in
+      // it, where it lives).
+      Variant& cur = variableSlot(*s.counter, true)->deref();
+      if (cur.vt() == VT_I2) i = cur.i2();
+      else if (cur.vt() == VT_I4) i = cur.i4();
+      else i = std::llround(toNumber(cur));
+      i += inc;
+      store(cur, i);
+    }
+    return Flow::Normal;
+  }
+  double d = toNumber(start), last = toNumber(end), inc = toNumber(step);
+  var->deref() = Variant(d);
+  for (;;) {
+    if (inc >= 0 ? d > last : d < last) break;
+    pollLoop(s.body);
+    Flow f = runBlock(s.body);
+    if (f == Flow::ExitFor) break;
+    if (f != Flow::Normal) return f;
+    var = variableSlot(*s.counter, true);
+    d = toNumber(var->deref()) + inc;
+    var->deref() = Variant(d);
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execForEach(ForEachStmt& s) {
+  Variant collection = eval(*s.collection);
+  const Variant& c = collection.deref();
+  if (c.isObject() && c.unknownPtr()) return execForEachObject(s, c);
+  if (!c.isArray()) {
+    if (c.isObject()) raise(kNotACollection);
+    raise(kTypeMismatch);
+  }
+  // Iterate over a copy so that the body may change the array (the value
+  // of an expression is one already).
+  std::vector<Variant> items;
+  if (&c == &collection) items = std::move(collection.array().elements());
+  else items = c.array().elements();
+  for (Variant& item : items) {
+    pollLoop(s.body);
+    Variant* var = variableSlot(*s.variable, true);
+    if (!var) raise(kInvalidForVariable);
+    var->deref() = std::move(item);
+    Flow f = runBlock(s.body);
+    if (f == Flow::ExitFor) break;
+    if (f != Flow::Normal) return f;
+  }
+  return Flow::Normal;
+}
+
+// A host collection: its enumerator (DISPID_NEWENUM) gives the items.
+Interpreter::Flow Interpreter::execForEachObject(ForEachStmt& s, const Variant& collection) {
+  if (asScriptObject(collection, *this)) raise(kNotACollection);
+  ComPtr<IDispatch> object = collection.vt() == VT_DISPATCH
+                                 ? ComPtr<IDispatch>(collection.dispatch())
+                                 : ComPtr<IUnknown>(collection.unknownPtr()).as<IDispatch>();
+  if (!object) raise(kNotACollection);
+  DispParams none;
+  Variant result;
+  if (failed(object->Invoke(DISPID_NEWENUM, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                            &none, &result, nullptr, nullptr)) ||
+      !result.isObject() || !result.unknownPtr())
+    raise(kNotACollection);
+  ComPtr<IEnumVARIANT> items = ComPtr<IUnknown>(result.unknownPtr()).as<IEnumVARIANT>();
+  if (!items) raise(kNotACollection);
+  for (;;) {
+    Variant item;
+    std::uint32_t fetched = 0;
+    if (items->Next(1, &item, &fetched) != S_OK || fetched != 1) break;
+    pollLoop(s.body);
+    Variant* var = variableSlot(*s.variable, true);
+    if (!var) raise(kInvalidForVariable);
+    budget_.chargeValue(item);
+    var->deref() = std::move(item);
+    Flow f = runBlock(s.body);
+    if (f == Flow::ExitFor) break;
+    if (f != Flow::Normal) return f;
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execDo(DoStmt& s) {
+  for (;;) {
+    pollLoop(s.body);
+    if (s.preTest && s.condition && loopCondition(*s.condition) == s.until) break;
+    Flow f = runBlock(s.body);
+    if (f == Flow::ExitDo) break;
+    if (f != Flow::Normal) return f;
+    if (!s.preTest && atClause(s.loopAt, [&] { return loopCondition(*s.condition); }) == s.until) break;
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execSelect(SelectStmt& s) {
+  Variant value = eval(*s.value);
+  bool valueLiteral = s.value->isLiteral();
+  for (CaseClause& clause : s.cases) {
+    bool match = atClause(clause.at, [&] {
+      for (ExprPtr& item : clause.values) {
+        Variant a = eval(*item);
+        Variant r = compare(Op::Eq, value, a, valueLiteral, item->isLiteral());
+        if (!r.isNull() && r.boolVal() != 0) return true;
+      }
+      return clause.values.empty();
+    });
+    if (match) return execBlock(clause.body);
+  }
+  return Flow::Normal;
+}
+
+void Interpreter::execConst(ConstStmt& s) {
+  for (ConstItem& item : s.items) {
+    Variant value = eval(*item.value);
+    if (frame().proc) {
+      frame().declared(item.lower) = std::move(value);
+    } else if (GlobalEntry* g = scope_.find(item.lower)) {
+      g->value = std::move(value);
+      g->isConst = true;
+    }
+  }
+}
+
+void Interpreter::execDim(DimStmt& s) {
+  for (DimItem& item : s.items) {
+    if (!item.isArray) continue;
+    std::vector<ArrayBound> bounds;
+    for (auto& b : item.bounds) {
+      std::int32_t upper = toLong(eval(*b));
+      if (upper < -1) raise(kSubscriptOutOfRange);
+      bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+    }
+    budget_.chargeArray(bounds);
+    Variant* slot;
+    if (frame().proc) slot = &frame().declared(item.lower);
+    else slot = &scope_.find(item.lower)->value;
+    try {
+      slot->deref() = bounds.empty() ? Variant(SafeArray()) : Variant(SafeArray(std::move(bounds)));
+    } catch (const std::length_error&) {
+      raise(kOutOfMemory);
+    }
+  }
+}
+
+void Interpreter::execReDim(ReDimStmt& s) {
+  for (ReDimItem& item : s.items) {
+    std::vector<ArrayBound> bounds;
+    for (auto& b : item.bounds) {
+      std::int32_t upper = toLong(eval(*b));
+      if (upper < -1) raise(kSubscriptOutOfRange);
+      bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+    }
+    // ReDim declares the array when nothing of that name exists yet, even
+    // under Option Explicit.
+    bool explicitVars = frame().explicitVars;
+    frame().explicitVars = false;
+    Variant* slot;
+    try {
+      slot = variableSlot(*item.target, true);
+    } catch (...) {
+      frame().explicitVars = explicitVars;
+      throw;
+    }
+    frame().explicitVars = explicitVars;
+    const std::u16string& name = item.target->as<NameExpr>().name;
+    if (!slot) raise(kIllegalAssignment, name);
+    if (isFixedArray(*item.target)) raise(kArrayFixed, name);
+    budget_.chargeArray(bounds);
+    Variant& v = slot->deref();
+    try {
+      if (s.preserve && v.isArray() && v.array().dimensions() > 0) {
+        if (!v.array().redim(std::move(bounds), true)) raise(kSubscriptOutOfRange);
+      } else {
+        v = Variant(SafeArray(std::move(bounds)));
+      }
+    } catch (const std::length_error&) {
+      raise(kOutOfMemory);
+    }
+  }
+}
+
+void Interpreter::execErase(EraseStmt& s) {
+  Variant* slot = variableSlot(*s.target, false);
+  const std::u16string& name = s.target->as<NameExpr>().name;
+  if (!slot) raise(kTypeMismatch, name);
+  Variant& v = slot->deref();
+  if (!v.isArray()) raise(kTypeMismatch, name);
+  // A fixed array keeps its shape with every element emptied; a dynamic
+  // array loses its storage.
+  if (isFixedArray(*s.target)) {
+    for (Variant& e : v.array().elements()) e.clear();
+  } else {
+    v = Variant(SafeArray());
+  }
+}
+
+void Interpreter::execCallStatement(CallStmt& s) {
+  Expr& callee = *s.callee;
+  if (callee.kind == ExprKind::Name) {
+    callNamed(callee, s.args, true, s.parens);
+    return;
+  }
+  // obj.Method args, or a call chain: evaluate as a method call.
+  Expr call(callee.line, callee.column, CallExpr{});
+  CallExpr& c = call.as<CallExpr>();
+  c.callee.reset(&callee);
+  c.args = std::move(s.args);
+  struct Give {
+    CallExpr& call;
+    CallStmt& s;
+    ~Give() {
+      s.args = std::move(call.args);
+      (void)call.callee.release();
+    }
+  } give{c, s};
+  evalCall(call, true);
+}
+
+bool Interpreter::isFixedArray(const Expr& node) const {
+  const NameExpr& e = node.as<NameExpr>();
+  if (e.cached == NameKind::Global) return e.global->fixedArray;
+  if (e.cached == NameKind::Local && frame().proc) {
+    const auto& fixed = frame().proc->fixedArrays;
+    return std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end();
+  }
+  return false;
+}
+
+}  // namespace clavo::vbscript
