@@ -399,7 +399,7 @@ ActionContext MainWindow::CurrentContext() const {
   c.keyboardWindow = activeKeyboardWindow() != nullptr;
   c.editFocused = editFocused();
   if (s) {
-    const auto sel = s->Selection();
+    const auto sel = s->Selection().Objects();
     c.selectionCount = int(sel.size());
     c.singleSelectedIsSurface = sel.size() == 1 && dynamic_cast<TqnKBSurface*>(sel[0]);
     c.singleSelectedIsPageOrPageControl =
@@ -503,33 +503,33 @@ void MainWindow::execute(ActionId id) {
     }
     case ActionId::FileExit: close(); break;
     case ActionId::EditUndo:
-      if (s) s->UndoCommand();
+      if (s) s->Commands().UndoCommand();
       break;
     case ActionId::EditRedo:
-      if (s) s->RedoCommand();
+      if (s) s->Commands().RedoCommand();
       break;
     case ActionId::EditCut:
       if (s) {
-        s->CopyToClipboard();
-        s->DeleteObject();
+        s->Clipboard().Copy();
+        s->Commands().DeleteObject();
       } else {
         editDo([](auto* e) { e->cut(); });
       }
       break;
     case ActionId::EditCopy:
-      if (s) s->CopyToClipboard();
+      if (s) s->Clipboard().Copy();
       else editDo([](auto* e) { e->copy(); });
       break;
     case ActionId::EditPaste:
-      if (s) s->PasteFromClipboard();
+      if (s) s->Clipboard().Paste();
       else editDo([](auto* e) { e->paste(); });
       break;
     case ActionId::EditSelectAll:
-      if (s) s->SelectAll();
+      if (s) s->Commands().SelectAll();
       else editDo([](auto* e) { e->selectAll(); });
       break;
     case ActionId::EditDelete:
-      if (s) s->DeleteObject();
+      if (s) s->Commands().DeleteObject();
       break;
     case ActionId::ViewShowGrid:
       if (s) s->GetSurface()->SetShowGrid(Action(id)->isChecked());
@@ -733,7 +733,7 @@ KeyboardWindow* MainWindow::OpenKeyboardFile(const std::string& path) {
       throw Exception(formatMessage("Cannot open file \"%s\". No such file or directory", {path}));
     d.HookAll();
     d.GetKeyboard()->LayOutGrabHandles();
-    d.SelectObject(d.GetKeyboard());
+    d.Selection().Select(d.GetKeyboard());
     // The inspector shows the loaded objects.
     if (mdi_->activeSubWindow() == w) d.ShowInInspector();
     ScriptEditorOf(*this)->Logic().SetKeyboard(d.GetKeyboard());
@@ -862,7 +862,7 @@ void MainWindow::PasteKeyboard(const std::string& text) {
   }
   d.HookAll();
   d.GetKeyboard()->LayOutGrabHandles();
-  d.SelectObject(d.GetKeyboard());
+  d.Selection().Select(d.GetKeyboard());
   if (mdi_->activeSubWindow() == w) d.ShowInInspector();
   ScriptEditorOf(*this)->Logic().SetKeyboard(d.GetKeyboard());
   w->View().syncSize();

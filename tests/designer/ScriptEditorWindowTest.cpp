@@ -401,7 +401,7 @@ TEST_F(ScriptEditorWindowTest, DoubleClickingAnEventInTheInspectorAppendsThenFin
                   "end\n");
   KeyboardWindow& w = *main_->OpenKeyboardFile(path);
   settleEvents();
-  w.Document().SelectObject(dynamic_cast<TControl*>(w.Document().GetKeyboard()->FindComponentDeep("Key1")));
+  w.Document().Selection().Select(dynamic_cast<TControl*>(w.Document().GetKeyboard()->FindComponentDeep("Key1")));
   settleEvents();
   InspectorWindow& inspector = *main_->GetPropEditor();
   designlib::qt::QtPropertyEditor& events = inspector.EventGrid();
