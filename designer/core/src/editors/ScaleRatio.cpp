@@ -62,7 +62,6 @@ int ScaleRatio::scaledOf(int original) const {
 }
 
 void ScaleRatio::SetObject(int width, int height) {
-  single_ = true;
   origWidth_ = width;
   origHeight_ = height;
   scaleText_ = "100.00";
@@ -71,7 +70,6 @@ void ScaleRatio::SetObject(int width, int height) {
 }
 
 void ScaleRatio::SetObjects() {
-  single_ = false;
   scaleText_ = "100.00";
 }
 
