@@ -135,7 +135,7 @@ void BM_SelectEachOf500KeysWithInspector(benchmark::State& state) {
     QApplication::processEvents();
     next = (next + 1) % keys.size();
   }
-  if (inspector->Inspector().GetSelection().Objects().size() != 1 || inspector->PropGrid().grid().RowCount() < 20)
+  if (inspector->Inspector().GetSelection().size() != 1 || inspector->PropGrid().grid().RowCount() < 20)
     state.SkipWithError("the inspector does not show the key");
   w->Document().RecordSavedImage();
   w->close();
