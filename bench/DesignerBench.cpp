@@ -91,14 +91,14 @@ void BM_Drag100KeysOneGridStep(benchmark::State& state) {
   KeyboardWindow* w = f.main->OpenKeyboardFile(path);
   w->Document().GetKeyboard()->SetSnapToGrid(true);
   // The hundred keys alone are selected.
-  w->Document().ClearSelection();
+  w->Document().Selection().Clear();
   model::TControl* first = nullptr;
   for (model::TControl* c : w->Document().AllObjects())
     if (dynamic_cast<model::TqnKBControl*>(c)) {
       if (!first) first = c;
-      w->Document().AddToSelection(c);
+      w->Document().Selection().Add(c);
     }
-  if (w->Document().SelectionCount() != 100) state.SkipWithError("not 100 keys");
+  if (w->Document().Selection().Count() != 100) state.SkipWithError("not 100 keys");
   const Point origin = first->OriginInRoot();
   // A point inside the first key, away from its handles.
   const QPoint at(origin.X + first->Width() / 2, origin.Y + first->Height() / 2 + 3);
@@ -130,7 +130,7 @@ void BM_SelectEachOf500KeysWithInspector(benchmark::State& state) {
   if (keys.size() != 500) state.SkipWithError("not 500 keys");
   size_t next = 0;
   for (auto _ : state) {
-    w->Document().SelectObject(keys[next]);
+    w->Document().Selection().Select(keys[next]);
     // The grid widgets take the new rows and paint them.
     QApplication::processEvents();
     next = (next + 1) % keys.size();
@@ -171,13 +171,13 @@ void BM_PasteKeys(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     KeyboardWindow* w = f.main->NewKeyboard();
-    w->Document().SelectObject(w->Document().GetKeyboard());
-    w->Document().PasteFromClipboard();
-    w->Document().SelectObject(w->Document().GetKeyboard());
+    w->Document().Selection().Select(w->Document().GetKeyboard());
+    w->Document().Clipboard().Paste();
+    w->Document().Selection().Select(w->Document().GetKeyboard());
     state.ResumeTiming();
-    w->Document().PasteFromClipboard();
+    w->Document().Clipboard().Paste();
     state.PauseTiming();
-    const bool pasted = w->Document().SelectionCount() == count;
+    const bool pasted = w->Document().Selection().Count() == count;
     w->Document().RecordSavedImage();
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -59,10 +59,10 @@ void DesignView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), palette().dark());
   qt::QtCanvas canvas(painter);
   document_.GetSurface()->PaintTree(canvas);
-  if (std::optional<Rect> band = document_.BandInRoot()) {
+  if (std::optional<Rect> band = document_.Mouse().BandInRoot()) {
     // The band inverts what lies beneath, in its colour.
     Pen pen;
-    pen.color = document_.BandColor();
+    pen.color = document_.Mouse().BandColor();
     pen.mode = PenMode::NotXor;
     canvas.setPen(pen);
     canvas.setBrush(Brush::clear());
@@ -73,25 +73,25 @@ void DesignView::paintEvent(QPaintEvent*) {
 
 void DesignView::afterEvent(Point p) {
   syncSize();
-  setCursor(DesignCursor(document_.CursorAt(p)));
+  setCursor(DesignCursor(document_.Mouse().CursorAt(p)));
 }
 
 void DesignView::mousePressEvent(QMouseEvent* e) {
   const Point p = pointOf(e);
-  document_.MouseDown(buttonOf(e->button()), shiftOf(e->modifiers(), e->buttons()), p);
+  document_.Mouse().MouseDown(buttonOf(e->button()), shiftOf(e->modifiers(), e->buttons()), p);
   afterEvent(p);
   if (e->button() == Qt::RightButton) emit contextMenuWanted(e->globalPosition().toPoint());
 }
 
 void DesignView::mouseMoveEvent(QMouseEvent* e) {
   const Point p = pointOf(e);
-  document_.MouseMove(shiftOf(e->modifiers(), e->buttons()), p);
+  document_.Mouse().MouseMove(shiftOf(e->modifiers(), e->buttons()), p);
   afterEvent(p);
 }
 
 void DesignView::mouseReleaseEvent(QMouseEvent* e) {
   const Point p = pointOf(e);
-  document_.MouseUp(buttonOf(e->button()), shiftOf(e->modifiers(), e->buttons()), p);
+  document_.Mouse().MouseUp(buttonOf(e->button()), shiftOf(e->modifiers(), e->buttons()), p);
   afterEvent(p);
 }
 
@@ -107,14 +107,14 @@ void DesignView::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F12: key = dkF12; break;
     default: break;
   }
-  document_.KeyDown(key, shiftOf(e->modifiers(), Qt::NoButton));
+  document_.Commands().KeyDown(key, shiftOf(e->modifiers(), Qt::NoButton));
   syncSize();
   update();
   if (key == dkOther) QWidget::keyPressEvent(e);
 }
 
 void DesignView::wheelEvent(QWheelEvent* e) {
-  if (document_.MouseWheel(e->angleDelta().y()))
+  if (document_.Mouse().MouseWheel(e->angleDelta().y()))
     e->accept();
   else
     e->ignore();
@@ -164,7 +164,7 @@ void KeyboardWindow::PopulateContextMenu() { PopulateSurfaceMenu(*menu_, *docume
 
 void PopulateSurfaceMenu(QMenu& menu, DesignSurface& d, MainWindow& main, DesignView& view) {
   menu.clear();
-  const ContextMenuState s = d.ContextMenu();
+  const ContextMenuState s = d.Commands().ContextMenu();
   auto add = [&](QMenu* m, const char* caption, bool visible, std::function<void()> run, bool available = true) {
     QAction* a = m->addAction(caption);
     a->setVisible(visible);
@@ -176,44 +176,44 @@ void PopulateSurfaceMenu(QMenu& menu, DesignSurface& d, MainWindow& main, Design
     });
     return a;
   };
-  add(&menu, "Show on caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(true); });
-  add(&menu, "Show off caption", s.showOnOffCaption, [&d] { d.ShowIndCaption(false); });
+  add(&menu, "Show on caption", s.showOnOffCaption, [&d] { d.Commands().ShowIndCaption(true); });
+  add(&menu, "Show off caption", s.showOnOffCaption, [&d] { d.Commands().ShowIndCaption(false); });
   menu.addSeparator();
   EditorWindows& editors = main.Services().Editors();
   add(&menu, "Edit on caption...", s.editOnOffCaption, [&d, &editors] { OpenSelectedCaptionEditor(d, editors, true); });
   add(&menu, "Edit off caption...", s.editOnOffCaption, [&d, &editors] { OpenSelectedCaptionEditor(d, editors, false); });
   add(&menu, "Edit caption...", s.editCaption, [&d, &editors] { OpenSelectedCaptionEditor(d, editors, false); });
   add(&menu, "Edit keystrokes...", s.editKeystrokes, [&d, &editors] { OpenSelectedKeystrokeEditor(d, editors); });
-  add(&menu, "Set color", s.setColor, [&d] { d.SetObjectColor(); });
-  add(&menu, "Clear image", s.clearImage, [&d] { d.ClearObjectImage(); });
+  add(&menu, "Set color", s.setColor, [&d] { d.Commands().SetObjectColor(); });
+  add(&menu, "Clear image", s.clearImage, [&d] { d.Commands().ClearObjectImage(); });
   add(&menu, "New page", s.newPage, [&main] { main.Services().RunNewPage(); });
   QMenu* pages = menu.addMenu("Select page");
   pages->menuAction()->setVisible(s.selectPage);
-  add(pages, "None", true, [&d] { d.SelectPageControl(); });
+  add(pages, "None", true, [&d] { d.Commands().SelectPageControl(); });
   pages->addSeparator();
   for (const std::string& name : s.pages) {
-    QAction* a = add(pages, "", true, [&d, name] { d.SelectPage(name); });
+    QAction* a = add(pages, "", true, [&d, name] { d.Commands().SelectPage(name); });
     a->setText(QString::fromStdString(ansiToUtf8(name)));
   }
   menu.addSeparator();
   QMenu* align = menu.addMenu("Align");
   align->menuAction()->setVisible(s.align);
-  add(align, "Left edges", true, [&d] { d.Align(AlignKind::Left); });
-  add(align, "Right edges", true, [&d] { d.Align(AlignKind::Right); });
-  add(align, "Top edges", true, [&d] { d.Align(AlignKind::Top); });
-  add(align, "Bottom edges", true, [&d] { d.Align(AlignKind::Bottom); });
-  add(align, "Center horizontally", true, [&d] { d.Align(AlignKind::Horizontally); });
-  add(align, "Center vertically", true, [&d] { d.Align(AlignKind::Vertically); });
+  add(align, "Left edges", true, [&d] { d.Commands().Align(AlignKind::Left); });
+  add(align, "Right edges", true, [&d] { d.Commands().Align(AlignKind::Right); });
+  add(align, "Top edges", true, [&d] { d.Commands().Align(AlignKind::Top); });
+  add(align, "Bottom edges", true, [&d] { d.Commands().Align(AlignKind::Bottom); });
+  add(align, "Center horizontally", true, [&d] { d.Commands().Align(AlignKind::Horizontally); });
+  add(align, "Center vertically", true, [&d] { d.Commands().Align(AlignKind::Vertically); });
   menu.addSeparator();
-  add(&menu, "Set as keyboard default", s.setKeyboardDefault, [&d] { d.SetKeyboardDefault(); });
-  add(&menu, "Set as system default", s.setSystemDefault, [&d] { d.SetSystemDefault(); });
+  add(&menu, "Set as keyboard default", s.setKeyboardDefault, [&d] { d.Commands().SetKeyboardDefault(); });
+  add(&menu, "Set as system default", s.setSystemDefault, [&d] { d.Commands().SetSystemDefault(); });
   menu.addSeparator();
   add(&menu, "&Scale...", true, [&view, &d] { RunScaleDialog(view.window(), d); });
   menu.addSeparator();
-  add(&menu, "Bring to front", true, [&d] { d.BringToFront(); });
-  add(&menu, "Send to back", true, [&d] { d.SendToBack(); });
+  add(&menu, "Bring to front", true, [&d] { d.Commands().BringToFront(); });
+  add(&menu, "Send to back", true, [&d] { d.Commands().SendToBack(); });
   menu.addSeparator();
-  add(&menu, "Delete", true, [&d] { d.DeleteObject(); });
+  add(&menu, "Delete", true, [&d] { d.Commands().DeleteObject(); });
 }
 
 void KeyboardWindow::closeEvent(QCloseEvent* e) {

@@ -165,6 +165,10 @@ class MainWindow : public QMainWindow, private DesignerServices {
   void writeKeypoolHeight();
   void arrangeMinimised();
   void detachScriptEditor();
+  // A keyboard was read into a new window: its objects are made ready for
+  // design, the keyboard is selected and the inspector and the script
+  // editor show it.
+  void keyboardRead(KeyboardWindow& window);
   // "Keyboard<n>" with the lowest n no untitled window has.
   std::string freeUntitledName() const;
   // The close question of a keyboard window, and what its answer does

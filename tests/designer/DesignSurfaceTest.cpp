@@ -58,9 +58,9 @@ TEST_F(DesignerTest, MovesFollowThePointerInWholeUnzoomedPixelsAfterThreshold) {
   };
   for (const Case& c : {Case{2, 0}, Case{3, 0}, Case{4, 4}}) {
     key->SetBounds(20, 20, key->Width(), key->Height());
-    doc_->MouseDown(TMouseButton::mbLeft, ssLeft, {30, 30});
-    doc_->MouseMove(ssLeft, {30 + c.dx, 30});
-    doc_->MouseUp(TMouseButton::mbLeft, 0, {30 + c.dx, 30});
+    doc_->Mouse().MouseDown(TMouseButton::mbLeft, ssLeft, {30, 30});
+    doc_->Mouse().MouseMove(ssLeft, {30 + c.dx, 30});
+    doc_->Mouse().MouseUp(TMouseButton::mbLeft, 0, {30 + c.dx, 30});
     EXPECT_EQ(key->Left() - 20, c.moved) << c.dx;
   }
 }
@@ -68,15 +68,15 @@ TEST_F(DesignerTest, MovesFollowThePointerInWholeUnzoomedPixelsAfterThreshold) {
 TEST_F(DesignerTest, ResizingStopsAnEdgeThatWouldCrossTheOtherOne) {
   TControl* key = draw(dtKey, {100, 100, 140, 140});
   // The right handle (4) lies at x 35..40, y 17..22 of the key.
-  doc_->MouseDown(TMouseButton::mbLeft, ssLeft, {137, 119});
-  doc_->MouseMove(ssLeft, {127, 119});
+  doc_->Mouse().MouseDown(TMouseButton::mbLeft, ssLeft, {137, 119});
+  doc_->Mouse().MouseMove(ssLeft, {127, 119});
   EXPECT_EQ(key->Width(), 30);
-  doc_->MouseMove(ssLeft, {90, 119});  // left of the key's left edge
+  doc_->Mouse().MouseMove(ssLeft, {90, 119});  // left of the key's left edge
   EXPECT_EQ(key->Width(), 30);
   // Coming back it follows again, from where the pointer was.
-  doc_->MouseMove(ssLeft, {110, 119});
+  doc_->Mouse().MouseMove(ssLeft, {110, 119});
   EXPECT_EQ(key->Width(), 50);
-  doc_->MouseUp(TMouseButton::mbLeft, 0, {110, 119});
+  doc_->Mouse().MouseUp(TMouseButton::mbLeft, 0, {110, 119});
   EXPECT_EQ(key->Left(), 100);
 }
 
@@ -85,21 +85,21 @@ TEST_F(DesignerTest, RubberBandsSelectWhollyInsideObjectsOrTheContainer) {
   TControl* b = draw(dtKey, {60, 10, 100, 50});
   draw(dtKey, {200, 10, 240, 50});
   drag({5, 5}, {150, 80});
-  EXPECT_EQ(doc_->Selection(), (std::vector<TControl*>{a, b}));
+  EXPECT_EQ(doc_->Selection().Objects(), (std::vector<TControl*>{a, b}));
   // A click on the background selects the keyboard; Shift adds it.
   click({300, 200});
-  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Keyboard"}));
-  doc_->SelectObject(a);
+  EXPECT_EQ(namesOf(doc_->Selection().Objects()), (std::vector<std::string>{"Keyboard"}));
+  doc_->Selection().Select(a);
   click({300, 200}, ssShift);
-  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Key1", "Keyboard"}));
+  EXPECT_EQ(namesOf(doc_->Selection().Objects()), (std::vector<std::string>{"Key1", "Keyboard"}));
   // Ctrl+drag inside a panel bands inside it; a plain drag moves the panel.
   TControl* panel = draw(dtPanel, {100, 100, 300, 250});
   services_.tool = dtKey;
   drag({110, 110}, {150, 150});
-  TControl* inner = doc_->Selection()[0];
+  TControl* inner = doc_->Selection().Objects()[0];
   EXPECT_EQ(inner->Parent(), panel);
   drag({105, 105}, {190, 200}, ssCtrl);
-  EXPECT_EQ(doc_->Selection(), (std::vector<TControl*>{inner}));
+  EXPECT_EQ(doc_->Selection().Objects(), (std::vector<TControl*>{inner}));
   drag({102, 102}, {112, 102});
   EXPECT_EQ(panel->Left(), 110);
 }
@@ -110,55 +110,55 @@ TEST_F(DesignerTest, DeletingAPanelIsOneUndoStepThatBringsItsKeysBack) {
   drag({110, 110}, {150, 150});
   services_.tool = dtKey;
   drag({160, 110}, {200, 150});
-  doc_->SelectObject(panel);
-  doc_->DeleteObject();
+  doc_->Selection().Select(panel);
+  doc_->Commands().DeleteObject();
   EXPECT_TRUE(doc_->AllObjects().empty());
   EXPECT_EQ(doc_->GetKeyboard()->ComponentCount(), 0);
-  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Keyboard"}));
-  doc_->UndoCommand();
+  EXPECT_EQ(namesOf(doc_->Selection().Objects()), (std::vector<std::string>{"Keyboard"}));
+  doc_->Commands().UndoCommand();
   EXPECT_EQ(namesOf(doc_->AllObjects()), (std::vector<std::string>{"Panel1", "Key1", "Key2"}));
-  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Panel1"}));
+  EXPECT_EQ(namesOf(doc_->Selection().Objects()), (std::vector<std::string>{"Panel1"}));
   // The step before the deletion is the drawing of Key2.
-  doc_->UndoCommand();
+  doc_->Commands().UndoCommand();
   EXPECT_EQ(namesOf(doc_->AllObjects()), (std::vector<std::string>{"Panel1", "Key1"}));
-  doc_->RedoCommand();
-  doc_->RedoCommand();
+  doc_->Commands().RedoCommand();
+  doc_->Commands().RedoCommand();
   EXPECT_TRUE(doc_->AllObjects().empty());
   // Deleting with the keyboard selected too leaves the keyboard.
-  doc_->UndoCommand();
-  doc_->SelectAll();
-  doc_->AddToSelection(doc_->GetKeyboard());
-  doc_->DeleteObject();
+  doc_->Commands().UndoCommand();
+  doc_->Commands().SelectAll();
+  doc_->Selection().Add(doc_->GetKeyboard());
+  doc_->Commands().DeleteObject();
   EXPECT_TRUE(doc_->AllObjects().empty());
 }
 
 TEST_F(DesignerTest, AMoveOfSeveralObjectsIsOneUndoStep) {
   TControl* a = draw(dtKey, {10, 10, 50, 50});
   TControl* b = draw(dtKey, {60, 10, 100, 50});
-  doc_->SelectObject(a);
-  doc_->AddToSelection(b);
+  doc_->Selection().Select(a);
+  doc_->Selection().Add(b);
   drag({20, 20}, {40, 60});
   EXPECT_EQ(a->Left(), 30);
   EXPECT_EQ(b->Left(), 80);
-  doc_->UndoCommand();
+  doc_->Commands().UndoCommand();
   const auto all = doc_->AllObjects();
   EXPECT_EQ(all[0]->Left(), 10);
   EXPECT_EQ(all[1]->Left(), 60);
-  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Key1", "Key2"}));
+  EXPECT_EQ(namesOf(doc_->Selection().Objects()), (std::vector<std::string>{"Key1", "Key2"}));
 }
 
 TEST_F(DesignerTest, AlignmentMovesEveryObjectButTheFirst) {
   TControl* a = draw(dtKey, {10, 10, 50, 50});
   TControl* b = draw(dtKey, {70, 60, 90, 100});
   TControl* c = draw(dtKey, {120, 30, 180, 60});
-  doc_->SelectObject(a);
-  doc_->AddToSelection(b);
-  doc_->AddToSelection(c);
-  doc_->Align(AlignKind::Right);
+  doc_->Selection().Select(a);
+  doc_->Selection().Add(b);
+  doc_->Selection().Add(c);
+  doc_->Commands().Align(AlignKind::Right);
   EXPECT_EQ(a->Left(), 10);
   EXPECT_EQ(b->Left() + b->Width(), 50);
   EXPECT_EQ(c->Left() + c->Width(), 50);
-  doc_->Align(AlignKind::Horizontally);
+  doc_->Commands().Align(AlignKind::Horizontally);
   EXPECT_EQ(b->Top(), 10 + 20 - 20);
   EXPECT_EQ(c->Top(), 10 + 20 - 15);
 }
@@ -169,17 +169,17 @@ TEST_F(DesignerTest, CopyAndPasteGiveFreeNamesInsideTheTarget) {
   drag({20, 20}, {60, 60});
   services_.tool = dtKey;
   drag({70, 20}, {110, 60});
-  doc_->SelectObject(panel);
-  doc_->CopyToClipboard();
+  doc_->Selection().Select(panel);
+  doc_->Clipboard().Copy();
   // After the copy the keys belong to the keyboard again.
   for (TControl* c : doc_->AllObjects()) EXPECT_EQ(c->Owner(), doc_->GetKeyboard()) << c->Name();
   const std::string text = *services_.ui.clipboard;
   EXPECT_EQ(text.rfind("object Panel1: TqnKBPanel", 0), 0u) << text;
 
   TControl* target = draw(dtPanel, {10, 120, 390, 290});
-  doc_->SelectObject(target);
-  doc_->PasteFromClipboard();
-  const auto pasted = doc_->Selection();
+  doc_->Selection().Select(target);
+  doc_->Clipboard().Paste();
+  const auto pasted = doc_->Selection().Objects();
   ASSERT_EQ(pasted.size(), 1u);
   EXPECT_EQ(pasted[0]->Name(), "Panel3");
   EXPECT_EQ(pasted[0]->Parent(), target);
@@ -198,33 +198,33 @@ TEST_F(DesignerTest, PastedObjectsTakeTheLowestFreeNamesInOrder) {
            ": TqnKBLabel\n  end\nend\n";
   };
   services_.ui.clipboard = key("Key1", "Label1") + key("Key3", "Label2");
-  doc_->SelectObject(doc_->GetKeyboard());
-  doc_->PasteFromClipboard();
-  ASSERT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Key1", "Key3"}));
+  doc_->Selection().Select(doc_->GetKeyboard());
+  doc_->Clipboard().Paste();
+  ASSERT_EQ(namesOf(doc_->Selection().Objects()), (std::vector<std::string>{"Key1", "Key3"}));
   EXPECT_TRUE(services_.ui.busyChanges.empty());
 
   services_.ui.clipboard = key("KEY1", "Label1") + key("Key7", "label2") + key("Key3", "Label9") + key("Key1", "Label1");
-  doc_->SelectObject(doc_->GetKeyboard());
-  doc_->PasteFromClipboard();
-  EXPECT_EQ(namesOf(doc_->Selection()), (std::vector<std::string>{"Key2", "Key7", "Key4", "Key5"}));
+  doc_->Selection().Select(doc_->GetKeyboard());
+  doc_->Clipboard().Paste();
+  EXPECT_EQ(namesOf(doc_->Selection().Objects()), (std::vector<std::string>{"Key2", "Key7", "Key4", "Key5"}));
   std::vector<std::string> captions;
-  for (TControl* c : doc_->Selection()) captions.push_back(c->components()[0]->Name());
+  for (TControl* c : doc_->Selection().Objects()) captions.push_back(c->components()[0]->Name());
   EXPECT_EQ(captions, (std::vector<std::string>{"Label3", "Label4", "Label9", "Label5"}));
 
   std::string many;
   for (int i = 0; i < 400; ++i) many += key("Key1", "Label1") + std::string(200, ' ');
   services_.ui.clipboard = many;
-  doc_->SelectObject(doc_->GetKeyboard());
-  doc_->PasteFromClipboard();
-  ASSERT_EQ(doc_->SelectionCount(), 400);
-  EXPECT_EQ(doc_->Selection()[0]->Name(), "Key6");
-  EXPECT_EQ(doc_->Selection()[1]->Name(), "Key8");
-  EXPECT_EQ(doc_->Selection()[399]->Name(), "Key406");
-  EXPECT_EQ(doc_->Selection()[3]->components()[0]->Name(), "Label10");
-  EXPECT_EQ(doc_->Selection()[399]->components()[0]->Name(), "Label406");
+  doc_->Selection().Select(doc_->GetKeyboard());
+  doc_->Clipboard().Paste();
+  ASSERT_EQ(doc_->Selection().Count(), 400);
+  EXPECT_EQ(doc_->Selection().Objects()[0]->Name(), "Key6");
+  EXPECT_EQ(doc_->Selection().Objects()[1]->Name(), "Key8");
+  EXPECT_EQ(doc_->Selection().Objects()[399]->Name(), "Key406");
+  EXPECT_EQ(doc_->Selection().Objects()[3]->components()[0]->Name(), "Label10");
+  EXPECT_EQ(doc_->Selection().Objects()[399]->components()[0]->Name(), "Label406");
   EXPECT_EQ(services_.ui.busyChanges, (std::vector<bool>{true, false}));
   // Later names come from the whole keyboard again.
-  doc_->SelectObject(doc_->GetKeyboard());
+  doc_->Selection().Select(doc_->GetKeyboard());
   EXPECT_EQ(doc_->MakeObjectName(TqnKBKey::staticClassInfo(), nullptr), "Key407");
 }
 
@@ -241,23 +241,23 @@ TEST_F(DesignerTest, CopyingOrCuttingTheKeyboardItselfGivesItsTextFormThatPastes
   for (const Case c : {Case{"copy", false}, Case{"cut", true}}) {
     SCOPED_TRACE(c.name);
     services_.ui.clipboard.reset();
-    doc_->SelectObject(doc_->GetKeyboard());
-    doc_->CopyToClipboard();
-    if (c.cut) doc_->DeleteObject();
+    doc_->Selection().Select(doc_->GetKeyboard());
+    doc_->Clipboard().Copy();
+    if (c.cut) doc_->Commands().DeleteObject();
     EXPECT_TRUE(services_.ui.messages.empty());
     EXPECT_EQ(services_.ui.clipboard, whole);
     // Nothing changed hands or went away, the root included.
     EXPECT_EQ(doc_->GetKeyboard()->SaveToTextString(), whole);
     for (TControl* o : doc_->AllObjects()) EXPECT_EQ(o->Owner(), doc_->GetKeyboard()) << o->Name();
-    EXPECT_EQ(doc_->Selection(), (std::vector<TControl*>{doc_->GetKeyboard()}));
+    EXPECT_EQ(doc_->Selection().Objects(), (std::vector<TControl*>{doc_->GetKeyboard()}));
   }
   // Pasted, it opens as a new keyboard; the one here stays as it is.
-  doc_->PasteFromClipboard();
+  doc_->Clipboard().Paste();
   EXPECT_EQ(services_.pastedKeyboards, (std::vector<std::string>{whole}));
   EXPECT_EQ(doc_->GetKeyboard()->SaveToTextString(), whole);
   // A panel still copies as the panel alone.
-  doc_->SelectObject(panel);
-  doc_->CopyToClipboard();
+  doc_->Selection().Select(panel);
+  doc_->Clipboard().Copy();
   EXPECT_EQ(services_.ui.clipboard->rfind("object Panel1: TqnKBPanel", 0), 0u);
 }
 
@@ -287,27 +287,27 @@ TEST_F(DesignerTest, PastingReportsEachObjectThatCannotBePlacedAndPastesTheOther
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    doc_->SelectObject(doc_->GetKeyboard());
+    doc_->Selection().Select(doc_->GetKeyboard());
     services_.ui.clipboard = c.text;
     services_.ui.messages.clear();
-    doc_->PasteFromClipboard();
+    doc_->Clipboard().Paste();
     ASSERT_EQ(services_.ui.messages.size(), c.messages);
     for (const std::string& m : services_.ui.messages) EXPECT_EQ(m.rfind("Could not paste object:\r\n", 0), 0u) << m;
-    EXPECT_EQ(namesOf(doc_->Selection()), c.pasted);
+    EXPECT_EQ(namesOf(doc_->Selection().Objects()), c.pasted);
     // Only what was pasted was added.
-    for (TControl* o : doc_->Selection())
+    for (TControl* o : doc_->Selection().Objects())
       if (o != doc_->GetKeyboard()) delete o;
     EXPECT_EQ(doc_->GetKeyboard()->SaveToBinaryString(), before);
   }
   // Paste needs exactly one selected surface.
-  doc_->SelectObject(key);
+  doc_->Selection().Select(key);
   services_.ui.clipboard = "object A: TqnKBKey\nend\n";
-  doc_->PasteFromClipboard();
+  doc_->Clipboard().Paste();
   EXPECT_EQ(doc_->AllObjects().size(), 1u);
   // A whole keyboard goes to a new window.
-  doc_->SelectObject(doc_->GetKeyboard());
+  doc_->Selection().Select(doc_->GetKeyboard());
   services_.ui.clipboard = "object Keyboard: tqnkbkeyboard\nend\n";
-  doc_->PasteFromClipboard();
+  doc_->Clipboard().Paste();
   EXPECT_EQ(services_.pastedKeyboards.size(), 1u);
 }
 
@@ -315,29 +315,29 @@ TEST_F(DesignerTest, KeysMoveTheSelectionAndEscapeSelectsTheParent) {
   TControl* panel = draw(dtPanel, {100, 100, 300, 250});
   services_.tool = dtKey;
   drag({110, 110}, {150, 150});
-  TControl* key = doc_->Selection()[0];
+  TControl* key = doc_->Selection().Objects()[0];
   doc_->SetZoom(2);
   const int left = key->Left();
-  doc_->KeyDown(dkRight, 0);
+  doc_->Commands().KeyDown(dkRight, 0);
   EXPECT_EQ(key->Left(), left + 2);
-  doc_->UndoCommand();
-  EXPECT_EQ(doc_->Selection()[0]->Left(), left);
-  doc_->KeyDown(dkEscape, 0);
-  EXPECT_EQ(doc_->Selection(), (std::vector<TControl*>{doc_->AllObjects()[0]}));
+  doc_->Commands().UndoCommand();
+  EXPECT_EQ(doc_->Selection().Objects()[0]->Left(), left);
+  doc_->Commands().KeyDown(dkEscape, 0);
+  EXPECT_EQ(doc_->Selection().Objects(), (std::vector<TControl*>{doc_->AllObjects()[0]}));
   (void)panel;
   // The wheel zooms out when turned away, and is used up at the limits.
-  EXPECT_TRUE(doc_->MouseWheel(120));
+  EXPECT_TRUE(doc_->Mouse().MouseWheel(120));
   EXPECT_EQ(doc_->Zoom(), 1);
-  EXPECT_TRUE(doc_->MouseWheel(120));
+  EXPECT_TRUE(doc_->Mouse().MouseWheel(120));
   EXPECT_EQ(doc_->Zoom(), 1);
-  EXPECT_FALSE(doc_->MouseWheel(0));
+  EXPECT_FALSE(doc_->Mouse().MouseWheel(0));
 }
 
 TEST_F(DesignerTest, DebugDumpListsOwnedComponentsAndChildControls) {
   draw(dtPanel, {100, 100, 300, 250});
   services_.tool = dtKey;
   drag({110, 110}, {150, 150});
-  doc_->KeyDown(dkF12, ssShift | ssCtrl);
+  doc_->Commands().KeyDown(dkF12, ssShift | ssCtrl);
   EXPECT_EQ(services_.debugLines,
             (std::vector<std::string>{"Owned components:", "  Panel1 (TqnKBPanel)", "  Key1 (TqnKBKey)", "",
                                       "Child controls:", "  Panel1 (TqnKBPanel)", "    Key1 (TqnKBKey)"}));
@@ -347,25 +347,25 @@ TEST_F(DesignerTest, ContextMenuOffersWhatEverySelectedObjectOffers) {
   TControl* key = draw(dtKey, {10, 10, 50, 50});
   TControl* image = draw(dtImage, {60, 10, 100, 50});
   TControl* region = draw(dtRegion, {110, 10, 150, 50});
-  doc_->SelectObject(key);
-  doc_->AddToSelection(image);
-  ContextMenuState m = doc_->ContextMenu();
+  doc_->Selection().Select(key);
+  doc_->Selection().Add(image);
+  ContextMenuState m = doc_->Commands().ContextMenu();
   EXPECT_TRUE(m.setColor && m.clearImage && m.align);
   EXPECT_FALSE(m.editCaption || m.editKeystrokes);
-  doc_->SelectObject(key);
-  doc_->AddToSelection(region);
-  m = doc_->ContextMenu();
+  doc_->Selection().Select(key);
+  doc_->Selection().Add(region);
+  m = doc_->Commands().ContextMenu();
   EXPECT_FALSE(m.setColor || m.clearImage);
   auto* pc = static_cast<TqnKBPageControl*>(draw(dtPageControl, {10, 100, 200, 250}));
   doc_->NewPage();
-  doc_->SelectObject(pc);
+  doc_->Selection().Select(pc);
   doc_->NewPage();
-  m = doc_->ContextMenu();
+  m = doc_->Commands().ContextMenu();
   EXPECT_TRUE(m.selectPage && m.newPage);
   EXPECT_EQ(m.pages, (std::vector<std::string>{"Page1", "Page2"}));
-  doc_->SelectPage("Page1");
+  doc_->Commands().SelectPage("Page1");
   EXPECT_EQ(pc->ActivePage()->Name(), "Page1");
-  doc_->SelectPageControl();
+  doc_->Commands().SelectPageControl();
   EXPECT_EQ(pc->ActivePage(), nullptr);
 }
 

@@ -35,8 +35,8 @@ TEST_F(DesignedKeyboardTypes, AKeyMovedInTheDesignerTypesInTapdeck) {
     doc.HookAll();
     auto* key = dynamic_cast<model::TControl*>(doc.GetKeyboard()->FindComponentDeep("KeyH"));
     ASSERT_NE(key, nullptr);
-    doc.SelectObject(key);
-    for (int i = 0; i < 6; ++i) doc.KeyDown(designer::dkDown, 0);
+    doc.Selection().Select(key);
+    for (int i = 0; i < 6; ++i) doc.Commands().KeyDown(designer::dkDown, 0);
     model::SaveKeyboardFile(*doc.GetKeyboard(), doc.Defaults(), saved);
   }
   // The runtime's reading of the saved file gives the key's new place.

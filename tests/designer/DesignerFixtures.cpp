@@ -27,21 +27,21 @@ DesignerTest::DesignerTest() : doc_(std::make_unique<KeyboardDocument>(services_
 DesignerTest::~DesignerTest() { doc_.reset(); }
 
 void DesignerTest::drag(Point from, Point to, TShiftState shift) {
-  doc_->MouseDown(TMouseButton::mbLeft, shift | ssLeft, from);
+  doc_->Mouse().MouseDown(TMouseButton::mbLeft, shift | ssLeft, from);
   for (int i = 1; i <= 4; ++i)
-    doc_->MouseMove(shift | ssLeft, {from.X + (to.X - from.X) * i / 4, from.Y + (to.Y - from.Y) * i / 4});
-  doc_->MouseUp(TMouseButton::mbLeft, shift, to);
+    doc_->Mouse().MouseMove(shift | ssLeft, {from.X + (to.X - from.X) * i / 4, from.Y + (to.Y - from.Y) * i / 4});
+  doc_->Mouse().MouseUp(TMouseButton::mbLeft, shift, to);
 }
 
 void DesignerTest::click(Point at, TShiftState shift) {
-  doc_->MouseDown(TMouseButton::mbLeft, shift | ssLeft, at);
-  doc_->MouseUp(TMouseButton::mbLeft, shift, at);
+  doc_->Mouse().MouseDown(TMouseButton::mbLeft, shift | ssLeft, at);
+  doc_->Mouse().MouseUp(TMouseButton::mbLeft, shift, at);
 }
 
 TControl* DesignerTest::draw(TDesignTool tool, Rect band) {
   services_.tool = tool;
   drag({band.Left, band.Top}, {band.Right, band.Bottom});
-  const auto sel = doc_->Selection();
+  const auto sel = doc_->Selection().Objects();
   return sel.size() == 1 ? sel[0] : nullptr;
 }
 

@@ -121,10 +121,10 @@ TEST_F(DesignerTest, HandlesPaintInButtonTextForOneAndShadowForSeveral) {
     }
     return std::pair{text, shadow};
   };
-  doc_->SelectObject(a);
+  doc_->Selection().Select(a);
   EXPECT_EQ(handleFills(a), (std::pair{8, 0}));
   EXPECT_EQ(handleFills(b), (std::pair{0, 0}));
-  doc_->AddToSelection(b);
+  doc_->Selection().Add(b);
   EXPECT_EQ(handleFills(a), (std::pair{0, 8}));
   EXPECT_EQ(handleFills(b), (std::pair{0, 8}));
 }

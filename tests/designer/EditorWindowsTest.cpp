@@ -44,7 +44,7 @@ class EditorWindowsTest : public PadForgeTest {
     active().Document().GetKeyboard()->SetSnapToGrid(false);
     run(ActionId::ToolsKey);
     drag({20, 20}, {60, 60});
-    return dynamic_cast<TqnKBKey*>(active().Document().Selection().at(0));
+    return dynamic_cast<TqnKBKey*>(active().Document().Selection().Objects().at(0));
   }
   void backToKeyboard() {
     main_->MdiArea().setActiveSubWindow(main_->KeyboardWindows().at(0));
@@ -373,7 +373,7 @@ TEST_F(EditorWindowsTest, IndicatorStatesAreAddedRenamedAndDeletedWithTheirBindi
   run(ActionId::ToolsIndicator);
   doc.GetKeyboard()->SetSnapToGrid(false);
   drag({20, 20}, {60, 60});
-  auto* lamp = dynamic_cast<TqnKBIndicator*>(doc.Selection().at(0));
+  auto* lamp = dynamic_cast<TqnKBIndicator*>(doc.Selection().Objects().at(0));
   ASSERT_NE(lamp, nullptr);
   lamp->SetMonitorIndicator("Lamp");
   auto* capsLamp = new TqnKBIndicator(kb);
@@ -594,7 +594,7 @@ TEST_F(EditorWindowsTest, ScalingBy50PercentAndToANewWidthIsOneUndoStepEach) {
   TqnKBKey* key = keyboardWithKey();
   run(ActionId::ToolsKey);
   drag({100, 20}, {160, 80});
-  auto* second = dynamic_cast<TqnKBKey*>(active().Document().Selection().at(0));
+  auto* second = dynamic_cast<TqnKBKey*>(active().Document().Selection().Objects().at(0));
   ASSERT_NE(second, nullptr);
 
   // Both keys at 50 %: the percentage entry alone.

@@ -162,7 +162,7 @@ TEST_F(DesignerTest, KeystrokeEditorWritesBackOnlyOnApply) {
   // The key gone, Apply reaches nothing.
   KeystrokeEditor e;
   e.SetKey(key);
-  doc_->DeleteObject();
+  doc_->Commands().DeleteObject();
   EXPECT_EQ(e.EditedKey(), nullptr);
   e.Apply();
 }
@@ -210,7 +210,7 @@ TEST_F(DesignerTest, ScalingASurfaceRescalesItsContentsAndKeepsItsPlace) {
   key->Caption()->Add(caption);
   const int keyLeft = key->Left();
   const std::string keyName = key->Name();
-  doc_->SelectObject(panel);
+  doc_->Selection().Select(panel);
   ScaleSelection(*doc_, 1, 2);
   EXPECT_EQ(panel->Left(), 100);
   EXPECT_EQ(panel->Width(), 100);
@@ -218,20 +218,20 @@ TEST_F(DesignerTest, ScalingASurfaceRescalesItsContentsAndKeepsItsPlace) {
   EXPECT_EQ(key->Width(), 20);
   EXPECT_EQ(caption->Font()->Size(), 6);  // the caption's text shrinks with its key
   // A key scaled on its own keeps its place and scales its captions too.
-  doc_->SelectObject(key);
+  doc_->Selection().Select(key);
   ScaleSelection(*doc_, 3, 1);
   EXPECT_EQ(key->Left(), keyLeft / 2);
   EXPECT_EQ(key->Width(), 60);
   EXPECT_EQ(caption->Font()->Size(), 18);
-  doc_->UndoCommand();
-  doc_->UndoCommand();
+  doc_->Commands().UndoCommand();
+  doc_->Commands().UndoCommand();
   EXPECT_EQ(doc_->AllObjects()[0]->Width(), 200);
   auto* keyBack = dynamic_cast<TqnKBKey*>(doc_->GetKeyboard()->FindComponent(keyName));
   ASSERT_NE(keyBack, nullptr);
   ASSERT_EQ(keyBack->Caption()->items().size(), 1u);
   EXPECT_EQ(dynamic_cast<TqnKBLabel*>(keyBack->Caption()->items()[0])->Font()->Height(), -16);
   // A divisor of 0 does nothing and records nothing.
-  doc_->SelectObject(doc_->AllObjects()[0]);
+  doc_->Selection().Select(doc_->AllObjects()[0]);
   ScaleSelection(*doc_, 1, 0);
   EXPECT_EQ(doc_->AllObjects()[0]->Width(), 200);
 }

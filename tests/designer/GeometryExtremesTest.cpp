@@ -30,10 +30,10 @@ class GeometryExtremesTest : public PadForgeTest {
     keyboard()->SetSnapToGrid(false);
     run(ActionId::ToolsKey);
     drag({20, 20}, {60, 60});
-    key_ = dynamic_cast<TqnKBKey*>(window_->Document().Selection().at(0));
+    key_ = dynamic_cast<TqnKBKey*>(window_->Document().Selection().Objects().at(0));
     run(ActionId::ToolsLabel);
     drag({100, 20}, {140, 60});
-    label_ = window_->Document().Selection().at(0);
+    label_ = window_->Document().Selection().Objects().at(0);
   }
 
   // The window the table works in (a failed Open may leave another active).
@@ -50,26 +50,26 @@ class GeometryExtremesTest : public PadForgeTest {
     return all;
   }
   void typeForKey(const std::string& row, const std::string& value) {
-    window().Document().SelectObject(key_);
+    window().Document().Selection().Select(key_);
     settle();
     typeIntoRow(props(), row, value);
   }
   void typeForKeyboard(const std::string& row, const std::string& value) {
-    window().Document().SelectObject(keyboard());
+    window().Document().Selection().Select(keyboard());
     settle();
     typeIntoRow(props(), row, value);
   }
   // A band width of the key's released bevel, or of the (auto-sized)
   // label's bevel.
   void typeForBevel(const std::string& value, bool label = false) {
-    window().Document().SelectObject(label ? label_ : key_);
+    window().Document().Selection().Select(label ? label_ : key_);
     settle();
     props().grid().Expand(props().grid().FindRow(label ? "Bevel" : "ReleasedBevel"));
     settle();
     typeIntoRow(props(), "OuterWidth", value);
   }
   void scaleKeyToWidth(const std::string& width) {
-    window().Document().SelectObject(key_);
+    window().Document().Selection().Select(key_);
     onModal([width](QWidget* modal) {
       auto* d = qobject_cast<ScaleDialog*>(modal);
       ASSERT_NE(d, nullptr);
@@ -81,7 +81,7 @@ class GeometryExtremesTest : public PadForgeTest {
     contextCommand({30, 30}, "&Scale...");
   }
   void paste(const std::string& keyLines) {
-    window().Document().SelectObject(keyboard());
+    window().Document().Selection().Select(keyboard());
     ui_.clipboard = "object Key7: TqnKBKey\r\n" + keyLines + "end\r\n";
     run(ActionId::EditPaste);
   }
@@ -102,7 +102,7 @@ class GeometryExtremesTest : public PadForgeTest {
       for (int x = 0; x < 400; x += 37) QTest::mouseMove(view(), {x, x / 2});
       (void)main_->grab();
     }
-    doc.SelectObject(key_);
+    doc.Selection().Select(key_);
     const std::string unmoved = text();
     QTest::keyClick(view(), Qt::Key_Right);
     settle();

@@ -51,7 +51,7 @@ class InspectorTest : public DesignerTest {
     panel = draw(dtPanel, {10, 60, 120, 160});
     pageControl = static_cast<TqnKBPageControl*>(draw(dtPageControl, {130, 60, 330, 260}));
     doc_->NewPage();
-    doc_->SelectObject(pageControl);
+    doc_->Selection().Select(pageControl);
     doc_->NewPage();
     caps = new TqnKBIndState();
     caps->SetName("Caps");
@@ -137,8 +137,8 @@ TEST_F(InspectorTest, ObjectRowsShowShortClassNames) {
 
 TEST_F(InspectorTest, SeveralObjectsKeepOnlySharedMultiSelectRowsWithEqualValues) {
   TControl* key2 = draw(dtKey, {260, 10, 300, 40});
-  doc_->SelectObject(key);
-  doc_->AddToSelection(key2);
+  doc_->Selection().Select(key);
+  doc_->Selection().Add(key2);
   EXPECT_EQ(inspector().ComboText(), "2 objects selected");
   const std::vector<std::string> rows = rowKeys(props());
   for (const char* gone : {"Name", "Caption", "Keystrokes", "pLeft"})
@@ -146,8 +146,8 @@ TEST_F(InspectorTest, SeveralObjectsKeepOnlySharedMultiSelectRowsWithEqualValues
   for (const char* kept : {"Color", "pTop", "sHeight", "SelectPage"})
     EXPECT_EQ(std::count(rows.begin(), rows.end(), kept), 1) << kept;
   // A key and a label share Color but not their bevels' names.
-  doc_->SelectObject(key);
-  doc_->AddToSelection(label);
+  doc_->Selection().Select(key);
+  doc_->Selection().Add(label);
   EXPECT_EQ(props().FindRow("Caption"), -1);
   EXPECT_GE(props().FindRow("Color"), 0);
   EXPECT_GE(props().FindRow("pTop"), 0);
@@ -156,11 +156,11 @@ TEST_F(InspectorTest, SeveralObjectsKeepOnlySharedMultiSelectRowsWithEqualValues
   // each read through their own tables.
   static_cast<TqnKBSurface*>(panel)->SetBevel(label->Bevel());
   for (TControl* other : {panel, static_cast<TControl*>(page(0))}) {
-    doc_->SelectObject(label);
-    doc_->AddToSelection(other);
+    doc_->Selection().Select(label);
+    doc_->Selection().Add(other);
     EXPECT_EQ(props().FindRow("Bevel") >= 0, other == panel);
-    doc_->SelectObject(key);
-    doc_->AddToSelection(other);
+    doc_->Selection().Select(key);
+    doc_->Selection().Add(other);
     EXPECT_EQ(props().FindRow("Name"), -1);
   }
 }
@@ -178,15 +178,15 @@ TEST_F(InspectorTest, ObjectListFollowsTheWindowAndChoosingSelectsThere) {
   EXPECT_EQ(combo.size(), 10u);
   // Choosing in the list is a click in the design window.
   inspector().ChooseObject(label);
-  EXPECT_EQ(doc_->Selection(), std::vector<TControl*>{label});
+  EXPECT_EQ(doc_->Selection().Objects(), std::vector<TControl*>{label});
   EXPECT_EQ(inspector().GetSelection(), std::vector<TObject*>{label});
   EXPECT_EQ(inspector().ComboText(), "Label1 (TLabel)");
   inspector().ChooseObject(doc_->GetKeyboard());
-  EXPECT_EQ(doc_->Selection(), std::vector<TControl*>{doc_->GetKeyboard()});
+  EXPECT_EQ(doc_->Selection().Objects(), std::vector<TControl*>{doc_->GetKeyboard()});
   // A new object joins the list; a deleted one leaves it.
   draw(dtKey, {260, 10, 300, 40});
   EXPECT_EQ(inspector().TreeNodes().size(), 11u);
-  doc_->DeleteObject();
+  doc_->Commands().DeleteObject();
   EXPECT_EQ(inspector().TreeNodes().size(), 10u);
   EXPECT_EQ(inspector().GetSelection(), std::vector<TObject*>{doc_->GetKeyboard()});
   // An indicator state is no component.
@@ -303,7 +303,7 @@ TEST_F(InspectorTest, DialogRowsOpenTheEditingWindowsForOneObjectOfTheirClass) {
   // With two keys the rows are gone; an editor handed two objects does
   // nothing.
   draw(dtKey, {260, 10, 300, 40});
-  doc_->AddToSelection(key);
+  doc_->Selection().Add(key);
   EXPECT_FALSE(edit("Caption"));
   EXPECT_FALSE(edit("Keystrokes"));
   for (TqnEditor* e : {static_cast<TqnEditor*>(new TqnCaptionEditor), static_cast<TqnEditor*>(new TqnKeystrokesEditor)}) {
@@ -355,21 +355,21 @@ TEST_F(InspectorTest, EventRowsBindProceduresAndJumpOnlyInTheKeyboardsScript) {
 TEST_F(InspectorTest, EventValuesForSeveralKeysAndRefusedNames) {
   TControl* k2 = draw(dtKey, {260, 10, 300, 40});
   TControl* k3 = draw(dtKey, {310, 10, 350, 40});
-  doc_->SelectObject(key);
-  doc_->AddToSelection(k2);
-  doc_->AddToSelection(k3);
+  doc_->Selection().Select(key);
+  doc_->Selection().Add(k2);
+  doc_->Selection().Add(k3);
   type(events(), "OnKeyReleased", "Released");
   for (TControl* k : {key, k2, k3}) EXPECT_EQ(doc_->EventFaker().GetScriptProc(k, "OnKeyReleased"), "Released");
   // Names differing in letter case only count as equal.
   doc_->EventFaker().FakeEvent(k2, "OnKeyPressed", "down");
   doc_->EventFaker().FakeEvent(k3, "OnKeyPressed", "DOWN");
-  doc_->SelectObject(k2);
-  doc_->AddToSelection(k3);
+  doc_->Selection().Select(k2);
+  doc_->Selection().Add(k3);
   EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")), "down");
-  doc_->AddToSelection(key);
+  doc_->Selection().Add(key);
   EXPECT_EQ(events().FindRow("OnKeyPressed"), -1);
   // A procedure name must be an identifier.
-  doc_->SelectObject(key);
+  doc_->Selection().Select(key);
   for (const char* bad : {"1st", "Key Down", "a-b"}) {
     type(events(), "OnKeyPressed", bad);
     EXPECT_EQ(doc_->EventFaker().GetScriptProc(key, "OnKeyPressed"), "") << bad;
@@ -381,21 +381,21 @@ TEST_F(InspectorTest, EventValuesForSeveralKeysAndRefusedNames) {
 }
 
 TEST_F(InspectorTest, UndoTakesBackABindingAndAnUnbindingAlike) {
-  doc_->SelectObject(key);
+  doc_->Selection().Select(key);
   auto bound = [&] { return BoundProcedure(doc_->EventFaker(), *key, "OnKeyPressed"); };
   auto saved = [&] { return doc_->GetKeyboard()->SaveToTextString().find("OnKeyPressed = Down") != std::string::npos; };
   type(events(), "OnKeyPressed", "Down");
   ASSERT_EQ(bound(), "Down");
-  doc_->UndoCommand();
+  doc_->Commands().UndoCommand();
   EXPECT_EQ(bound(), "");
   EXPECT_FALSE(saved());
   EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")), "");
-  doc_->RedoCommand();
+  doc_->Commands().RedoCommand();
   EXPECT_EQ(bound(), "Down");
   EXPECT_TRUE(saved());
   type(events(), "OnKeyPressed", "");
   EXPECT_FALSE(saved());
-  doc_->UndoCommand();
+  doc_->Commands().UndoCommand();
   EXPECT_EQ(bound(), "Down");
   EXPECT_TRUE(saved());
 }
@@ -403,9 +403,9 @@ TEST_F(InspectorTest, UndoTakesBackABindingAndAnUnbindingAlike) {
 TEST_F(InspectorTest, WrongValuesAreRefusedAlikeAndLeaveNoUndoStep) {
   // A step undone first: a refusal that took a step would empty the redo
   // list.
-  doc_->SelectObject(key);
+  doc_->Selection().Select(key);
   type(props(), "Color", "clRed");
-  doc_->UndoCommand();
+  doc_->Commands().UndoCommand();
   dynamic_cast<TqnKBKey*>(key)->SetSelectPage(page(0));
   struct Case {
     TControl* object;
@@ -419,7 +419,7 @@ TEST_F(InspectorTest, WrongValuesAreRefusedAlikeAndLeaveNoUndoStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    doc_->SelectObject(c.object);
+    doc_->Selection().Select(c.object);
     const std::string before = doc_->GetKeyboard()->SaveToTextString();
     const size_t shown = dialogs.messages.size();
     typePath(c.row, c.text);
@@ -428,21 +428,21 @@ TEST_F(InspectorTest, WrongValuesAreRefusedAlikeAndLeaveNoUndoStep) {
     EXPECT_EQ(doc_->GetKeyboard()->SaveToTextString(), before);
     EXPECT_TRUE(doc_->Undo().CanRedo());
   }
-  doc_->RedoCommand();
+  doc_->Commands().RedoCommand();
   EXPECT_EQ(key->GetColor(), colors::clRed);
 }
 
 TEST_F(InspectorTest, AResizedSurfaceShowsItsNewSize) {
-  doc_->SelectObject(panel);
+  doc_->Selection().Select(panel);
   panel->SetBounds(panel->Left(), panel->Top(), 222, panel->Height());
   EXPECT_EQ(props().Value(props().FindRow("sWidth")), "222");
 }
 
 TEST_F(InspectorTest, PropertyChangesTakeAnUndoStepFirst) {
-  doc_->SelectObject(key);
+  doc_->Selection().Select(key);
   type(props(), "pLeft", "77");
   EXPECT_EQ(key->Left(), 77);
-  doc_->UndoCommand();
+  doc_->Commands().UndoCommand();
   EXPECT_EQ(doc_->AllObjects()[0]->Left(), 10);
 }
 

@@ -330,7 +330,7 @@ TEST_F(InspectorWindowTest, SelectionFollowsBothWaysBetweenObjectListAndKeyboard
   EXPECT_EQ(value(props(), "Name"), "Label1");
   // The combo box selects in the keyboard window.
   choose("Panel1");
-  EXPECT_EQ(namesOf(active().Document().Selection()), std::vector<std::string>{"Panel1"});
+  EXPECT_EQ(namesOf(active().Document().Selection().Objects()), std::vector<std::string>{"Panel1"});
   // So does the tree.
   inspector().Pages().setCurrentWidget(&inspector().ObjectTree());
   settleEvents();
@@ -341,7 +341,7 @@ TEST_F(InspectorWindowTest, SelectionFollowsBothWaysBetweenObjectListAndKeyboard
   EXPECT_EQ(key->text(0), "Key1");
   QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(key).center());
   settleEvents();
-  EXPECT_EQ(namesOf(active().Document().Selection()), std::vector<std::string>{"Key1"});
+  EXPECT_EQ(namesOf(active().Document().Selection().Objects()), std::vector<std::string>{"Key1"});
   EXPECT_EQ(inspector().ObjectCombo().currentText(), "Key1 (TKey)");
   // The tree lists the page control's pages below it and never collapses.
   QTreeWidgetItem* pc = root->child(root->childCount() - 1);

@@ -68,7 +68,7 @@ TEST_F(DesignerTest, NewPageNeedsAPageControlOrOneOfItsPages) {
   auto* pc = static_cast<TqnKBPageControl*>(draw(dtPageControl, {110, 10, 300, 200}));
   doc_->NewPage();
   ASSERT_EQ(pc->PageCount(), 1);
-  doc_->SelectObject(pc->GetPage(0));
+  doc_->Selection().Select(pc->GetPage(0));
   doc_->NewPage();
   EXPECT_EQ(pc->PageCount(), 2);
   EXPECT_EQ(pc->ActivePage()->Name(), "Page2");
@@ -116,22 +116,22 @@ TEST_F(DesignerTest, EventBindingsAreReadAndWrittenBackUnderTheWindow) {
   doc_->HookAll();
   EXPECT_NE(doc_->GetKeyboard()->SaveToTextString().find("OnKeyPressed = PressProc"), std::string::npos);
   // Undo snapshots keep them.
-  doc_->SelectAll();
-  doc_->DeleteObject();
-  doc_->UndoCommand();
+  doc_->Commands().SelectAll();
+  doc_->Commands().DeleteObject();
+  doc_->Commands().UndoCommand();
   EXPECT_NE(doc_->GetKeyboard()->SaveToTextString().find("OnKeyPressed = PressProc"), std::string::npos);
 }
 
 TEST_F(DesignerTest, TheSelectedRootIsSizedFromItsRightAndBottomHandlesOnly) {
-  doc_->SelectObject(doc_->GetKeyboard());
-  doc_->MouseDown(TMouseButton::mbLeft, ssLeft, {397, 297});
-  doc_->MouseMove(ssLeft, {417, 307});
-  doc_->MouseUp(TMouseButton::mbLeft, 0, {417, 307});
+  doc_->Selection().Select(doc_->GetKeyboard());
+  doc_->Mouse().MouseDown(TMouseButton::mbLeft, ssLeft, {397, 297});
+  doc_->Mouse().MouseMove(ssLeft, {417, 307});
+  doc_->Mouse().MouseUp(TMouseButton::mbLeft, 0, {417, 307});
   EXPECT_EQ(doc_->GetKeyboard()->BoundsRect(), (Rect{0, 0, 420, 310}));
-  doc_->SelectObject(doc_->GetKeyboard());
-  doc_->MouseDown(TMouseButton::mbLeft, ssLeft, {2, 2});
-  doc_->MouseMove(ssLeft, {30, 30});
-  doc_->MouseUp(TMouseButton::mbLeft, 0, {30, 30});
+  doc_->Selection().Select(doc_->GetKeyboard());
+  doc_->Mouse().MouseDown(TMouseButton::mbLeft, ssLeft, {2, 2});
+  doc_->Mouse().MouseMove(ssLeft, {30, 30});
+  doc_->Mouse().MouseUp(TMouseButton::mbLeft, 0, {30, 30});
   EXPECT_EQ(doc_->GetKeyboard()->BoundsRect(), (Rect{0, 0, 420, 310}));
 }
 
@@ -139,13 +139,13 @@ TEST_F(DesignerTest, HoverShowsTheToolCursorOnSurfacesAndSizingCursorsOnHandles)
   TControl* key = draw(dtKey, {100, 100, 140, 140});
   services_.tool = dtKey;
   services_.locked = true;
-  doc_->MouseMove(0, {300, 250});
-  EXPECT_EQ(doc_->CursorAt({300, 250}), 101);
-  doc_->MouseMove(0, {120, 110});
-  EXPECT_EQ(doc_->CursorAt({120, 110}), crDefault);
-  doc_->SelectObject(key);
-  doc_->MouseMove(0, {139, 139});
-  EXPECT_EQ(doc_->CursorAt({139, 139}), crSizeNWSE);
+  doc_->Mouse().MouseMove(0, {300, 250});
+  EXPECT_EQ(doc_->Mouse().CursorAt({300, 250}), 101);
+  doc_->Mouse().MouseMove(0, {120, 110});
+  EXPECT_EQ(doc_->Mouse().CursorAt({120, 110}), crDefault);
+  doc_->Selection().Select(key);
+  doc_->Mouse().MouseMove(0, {139, 139});
+  EXPECT_EQ(doc_->Mouse().CursorAt({139, 139}), crSizeNWSE);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class PadForgeTest : public MainWindowFixture {
   void click(QPoint at, Qt::KeyboardModifiers mods = {}) {
     QTest::mouseClick(view(), Qt::LeftButton, mods, at);
   }
-  std::vector<std::string> selectedNames() { return namesOf(active().Document().Selection()); }
+  std::vector<std::string> selectedNames() { return namesOf(active().Document().Selection().Objects()); }
   std::vector<std::string> allNames() { return namesOf(active().Document().AllObjects()); }
   void contextCommand(QPoint at, const QString& path) {
     QTest::mouseClick(view(), Qt::RightButton, {}, at);

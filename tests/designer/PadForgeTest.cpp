@@ -215,7 +215,7 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   // A key 60 wide becomes the system default for keys.
   TControl* key = active().Document().AllObjects()[0];
   key->SetBounds(key->Left(), key->Top(), 60, key->Height());
-  active().Document().SetSystemDefault();
+  active().Document().Commands().SetSystemDefault();
   ui_.boxAnswers = {BoxAnswer::Cancel};
   EXPECT_FALSE(main_->close());
   EXPECT_NE(main_->GetActiveKeyboard(), nullptr);
@@ -245,7 +245,7 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   active().Document().GetKeyboard()->SetSnapToGrid(false);
   run(ActionId::ToolsKey);
   drag({20, 20}, {22, 22});
-  EXPECT_EQ(active().Document().Selection()[0]->Width(), 60);
+  EXPECT_EQ(active().Document().Selection().Objects()[0]->Width(), 60);
   // The debug log grows at each exit that has lines, and only then.
   main_->DebugLinesForTest().push_back("another line");
   ui_.boxAnswers = {BoxAnswer::No};
@@ -631,13 +631,13 @@ TEST_F(PadForgeTest, WithTheShippedDefaultsNewObjectsLookLikeTheShippedKeyboards
   active().Document().GetKeyboard()->SetSnapToGrid(false);
   run(ActionId::ToolsPanel);
   drag({20, 20}, {300, 200});
-  auto* panel = dynamic_cast<TqnKBPanel*>(active().Document().Selection().at(0));
+  auto* panel = dynamic_cast<TqnKBPanel*>(active().Document().Selection().Objects().at(0));
   run(ActionId::ToolsKey);
   drag({40, 40}, {80, 80});
-  auto* key = dynamic_cast<TqnKBKey*>(active().Document().Selection().at(0));
+  auto* key = dynamic_cast<TqnKBKey*>(active().Document().Selection().Objects().at(0));
   run(ActionId::ToolsLabel);
   drag({100, 40}, {160, 60});
-  auto* label = dynamic_cast<TqnKBLabel*>(active().Document().Selection().at(0));
+  auto* label = dynamic_cast<TqnKBLabel*>(active().Document().Selection().Objects().at(0));
   ASSERT_TRUE(panel && key && label);
   ASSERT_EQ(key->Parent(), panel);
 
@@ -672,7 +672,7 @@ TEST_F(PadForgeTest, WithTheShippedDefaultsNewObjectsLookLikeTheShippedKeyboards
   // prototypes.
   EXPECT_EQ(key->Caption()->Count(), 0);
   EXPECT_TRUE(key->Keystrokes()->Inputs().empty());
-  active().Document().SelectObject(key);
+  active().Document().Selection().Select(key);
   settle();
   EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/padforge-shipped-defaults.png"));
 }

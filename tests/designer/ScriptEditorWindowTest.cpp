@@ -411,7 +411,7 @@ TEST_F(ScriptEditorWindowTest, DoubleClickingAnEventInTheInspectorAppendsThenFin
   KeyboardWindow& w = *main_->OpenKeyboardFile(path);
   settleEvents();
   withoutTimeBudget();
-  w.Document().SelectObject(dynamic_cast<TControl*>(w.Document().GetKeyboard()->FindComponentDeep("Key1")));
+  w.Document().Selection().Select(dynamic_cast<TControl*>(w.Document().GetKeyboard()->FindComponentDeep("Key1")));
   settleEvents();
   InspectorWindow& inspector = *main_->GetPropEditor();
   designlib::qt::QtPropertyEditor& events = inspector.EventGrid();

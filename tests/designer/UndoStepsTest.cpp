@@ -52,16 +52,16 @@ class UndoStepsTest : public DesignerTest {
   ObjectInspector& inspector() { return *services_.PropEditorIfCreated(); }
   std::string text() { return doc_->GetKeyboard()->SaveToTextString(); }
   void select(std::initializer_list<TControl*> objects) {
-    doc_->ClearSelection();
-    for (TControl* c : objects) doc_->AddToSelection(c);
+    doc_->Selection().Clear();
+    for (TControl* c : objects) doc_->Selection().Add(c);
   }
   // An edit of the keyboard's colour in the inspector; the selection stays.
   void colourKeyboard(const std::string& colour) {
-    const std::vector<TControl*> before = doc_->Selection();
-    doc_->SelectObject(doc_->GetKeyboard());
+    const std::vector<TControl*> before = doc_->Selection().Objects();
+    doc_->Selection().Select(doc_->GetKeyboard());
     TypeInRow(inspector().Properties(), "Color", colour);
-    doc_->ClearSelection();
-    for (TControl* c : before) doc_->AddToSelection(c);
+    doc_->Selection().Clear();
+    for (TControl* c : before) doc_->Selection().Add(c);
   }
   // The "..." button of Label1's Lines row.
   void openLinesDialog() {
@@ -95,8 +95,8 @@ TEST_F(UndoStepsTest, EachCommandIsAStepOfItsOwnBetweenTheEditsAroundIt) {
       {"caption editor Apply, one caption to none",
        [this] {
          std::unique_ptr<CaptionEditor> editor = captionEditor();
-         editor->SelectAll();
-         editor->DeleteObject();
+         editor->Commands().SelectAll();
+         editor->Commands().DeleteObject();
          editor->Apply();
        }},
       {"keystroke editor Apply",
@@ -126,24 +126,24 @@ TEST_F(UndoStepsTest, EachCommandIsAStepOfItsOwnBetweenTheEditsAroundIt) {
       {"paste",
        [this] {
          select({key});
-         doc_->CopyToClipboard();
+         doc_->Clipboard().Copy();
          select({doc_->GetKeyboard()});
-         doc_->PasteFromClipboard();
+         doc_->Clipboard().Paste();
        }},
       {"align",
        [this] {
          select({key, key2});
-         doc_->Align(AlignKind::Left);
+         doc_->Commands().Align(AlignKind::Left);
        }},
       {"bring to front",
        [this] {
          select({key});
-         doc_->BringToFront();
+         doc_->Commands().BringToFront();
        }},
       {"send to back",
        [this] {
          select({key2});
-         doc_->SendToBack();
+         doc_->Commands().SendToBack();
        }},
       {"new page",
        [this] {
@@ -164,13 +164,13 @@ TEST_F(UndoStepsTest, EachCommandIsAStepOfItsOwnBetweenTheEditsAroundIt) {
     const std::string later = text();
     // Each undo takes back one step: the later edit, the command, the
     // older edit.
-    doc_->UndoCommand();
+    doc_->Commands().UndoCommand();
     EXPECT_EQ(text(), commanded);
-    doc_->UndoCommand();
+    doc_->Commands().UndoCommand();
     EXPECT_EQ(text(), older);
-    doc_->UndoCommand();
+    doc_->Commands().UndoCommand();
     EXPECT_EQ(text(), before);
-    for (int i = 0; i < 3; ++i) doc_->RedoCommand();
+    for (int i = 0; i < 3; ++i) doc_->Commands().RedoCommand();
     EXPECT_EQ(text(), later);
   }
 }
@@ -180,7 +180,7 @@ TEST_F(UndoStepsTest, ACommandThatChangesNothingLeavesTheUndoListsAlone) {
   // come back after each of these.
   colourKeyboard("clRed");
   const std::string red = text();
-  doc_->UndoCommand();
+  doc_->Commands().UndoCommand();
   const std::string start = text();
   const Command commands[] = {
       {"cancelled Lines dialog", [this] { openLinesDialog(); }},
@@ -195,12 +195,12 @@ TEST_F(UndoStepsTest, ACommandThatChangesNothingLeavesTheUndoListsAlone) {
       {"bringing the topmost control to the front",
        [this] {
          select({label});
-         doc_->BringToFront();
+         doc_->Commands().BringToFront();
        }},
       {"deleting only the keyboard",
        [this] {
          select({doc_->GetKeyboard()});
-         doc_->DeleteObject();
+         doc_->Commands().DeleteObject();
        }},
   };
   for (const Command& c : commands) {
@@ -209,7 +209,7 @@ TEST_F(UndoStepsTest, ACommandThatChangesNothingLeavesTheUndoListsAlone) {
     EXPECT_EQ(text(), start);
     ASSERT_TRUE(doc_->Undo().CanRedo());
   }
-  doc_->RedoCommand();
+  doc_->Commands().RedoCommand();
   EXPECT_EQ(text(), red);
 }
 

@@ -136,6 +136,9 @@ TEST_F(DockSaveTest, UnknownKindsAreSkippedAndClosedFormsDropOut) {
     // Saved again after the script window was closed for good.
     save.ClearSubForms();
     save.AddSubForm(&inspector);
+    EXPECT_EQ(save.GetSubForm(0), &inspector);
+    EXPECT_EQ(save.GetSubForm(1), nullptr);
+    EXPECT_EQ(save.GetSubForm(-1), nullptr);
     save.SaveState();
   }
   FakeForm nextMain;

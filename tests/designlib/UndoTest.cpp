@@ -98,12 +98,15 @@ TEST_F(UndoTest, MoveAndResizeStepsUndoAndRedoInOrder) {
   EXPECT_EQ(s.key3->pLeft(), 250);
   EXPECT_FALSE(undo.CanUndo());
   EXPECT_EQ(undo.Undo(), nullptr);
+  // Each undone step left the state it replaced for its redo.
+  EXPECT_EQ(undo.RedoStack().Count(), 2u);
 
   EXPECT_EQ(undo.Redo(), s.key3);
   EXPECT_EQ(s.key3->pLeft(), 260);
   EXPECT_EQ(undo.Redo(), s.key3);
   EXPECT_EQ(s.key3->sWidth(), 80);
   EXPECT_FALSE(undo.CanRedo());
+  EXPECT_EQ(undo.RedoStack().Count(), 0u);
   EXPECT_EQ(undo.UndoStack().Count(), 2u);
 }
 

@@ -23,12 +23,12 @@ KeyboardDocument::KeyboardDocument(DesignerServices& services, int width, int he
   keyboard_->SetBounds(0, 0, width, height);
   SetShowRegions(true);
   UpdateToolCursor();
-  SelectObject(keyboard_.get());
+  Selection().Select(keyboard_.get());
 }
 
 KeyboardDocument::~KeyboardDocument() {
   LeaveInspector();
-  ClearSelection();
+  Selection().Clear();
   releaseSurface();
   keyboard_.reset();
 }
@@ -82,7 +82,7 @@ void KeyboardDocument::rehookAll() {
 }
 
 void KeyboardDocument::NewPage() {
-  const auto sel = Selection();
+  const auto sel = Selection().Objects();
   if (sel.size() != 1) return;
   auto* pc = dynamic_cast<TqnKBPageControl*>(sel[0]);
   if (!pc && dynamic_cast<TqnKBPage*>(sel[0])) pc = dynamic_cast<TqnKBPageControl*>(sel[0]->Parent());

@@ -30,7 +30,6 @@ class IndicatorEditorWindow : public QMdiSubWindow {
 
   QListWidget* List() const { return list_; }
   QToolButton* NewStandardButton() const { return newStandard_; }
-  QToolButton* NewButton() const { return new_; }
   QToolButton* DeleteButton() const { return delete_; }
   // Opens at the button's lower left corner with the offered states.
   QMenu* StandardMenu() const { return standardMenu_; }

@@ -223,8 +223,6 @@ void KeystrokeEditorWindow::SetKey(TqnKBKey* key) {
   Refresh();
 }
 
-QToolButton* KeystrokeEditorWindow::ModeButton(InsertMode mode) const { return modes_[int(mode)]; }
-
 QTreeWidgetItem* KeystrokeEditorWindow::ItemOf(const TqnKBKeyNode* node) const {
   for (QTreeWidgetItemIterator it(tree_); *it; ++it)
     if (KeystrokeTreeView::NodeOf(*it) == node) return *it;

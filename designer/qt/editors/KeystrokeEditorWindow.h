@@ -75,13 +75,10 @@ class KeystrokeEditorWindow : public QMdiSubWindow {
   bool Capturing() const { return capturing_; }
 
   KeyNameList* KeyList() const { return keyList_; }
-  KeyCodeEdit* CodeEdit() const { return code_; }
   KeystrokeTreeView* Tree() const { return tree_; }
   QTreeWidgetItem* ItemOf(const model::TqnKBKeyNode* node) const;
   QToolButton* RecordButton() const { return record_; }
   QToolButton* StopButton() const { return stop_; }
-  QToolButton* ModeButton(InsertMode mode) const;
-  QToolButton* CaptureButton() const { return capture_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* ApplyButton() const { return apply_; }

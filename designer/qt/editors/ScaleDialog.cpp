@@ -85,7 +85,7 @@ void ScaleDialog::SetObjects() {
 }
 
 void RunScaleDialog(QWidget* parent, DesignSurface& window) {
-  const std::vector<model::TControl*> selection = window.Selection();
+  const std::vector<model::TControl*> selection = window.Selection().Objects();
   if (selection.empty()) return;
   ScaleDialog dialog(parent);
   if (selection.size() == 1)

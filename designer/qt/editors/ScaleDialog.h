@@ -23,7 +23,6 @@ class ScaleDialog : public QDialog {
 
   QLineEdit* ScaleEdit() const { return scale_; }
   QLineEdit* WidthEdit() const { return width_; }
-  QLineEdit* HeightEdit() const { return height_; }
   QPushButton* OkButton() const { return ok_; }
 
  private:

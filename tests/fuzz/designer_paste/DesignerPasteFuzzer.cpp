@@ -81,14 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   doc.HookAll();
   doc.SetZoom(2);
   auto* target = dynamic_cast<TControl*>(doc.GetKeyboard()->FindComponentDeep("Panel1"));
-  doc.SelectObject(target);
+  doc.Selection().Select(target);
   const std::string before = doc.GetKeyboard()->SaveToBinaryString();
   services.ui.clipboard = std::string(reinterpret_cast<const char*>(data), size);
-  doc.PasteFromClipboard();
+  doc.Clipboard().Paste();
   const std::string after = doc.GetKeyboard()->SaveToBinaryString();
   // What was pasted is selected; with nothing pasted, the keyboard is (or
   // the target still, when a whole keyboard went to a window of its own).
-  const std::vector<TControl*> pasted = doc.Selection();
+  const std::vector<TControl*> pasted = doc.Selection().Objects();
   const bool nothing = pasted.size() == 1 && (pasted[0] == doc.GetKeyboard() || pasted[0] == target);
   if (nothing && after != before) fail("a paste of nothing changed the keyboard");
   if (!nothing)

@@ -53,9 +53,9 @@ CaptionEditor::~CaptionEditor() {
 }
 
 void CaptionEditor::removeCopies() {
-  ClearSelection();
-  for (TControl* c : root_->controls()) AddToSelection(c);
-  if (SelectionCount() > 0) DeleteObject();
+  Selection().Clear();
+  for (TControl* c : root_->controls()) Selection().Add(c);
+  if (Selection().Count() > 0) Commands().DeleteObject();
 }
 
 void CaptionEditor::SetCaptionList(TqnKBCaptionList* list) {

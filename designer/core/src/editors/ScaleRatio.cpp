@@ -62,7 +62,6 @@ int ScaleRatio::scaledOf(int original) const {
 }
 
 void ScaleRatio::SetObject(int width, int height) {
-  single_ = true;
   origWidth_ = width;
   origHeight_ = height;
   scaleText_ = "100.00";
@@ -71,7 +70,6 @@ void ScaleRatio::SetObject(int width, int height) {
 }
 
 void ScaleRatio::SetObjects() {
-  single_ = false;
   scaleText_ = "100.00";
 }
 
@@ -164,17 +162,17 @@ bool scaledEdgesWithin(const TControl& object, int multiplier, int divisor, int6
 
 void ScaleSelection(DesignSurface& window, int multiplier, int divisor) {
   if (divisor == 0 || multiplier <= 0) return;
-  const std::vector<TControl*> selection = window.Selection();
+  const std::vector<TControl*> selection = window.Selection().Objects();
   if (selection.empty()) return;
   // A ratio that would carry an edge past int is refused before anything
   // changes.
   const int64_t limit = int64_t(kMaxStoredCoordinate) * window.Zoom();
   for (TControl* c : selection)
-    if (!window.IsAncestorSelected(c) && !scaledEdgesWithin(*c, multiplier, divisor, limit))
+    if (!window.Selection().HasSelectedAncestor(c) && !scaledEdgesWithin(*c, multiplier, divisor, limit))
       throw EPropertyError("Invalid property value");
-  UndoStep step(&window, window.SelectedComponents());
+  UndoStep step(&window, window.Selection().Components());
   for (TControl* c : selection) {
-    if (window.IsAncestorSelected(c)) continue;
+    if (window.Selection().HasSelectedAncestor(c)) continue;
     if (auto* s = dynamic_cast<TqnKBSurface*>(c))
       ScaleSurfaceBy(*s, multiplier, divisor);
     else if (auto* k = dynamic_cast<TqnKBControl*>(c))

@@ -155,8 +155,8 @@ void ObjectInspector::ChooseObject(TComponent* object) {
   auto* control = dynamic_cast<TControl*>(object);
   auto* window = control ? dynamic_cast<DesignSurface*>(DesignHostOf(*control)) : nullptr;
   if (!window) return;
-  window->ObjectMouseDown(control, TMouseButton::mbLeft, 0, 1, 1);
-  window->ObjectMouseUp(control, TMouseButton::mbLeft, 0, 1, 1);
+  window->Mouse().ObjectMouseDown(control, TMouseButton::mbLeft, 0, 1, 1);
+  window->Mouse().ObjectMouseUp(control, TMouseButton::mbLeft, 0, 1, 1);
 }
 
 void ObjectInspector::EventDoubleClick() {

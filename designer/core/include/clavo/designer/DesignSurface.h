@@ -1,12 +1,9 @@
 #pragma once
 // The logic of a design window (the base of the keyboard window and the
-// caption editor): a root surface that owns every designed object, the
-// selection, the mouse and key protocol (selecting, rubber band, creating
-// with the current tool, moving and resizing on the grid), naming, zoom,
-// and the commands on the selection (delete, select all, alignment,
-// stacking order, colour, images, defaults, undo, clipboard, debug dump).
-// The window widget feeds it events in root coordinates and paints the root
-// and the band it reports.
+// caption editor): a root surface that owns every designed object, naming,
+// hooking objects for design, zoom, undo and the link to the inspector. Its
+// parts hold the rest: the selection, the clipboard in text form, the mouse
+// tools and the commands on the selection.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "clavo/designer/DesignClipboard.h"
+#include "clavo/designer/DesignCommands.h"
+#include "clavo/designer/DesignMouse.h"
+#include "clavo/designer/DesignSelection.h"
 #include "clavo/designer/DesignerServices.h"
+#include "clavo/designer/NameIndex.h"
 #include "clavo/designer/UndoPort.h"
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/keyboard/DesignerBuild.h"
@@ -29,28 +31,6 @@ class TqnKBPageControl;
 }  // namespace clavo::model
 
 namespace clavo::designer {
-
-class NameIndex;
-
-enum class AlignKind { Left, Right, Top, Bottom, Horizontally, Vertically };
-
-// The context menu's items as the selection allows them.
-struct ContextMenuState {
-  bool showOnOffCaption = false;
-  bool editOnOffCaption = false;
-  bool editCaption = false;
-  bool editKeystrokes = false;
-  bool setColor = false;
-  bool clearImage = false;
-  bool newPage = false;
-  bool selectPage = false;
-  bool align = false;
-  bool setKeyboardDefault = false;
-  bool setSystemDefault = false;
-  std::vector<std::string> pages;  // names, in page order
-};
-
-enum DesignKey { dkEscape, dkLeft, dkUp, dkRight, dkDown, dkDelete, dkF12, dkOther };
 
 class DesignSurface : public model::ControlHost, public model::DesignHost, public WeakReferable {
  public:
@@ -76,64 +56,16 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   static DesignSurface* WindowOf(const model::TControl& control);
   DesignerServices& Services() const { return services_; }
 
-  // ---- selection ----
-  std::vector<model::TControl*> Selection() const;
-  std::vector<model::TComponent*> SelectedComponents() const;
-  int SelectionCount() const { return int(Selection().size()); }
-  bool IsSelected(const model::TComponent* object) const;
-  void ClearSelection();
-  void SelectObject(model::TControl* object);
-  void AddToSelection(model::TControl* object);
-  bool IsAncestorSelected(const model::TControl* object) const;
-  void SelectInRect(model::TWinControl* container, Rect rect);
+  // ---- parts ----
+  DesignSelection& Selection() const { return *selection_; }
+  DesignClipboard& Clipboard() { return clipboard_; }
+  DesignMouse& Mouse() { return mouse_; }
+  DesignCommands& Commands() { return commands_; }
 
-  // ---- placing and naming ----
-  void PlaceObject(model::TControl* object, Rect rect);
-  int HitHandle(model::TControl* object, Point point);
-  void MoveSelection(int dx, int dy);
+  // ---- naming and hooking ----
   void HookObject(model::TControl* object, model::TqnKBSurface* parent);
   void AdoptObject(model::TComponent* object);
   std::string MakeObjectName(const model::ClassInfo& cls, const model::TComponent* object) const;
-
-  // ---- events, in root coordinates ----
-  void MouseDown(model::TMouseButton button, model::TShiftState shift, Point rootPoint);
-  void MouseMove(model::TShiftState shift, Point rootPoint);
-  void MouseUp(model::TMouseButton button, model::TShiftState shift, Point rootPoint);
-  // The key press the window sees first; never consumed.
-  void KeyDown(DesignKey key, model::TShiftState shift);
-  // Answers handled (always, except for a zero delta).
-  bool MouseWheel(int delta);
-  // The object's hooks, in its client coordinates.
-  void ObjectMouseDown(model::TControl* object, model::TMouseButton button, model::TShiftState shift, int x, int y);
-  void ObjectMouseMove(model::TControl* object, model::TShiftState shift, int x, int y);
-  void ObjectMouseUp(model::TControl* object, model::TMouseButton button, model::TShiftState shift, int x, int y);
-  // The cursor number to show at a root point.
-  int CursorAt(Point rootPoint) const;
-
-  // The rubber band while it is drawn: in root coordinates, and its colour.
-  std::optional<Rect> BandInRoot() const;
-  Color BandColor() const { return bandColor_; }
-
-  // ---- commands ----
-  ContextMenuState ContextMenu() const;
-  void SaveUndoState();
-  void DeleteObject();
-  void SelectAll();
-  void Align(AlignKind kind);
-  void BringToFront();
-  void SendToBack();
-  void SetObjectColor();
-  void ClearObjectImage();
-  void ShowIndCaption(bool on);
-  void SetKeyboardDefault();
-  void SetSystemDefault();
-  void SelectPageControl();
-  void SelectPage(const std::string& name);
-  void UndoCommand();
-  void RedoCommand();
-  void CopyToClipboard();
-  void PasteFromClipboard();
-  void DebugDump();
 
   // ---- the inspector ----
   // The window became active: the inspector shows its root and selection,
@@ -155,8 +87,8 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   // model::ControlHost
   void invalidate(const Rect& rootRect) override;
   // model::DesignHost
-  bool IsDesignSelected(const model::TComponent* object) const override { return IsSelected(object); }
-  int DesignSelectionCount() const override { return SelectionCount(); }
+  bool IsDesignSelected(const model::TComponent* object) const override { return selection_->Contains(object); }
+  int DesignSelectionCount() const override { return selection_->Count(); }
   bool IsKeyboardWindow() const override { return false; }
   void SurfaceResized(model::TComponent* surface) override;
 
@@ -177,61 +109,44 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   std::unique_ptr<UndoPort> undo_;
 
  private:
-  struct PasteItem;
-  // Selection changes inside it are announced once, at its end.
-  class SelectionBatch;
+  friend class DesignClipboard;
+  friend class DesignMouse;
+  friend class DesignCommands;
   // Many objects named at once: the names of the tree are indexed while it
   // lasts.
   class NamingBatch;
-  // Selects one more object, which is not selected yet.
-  void appendSelection(model::TControl* object);
-  // After selection_ lost entries.
-  void reindexSelection();
-  // The component belongs to the root's tree of owners.
-  bool owns(const model::TComponent* component) const;
   // Gives the component a free name when its own is empty or taken.
   void renameIfTaken(model::TComponent* component);
-  model::TControl* controlAtRoot(Point rootPoint) const;
-  Point toClient(const model::TControl& c, Point rootPoint) const;
-  void selectionChanged();
-  bool snapping(const model::TControl* object, int& cw, int& ch) const;
-  Point quantise(const model::TControl* object, Point p, int& thrX, int& thrY);
-  // The clipboard's objects that can be placed; each one that cannot is
-  // reported.
-  std::vector<PasteItem> readClipboardObjects(const std::string& text);
-  model::TqnKBPageControl* selectedPageControl(bool strict) const;
-  std::vector<model::TComponent*> selectedParents() const;
-  // Every edge stays within this on the screen: the rule of stored
-  // geometry at the window's zoom.
-  int64_t edgeLimit() const;
-  // Moves an object, held within the limit.
-  void moveBy(model::TControl& c, int64_t dx, int64_t dy);
-  // Undo or redo one step, then select what it restored (the root when
-  // nothing).
-  void restoreStep(bool undo);
 
   DesignerServices& services_;
   std::unique_ptr<model::TqnKBDefaults> defaults_;
   model::TqnKBSurface* surface_ = nullptr;
-  std::vector<WeakRef<model::TControl>> selection_;
-  // Where each selected object stands in selection_: IsSelected without a
-  // walk, for pastes of thousands of objects and the painting of each.
-  std::unordered_map<const model::TComponent*, size_t> selectedAt_;
   int zoom_ = 1;
-  bool rubberBand_ = false;
-  bool moving_ = false;
-  bool moveStarted_ = false;
-  int handle_ = -1;
-  Color bandColor_ = 0;
-  bool undoTaken_ = false;
-  Point start_{0, 0};
-  Rect bandRect_{0, 0, 0, 0};
-  bool bandDrawn_ = false;
-  WeakRef<model::TControl> bandObject_;
-  WeakRef<model::TControl> capture_;
-  int selectionBatch_ = 0;
-  bool selectionDirty_ = false;
   std::unique_ptr<NameIndex> names_;
+  // Held apart so that the window's const questions can hand it out.
+  std::unique_ptr<DesignSelection> selection_;
+  DesignClipboard clipboard_{*this};
+  DesignMouse mouse_{*this};
+  DesignCommands commands_{*this};
+};
+
+class DesignSurface::NamingBatch {
+ public:
+  explicit NamingBatch(DesignSurface& s) : s_(s) {
+    if (s_.surface_ && !s_.names_) {
+      s_.names_ = std::make_unique<NameIndex>(*s_.surface_);
+      built_ = true;
+    }
+  }
+  ~NamingBatch() {
+    if (built_) s_.names_.reset();
+  }
+  NamingBatch(const NamingBatch&) = delete;
+  NamingBatch& operator=(const NamingBatch&) = delete;
+
+ private:
+  DesignSurface& s_;
+  bool built_ = false;
 };
 
 // One command on a design window's objects as one undo step of its own:
@@ -250,12 +165,5 @@ class UndoStep {
  private:
   WeakRef<DesignSurface> window_;
 };
-
-// The text form of the clipboard: consumes one object ("object" ... "end")
-// from the start of text and answers its length with the blanks and line
-// breaks after it. Fails with the parser's error.
-size_t TextObjectLength(std::string_view text);
-// Whether the rest of a clipboard text starts another object in text form.
-bool StartsTextObject(std::string_view rest);
 
 }  // namespace clavo::designer

@@ -52,7 +52,6 @@ class TqnPropertyEditor : public model::TObject {
   void SetInstance(TObject* object);
   // Shows the objects of a list, replacing or extending the selection.
   void SetInstances(const std::vector<TObject*>& list, bool append = false);
-  void ClearInstances() { SetInstance(nullptr); }
   const TInstanceList& Instances() const { return instances_; }
   // Refreshes the rows when object is shown.
   void ObjectChanged(TObject* object);
@@ -82,7 +81,6 @@ class TqnPropertyEditor : public model::TObject {
   void SetCurrent(int row, int col = 1);
   // The user changed the text of the in-place editor of the current cell.
   void EditText(const std::string& text);
-  bool EditModified() const { return editModified_; }
   // Writes a pending value text of the current row (value column, changed
   // text only) into every selected object.
   void CommitValue(const std::string& text);

@@ -19,7 +19,6 @@ class ScaleRatio {
   void SetObject(int width, int height);
   // Several objects: only the percentage.
   void SetObjects();
-  bool SingleObject() const { return single_; }
 
   // Exit steps with the typed text; unreadable text falls back (100 %, or
   // the size the current ratio implies).
@@ -39,7 +38,6 @@ class ScaleRatio {
 
   int multiplier_ = 1;
   int divisor_ = 1;
-  bool single_ = false;
   int origWidth_ = 0;
   int origHeight_ = 0;
   std::string scaleText_ = "100.00";

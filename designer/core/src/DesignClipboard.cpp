@@ -1,0 +1,160 @@
+#include "clavo/designer/DesignClipboard.h"
+
+#include "DesignHelpers.h"
+#include "clavo/designer/DesignSurface.h"
+#include "clavo/designer/NameIndex.h"
+#include "clavo/model/core/Strings.h"
+#include "clavo/model/keyboard/Surface.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/stream/Filer.h"
+#include "clavo/model/stream/Parser.h"
+#include "clavo/model/stream/TextForm.h"
+#include "clavo/platform/Error.h"
+
+namespace clavo::designer {
+
+using namespace clavo::model;
+using namespace detail;
+
+void DesignClipboard::Copy() {
+  std::string text;
+  for (TControl* object : window_.Selection().Objects()) {
+    if (window_.Selection().HasSelectedAncestor(object)) continue;
+    std::vector<TControl*> nested;
+    if (auto* w = dynamic_cast<TWinControl*>(object)) collectNested(*w, nested);
+    // The stream writes a component's children that it owns: the object
+    // takes over what lies inside it while it is written.
+    struct HandBack {
+      std::vector<TControl*>& nested;
+      TComponent* root;
+      ~HandBack() {
+        for (TControl* c : nested)
+          if (c->Owner() != root) root->InsertComponent(c);
+      }
+    } handBack{nested, window_.surface_};
+    // The root owns everything already: copying it writes the whole
+    // keyboard (or caption), as the file's text form does.
+    for (TControl* c : nested)
+      if (c->Owner() != object) object->InsertComponent(c);
+    MemoryStream binary;
+    {
+      TWriter writer(binary);
+      writer.WriteDescendent(object);
+    }
+    binary.setPosition(0);
+    MemoryStream out;
+    ObjectBinaryToText(binary, out);
+    text += out.bytes();
+  }
+  window_.services_.Ui().SetClipboardText(text);
+}
+
+bool StartsTextObject(std::string_view rest) {
+  if (rest.empty()) return false;
+  switch (rest[0]) {
+    case '\t':
+    case '\v':
+    case '\r':
+    case ' ':
+    case 'I':
+    case 'O':
+    case 'i':
+    case 'o':
+      return true;
+    default:
+      return false;
+  }
+}
+
+size_t TextObjectLength(std::string_view text) {
+  TParser parser(text);
+  int depth = 0;
+  for (;;) {
+    const int token = parser.Token();
+    if (token == TParser::kEof) parser.Error("Unexpected end of file");
+    if (token == TParser::kIdentifier) {
+      if (parser.TokenSymbolIs("object") || parser.TokenSymbolIs("inherited") || parser.TokenSymbolIs("inline") ||
+          parser.TokenSymbolIs("item")) {
+        ++depth;
+      } else if (parser.TokenSymbolIs("end")) {
+        if (--depth <= 0) {
+          const char* after = parser.TokenText().data() + parser.TokenText().size();
+          size_t n = size_t(after - text.data());
+          while (n < text.size() && (text[n] == ' ' || text[n] == '\t' || text[n] == '\r' || text[n] == '\n')) ++n;
+          return n;
+        }
+      }
+    }
+    if (depth == 0) parser.Error("OBJECT expected");
+    parser.NextToken();
+  }
+}
+
+// Text this long (some hundreds of keys) takes more than a moment to paste,
+// on a slow machine: the busy cursor shows meanwhile.
+constexpr size_t kLongPasteText = 64 * 1024;
+
+std::vector<std::unique_ptr<TComponent>> DesignClipboard::readObjects(const std::string& text) {
+  auto report = [this](const std::string& message) {
+    window_.services_.Ui().MessageBox("Could not paste object:\r\n" + message, BoxKind::Plain, BoxButtons::Ok);
+  };
+  std::vector<std::unique_ptr<TComponent>> items;
+  std::string_view rest = text;
+  if (!StartsTextObject(rest)) report("The clipboard holds no objects");
+  while (StartsTextObject(rest)) {
+    // Text that is not well formed ends the reading: where the next object
+    // starts is unknown.
+    MemoryStream binary;
+    try {
+      const size_t n = TextObjectLength(rest);
+      MemoryStream in(std::string(rest.substr(0, n)));
+      ObjectTextToBinary(in, binary);
+      rest.remove_prefix(n);
+    } catch (const Exception& e) {
+      report(e.message());
+      break;
+    }
+    // An object that cannot be read, or cannot be placed here, is reported
+    // and the others are still pasted.
+    try {
+      binary.setPosition(0);
+      TReader reader(binary);
+      std::unique_ptr<TComponent> c(reader.ReadRootComponent(nullptr));
+      auto* control = dynamic_cast<TControl*>(c.get());
+      if (!control || is<TqnKBKeyboard>(control) || is<TqnKBCaption>(control))
+        throw Exception(formatMessage("Class %s cannot be placed here", {c->ClassName()}));
+      items.push_back(std::move(c));
+    } catch (const Exception& e) {
+      report(e.message());
+    }
+  }
+  return items;
+}
+
+void DesignClipboard::Paste() {
+  const auto sel = window_.Selection().Objects();
+  if (sel.size() != 1 || !isSurface(sel[0])) return;
+  const std::string text = window_.services_.Ui().ClipboardText();
+  if (upper(text).find("TQNKBKEYBOARD") != std::string::npos) {
+    window_.services_.PasteKeyboard(text);
+    return;
+  }
+  auto* target = static_cast<TqnKBSurface*>(sel[0]);
+  const BusyCursor busy(window_.services_.Ui(), text.size() > kLongPasteText);
+  std::vector<std::unique_ptr<TComponent>> items = readObjects(text);
+  DesignSelection::Batch batch(window_.Selection());
+  UndoStep step(&window_, {});
+  DesignSurface::NamingBatch naming(window_);
+  window_.Selection().Clear();
+  for (std::unique_ptr<TComponent>& item : items) {
+    auto* control = static_cast<TControl*>(item.release());
+    step.Created(control);
+    control->SetParent(target);
+    window_.AdoptObject(control);
+    window_.Selection().Add(control);
+  }
+  if (window_.Selection().Empty()) window_.Selection().Add(window_.surface_);
+  window_.objectsChanged();
+}
+
+}  // namespace clavo::designer

@@ -1,0 +1,51 @@
+#pragma once
+// Small helpers shared by a design window and its parts (selection,
+// clipboard, mouse tools, commands).
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clavo/model/controls/Control.h"
+#include "clavo/model/keyboard/GeometryRule.h"
+#include "clavo/model/keyboard/Surface.h"
+
+namespace clavo::designer::detail {
+
+inline bool isSurface(const model::TComponent* c) { return dynamic_cast<const model::TqnKBSurface*>(c) != nullptr; }
+
+template <class T>
+bool is(const model::TComponent* c) {
+  return dynamic_cast<const T*>(c) != nullptr;
+}
+
+// Walks the controls inside a container, depth first in child order.
+inline void collectNested(const model::TWinControl& container, std::vector<model::TControl*>& out) {
+  for (model::TControl* c : container.controls()) {
+    out.push_back(c);
+    if (auto* w = dynamic_cast<model::TWinControl*>(c)) collectNested(*w, out);
+  }
+}
+
+// Moves, resizes and alignments stop where stored geometry would leave its
+// rule: every edge within the limit (the rule's limit at the window's zoom).
+inline int64_t edgeLimit(int zoom) { return int64_t(model::kMaxStoredCoordinate) * zoom; }
+inline int heldEdge(int64_t wanted, int64_t limit) { return int(std::clamp(wanted, -limit, limit)); }
+// A left or top edge that keeps the far edge of an object of that extent
+// within the limit too.
+inline int heldStart(int64_t wanted, int extent, int64_t limit) {
+  return int(std::clamp(wanted, -limit, std::max(-limit, limit - extent)));
+}
+// Moves an object, held within the limit.
+inline void moveHeld(model::TControl& c, int64_t dx, int64_t dy, int64_t limit) {
+  c.SetBounds(heldStart(c.Left() + dx, c.Width(), limit), heldStart(c.Top() + dy, c.Height(), limit), c.Width(),
+              c.Height());
+}
+
+inline std::string upper(std::string s) {
+  for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+}  // namespace clavo::designer::detail
