@@ -132,10 +132,18 @@ TEST_F(RuntimeLifetime, ARuntimeStartedByTheUserServesOneCreationAndSurvivesItsC
   QDBusMessage ping = QDBusMessage::createMethodCall(QString::fromStdString(server), QStringLiteral("/"),
                                                      QStringLiteral("org.freedesktop.DBus.Peer"),
                                                      QStringLiteral("Ping"));
-  // The object is gone, the runtime answers on.
+  // The object goes (the runtime lets go of it once the release is answered),
+  // the runtime answers on. Until then it refuses this connection.
   QDBusMessage widthCall = QDBusMessage::createMethodCall(QString::fromStdString(server), dbus::qs(kInstancePath),
                                                           dbus::qs(kInterfaceName), QStringLiteral("get_Width"));
-  EXPECT_EQ(bus.call(widthCall).errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+  QString widthError;
+  EXPECT_TRUE(eventually(
+      [&] {
+        widthError = bus.call(widthCall).errorName();
+        return widthError == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
+      },
+      seconds(30)))
+      << widthError.toStdString();
   EXPECT_EQ(bus.call(ping).type(), QDBusMessage::ReplyMessage);
   EXPECT_FALSE(processGone(user));
   // Asked again, its class object says no, and it still runs.
