@@ -334,6 +334,29 @@ TEST_F(EditorWindowsTest, RecordingShiftAThenDroppingKeysBuildsTheKeysTree) {
   EXPECT_EQ(key->Keystrokes()->NodeCount(), 2);
 }
 
+// While capturing, key presses in the code field are swallowed and the
+// next release of a key with a code writes that code and ends the capture.
+TEST_F(EditorWindowsTest, TheCodeFieldCapturesTheNextReleasedKey) {
+  keyboardWithKey();
+  contextCommand({30, 30}, "Edit keystrokes...");
+  ASSERT_EQ(windows<KeystrokeEditorWindow>().size(), 1u);
+  KeystrokeEditorWindow& w = *windows<KeystrokeEditorWindow>()[0];
+  auto* code = w.findChild<KeyCodeEdit*>();
+  ASSERT_NE(code, nullptr);
+  EXPECT_FALSE(w.Capturing());
+  code->setText("$10");
+  w.SetCapturing(true);
+  EXPECT_TRUE(w.Capturing());
+  sendKey(code, QEvent::KeyPress, Qt::Key_A, 'A');
+  EXPECT_EQ(code->text(), "$10");
+  sendKey(code, QEvent::KeyRelease, Qt::Key_A, 'A');
+  EXPECT_EQ(code->text(), "$41");
+  EXPECT_FALSE(w.Capturing());
+  // Once the capture ended, a release writes nothing.
+  sendKey(code, QEvent::KeyRelease, Qt::Key_B, 'B');
+  EXPECT_EQ(code->text(), "$41");
+}
+
 TEST_F(EditorWindowsTest, ClosingTheKeyboardWithSaveAppliesItsEditorsFirst) {
   keyboardWithKey();
   contextCommand({30, 30}, "Edit keystrokes...");
