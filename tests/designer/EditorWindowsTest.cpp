@@ -343,15 +343,22 @@ TEST_F(EditorWindowsTest, TheCodeFieldCapturesTheNextReleasedKey) {
   KeystrokeEditorWindow& w = *windows<KeystrokeEditorWindow>()[0];
   auto* code = w.findChild<KeyCodeEdit*>();
   ASSERT_NE(code, nullptr);
+  QToolButton* get = nullptr;
+  for (QToolButton* b : w.findChildren<QToolButton*>())
+    if (b->text() == "Get") get = b;
+  ASSERT_NE(get, nullptr);
   EXPECT_FALSE(w.Capturing());
   code->setText("$10");
-  w.SetCapturing(true);
+  QTest::mouseClick(get, Qt::LeftButton);
   EXPECT_TRUE(w.Capturing());
+  EXPECT_TRUE(get->isChecked());
   sendKey(code, QEvent::KeyPress, Qt::Key_A, 'A');
   EXPECT_EQ(code->text(), "$10");
   sendKey(code, QEvent::KeyRelease, Qt::Key_A, 'A');
   EXPECT_EQ(code->text(), "$41");
   EXPECT_FALSE(w.Capturing());
+  EXPECT_FALSE(get->isChecked());
+  screenshot("keystroke-editor-capture.png");
   // Once the capture ended, a release writes nothing.
   sendKey(code, QEvent::KeyRelease, Qt::Key_B, 'B');
   EXPECT_EQ(code->text(), "$41");
