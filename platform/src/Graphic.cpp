@@ -106,30 +106,49 @@ Graphic Graphic::fromFileBytes(GraphicKind kind, std::string bytes) {
   return g;
 }
 
-Graphic Graphic::fromPictureData(std::string_view data) {
-  if (data.empty()) throw EReadError("Picture data holds no class name");
+namespace {
+
+// The graphic of a picture's "Data" bytes, or the reason they cannot be read.
+struct PictureRead {
+  Graphic graphic;
+  const char* fault = nullptr;
+};
+
+PictureRead readPictureData(std::string_view data) {
+  if (data.empty()) return {{}, "Picture data holds no class name"};
   size_t nameLength = uint8_t(data[0]);
-  if (data.size() - 1 < nameLength) throw EReadError("Picture data ends inside its class name");
+  if (data.size() - 1 < nameLength) return {{}, "Picture data ends inside its class name"};
   std::string_view name = data.substr(1, nameLength);
   std::string_view rest = data.substr(1 + nameLength);
-  auto sized = [&](const char* what) {
-    if (rest.size() < 4) throw EReadError(std::string(what) + " data ends before its length");
-    int32_t n = i32(rest, 0);
-    return n;
-  };
   if (name == "TBitmap") {
-    int32_t n = sized("Bitmap");
-    if (n < 0 || uint64_t(n) > rest.size() - 4) throw EReadError("Bitmap data is shorter than its length");
-    return fromFileBytes(GraphicKind::Bitmap, std::string(rest.substr(4, size_t(n))));
+    if (rest.size() < 4) return {{}, "Bitmap data ends before its length"};
+    int32_t n = i32(rest, 0);
+    if (n < 0 || uint64_t(n) > rest.size() - 4) return {{}, "Bitmap data is shorter than its length"};
+    return {Graphic::fromFileBytes(GraphicKind::Bitmap, std::string(rest.substr(4, size_t(n))))};
   }
-  if (name == "TIcon") return fromFileBytes(GraphicKind::Icon, std::string(rest));
+  if (name == "TIcon") return {Graphic::fromFileBytes(GraphicKind::Icon, std::string(rest))};
   if (name == "TMetafile") {
-    int32_t n = sized("Metafile");
-    if (n <= 4) return fromFileBytes(GraphicKind::Metafile, std::string());
-    if (uint64_t(n) - 4 > rest.size() - 4) throw EReadError("Metafile data is shorter than its length");
-    return fromFileBytes(GraphicKind::Metafile, std::string(rest.substr(4, size_t(n) - 4)));
+    if (rest.size() < 4) return {{}, "Metafile data ends before its length"};
+    int32_t n = i32(rest, 0);
+    if (n <= 4) return {Graphic::fromFileBytes(GraphicKind::Metafile, std::string())};
+    if (uint64_t(n) - 4 > rest.size() - 4) return {{}, "Metafile data is shorter than its length"};
+    return {Graphic::fromFileBytes(GraphicKind::Metafile, std::string(rest.substr(4, size_t(n) - 4)))};
   }
-  return Graphic();
+  return {};
+}
+
+}  // namespace
+
+Graphic Graphic::fromPictureData(std::string_view data) {
+  PictureRead read = readPictureData(data);
+  if (read.fault) throw EReadError(read.fault);
+  return std::move(read.graphic);
+}
+
+std::optional<Graphic> Graphic::tryFromPictureData(std::string_view data) {
+  PictureRead read = readPictureData(data);
+  if (read.fault) return std::nullopt;
+  return std::move(read.graphic);
 }
 
 std::string Graphic::toPictureData() const {

@@ -1,14 +1,18 @@
 #include "clavo/runtime/AutomationServer.h"
 
+#include "clavo/platform/Diagnostics.h"
+
 namespace clavo::runtime {
 
 namespace {
 
-void registerQuietly(AutomationServer& server) {
+// An ordinary start runs on without a registration it could not write, and
+// says why (also when the program is ending).
+void registerOrSayWhy(AutomationServer& server) {
   try {
     server.registerServer(false);
-  } catch (...) {
-    // An ordinary start runs without a registration it could not write.
+  } catch (const std::exception& e) {
+    printDiagnostic("Tapdeck", e.what());
   }
 }
 
@@ -27,13 +31,13 @@ bool StartAutomation(AutomationServer& server, const AutomationSwitches& switche
 }
 
 AutomationStart::~AutomationStart() {
-  if (!offered_) registerQuietly(server_);
+  if (!offered_) registerOrSayWhy(server_);
 }
 
 void AutomationStart::offer() {
   if (offered_) return;
   offered_ = true;
-  registerQuietly(server_);
+  registerOrSayWhy(server_);
   server_.registerClassObject();
 }
 

@@ -2,31 +2,39 @@
 
 namespace clavo::runtime {
 
-namespace {
-
-std::optional<RegValue> query(const RegKey& key, std::string_view name) {
+bool TryQuerySetting(const RegKey& key, std::string_view name, std::optional<RegValue>& value) {
+  value.reset();
   RegValue v;
   const RegResult r = key.queryValue(name, v);
-  if (r == RegResult::FileNotFound) return std::nullopt;
-  if (r != RegResult::Success) throw SettingsFailure{};
-  return v;
+  if (r == RegResult::FileNotFound) return true;
+  if (r != RegResult::Success) return false;
+  value = std::move(v);
+  return true;
 }
 
-}  // namespace
+bool TryReadIntegerSetting(const RegKey& key, std::string_view name, std::optional<int32_t>& value) {
+  value.reset();
+  std::optional<RegValue> v;
+  if (!TryQuerySetting(key, name, v)) return false;
+  if (!v) return true;
+  std::optional<uint32_t> d = v->asDword();
+  if (!d) return false;
+  value = int32_t(*d);
+  return true;
+}
 
 std::optional<int32_t> ReadIntegerSetting(const RegKey& key, std::string_view name) {
-  std::optional<RegValue> v = query(key, name);
-  if (!v) return std::nullopt;
-  std::optional<uint32_t> d = v->asDword();
-  if (!d) throw SettingsFailure{};
-  return int32_t(*d);
+  std::optional<int32_t> value;
+  if (!TryReadIntegerSetting(key, name, value)) throw SettingsFailure{};
+  return value;
 }
 
 std::optional<std::string> ReadStringSetting(const RegKey& key, std::string_view name) {
-  std::optional<RegValue> v = query(key, name);
+  std::optional<RegValue> v;
+  if (!TryQuerySetting(key, name, v)) throw SettingsFailure{};
   if (!v) return std::nullopt;
   if (v->type != REG_SZ && v->type != REG_EXPAND_SZ) throw SettingsFailure{};
-  return v->data;
+  return std::move(v->data);
 }
 
 }  // namespace clavo::runtime

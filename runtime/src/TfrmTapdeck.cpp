@@ -4,6 +4,7 @@
 #include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
+#include "clavo/model/keyboard/Scaling.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 #include "clavo/runtime/Placement.h"
@@ -46,21 +47,19 @@ bool isClass(const TObject* o, std::string_view name) { return o && o->classInfo
 
 // Region controls cut holes into the window: those on the container, on its
 // panels and on the active pages of its page controls, in keyboard
-// coordinates.
-void addRegionHoles(const model::TWinControl& container, const model::TWinControl& keyboard, Region& holes) {
+// coordinates. `x` and `y` place the container's client origin there.
+void addRegionHoles(const model::TWinControl& container, int64_t x, int64_t y, Region& holes) {
   for (TControl* child : container.controls()) {
+    const int64_t left = x + child->Left(), top = y + child->Top();
     if (isClass(child, "TqnKBRegion")) {
-      try {
-        const Point a = model::ClientToParent(child, {0, 0}, &keyboard);
-        const Point b = model::ClientToParent(child, {child->Width(), child->Height()}, &keyboard);
-        holes = holes.united(Region(Rect{a.X, a.Y, b.X, b.Y}));
-      } catch (const std::exception&) {
-        // A control outside the keyboard's tree cuts nothing.
-      }
+      holes = holes.united(Region(Rect{model::clampToInt(left), model::clampToInt(top),
+                                       model::clampToInt(left + child->Width()),
+                                       model::clampToInt(top + child->Height())}));
     } else if (auto* panel = dynamic_cast<model::TqnKBPanel*>(child)) {
-      addRegionHoles(*panel, keyboard, holes);
+      addRegionHoles(*panel, left, top, holes);
     } else if (auto* pc = dynamic_cast<model::TqnKBPageControl*>(child)) {
-      if (model::TqnKBPage* page = pc->ActivePage()) addRegionHoles(*page, keyboard, holes);
+      if (model::TqnKBPage* page = pc->ActivePage())
+        addRegionHoles(*page, left + page->Left(), top + page->Top(), holes);
     }
   }
 }
@@ -111,12 +110,10 @@ void SetFrmTapdeck(TfrmTapdeck* window) { theWindow = window; }
 
 TfrmTapdeck::TfrmTapdeck(TapdeckServices services) : model::TComponent(nullptr), s_(std::move(services)) {
   hsScript_ = new scripting::THsScript(this);
-  try {
-    hsScript_->SetLanguage(u"VBScript");
-  } catch (const Exception&) {
-    // No engine for the default language: the keyboard's own language is
-    // set after each load, and reported there when it is missing.
-  }
+  // Without an engine for the default language the script stays without
+  // one: the keyboard's own language is set after each load, and reported
+  // there when it is missing.
+  hsScript_->TrySetLanguage(u"VBScript");
   hsScript_->OnError = model::TNotifyEvent(this, [this](TObject* sender) { HsScriptError(sender); });
   hsScript_->OnScriptFunctionNotFound = scripting::TOnScriptFunctionNotFound(
       this, [this](TObject* sender, const std::string& name) { HsScriptScriptFunctionNotFound(sender, name); });
@@ -274,7 +271,7 @@ void TfrmTapdeck::UpdateWindowRegion() {
   std::optional<Rect> workArea;
   if (s_.screens) workArea = s_.screens->workAreaNearest(GetVisibleRect().offsetBy(b.Left, b.Top));
   Region holes;
-  if (keyboard_) addRegionHoles(*keyboard_, *keyboard_, holes);
+  if (keyboard_) addRegionHoles(*keyboard_, 0, 0, holes);
   if (holes.isEmpty()) {
     shape_.reset();
     s_.ports.surface->setShape(nullptr);

@@ -12,37 +12,51 @@ namespace clavo::runtime {
 namespace {
 
 // The low byte of a REG_DWORD or the first byte of a REG_BINARY; other
-// types (and empty binaries) are skipped.
-std::optional<uint8_t> readLowByte(const RegKey& key, std::string_view name) {
-  RegValue v;
-  RegResult r = key.queryValue(name, v);
-  if (r == RegResult::FileNotFound) return std::nullopt;
-  if (r != RegResult::Success) throw SettingsFailure{};
-  if (auto d = v.asDword()) return uint8_t(*d & 0xFF);
-  if (v.type == REG_BINARY && !v.data.empty()) return uint8_t(v.data[0]);
-  return std::nullopt;
+// types (and empty binaries) read as nothing. False for a registry error.
+bool readLowByte(const RegKey& key, std::string_view name, std::optional<uint8_t>& value) {
+  value.reset();
+  std::optional<RegValue> v;
+  if (!TryQuerySetting(key, name, v)) return false;
+  if (!v) return true;
+  if (auto d = v->asDword())
+    value = uint8_t(*d & 0xFF);
+  else if (v->type == REG_BINARY && !v->data.empty())
+    value = uint8_t(v->data[0]);
+  return true;
 }
 
+// Loads one setting; false when its value cannot be read, which ends the
+// pass.
 template <class T>
-void load(const RegKey& key, const char* name, StoredAs as, SettingsTarget& t,
+bool load(const RegKey& key, const char* name, StoredAs as, SettingsTarget& t,
           void (SettingsTarget::*set)(SettingArg<T>)) {
   if constexpr (std::is_arithmetic_v<T>) {
     switch (as) {
-      case StoredAs::NotStored: return;
-      case StoredAs::Dword:
-        if (auto v = ReadIntegerSetting(key, name)) (t.*set)(static_cast<T>(*v));
-        return;
-      case StoredAs::LowByte:
-        if (auto v = readLowByte(key, name)) (t.*set)(static_cast<T>(*v));
-        return;
-      case StoredAs::DwordWhileFree:
-        if (auto v = ReadIntegerSetting(key, name); v && IsFreePosition(t.Position())) {
+      case StoredAs::NotStored: return true;
+      case StoredAs::Dword: {
+        std::optional<int32_t> v;
+        if (!TryReadIntegerSetting(key, name, v)) return false;
+        if (v) (t.*set)(static_cast<T>(*v));
+        return true;
+      }
+      case StoredAs::LowByte: {
+        std::optional<uint8_t> v;
+        if (!readLowByte(key, name, v)) return false;
+        if (v) (t.*set)(static_cast<T>(*v));
+        return true;
+      }
+      case StoredAs::DwordWhileFree: {
+        std::optional<int32_t> v;
+        if (!TryReadIntegerSetting(key, name, v)) return false;
+        if (v && IsFreePosition(t.Position())) {
           (t.*set)(static_cast<T>(*v));
           t.SetDragArmed(false);
         }
-        return;
+        return true;
+      }
     }
   }
+  return true;
 }
 
 // A stored setting as it is written: its value, its place in the order of
@@ -80,23 +94,18 @@ static_assert([] {
   return true;
 }());
 
-void write(const RegKey& key, std::string_view name, uint32_t value) {
-  if (key.setDword(name, value) != RegResult::Success) throw SettingsFailure{};
-}
-
 }  // namespace
+
+// Registry failures are never reported: the first value that cannot be read
+// or written ends the pass, and what was done before it stays.
 
 void LoadSettings(Registry& registry, SettingsTarget& t) {
   RegKey key;
   if (registry.openKey(RootKey::CurrentUser, kSettingsKey, KEY_ALL_ACCESS, key) != RegResult::Success) return;
-  try {
 #define CLAVO_LOAD_SETTING(Name, Type, Default, Access, Published, Value, Stored, Saved) \
-  load<Type>(key, Value, StoredAs::Stored, t, &SettingsTarget::Set##Name);
-    CLAVO_TAPDECK_SETTINGS(CLAVO_LOAD_SETTING)
+  if (!load<Type>(key, Value, StoredAs::Stored, t, &SettingsTarget::Set##Name)) return;
+  CLAVO_TAPDECK_SETTINGS(CLAVO_LOAD_SETTING)
 #undef CLAVO_LOAD_SETTING
-  } catch (...) {
-    // Registry failures are never reported; what was done stays.
-  }
 }
 
 void SaveSettings(Registry& registry, const SettingsTarget& t) {
@@ -106,13 +115,10 @@ void SaveSettings(Registry& registry, const SettingsTarget& t) {
   RegistryBatch batch(registry);
   RegKey key;
   if (registry.createKey(RootKey::CurrentUser, kSettingsKey, KEY_ALL_ACCESS, key) != RegResult::Success) return;
-  try {
-    if (auto store = ReadIntegerSetting(key, "StoreSettings"); store && *store == 0) return;
-    for (const SavedValue& v : kSavedValues)
-      if (v.place > 0) write(key, v.name, v.dword(t));
-  } catch (...) {
-    // Registry failures are never reported; what was done stays.
-  }
+  std::optional<int32_t> store;
+  if (!TryReadIntegerSetting(key, "StoreSettings", store) || (store && *store == 0)) return;
+  for (const SavedValue& v : kSavedValues)
+    if (v.place > 0 && key.setDword(v.name, v.dword(t)) != RegResult::Success) return;
 }
 
 }  // namespace clavo::runtime

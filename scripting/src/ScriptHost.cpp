@@ -85,15 +85,20 @@ THsCustomScript::~THsCustomScript() {
 }
 
 void THsCustomScript::SetLanguage(const std::u16string& language) {
+  if (!TrySetLanguage(language)) throw EHsLanguageNotSupported(language);
+}
+
+bool THsCustomScript::TrySetLanguage(const std::u16string& language) {
   com::Guid clsid;
   HRESULT hr = ScriptLanguageRegistry::instance().clsidFromProgId(language, &clsid);
   clsId_ = clsid;
   if (com::failed(hr)) {
     language_.clear();
-    throw EHsLanguageNotSupported(language);
+    return false;
   }
   language_ = language;
   SetEngine(nullptr);
+  return true;
 }
 
 void THsCustomScript::SetCode(const std::u16string& code) {
@@ -104,14 +109,10 @@ void THsCustomScript::SetCode(const std::u16string& code) {
 
 std::optional<std::string> THsCustomScript::LoadScript(const std::u16string& code, const std::u16string& language) {
   SetCode(code);
-  try {
-    SetLanguage(language);
-  } catch (const EHsLanguageNotSupported& e) {
-    // The code is meant for that language: no engine of another one runs it.
-    SetEngine(nullptr);
-    return e.message();
-  }
-  return std::nullopt;
+  if (TrySetLanguage(language)) return std::nullopt;
+  // The code is meant for that language: no engine of another one runs it.
+  SetEngine(nullptr);
+  return EHsLanguageNotSupported(language).message();
 }
 
 void THsCustomScript::SetRunBudget(std::chrono::milliseconds budget) {

@@ -334,6 +334,36 @@ TEST_F(EditorWindowsTest, RecordingShiftAThenDroppingKeysBuildsTheKeysTree) {
   EXPECT_EQ(key->Keystrokes()->NodeCount(), 2);
 }
 
+// While capturing, key presses in the code field are swallowed and the
+// next release of a key with a code writes that code and ends the capture.
+TEST_F(EditorWindowsTest, TheCodeFieldCapturesTheNextReleasedKey) {
+  keyboardWithKey();
+  contextCommand({30, 30}, "Edit keystrokes...");
+  ASSERT_EQ(windows<KeystrokeEditorWindow>().size(), 1u);
+  KeystrokeEditorWindow& w = *windows<KeystrokeEditorWindow>()[0];
+  auto* code = w.findChild<KeyCodeEdit*>();
+  ASSERT_NE(code, nullptr);
+  QToolButton* get = nullptr;
+  for (QToolButton* b : w.findChildren<QToolButton*>())
+    if (b->text() == "Get") get = b;
+  ASSERT_NE(get, nullptr);
+  EXPECT_FALSE(w.Capturing());
+  code->setText("$10");
+  QTest::mouseClick(get, Qt::LeftButton);
+  EXPECT_TRUE(w.Capturing());
+  EXPECT_TRUE(get->isChecked());
+  sendKey(code, QEvent::KeyPress, Qt::Key_A, 'A');
+  EXPECT_EQ(code->text(), "$10");
+  sendKey(code, QEvent::KeyRelease, Qt::Key_A, 'A');
+  EXPECT_EQ(code->text(), "$41");
+  EXPECT_FALSE(w.Capturing());
+  EXPECT_FALSE(get->isChecked());
+  screenshot("keystroke-editor-capture.png");
+  // Once the capture ended, a release writes nothing.
+  sendKey(code, QEvent::KeyRelease, Qt::Key_B, 'B');
+  EXPECT_EQ(code->text(), "$41");
+}
+
 TEST_F(EditorWindowsTest, ClosingTheKeyboardWithSaveAppliesItsEditorsFirst) {
   keyboardWithKey();
   contextCommand({30, 30}, "Edit keystrokes...");

@@ -106,6 +106,8 @@ TEST_F(ScriptEditorWindowTest, TheShippedSettingsColourASampleScript) {
   EXPECT_EQ(colourAt(3, 27), colourOf(o.StringFont()));    // its closing quote
   EXPECT_EQ(colourAt(4, 0), colourOf(o.KeywordFont()));    // End
   EXPECT_EQ(colourAt(2, 2), colourOf(o.NormalFont()));     // Count
+  // The keywords are those of the keyboard's language settings.
+  EXPECT_EQ(editor().Edit().KeywordList(), vbscript().Keywords()->lines());
   // The five colours differ, so each check above tells the kinds apart.
   std::set<QRgb> colours;
   for (const TFont* f : {o.CommentFont(), o.KeywordFont(), o.NumberFont(), o.StringFont(), o.NormalFont()})
@@ -386,6 +388,7 @@ TEST_F(ScriptEditorWindowTest, TheOptionsCommandRefreshesTheScriptEditor) {
   // The editor holds the new settings object and colours by it.
   EXPECT_EQ(editor().Logic().Settings(), main_->Options().FindLanguage("VBScript"));
   EXPECT_EQ(colourAt(2, 2), QColor(255, 0, 0));  // Count, now a keyword in red
+  EXPECT_EQ(editor().Edit().KeywordList(), std::vector<std::string>{"Count"});
   EXPECT_EQ(colourAt(1, 0), colourOf(main_->Options().NormalFont()));  // Sub no longer is
 }
 

@@ -122,6 +122,21 @@ TEST_F(InspectorTest, RegistrationsAreTheWhitelistAndRowsAreSortedByName) {
   bare.SetInstance(nullptr);
   bare.SetInstance(s.key3);
   EXPECT_EQ(keys(bare), (std::vector<std::string>{"Color", "pTop"}));
+  // LoadDefaultEditors appends the default registrations each time it turns
+  // on; turning it off takes none away.
+  EXPECT_FALSE(bare.LoadDefaultEditors());
+  const int own = bare.Editors().Count();
+  bare.SetLoadDefaultEditors(true);
+  EXPECT_TRUE(bare.LoadDefaultEditors());
+  const int defaults = bare.Editors().Count() - own;
+  EXPECT_GT(defaults, 0);
+  bare.SetLoadDefaultEditors(false);
+  EXPECT_FALSE(bare.LoadDefaultEditors());
+  bare.SetInstance(nullptr);
+  bare.SetInstance(s.key3);
+  EXPECT_NE(bare.FindRow("Width"), -1);
+  bare.SetLoadDefaultEditors(true);
+  EXPECT_EQ(bare.Editors().Count(), own + 2 * defaults);
 
   grid.SetInstance(s.key3);
   std::vector<std::string> k = keys(grid);
@@ -173,6 +188,10 @@ TEST_F(InspectorTest, ObjectRowsUnfoldIntoChildRowsThatWriteTheSubObjects) {
   EXPECT_TRUE(grid.IsExpanded(bevel));
   EXPECT_EQ(grid.Key(bevel + 1), "Border");
   EXPECT_EQ(grid.RowEditor(bevel + 1)->Level(), 1);
+  // Each child row holds the sub-objects in a list of its own.
+  EXPECT_TRUE(grid.RowEditor(bevel + 1)->OwnsInstances());
+  EXPECT_EQ(grid.RowEditor(bevel + 1)->Instances()->Live(),
+            (std::vector<TObject*>{s.key1->ReleasedBevel(), s.key2->ReleasedBevel()}));
   int outer = -1;
   for (int r = bevel + 1; r < grid.RowCount() && grid.RowEditor(r)->Level() == 1; ++r)
     if (grid.Key(r) == "OuterWidth") outer = r;
@@ -197,6 +216,9 @@ TEST_F(InspectorTest, ObjectRowsUnfoldIntoChildRowsThatWriteTheSubObjects) {
   grid.Expand(style);
   EXPECT_EQ(grid.RowCount(), before + 4);
   EXPECT_EQ(grid.RowEditor(style + 1)->Level(), 2);
+  // The element rows of a set read and write through the set row's list.
+  EXPECT_FALSE(grid.RowEditor(style + 1)->OwnsInstances());
+  EXPECT_EQ(grid.RowEditor(style + 1)->Instances(), grid.RowEditor(style)->Instances());
   grid.Collapse(font);
   EXPECT_FALSE(grid.IsExpanded(font));
   for (int r = 0; r < grid.RowCount(); ++r) EXPECT_EQ(grid.RowEditor(r)->Level(), 0);

@@ -73,6 +73,28 @@ TEST(TokenizerTest, VBScriptSettings) {
            });
 }
 
+// The parser keeps its own copy of the operators set; a scan ends when the
+// position passes the length of the text, blanks at the end included.
+TEST(TokenizerTest, OperatorsAreACopyAndTheScanEndsPastTheTextLength) {
+  RecordingParser p;
+  std::vector<std::string> ops{"<>", "="};
+  p.SetOperators(ops);
+  ops.push_back("+");
+  EXPECT_EQ(p.Operators(), (std::vector<std::string>{"<>", "="}));
+  EXPECT_EQ(tokens(p, "a + b <> c"), (std::vector<Tok>{{ttIdentifier, "a", 1, 1},
+                                                        {ttOther, "+", 3, 1},
+                                                        {ttIdentifier, "b", 5, 1},
+                                                        {ttOperator, "<>", 7, 2},
+                                                        {ttIdentifier, "c", 10, 1}}));
+  for (const std::string text : {"", "x = 1", "x = 1   ", "\"open"}) {
+    p.SetText(text);
+    EXPECT_EQ(p.TextLength(), int(text.size())) << text;
+    for (int guard = 0; p.TokenKind() != ttEnd && guard < 10; ++guard) p.NextToken();
+    EXPECT_EQ(p.TokenKind(), ttEnd) << text;
+    EXPECT_EQ(p.Position(), p.TextLength() + 1) << text;
+  }
+}
+
 TEST(TokenizerTest, JScriptSettings) {
   RecordingParser p;
   p.SetStringDelimiters("\"'");

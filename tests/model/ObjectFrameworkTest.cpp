@@ -86,6 +86,28 @@ TEST(ObjectFramework, NamesAreValidatedAndUniqueWithinTheOwner) {
   for (const char* bad : {"1a", "a-b", "a b", "\xE9"}) EXPECT_FALSE(isValidComponentName(bad)) << bad;
 }
 
+// The non-failing rename refuses exactly what SetName refuses and then
+// leaves the name and the owner's lookup as they were.
+TEST(ObjectFramework, TrySetNameTakesOnlyNamesSetNameTakes) {
+  Widget owner(nullptr);
+  auto* a = new Widget(&owner);
+  a->SetName("Key1");
+  auto* b = new Widget(&owner);
+  b->SetName("Key2");
+  const struct {
+    const char* name;
+    bool taken;
+    const char* after;
+  } cases[] = {{"KEY1", false, "Key2"}, {"1Key", false, "Key2"}, {"key2", true, "key2"}, {"Key3", true, "Key3"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(b->TrySetName(c.name), c.taken) << c.name;
+    EXPECT_EQ(b->Name(), c.after) << c.name;
+  }
+  EXPECT_EQ(owner.FindComponent("key1"), a);
+  EXPECT_EQ(owner.FindComponent("KEY3"), b);
+  EXPECT_EQ(owner.FindComponent("Key2"), nullptr);
+}
+
 // Adopting into an owner with no components takes the donor's name index
 // whole; into one with components it indexes each newcomer. Either way every
 // name is found, still checked for uniqueness, and forgotten on removal.

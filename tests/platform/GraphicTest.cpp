@@ -101,6 +101,10 @@ TEST(Graphic, PictureDataRoundTripsEachKind) {
   EXPECT_EQ(g.width(), 32);
   EXPECT_EQ(g.height(), 16);
   EXPECT_EQ(g.toPictureData(), bitmapData);
+  std::optional<Graphic> tried = Graphic::tryFromPictureData(bitmapData);
+  ASSERT_TRUE(tried);
+  EXPECT_EQ(tried->toPictureData(), bitmapData);
+  EXPECT_EQ(tried->width(), 32);
 
   std::string iconData = pictureData("TIcon", icoWith({{32, 32}}));
   Graphic icon = Graphic::fromPictureData(iconData);
@@ -145,7 +149,10 @@ TEST(Graphic, TruncatedPictureDataFailsWithAReadError) {
   put32(negative, 0xFFFFFFFF);
   const std::string bad[] = {"", std::string(1, '\x07') + "TBit", pictureData("TBitmap", "\x01\x02"), longer,
                              negative};
-  for (auto& bytes : bad) EXPECT_THROW(Graphic::fromPictureData(bytes), EReadError);
+  for (auto& bytes : bad) {
+    EXPECT_THROW(Graphic::fromPictureData(bytes), EReadError);
+    EXPECT_FALSE(Graphic::tryFromPictureData(bytes)) << bytes;
+  }
 }
 
 }  // namespace

@@ -131,20 +131,27 @@ TEST(AutomationStart, RegistersAtEveryStartButAnUnregisteringOne) {
 }
 
 // A registration that cannot be written leaves an ordinary start running
-// and its class object offered.
+// and its class object offered, and says why, also when the program ends
+// before its window shows.
 TEST(AutomationStart, AFailedRegistrationStillOffersTheClassObject) {
   struct Failing : RecordingAutomation {
     void registerServer(bool strict) override {
       RecordingAutomation::registerServer(strict);
       throw Exception("read-only");
     }
-  } server;
-  ASSERT_TRUE(StartAutomation(server, {}));
-  {
-    AutomationStart start(server);
-    start.offer();
+  };
+  for (const bool shows : {true, false}) {
+    Failing server;
+    ASSERT_TRUE(StartAutomation(server, {}));
+    ::testing::internal::CaptureStderr();
+    {
+      AutomationStart start(server);
+      if (shows) start.offer();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tapdeck: read-only\n");
+    EXPECT_EQ(server.calls, shows ? (std::vector<std::string>{"register", "classObject"})
+                                  : (std::vector<std::string>{"register"}));
   }
-  EXPECT_EQ(server.calls, (std::vector<std::string>{"register", "classObject"}));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "TapdeckFixture.h"
 #include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/keyboard/Page.h"
 #include "clavo/model/keyboard/PageControl.h"
+#include "clavo/model/keyboard/Panel.h"
 #include "clavo/platform/Stream.h"
 #include "clavo/runtime/UserSettings.h"
 
@@ -198,6 +200,45 @@ TEST_F(TapdeckWindow, ARegionCutWindowMeetsTheWorkAreaWithItsVisiblePart) {
   EXPECT_EQ(surface.rect, (Rect{-30, 0, 170, 100}));
   window().SetPosition(uint8_t(kpLowerRight));
   EXPECT_EQ(surface.rect, (Rect{1080, 900, 1280, 1000}));
+}
+
+// Regions in panels and on the active page cut holes at their place on the
+// keyboard; a region on another page cuts none.
+TEST_F(TapdeckWindow, NestedRegionsCutHolesAtTheirPlaceOnTheKeyboard) {
+  ASSERT_TRUE(start({}));
+  model::TqnKBKeyboard* kb = window().Keyboard();
+  kb->SetBounds(0, 0, 300, 200);
+  auto* panel = new model::TqnKBPanel(kb);
+  panel->SetParent(kb);
+  panel->SetBounds(10, 20, 100, 100);
+  auto* inPanel = new TqnKBRegion(kb);
+  inPanel->SetParent(panel);
+  inPanel->SetBounds(5, 5, 10, 10);
+  auto* pc = new model::TqnKBPageControl(kb);
+  pc->SetParent(kb);
+  pc->SetBounds(150, 50, 100, 100);
+  auto* hidden = new model::TqnKBPage(kb);
+  auto* shown = new model::TqnKBPage(kb);
+  pc->AddPage(hidden);
+  pc->AddPage(shown);
+  ASSERT_EQ(pc->ActivePage(), shown);
+  for (model::TqnKBPage* page : {hidden, shown}) {
+    auto* r = new TqnKBRegion(kb);
+    r->SetParent(page);
+    r->SetBounds(page == shown ? 10 : 40, 10, 10, 10);
+  }
+  window().KeyboardLoaded();
+  ASSERT_TRUE(surface.shape);
+  const int pageX = 150 + shown->Left(), pageY = 50 + shown->Top();
+  const struct {
+    Point at;
+    bool shows;
+  } points[] = {
+      {{15, 25}, false},  {{24, 34}, false},  {{14, 25}, true},  {{25, 34}, true},  // the panel's region
+      {{pageX + 10, pageY + 10}, false}, {{pageX + 19, pageY + 19}, false},         // the active page's
+      {{pageX + 9, pageY + 10}, true},   {{pageX + 45, pageY + 15}, true},          // the other page's
+  };
+  for (const auto& p : points) EXPECT_EQ(surface.shape->contains(p.at), p.shows) << p.at.X << "," << p.at.Y;
 }
 
 TEST_F(TapdeckWindow, TrayClicksRunTheirFunctions) {

@@ -302,6 +302,12 @@ TEST_F(ScriptHostTest, AnUnsupportedLanguageIsReportedOnceAndCallsDoNothing) {
   EXPECT_EQ(engines.size(), 1u);
   EXPECT_TRUE(reported.empty());
   EXPECT_FALSE(host->LoadScript(u"code", u"VBScript"));
+
+  // Choosing without raising tells the same outcome by its result.
+  EXPECT_FALSE(host->TrySetLanguage(u"Klingon"));
+  EXPECT_EQ(host->Language(), u"");
+  EXPECT_TRUE(host->TrySetLanguage(u"vbscript"));
+  EXPECT_EQ(host->Language(), u"vbscript");
 }
 
 TEST_F(ScriptHostTest, AnEngineThatCannotTakeTheNamedItemsIsReleased) {

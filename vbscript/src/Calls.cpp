@@ -7,6 +7,7 @@
 #include "ScriptObject.h"
 #include "Values.h"
 #include "builtins/Builtins.h"
+#include "clavo/platform/ScopeGuard.h"
 
 namespace clavo::vbscript {
 
@@ -133,22 +134,15 @@ Variant Evaluator::callWithElements(Procedure& proc, std::vector<ExprPtr>& args,
     }
     slot = eval(*a).deref();
   }
-  auto writeBack = [&elements] {
+  // The elements get their values back however the call ends.
+  const ScopeExit writeBack([&elements] {
     for (ElementRef& ref : elements) {
       if (!ref.array->isArray()) continue;
       if (Variant* target = ref.array->array().at(ref.indices.data(), ref.indices.size()))
         *target = std::move(ref.value);
     }
-  };
-  Variant result;
-  try {
-    result = runProcedure(proc, slots, me);
-  } catch (...) {
-    writeBack();
-    throw;
-  }
-  writeBack();
-  return result;
+  });
+  return runProcedure(proc, slots, me);
 }
 
 Variant Evaluator::callProcedure(Procedure& proc, std::vector<Variant>& args, ScriptObject* me) {

@@ -55,13 +55,6 @@ HRESULT VBScriptEngine::SetScriptSite(script::ScriptSite* site) {
   return S_OK;
 }
 
-HRESULT VBScriptEngine::GetScriptSite(const Guid& riid, void** site) {
-  if (!site) return E_POINTER;
-  *site = nullptr;
-  if (!site_) return S_FALSE;
-  return site_->QueryInterface(riid, site);
-}
-
 HRESULT VBScriptEngine::SetScriptState(ScriptState state) {
   if (state == ScriptState::Closed) return Close();
   if (state_ == ScriptState::Closed) return E_UNEXPECTED;
@@ -90,12 +83,6 @@ void VBScriptEngine::reset() {
   terminateObjects();
   interpreter_ = std::make_unique<Interpreter>(*this);
   for (NamedItem& item : items_) item.object = nullptr, item.asked = false;
-}
-
-HRESULT VBScriptEngine::GetScriptState(ScriptState* state) {
-  if (!state) return E_POINTER;
-  *state = state_;
-  return S_OK;
 }
 
 HRESULT VBScriptEngine::Close() {

@@ -15,9 +15,7 @@ class VBScriptEngine : public com::ComObject<script::ScriptEngine>, public Inter
   ~VBScriptEngine() override;
 
   com::HRESULT SetScriptSite(script::ScriptSite* site) override;
-  com::HRESULT GetScriptSite(const com::Guid& riid, void** site) override;
   com::HRESULT SetScriptState(script::ScriptState state) override;
-  com::HRESULT GetScriptState(script::ScriptState* state) override;
   com::HRESULT Close() override;
   com::HRESULT AddNamedItem(const std::u16string& name, std::uint32_t flags) override;
   com::HRESULT GetScriptDispatch(const std::u16string& itemName, com::IDispatch** dispatch) override;

@@ -9,6 +9,7 @@
 #include "RunBlock.h"
 #include "ScriptObject.h"
 #include "Values.h"
+#include "clavo/platform/ScopeGuard.h"
 
 namespace clavo::vbscript {
 
@@ -366,16 +367,12 @@ void Interpreter::execReDim(ReDimStmt& s) {
     }
     // ReDim declares the array when nothing of that name exists yet, even
     // under Option Explicit.
-    bool explicitVars = frame().explicitVars;
-    frame().explicitVars = false;
     Variant* slot;
-    try {
+    {
+      const ScopeExit restore([this, explicitVars = frame().explicitVars] { frame().explicitVars = explicitVars; });
+      frame().explicitVars = false;
       slot = variableSlot(*item.target, true);
-    } catch (...) {
-      frame().explicitVars = explicitVars;
-      throw;
     }
-    frame().explicitVars = explicitVars;
     const std::u16string& name = item.target->as<NameExpr>().name;
     if (!slot) raise(kIllegalAssignment, name);
     if (isFixedArray(*item.target)) raise(kArrayFixed, name);

@@ -200,11 +200,7 @@ KeystrokeEditorWindow::KeystrokeEditorWindow() {
   connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     TqnKBKeyNode* node = KeystrokeTreeView::NodeOf(item);
     if (!node) return;
-    try {
-      editor_.ToggleExtended(node);
-    } catch (const Exception&) {
-      // A flag that cannot be changed stays as it was.
-    }
+    editor_.ToggleExtended(node);
     item->setText(0, qs(KeystrokeEditor::NodeText(*node)));
   });
   tree_->installEventFilter(this);

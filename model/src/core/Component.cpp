@@ -157,20 +157,25 @@ void TComponent::SetDesigning(bool on, bool children) {
     for (TComponent* c : components_) c->SetDesigning(on);
 }
 
-void TComponent::ValidateRename(TComponent* component, const std::string& curName, const std::string& newName) {
-  if (component && !sameText(curName, newName) && FindComponent(newName))
-    throw EComponentError(formatMessage("A component named %s already exists", {newName}));
+std::optional<std::string> TComponent::renameFault(const std::string& newName) const {
+  if (!isValidComponentName(newName)) return formatMessage("'%s' is not a valid component name", {newName});
+  // The owner holds each name once, without regard to case.
+  if (owner_ && !sameText(name_, newName) && owner_->FindComponent(newName))
+    return formatMessage("A component named %s already exists", {newName});
+  return std::nullopt;
 }
 
 void TComponent::SetName(const std::string& newName) {
   if (name_ == newName) return;
-  if (!isValidComponentName(newName))
-    throw EComponentError(formatMessage("'%s' is not a valid component name", {newName}));
-  if (owner_)
-    owner_->ValidateRename(this, name_, newName);
-  else
-    ValidateRename(nullptr, name_, newName);
+  if (auto fault = renameFault(newName)) throw EComponentError(*fault);
   setNameRaw(newName);
+}
+
+bool TComponent::TrySetName(const std::string& newName) {
+  if (name_ == newName) return true;
+  if (renameFault(newName)) return false;
+  setNameRaw(newName);
+  return true;
 }
 
 void TComponent::FreeNotification(TComponent* other) {

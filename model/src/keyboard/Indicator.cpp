@@ -188,13 +188,8 @@ void TqnKBIndicator::Assign(const TPersistent& source) {
   auto nameCaptions = [this](const UniqueNamer& namer) {
     std::vector<TqnKBStaticControl*> all = offCaption_->items();
     for (TqnKBStaticControl* c : onCaption_->items()) all.push_back(c);
-    for (TqnKBStaticControl* c : all) {
-      try {
-        c->SetName(namer.MakeUniqueName(c->classInfo(), c, ""));
-      } catch (const Exception&) {
-        // A caption that cannot take the name keeps the one it has.
-      }
-    }
+    // A caption that cannot take the name keeps the one it has.
+    for (TqnKBStaticControl* c : all) c->TrySetName(namer.MakeUniqueName(c->classInfo(), c, ""));
   };
 
   if (keyboard) {

@@ -350,13 +350,10 @@ void TqnKBKey::BackgroundChanged() {
 const Graphic& TqnKBKey::backgroundGraphic() const {
   if (!graphicCache_) {
     graphicCache_ = std::make_unique<Graphic>();
-    if (!background_->Empty()) {
-      try {
-        *graphicCache_ = Graphic::fromPictureData(background_->DataBytes());
-      } catch (const std::exception&) {
-        // A graphic whose bytes cannot be read draws nothing.
-      }
-    }
+    // A graphic whose bytes cannot be read draws nothing.
+    if (!background_->Empty())
+      if (std::optional<Graphic> read = Graphic::tryFromPictureData(background_->DataBytes()))
+        *graphicCache_ = std::move(*read);
   }
   return *graphicCache_;
 }
@@ -435,13 +432,8 @@ void TqnKBKey::Assign(const TPersistent& source) {
         break;
       }
   if (!namer) return;
-  for (TqnKBStaticControl* c : caption_->items()) {
-    try {
-      c->SetName(namer->MakeUniqueName(c->classInfo(), c, ""));
-    } catch (const Exception&) {
-      // A caption that cannot take the name stays unnamed.
-    }
-  }
+  // A caption that cannot take the name stays unnamed.
+  for (TqnKBStaticControl* c : caption_->items()) c->TrySetName(namer->MakeUniqueName(c->classInfo(), c, ""));
 }
 
 // ---- streaming ----

@@ -7,6 +7,7 @@
 #include "clavo/model/sending/KeystrokeStream.h"
 #include "clavo/model/sending/ParseInputs.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/ScopeGuard.h"
 #include "clavo/platform/WeakRef.h"
 
 namespace clavo::model {
@@ -42,26 +43,22 @@ TqnKBKeyNode* copyChain(const TqnKBKeyNode* first) {
   };
   TqnKBKeyNode* result = nullptr;
   std::vector<Frame> pending{{first, nullptr, nullptr}};
-  try {
-    while (!pending.empty()) {
-      Frame f = pending.back();
-      pending.pop_back();
-      if (!f.source) continue;
-      auto* copy = new TqnKBKeyNode;
-      copy->SetVirtualKey(f.source->VirtualKey());
-      copy->SetExtended(f.source->Extended());
-      if (f.previous)
-        f.previous->SetNext(copy);
-      else if (f.parent)
-        f.parent->SetChild(copy);
-      else
-        result = copy;
-      pending.push_back({f.source->Next(), f.parent, copy});
-      pending.push_back({f.source->Child(), copy, nullptr});
-    }
-  } catch (...) {
-    freeKeyNodeChain(result);
-    throw;
+  const ScopeFail freePartialCopy([&result] { freeKeyNodeChain(result); });
+  while (!pending.empty()) {
+    Frame f = pending.back();
+    pending.pop_back();
+    if (!f.source) continue;
+    auto* copy = new TqnKBKeyNode;
+    copy->SetVirtualKey(f.source->VirtualKey());
+    copy->SetExtended(f.source->Extended());
+    if (f.previous)
+      f.previous->SetNext(copy);
+    else if (f.parent)
+      f.parent->SetChild(copy);
+    else
+      result = copy;
+    pending.push_back({f.source->Next(), f.parent, copy});
+    pending.push_back({f.source->Child(), copy, nullptr});
   }
   return result;
 }

@@ -91,24 +91,11 @@ HRESULT FakeScriptEngine::SetScriptSite(ScriptSite* site) {
   return com::S_OK;
 }
 
-HRESULT FakeScriptEngine::GetScriptSite(const Guid& riid, void** site) {
-  if (!site) return com::E_POINTER;
-  *site = nullptr;
-  if (!site_) return com::S_FALSE;
-  return site_->QueryInterface(riid, site);
-}
-
 HRESULT FakeScriptEngine::SetScriptState(ScriptState state) {
   log.push_back("SetScriptState " + std::to_string(static_cast<int>(state)));
   if (state == ScriptState::Closed) return Close();
   if (state_ == ScriptState::Closed) return com::E_UNEXPECTED;
   changeState(state);
-  return com::S_OK;
-}
-
-HRESULT FakeScriptEngine::GetScriptState(ScriptState* state) {
-  if (!state) return com::E_POINTER;
-  *state = state_;
   return com::S_OK;
 }
 

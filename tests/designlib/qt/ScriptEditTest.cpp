@@ -93,6 +93,27 @@ TEST_F(ScriptEditTest, BlockCommentsRunOverLineBreaksWhenTheWholeTextIsColoured)
   EXPECT_FALSE(formatAt(edit, 2, 0)->fontItalic());
 }
 
+// Colouring the whole text carries a block comment over line breaks and
+// leaves ParseAll as it was; a line typed into afterwards takes the comment
+// opened above only with ParseAll.
+TEST_F(ScriptEditTest, OnlyParseAllCarriesAnOpenBlockCommentIntoATypedLine) {
+  auto italicAt = [this](int line, int column) {
+    std::optional<QTextCharFormat> format = formatAt(edit, line, column);
+    return format && format->fontItalic();
+  };
+  edit.SetHighlight(true);
+  for (const bool parseAll : {false, true}) {
+    edit.SetParseAll(parseAll);
+    edit.setPlainText("a (* one\ntwo\nthree");
+    edit.Recolour();
+    EXPECT_EQ(edit.ParseAll(), parseAll);
+    EXPECT_TRUE(italicAt(2, 0)) << parseAll;
+    QTextCursor cursor(edit.document()->findBlockByNumber(2));
+    cursor.insertText("x ");
+    EXPECT_EQ(italicAt(2, 0), parseAll);
+  }
+}
+
 TEST_F(ScriptEditTest, WithoutParserOrHighlightNoFontsChangeButChangesAreTold) {
   for (bool withParser : {false, true}) {
     TScriptEdit plain;

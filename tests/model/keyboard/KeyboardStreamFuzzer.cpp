@@ -1,8 +1,11 @@
 // Reads arbitrary bytes as a keyboard stream into a keyboard with pages,
 // indicators and a sound, then paints, switches pages, rewrites and frees
-// what was read. Failures must be exceptions, never crashes or hangs.
+// what was read. Failures must be exceptions, never crashes or hangs, and
+// what is written again must read again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "KeyboardFixtures.h"
 #include "clavo/model/keyboard/Key.h"
@@ -51,11 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   keyboard.Sender().SendRepeat(3);
   keyboard.Sender().ClearHeldKeys();
   keyboard.PaintTree(canvas);
+  std::string again;
   try {
-    const std::string again = testing::writeRoot(&keyboard);
-    TqnKBKeyboard copy(nullptr);
-    testing::readInto(&copy, again);
+    again = testing::writeRoot(&keyboard);
   } catch (const Exception&) {
+    return 0;  // a value read that a writer refuses (out of range)
+  }
+  TqnKBKeyboard copy(nullptr);
+  try {
+    testing::readInto(&copy, again);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "a rewritten keyboard does not read again: %s\n", e.message().c_str());
+    std::abort();
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 // the headers here (no toolkit); backends decode the bytes to draw them.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ class Graphic {
   // then n - 4 bytes). An unknown class name gives an empty graphic; a
   // length that runs past the end fails with EReadError.
   static Graphic fromPictureData(std::string_view data);
+  // The same without failing: nothing for bytes fromPictureData refuses.
+  static std::optional<Graphic> tryFromPictureData(std::string_view data);
 
   // A graphic from the file bytes of one kind (a BMP file, an ICO file, a
   // metafile).

@@ -19,4 +19,11 @@ std::optional<int32_t> ReadIntegerSetting(const RegKey& key, std::string_view na
 // The text of a REG_SZ or REG_EXPAND_SZ value.
 std::optional<std::string> ReadStringSetting(const RegKey& key, std::string_view name);
 
+// Reads for a pass that ends without an exception: false for a failure
+// (`value` is then empty), true with the value or with nothing stored.
+// Any type of value, failing only on a registry error:
+bool TryQuerySetting(const RegKey& key, std::string_view name, std::optional<RegValue>& value);
+// A REG_DWORD value, as ReadIntegerSetting reads it:
+bool TryReadIntegerSetting(const RegKey& key, std::string_view name, std::optional<int32_t>& value);
+
 }  // namespace clavo::runtime

@@ -41,6 +41,8 @@ class THsCustomScript : public model::TComponent {
   // An unknown name empties Language and raises EHsLanguageNotSupported;
   // the current engine, if any, stays.
   void SetLanguage(const std::u16string& language);
+  // The same without raising: false where SetLanguage raises.
+  bool TrySetLanguage(const std::u16string& language);
   const com::Guid& ClsId() const { return clsId_; }
   const std::u16string& Code() const { return code_; }
   // A text that differs releases the engine (and the script's globals).

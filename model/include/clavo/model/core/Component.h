@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,9 @@ class TComponent : public TPersistent {
   // Fails with "''%s'' is not a valid component name" or "A component named
   // %s already exists" (checked by the owner, without regard to case).
   virtual void SetName(const std::string& newName);
+  // The same without failing: false, changing nothing, for a name SetName
+  // would refuse.
+  bool TrySetName(const std::string& newName);
   int32_t Tag() const { return tag_; }
   void SetTag(int32_t tag) { tag_ = tag; }
 
@@ -91,8 +95,6 @@ class TComponent : public TPersistent {
   void RemoveDestroyHandler(int id);
 
  protected:
-  // Called by the owner before a rename; the default checks uniqueness.
-  virtual void ValidateRename(TComponent* component, const std::string& curName, const std::string& newName);
   virtual void ValidateInsert(TComponent* component) {}
   // Called first by the destructor chain of classes that must run teardown
   // while the object is still whole.
@@ -101,6 +103,8 @@ class TComponent : public TPersistent {
   void setNameRaw(std::string name);
 
  private:
+  // Why SetName refuses `newName`, or nothing when it takes it.
+  std::optional<std::string> renameFault(const std::string& newName) const;
   void removeNotification(TComponent* other);
   void insertNotification(TComponent* other);
 

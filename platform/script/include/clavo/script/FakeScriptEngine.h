@@ -39,9 +39,7 @@ class FakeScriptEngine : public com::ComObject<ScriptEngine> {
   std::size_t memoryCeiling() const { return memoryCeiling_; }
 
   HRESULT SetScriptSite(ScriptSite* site) override;
-  HRESULT GetScriptSite(const Guid& riid, void** site) override;
   HRESULT SetScriptState(ScriptState state) override;
-  HRESULT GetScriptState(ScriptState* state) override;
   HRESULT Close() override;
   HRESULT AddNamedItem(const std::u16string& name, std::uint32_t flags) override;
   HRESULT GetScriptDispatch(const std::u16string& itemName, IDispatch** dispatch) override;

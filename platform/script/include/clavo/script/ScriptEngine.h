@@ -121,13 +121,11 @@ class ScriptEngine : public IUnknown {
   // Attaches the host's site (the engine keeps a reference) and moves to
   // Initialized. E_UNEXPECTED when a site is already set.
   virtual HRESULT SetScriptSite(ScriptSite* site) = 0;
-  virtual HRESULT GetScriptSite(const Guid& riid, void** site) = 0;
   // Started runs nothing more (text runs when parsed); Connected is the
   // state in which procedures are called; Uninitialized forgets the parsed
   // script and the named items' objects but keeps the item names and the
   // site; Closed equals Close().
   virtual HRESULT SetScriptState(ScriptState state) = 0;
-  virtual HRESULT GetScriptState(ScriptState* state) = 0;
   // Releases the site, the named objects and all script state.
   virtual HRESULT Close() = 0;
   // Registers a name whose object the engine asks the site for on first

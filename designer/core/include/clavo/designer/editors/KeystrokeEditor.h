@@ -51,6 +51,7 @@ class KeystrokeEditor {
   // the node itself or inside its own subtree, or one the tree refuses,
   // changes nothing; answers the moved node or nullptr.
   model::TqnKBKeyNode* MoveNode(model::TqnKBKeyNode* node, model::TqnKBKeyNode* target);
+  // Flips the node's extended flag; a node outside the tree is left alone.
   void ToggleExtended(model::TqnKBKeyNode* node);
   void DeleteNode(model::TqnKBKeyNode* node);
 
