@@ -428,7 +428,6 @@ TEST_F(DesignerTest, PickingInTheKeypoolPressesKeysSwitchesPagesAndSetsTheTool) 
 }
 
 TEST(KeypoolFiles, AMissingFileIsSilentAndABoundEventIsReported) {
-  DesignerBuildScope build(true);
   FakeServices services;
   TDesignTool tool = dtSelect;
   Keypool pool([&] { return tool; }, [&](TDesignTool t) { tool = t; });
