@@ -17,7 +17,6 @@
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/Defaults.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
 
 using namespace clavo;
@@ -27,7 +26,6 @@ namespace {
 
 struct Fixture {
   Fixture() {
-    model::SelectDesignerBuild(true);
     model::RegisterKeyboardClasses();
     RegisterDesignerClasses();
     dir = std::filesystem::temp_directory_path() / ("padforge-bench-" + std::to_string(::getpid()));
@@ -48,12 +46,10 @@ struct Fixture {
     model::SaveKeyboardFile(kb, defaults, path);
     return path;
   }
-  // A generated keyboard of `keys` keys on `pages` pages, built as the
-  // runtime builds it (no design placeholders) and written to `name`.
+  // A generated keyboard of `keys` keys on `pages` pages, built outside a
+  // design window (no design placeholders) and written to `name`.
   std::string writeGenerated(const std::string& name, int keys, int pages) {
-    model::SelectDesignerBuild(false);
     auto kb = kbgen::BuildLargeKeyboard(keys, pages);
-    model::SelectDesignerBuild(true);
     return write(name, *kb);
   }
   std::filesystem::path dir;

@@ -9,7 +9,6 @@
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
@@ -19,7 +18,6 @@
 
 int main(int argc, char** argv) {
   using namespace clavo::designer;
-  clavo::model::SelectDesignerBuild(true);
   clavo::model::RegisterKeyboardClasses();
   RegisterDesignerClasses();
   // The editor scripts run in VBScript.

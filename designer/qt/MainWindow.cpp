@@ -48,23 +48,6 @@ using namespace clavo::model;
 namespace {
 
 QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(s)); }
-
-
-TqnKBKeyboard* activeKeyboardOf(void* context) {
-  auto* main = static_cast<MainWindow*>(context);
-  KeyboardWindow* w = main->GetActiveKeyboard();
-  return w ? w->Document().GetKeyboard() : nullptr;
-}
-
-// A keyboard's script language changed: the script editor (created on first
-// use) takes that language's settings, or those of VBScript when it has none.
-void scriptLanguageChanged(TqnKBKeyboard& keyboard, void* context) {
-  auto* main = static_cast<MainWindow*>(context);
-  if (!main->Created()) return;
-  TDesignerOptions& options = main->Options();
-  TLanguageSettings* settings = options.FindLanguage(keyboard.ScriptLanguage());
-  ScriptEditorOf(*main)->Logic().SetLanguageSettings(settings ? settings : options.FindLanguage("VBScript"));
-}
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSetup& setup)
@@ -98,8 +81,6 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
     if (auto* c = qobject_cast<CaptionEditorWindow*>(w); c && !exiting_) c->Editor().ShowInInspector();
     UpdateActions();
   });
-  SetActiveDesignKeyboard(&activeKeyboardOf, this);
-  SetScriptLanguageObserver(&scriptLanguageChanged, this);
   // F1 opens the guide's page of the open menu, or of the window or control
   // with the focus (the frame's by default).
   setProperty("helpContext", HelpContextOf("frame"));
@@ -158,8 +139,6 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
 
 MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
-  SetActiveDesignKeyboard(nullptr, nullptr);
-  SetScriptLanguageObserver(nullptr, nullptr);
   // Children first: the keyboard windows reach the main window while they
   // go, closed ones waiting for their deletion included.
   exiting_ = true;
@@ -332,6 +311,14 @@ DesignSurface* MainWindow::activeSurface() const {
   if (auto* caption = qobject_cast<CaptionEditorWindow*>(mdi_->activeSubWindow())) return &caption->Editor();
   KeyboardWindow* w = activeKeyboardWindow();
   return w ? &w->Document() : nullptr;
+}
+
+// A keyboard's script language changed: the script editor (created on first
+// use) takes that language's settings, or those of VBScript when it has none.
+void MainWindow::ScriptLanguageChanged(const TqnKBKeyboard& keyboard) {
+  if (!created_ || exiting_) return;
+  TLanguageSettings* settings = options_->FindLanguage(keyboard.ScriptLanguage());
+  ScriptEditorOf(*this)->Logic().SetLanguageSettings(settings ? settings : options_->FindLanguage("VBScript"));
 }
 
 KeyboardWindow* MainWindow::GetActiveKeyboard() const {

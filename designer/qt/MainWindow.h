@@ -146,6 +146,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   ObjectInspector& PropEditor() override;
   ObjectInspector* PropEditorIfCreated() override;
   model::TqnKBControl* KeypoolSelected() override;
+  void ScriptLanguageChanged(const model::TqnKBKeyboard& keyboard) override;
 
   void createActions();
   void createMenus();

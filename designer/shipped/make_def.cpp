@@ -7,7 +7,6 @@
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/platform/Error.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +16,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    model::SelectDesignerBuild(true);
     model::RegisterKeyboardClasses();
     model::TqnKBDefaults defaults(nullptr);
     if (!designer::LoadSystemDefaults(defaults, argv[1])) throw Exception("no such file");

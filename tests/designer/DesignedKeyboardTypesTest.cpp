@@ -28,7 +28,6 @@ class DesignedKeyboardTypes : public runtime::testing::TapdeckProcessTest {};
 TEST_F(DesignedKeyboardTypes, AKeyMovedInTheDesignerTypesInTapdeck) {
   const std::string saved = (dir_ / "designed.clavo").string();
   {
-    model::DesignerBuildScope build(true);
     designer::testing::FakeServices services;
     designer::KeyboardDocument doc(services, 100, 100);
     ASSERT_TRUE(model::LoadKeyboardFileDesigner(*doc.GetKeyboard(), EXAMPLE_KEYBOARD, &doc.Defaults()));

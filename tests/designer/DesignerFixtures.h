@@ -1,7 +1,6 @@
 #pragma once
-// Shared pieces of the designer tests: the designer build selected for the
-// test's life, the keyboard classes registered, and the main window's
-// services with scripted boxes and a recording debug log.
+// Shared pieces of the designer tests: the keyboard classes registered, and
+// the main window's services with scripted boxes and a recording debug log.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +13,6 @@
 #include "clavo/designer/inspector/ObjectInspector.h"
 #include "clavo/designer/scripts/ScriptEditView.h"
 #include "clavo/model/keyboard/Defaults.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
 
 namespace clavo::designer::testing {
 
@@ -107,7 +105,7 @@ class FakeServices : public DesignerServices {
   std::unique_ptr<ObjectInspector> inspector;
 };
 
-// A test with the designer build and a 400 x 300 keyboard document.
+// A test with a 400 x 300 keyboard document.
 class DesignerTest : public ::testing::Test {
  protected:
   DesignerTest();
@@ -119,7 +117,6 @@ class DesignerTest : public ::testing::Test {
   // Draws an object with a tool.
   model::TControl* draw(TDesignTool tool, Rect band);
 
-  model::DesignerBuildScope build_{true};
   FakeServices services_;
   std::unique_ptr<KeyboardDocument> doc_;
 };

@@ -18,6 +18,8 @@
 #include "clavo/model/keyboard/Page.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
+#include "clavo/model/keyboard/Region.h"
+#include "clavo/platform/RecordingCanvas.h"
 #include "clavo/platform/VirtualKeys.h"
 #include "clavo/scripting/EventFakerList.h"
 
@@ -428,7 +430,6 @@ TEST_F(DesignerTest, PickingInTheKeypoolPressesKeysSwitchesPagesAndSetsTheTool) 
 }
 
 TEST(KeypoolFiles, AMissingFileIsSilentAndABoundEventIsReported) {
-  DesignerBuildScope build(true);
   FakeServices services;
   TDesignTool tool = dtSelect;
   Keypool pool([&] { return tool; }, [&](TDesignTool t) { tool = t; });
@@ -442,6 +443,31 @@ TEST(KeypoolFiles, AMissingFileIsSilentAndABoundEventIsReported) {
   ASSERT_EQ(services.ui.messages.size(), 1u);
   EXPECT_EQ(services.ui.messages[0].rfind("Error opening keypool file:\r\n", 0), 0u) << services.ui.messages[0];
   std::remove(path.c_str());
+}
+
+// The pool shows its objects as a design window does: a region read from
+// the file paints where the runtime would show nothing.
+TEST(KeypoolFiles, ObjectsReadIntoThePoolPaintAsInADesignWindow) {
+  FakeServices services;
+  TDesignTool tool = dtSelect;
+  Keypool pool([&] { return tool; }, [&](TDesignTool t) { tool = t; });
+  const std::string path = ::testing::TempDir() + "region-pool.kbt";
+  std::ofstream(path) << "object Pool: TqnKBKeyboard\n"
+                         "  object Region1: TqnKBRegion\n"
+                         "    pLeft = 0\n    pTop = 0\n    sHeight = 20\n    sWidth = 30\n"
+                         "  end\n"
+                         "end\n";
+  pool.SetFileName(path);
+  pool.Load(services.ui);
+  std::remove(path.c_str());
+  ASSERT_TRUE(services.ui.messages.empty());
+  auto* region = dynamic_cast<TqnKBRegion*>(pool.GetKeyboard().FindComponentDeep("Region1"));
+  ASSERT_NE(region, nullptr);
+  RecordingCanvas canvas;
+  region->Paint(canvas);
+  const std::vector<std::string>& calls = canvas.calls();
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.rfind("fillRect(0,0,30,20)", 0) == 0; }));
 }
 
 }  // namespace

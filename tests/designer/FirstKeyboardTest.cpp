@@ -53,7 +53,6 @@
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/platform/Stream.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 
@@ -328,7 +327,6 @@ struct Screen {
 
 TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
   using clavo::designer::MainWindow;
-  clavo::model::DesignerBuildScope build(true);
   clavo::designer::QtDesignerUi ui;
   const std::string program = (dir_ / "PadForge").string();
   clavo::designer::DBusPreviewPort preview(clavo::designer::RuntimeProgramPath(program));
@@ -611,7 +609,6 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "xcb");
   std::unique_ptr<QApplication> app;
   if (std::getenv("DISPLAY")) {
-    clavo::model::SelectDesignerBuild(true);
     clavo::model::RegisterKeyboardClasses();
     clavo::designer::RegisterDesignerClasses();
     clavo::vbscript::registerEngine();

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "DesignerFixtures.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/PageControl.h"
+#include "clavo/model/stream/TextForm.h"
 
 namespace clavo::designer::testing {
 namespace {
@@ -120,6 +124,27 @@ TEST_F(DesignerTest, EventBindingsAreReadAndWrittenBackUnderTheWindow) {
   doc_->Commands().DeleteObject();
   doc_->Commands().UndoCommand();
   EXPECT_NE(doc_->GetKeyboard()->SaveToTextString().find("OnKeyPressed = PressProc"), std::string::npos);
+}
+
+// A file whose defaults block binds an event reads into the window that
+// opens it, as the keyboard block does.
+TEST_F(DesignerTest, AFileWhoseDefaultsBindAnEventOpensInTheWindow) {
+  auto int32le = [](size_t n) {
+    const auto v = uint32_t(n);
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  const std::string defaults = ObjectTextToBinaryString(
+      "object TqnKBDefaults\n"
+      "  object DefaultKey: TqnKBKey\n"
+      "    sWidth = 77\n"
+      "    OnButtonDown = KeyDown\n"
+      "  end\n"
+      "end\n");
+  const std::string keyboard = ObjectTextToBinaryString("object Keyboard: TqnKBKeyboard\nend\n");
+  const std::string file =
+      int32le(286) + int32le(defaults.size()) + defaults + int32le(keyboard.size()) + keyboard;
+  ReadKeyboardFileDesigner(*doc_->GetKeyboard(), "k.clavo", file, &doc_->Defaults());
+  EXPECT_EQ(doc_->Defaults().DefaultKey()->sWidth(), 77);
 }
 
 TEST_F(DesignerTest, TheSelectedRootIsSizedFromItsRightAndBottomHandlesOnly) {

@@ -149,7 +149,6 @@ class MainWindowFixture : public ::testing::Test {
   }
 
   static inline QApplication* app_ = nullptr;
-  model::DesignerBuildScope build_{true};
   std::filesystem::path dir_;
   std::unique_ptr<Registry> registry_;
   ScriptedDesignerUi ui_;

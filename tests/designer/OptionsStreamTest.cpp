@@ -11,7 +11,6 @@
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Defaults.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/model/stream/TextForm.h"
@@ -183,7 +182,6 @@ TEST_F(OptionsStream, TheShippedOptionsHaveVBScriptSettings) {
 }
 
 TEST_F(OptionsStream, TheShippedFilesServeUntilTheUserHasOwnOnes) {
-  model::DesignerBuildScope build(true);
   model::RegisterKeyboardClasses();
   const std::string mine = (dir_ / "mine.def").string();
   const std::string none = (dir_ / "none.def").string();

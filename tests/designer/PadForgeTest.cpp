@@ -148,8 +148,7 @@ TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   EXPECT_EQ(active().Document().GetKeyboard()->SaveToTextString(), before);
   EXPECT_FALSE(active().Document().Modified());
 
-  // kbconv (the runtime build) converts it to binary and back unchanged.
-  DesignerBuildScope runtime(false);
+  // kbconv converts it to binary and back unchanged.
   const std::string bin = (dir_ / "design.clavo").string(), back = (dir_ / "back.kbt").string();
   std::istringstream in;
   std::ostringstream out, err;

@@ -48,7 +48,6 @@ TEST_F(ScriptedKeyboardRuns, AProcedureAppendedInTheScriptEditorRunsWhenTheKeyIs
   std::ofstream(source) << kKeyboard;
   const std::string saved = (dir_ / "scripted.clavo").string();
   {
-    model::DesignerBuildScope build(true);
     designer::RegisterDesignerClasses();
     vbscript::registerEngine();
     designer::testing::FakeServices services;

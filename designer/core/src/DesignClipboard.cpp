@@ -119,6 +119,10 @@ std::vector<std::unique_ptr<TComponent>> DesignClipboard::readObjects(const std:
     try {
       binary.setPosition(0);
       TReader reader(binary);
+      // Read for this window: in design state, events bound in its
+      // keyboard's host.
+      TqnKBSurface* keyboard = window_.GetRootKeyboard();
+      reader.destination = keyboard ? keyboard : window_.surface_;
       std::unique_ptr<TComponent> c(reader.ReadRootComponent(nullptr));
       auto* control = dynamic_cast<TControl*>(c.get());
       if (!control || is<TqnKBKeyboard>(control) || is<TqnKBCaption>(control))

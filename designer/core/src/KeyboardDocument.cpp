@@ -16,6 +16,11 @@ KeyboardDocument::KeyboardDocument(DesignerServices& services, int width, int he
     : DesignSurface(services), eventFaker_(std::make_unique<scripting::TEventFakerList>(nullptr)) {
   eventFaker_->SetName("EventFaker");
   keyboard_ = std::make_unique<TqnKBKeyboard>(nullptr);
+  // Everything the window holds is in design state from the start: objects
+  // made or read later take it from their owner.
+  keyboard_->SetDesigning(true);
+  keyboard_->SetScriptLanguageObserver(
+      [&services](const TqnKBKeyboard& keyboard) { services.ScriptLanguageChanged(keyboard); });
   keyboard_->SetName("Keyboard");
   keyboard_->SetHost(static_cast<KeyboardHost*>(this));
   setSurface(keyboard_.get());

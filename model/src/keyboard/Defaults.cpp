@@ -133,10 +133,11 @@ void TqnKBDefaults::StoreDefaults(TComponent& control) {
   if (TComponent* proto = prototypeFor(control); proto && proto != &control) proto->Assign(control);
 }
 
-std::unique_ptr<TqnKBDefaults> TqnKBDefaults::ReadBlock(std::string_view binaryBytes) {
+std::unique_ptr<TqnKBDefaults> TqnKBDefaults::ReadBlock(std::string_view binaryBytes, TComponent* readFor) {
   auto loaded = std::make_unique<TqnKBDefaults>(nullptr);
   MemoryViewStream in(binaryBytes);
   TReader reader(in);
+  reader.destination = readFor;
   reader.ReadRootComponent(loaded.get());
   return loaded;
 }

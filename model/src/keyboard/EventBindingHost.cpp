@@ -12,6 +12,11 @@ EventBindingHost* EventBindingHostOf(const TqnKBKeyboard* keyboard) {
   return keyboard->Host().EventBindings();
 }
 
+EventBindingHost* EventBindingHostReading(const TqnKBKeyboard* keyboard, const TReader& reader) {
+  if (!keyboard) keyboard = dynamic_cast<const TqnKBKeyboard*>(reader.destination);
+  return EventBindingHostOf(keyboard);
+}
+
 EventReadScope::EventReadScope(TReader& reader, EventBindingHost* host, TPersistent* object)
     : reader_(reader), host_(host) {
   if (!host_) return;

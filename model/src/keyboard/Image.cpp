@@ -1,6 +1,5 @@
 #include "clavo/model/keyboard/Image.h"
 
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Scaling.h"
 
 namespace clavo::model {
@@ -112,7 +111,7 @@ void TqnKBImage::PaintTo(Canvas& canvas, const Rect& rect) {
   if (!g.isEmpty()) {
     canvas.setCopyMode(Transparent() ? CopyMode::SrcAnd : CopyMode::SrcCopy);
     canvas.stretchDraw(r, g);
-  } else if (DesignerBuild()) {
+  } else if (Designing()) {
     // A crossed frame stands for the missing picture.
     Pen pen;
     pen.color = colors::clWindowFrame;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
@@ -126,7 +125,7 @@ void TqnKBIndicator::PaintTo(Canvas& canvas, const Rect& r) {
   Brush brush = Transparent() ? Brush::clear() : Brush::solid(GetColor());
   brush.color = GetColor();
   canvas.setBrush(brush);
-  if (captions.empty() && DesignerBuild()) {
+  if (captions.empty() && Designing()) {
     // The designer frames an indicator that has nothing to show.
     Pen pen;
     pen.color = colors::clWindowFrame;

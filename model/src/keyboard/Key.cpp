@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
 #include "clavo/model/keyboard/StaticControl.h"
@@ -298,7 +297,7 @@ void TqnKBKey::Execute() {
 
 void TqnKBKey::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   // A click in the designer neither presses, latches, sends nor acts.
-  if (DesignerBuild()) return TqnKBControl::MouseDown(button, shift, x, y);
+  if (Designing()) return TqnKBControl::MouseDown(button, shift, x, y);
   WeakRef<TqnKBKey> self(this);
   TqnKBControl::MouseDown(button, shift, x, y);
   if (!self || button != TMouseButton::mbLeft) return;
@@ -310,7 +309,7 @@ void TqnKBKey::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TqnKBKey::MouseMove(TShiftState shift, int x, int y) {
   // A click in the designer neither presses, latches, sends nor acts.
-  if (DesignerBuild()) return TqnKBControl::MouseMove(shift, x, y);
+  if (Designing()) return TqnKBControl::MouseMove(shift, x, y);
   WeakRef<TqnKBKey> self(this);
   TqnKBControl::MouseMove(shift, x, y);
   if (!self || !tracking_ || repeating_) return;
@@ -324,7 +323,7 @@ void TqnKBKey::MouseMove(TShiftState shift, int x, int y) {
 
 void TqnKBKey::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   // A click in the designer neither presses, latches, sends nor acts.
-  if (DesignerBuild()) return TqnKBControl::MouseUp(button, shift, x, y);
+  if (Designing()) return TqnKBControl::MouseUp(button, shift, x, y);
   WeakRef<TqnKBKey> self(this);
   TqnKBControl::MouseUp(button, shift, x, y);
   if (!self || !tracking_) return;

@@ -1,6 +1,5 @@
 #include "clavo/model/keyboard/Keyboard.h"
 
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/EventBindingHost.h"
 #include "clavo/model/keyboard/GeometryRule.h"
 #include "clavo/model/keyboard/KeyboardTimer.h"
@@ -155,19 +154,20 @@ void TqnKBKeyboard::SetKeyboardScript(TStrings* lines) {
 void TqnKBKeyboard::SetScriptLanguage(const std::string& language) {
   if (language == scriptLanguage_) return;
   scriptLanguage_ = language;
-  ScriptLanguageChanged(*this);
+  if (languageObserver_) languageObserver_(*this);
 }
 
 // Only the keyboard that drives the program's timer looks at it: one made
-// on another thread (read ahead, or a copy) never touches the global.
+// on another thread (read ahead, or a copy) never touches the global, nor
+// does one in a design window.
 void TqnKBKeyboard::SetTimerEnabled(bool value) {
   timerEnabled_ = value;
-  if (drivesTimer_ && gRuntimeTimer && !DesignerBuild()) gRuntimeTimer->SetEnabled(value);
+  if (drivesTimer_ && gRuntimeTimer && !Designing()) gRuntimeTimer->SetEnabled(value);
 }
 
 void TqnKBKeyboard::SetTimerInterval(int value) {
   if (value >= 0) timerInterval_ = value;
-  if (drivesTimer_ && gRuntimeTimer && !DesignerBuild()) gRuntimeTimer->SetInterval(timerInterval_);
+  if (drivesTimer_ && gRuntimeTimer && !Designing()) gRuntimeTimer->SetInterval(timerInterval_);
 }
 
 void TqnKBKeyboard::SaveToBinaryStream(Stream& out) {
@@ -195,8 +195,7 @@ std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::ReadBlock(std::string_view bytes) 
   ResetToDeclaredDefaults(*loaded);
   // Until it has loaded, the program's timer is none of its business.
   loaded->drivesTimer_ = false;
-  // Bound events in the stream bind in this keyboard's host.
-  loaded->loadingBindings_ = EventBindingHostOf(this);
+  loaded->takeReadingContext(*this);
   MemoryViewStream in(bytes);
   TReader reader(in);
   reader.ReadRootComponent(loaded.get());
@@ -206,12 +205,21 @@ std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::ReadBlock(std::string_view bytes) 
 std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::EmptyCopy() const {
   auto copy = std::make_unique<TqnKBKeyboard>(nullptr);
   copy->drivesTimer_ = false;
-  copy->loadingBindings_ = EventBindingHostOf(this);
+  copy->takeReadingContext(*this);
   copy->SetName(Name());
   copyRootProperties(*this, *copy);
   copy->SetGlobalPageControl(nullptr);
   copy->SetIndStates(indStates_.get());
   return copy;
+}
+
+void TqnKBKeyboard::takeReadingContext(const TqnKBKeyboard& target) {
+  // Bound events bind in the target's host; what is read or built here
+  // behaves as the target's own objects do (design state, set before any
+  // object exists), and the target's observer hears of the script language.
+  loadingBindings_ = EventBindingHostOf(&target);
+  SetDesigning(target.Designing());
+  languageObserver_ = target.languageObserver_;
 }
 
 void TqnKBKeyboard::ReplaceContent(TqnKBKeyboard& loaded) {

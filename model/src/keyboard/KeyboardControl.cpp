@@ -58,7 +58,7 @@ TqnKBKeyboard* TqnKBControl::GetKeyboard() const {
     if (auto* keyboard = dynamic_cast<TqnKBKeyboard*>(c)) return keyboard;
     // Captions under edit sit on a caption surface of a caption editor; they
     // belong to the keyboard of the key or indicator being edited.
-    if (auto* caption = dynamic_cast<TqnKBCaption*>(c); caption && DesignerBuild())
+    if (auto* caption = dynamic_cast<TqnKBCaption*>(c); caption && caption->Designing())
       if (auto* host = dynamic_cast<DesignHost*>(caption->Host()))
         if (auto* edited = dynamic_cast<TqnKBControl*>(host->CaptionEditedObject())) return edited->GetKeyboard();
   }
@@ -82,16 +82,8 @@ void TqnKBControl::Paint(Canvas& canvas) {
   PaintGrabHandles(canvas, *this, GrabHandles());
 }
 
-const GrabHandleRects& TqnKBControl::GrabHandles() const {
-  static const GrabHandleRects none{};
-  return grabHandles_ ? *grabHandles_ : none;
-}
-
-void TqnKBControl::Resized() {
-  PointerEvents<ScaledGeometry<TGraphicControl>>::Resized();
-  if (!DesignerBuild()) return;
-  if (!grabHandles_) grabHandles_ = std::make_unique<GrabHandleRects>();
-  *grabHandles_ = LayoutGrabHandles(Width(), Height());
+GrabHandleRects TqnKBControl::GrabHandles() const {
+  return Designing() ? LayoutGrabHandles(Width(), Height()) : GrabHandleRects{};
 }
 
 void TqnKBControl::Assign(const TPersistent& source) {

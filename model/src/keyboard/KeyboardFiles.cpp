@@ -76,7 +76,7 @@ void readKeyboardFile(TqnKBKeyboard& keyboard, std::string_view fileName, std::s
       if (designer) {
         // An empty defaults block is no component stream.
         if (file.defaultsBlock.empty()) throw EReadError(defaults ? "Invalid stream format" : "Stream read error");
-        if (defaults) loadedDefaults = TqnKBDefaults::ReadBlock(file.defaultsBlock);
+        if (defaults) loadedDefaults = TqnKBDefaults::ReadBlock(file.defaultsBlock, &keyboard);
       }
       std::unique_ptr<TqnKBKeyboard> loaded = keyboard.ReadBlock(file.keyboardBlock);
       if (loadedDefaults) defaults->ReplaceContent(*loadedDefaults);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/Scaling.h"
 
 namespace clavo::model {
@@ -118,7 +117,7 @@ std::optional<Size> TqnKBLabel::autoSizeExtent() const {
   // Measured on the parent's canvas, or, for a caption, on the canvas of the
   // key or indicator that paints it; a caption being read has neither.
   bool measurable = Parent() != nullptr;
-  if (!measurable && !hasState(csLoading) && !DesignerBuild()) {
+  if (!measurable && !hasState(csLoading) && !Designing()) {
     TComponent* c = Owner();
     while (auto* control = dynamic_cast<TControl*>(c)) {
       if (control->Parent()) break;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/model/keyboard/DesignHost.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/CodePage.h"
 
@@ -65,7 +65,7 @@ void TqnKBPageControl::alignChildren() {
 
 void TqnKBPageControl::pushHistory(TqnKBPage* page) {
   // The designer keeps no history: going back is a runtime action.
-  if (DesignerBuild()) return;
+  if (Designing()) return;
   history_.push_back(page);
   while (history_.size() > kMaxHistory) history_.pop_front();
   // Hear of the page's destruction even after it left this control.
@@ -206,7 +206,7 @@ void TqnKBPageControl::Loaded() {
 
 // The active page covers the client area; the control itself draws nothing.
 void TqnKBPageControl::Paint(Canvas& canvas) {
-  if (!DesignerBuild()) return;
+  if (!Designing()) return;
   // The designer marks a page control that shows no page with a hatch.
   if (!ActivePage()) paintSurface(canvas, Brush::diagCross(colors::clBtnText));
   PaintGrabHandles(canvas, *this, GrabHandles());

@@ -1,6 +1,5 @@
 #include "clavo/model/keyboard/Region.h"
 
-#include "clavo/model/keyboard/DesignerBuild.h"
 
 namespace clavo::model {
 
@@ -30,7 +29,7 @@ TqnKBRegion::TqnKBRegion(TComponent* owner) : TqnKBControl(owner) { SetColor(clB
 
 void TqnKBRegion::PaintTo(Canvas& canvas, const Rect& r) {
   // Regions are invisible at run time; the designer shows them.
-  if (!DesignerBuild()) return;
+  if (!Designing()) return;
   canvas.setBrush(Brush::solid(GetColor()));
   canvas.fillRect(r);
 }

@@ -185,7 +185,7 @@ void TqnKBSurface::SetScale(int n) {
 }
 
 void TqnKBSurface::LayOutGrabHandles() {
-  if (!DesignerBuild()) return;
+  if (!Designing()) return;
   const DesignHost* host = DesignHostOf(*this);
   if (host && host->IsKeyboardWindow()) grabHandles_ = LayoutGrabHandles(ClientWidth(), ClientHeight());
 }
@@ -193,7 +193,7 @@ void TqnKBSurface::LayOutGrabHandles() {
 void TqnKBSurface::Resized() {
   PointerEvents<ScaledGeometry<TCustomControl>>::Resized();
   LayOutGrabHandles();
-  if (!DesignerBuild()) return;
+  if (!Designing()) return;
   if (DesignHost* host = DesignHostOf(*this); host && host->IsKeyboardWindow()) host->SurfaceResized(this);
 }
 

@@ -99,6 +99,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     if (!cls.isComponent || !cls.create) throw EClassNotFound(formatMessage("Class %s not found", {className}));
     created.reset(static_cast<TComponent*>(cls.create(nullptr)));
     root = created.get();
+    if (destination) root->SetDesigning(destination->Designing());
     resetToDeclaredDefaults(*root);
   }
   fixups_.clear();

@@ -88,7 +88,6 @@ class PreviewOverTheBus : public automation::testing::BusTest {
     return pid;
   }
 
-  model::DesignerBuildScope build_{true};
   fs::path dir_;
   std::unique_ptr<Registry> registry_;
   ScriptedDesignerUi ui_;

@@ -67,7 +67,6 @@ class Services : public DesignerServices {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = [] {
-    SelectDesignerBuild(true);
     RegisterKeyboardClasses();
     return true;
   }();

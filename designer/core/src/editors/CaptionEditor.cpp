@@ -39,6 +39,8 @@ void CopyIndicatorNames(const TqnKBIndicator& source, TqnKBIndicator& copy) {
 
 CaptionEditor::CaptionEditor(DesignerServices& services, bool showGrid, bool snapToGrid, int zoom)
     : DesignSurface(services), root_(std::make_unique<TqnKBCaption>(nullptr)) {
+  // The copies made under the root take its design state.
+  root_->SetDesigning(true);
   root_->SetName("Caption");
   setSurface(root_.get());
   root_->SetShowGrid(showGrid);

@@ -18,6 +18,9 @@ Keypool::~Keypool() = default;
 TqnKBKeyboard& Keypool::GetKeyboard() {
   if (!keyboard_) {
     keyboard_ = std::make_unique<TqnKBKeyboard>(nullptr);
+    // The pool's objects are shown as in a design window: a click picks one
+    // and types nothing.
+    keyboard_->SetDesigning(true);
     keyboard_->SetBounds(0, 0, keyboard_->Width(), keyboard_->Height());
   }
   return *keyboard_;

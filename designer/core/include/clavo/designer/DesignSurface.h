@@ -20,7 +20,7 @@
 #include "clavo/designer/NameIndex.h"
 #include "clavo/designer/UndoPort.h"
 #include "clavo/model/controls/Control.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/model/keyboard/DesignHost.h"
 #include "clavo/model/keyboard/Surface.h"
 #include "clavo/platform/WeakRef.h"
 

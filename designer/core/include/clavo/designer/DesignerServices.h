@@ -12,6 +12,7 @@
 namespace clavo::model {
 class TqnKBControl;
 class TqnKBDefaults;
+class TqnKBKeyboard;
 }
 
 namespace clavo::designer {
@@ -42,6 +43,9 @@ class DesignerServices {
   virtual ObjectInspector* PropEditorIfCreated() = 0;
   // The control picked in the keypool, or none.
   virtual model::TqnKBControl* KeypoolSelected() { return nullptr; }
+  // The script language of a keyboard in a keyboard window changed (also
+  // while it was read): the script editor takes that language's settings.
+  virtual void ScriptLanguageChanged(const model::TqnKBKeyboard& keyboard) {}
 };
 
 }  // namespace clavo::designer

@@ -69,6 +69,9 @@ class TComponent : public TPersistent {
 
   bool hasState(ComponentStateFlag f) const { return (state_ & f) != 0; }
   void setStateFlag(ComponentStateFlag f, bool on) { state_ = on ? (state_ | f) : (state_ & ~uint32_t(f)); }
+  // Design state: the component belongs to a design window. Components
+  // inserted into a designing owner take it on.
+  bool Designing() const { return hasState(csDesigning); }
   void SetDesigning(bool on, bool children = true);
 
   // Streaming hooks.

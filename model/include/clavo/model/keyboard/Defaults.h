@@ -67,8 +67,10 @@ class TqnKBDefaults : public TComponent, public UniqueNamer {
   void SaveToStream(Stream& stream, bool binary);
 
   // The two halves of LoadFromStream, for readers that must read more than
-  // one block before anything changes.
-  static std::unique_ptr<TqnKBDefaults> ReadBlock(std::string_view binaryBytes);
+  // one block before anything changes. Events bound in the block bind in
+  // the host of `readFor`, the keyboard whose file it comes from (none
+  // when null).
+  static std::unique_ptr<TqnKBDefaults> ReadBlock(std::string_view binaryBytes, TComponent* readFor = nullptr);
   void ReplaceContent(TqnKBDefaults& loaded);
 
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;

@@ -40,6 +40,10 @@ class EventBindingHost {
 // The binding list of the keyboard's host window; nullptr when the keyboard
 // is null, has no host, or its host keeps no bindings.
 EventBindingHost* EventBindingHostOf(const TqnKBKeyboard* keyboard);
+// The binding list an object being read binds its events in: that of its
+// own keyboard, or, when it has none (an object read on its own, such as a
+// pasted one), that of the keyboard the reader reads for.
+EventBindingHost* EventBindingHostReading(const TqnKBKeyboard* keyboard, const TReader& reader);
 
 // While it lives, the reader's OnFindMethod is the host's reader hook and
 // `object` the host's current component; both are restored when it ends,

@@ -3,6 +3,7 @@
 // control lives on, with what belongs to the keyboard as a whole (indicator
 // states, key sound, script, timer settings, global page control), the
 // host window that shows it, and the key sender that types for it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   void SetKeyboardScript(TStrings* lines);
   const std::string& ScriptLanguage() const { return scriptLanguage_; }
   void SetScriptLanguage(const std::string& language);
+  // Told when ScriptLanguage changes, also while the keyboard is read (a
+  // design window's script editor takes that language's settings). Spare
+  // keyboards read or built for this one tell it too.
+  using ScriptLanguageObserver = std::function<void(const TqnKBKeyboard& keyboard)>;
+  void SetScriptLanguageObserver(ScriptLanguageObserver observer) { languageObserver_ = std::move(observer); }
   bool TimerEnabled() const { return timerEnabled_; }
   // Stores the value and hands it to the program's keyboard timer, changed
   // or not.
@@ -107,6 +113,9 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   TNotifyEvent OnShow;
 
  private:
+  // A spare keyboard read or built for `target` (ReadBlock, EmptyCopy).
+  void takeReadingContext(const TqnKBKeyboard& target);
+
   std::unique_ptr<TqnKBIndStateList> indStates_;
   std::unique_ptr<TqnKBSound> keySound_;
   WeakRef<TqnKBPageControl> globalPageControl_;
@@ -117,6 +126,7 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   bool drivesTimer_ = true;  // false while a block is read into a spare keyboard
   KeyboardHost* host_ = nullptr;
   EventBindingHost* loadingBindings_ = nullptr;
+  ScriptLanguageObserver languageObserver_;
   // Declared last, so gone first: it lets go of what is down while the
   // keys are still whole.
   KeySender sender_{*this};

@@ -8,7 +8,7 @@
 
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/core/Method.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/model/keyboard/DesignHost.h"
 #include "clavo/model/keyboard/PointerEvents.h"
 #include "clavo/model/keyboard/ScaledGeometry.h"
 
@@ -38,17 +38,13 @@ class TqnKBControl : public PointerEvents<ScaledGeometry<TGraphicControl>> {
 
   void Paint(Canvas& canvas) override;
   void Assign(const TPersistent& source) override;
-  // Designer build: the grab handles of the client area, laid out on every
-  // bounds change; empty in the runtime build.
-  const GrabHandleRects& GrabHandles() const;
-
- protected:
-  void Resized() override;
+  // In design state: the grab handles of the client area at its current
+  // size (so they are right whenever the object took the state); empty
+  // outside it.
+  GrabHandleRects GrabHandles() const;
 
  private:
   bool transparent_ = false;
-  // Made with the first layout: the runtime build has none.
-  std::unique_ptr<GrabHandleRects> grabHandles_;
 };
 
 // A point in a control's client coordinates converted to an ancestor's

@@ -6,7 +6,6 @@
 // identifier properties, read back into the host.
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/core/Method.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
 #include "clavo/model/keyboard/EventBindingHost.h"
 
 namespace clavo::model {
@@ -44,11 +43,7 @@ class PointerEvents : public Base {
     DefineBoundEvents(GetKeyboard(), *this, filer);
   }
   void ReadState(TReader& reader) override {
-    // One read on its own (pasted) binds through the active keyboard window
-    // in the designer.
-    TqnKBKeyboard* keyboard = GetKeyboard();
-    if (!keyboard) keyboard = ActiveDesignKeyboard();
-    EventReadScope events(reader, EventBindingHostOf(keyboard), this);
+    EventReadScope events(reader, EventBindingHostReading(GetKeyboard(), reader), this);
     Base::ReadState(reader);
   }
 

@@ -10,7 +10,7 @@
 #include "clavo/model/keyboard/PointerEvents.h"
 #include "clavo/model/keyboard/ScaledGeometry.h"
 #include "clavo/model/keyboard/Bevel.h"
-#include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/model/keyboard/DesignHost.h"
 #include "clavo/model/keyboard/UniqueNames.h"
 
 namespace clavo::model {
@@ -52,7 +52,7 @@ class TqnKBSurface : public PointerEvents<ScaledGeometry<TCustomControl>>, publi
   // rescaled to n; values outside 1..8 and the current one do nothing.
   void SetScale(int n);
 
-  // Designer build: the grab handles of the client area. They are laid out
+  // In design state: the grab handles of the client area. They are laid out
   // on a resize, and by LayOutGrabHandles, only while the surface's root is
   // shown in a keyboard window; elsewhere they stay empty.
   const GrabHandleRects& GrabHandles() const { return grabHandles_; }

@@ -80,6 +80,12 @@ class TReader : public TFiler {
   // exist). Null or unset: the component is created.
   std::function<TComponent*(TComponent* owner, const std::string& className, const std::string& name)>
       OnFindExisting;
+  // The component that objects read on their own are read for (objects
+  // pasted into a design window: that window's keyboard), or none. A root
+  // the reader creates takes its design state before anything is read into
+  // it, and objects that reach their keyboard through their owner, having
+  // none, reach it here.
+  TComponent* destination = nullptr;
 
   // --- whole streams ---
   // Reads the signature and the root record into root, or, when root is

@@ -1,41 +1,9 @@
-#include "clavo/model/keyboard/DesignerBuild.h"
+#include "clavo/model/keyboard/DesignHost.h"
 
 #include "clavo/model/controls/Control.h"
 #include "clavo/platform/Canvas.h"
 
 namespace clavo::model {
-
-namespace {
-bool gDesignerBuild = false;
-TqnKBKeyboard* (*gActiveKeyboard)(void*) = nullptr;
-void* gActiveKeyboardContext = nullptr;
-}  // namespace
-
-void SetActiveDesignKeyboard(TqnKBKeyboard* (*provider)(void* context), void* context) {
-  gActiveKeyboard = provider;
-  gActiveKeyboardContext = context;
-}
-
-TqnKBKeyboard* ActiveDesignKeyboard() {
-  return DesignerBuild() && gActiveKeyboard ? gActiveKeyboard(gActiveKeyboardContext) : nullptr;
-}
-
-namespace {
-void (*gLanguageObserver)(TqnKBKeyboard&, void*) = nullptr;
-void* gLanguageObserverContext = nullptr;
-}  // namespace
-
-void SetScriptLanguageObserver(void (*observer)(TqnKBKeyboard& keyboard, void* context), void* context) {
-  gLanguageObserver = observer;
-  gLanguageObserverContext = context;
-}
-
-void ScriptLanguageChanged(TqnKBKeyboard& keyboard) {
-  if (DesignerBuild() && gLanguageObserver) gLanguageObserver(keyboard, gLanguageObserverContext);
-}
-
-bool DesignerBuild() { return gDesignerBuild; }
-void SelectDesignerBuild(bool designer) { gDesignerBuild = designer; }
 
 GrabHandleRects LayoutGrabHandles(int w, int h) {
   constexpr int s = kGrabHandleSize;
@@ -55,7 +23,7 @@ DesignHost* DesignHostOf(const TControl& control) {
 }
 
 void PaintGrabHandles(Canvas& canvas, const TControl& object, const GrabHandleRects& handles) {
-  if (!DesignerBuild()) return;
+  if (!object.Designing()) return;
   const DesignHost* host = DesignHostOf(object);
   if (!host || !host->IsDesignSelected(&object)) return;
   const Color color = host->DesignSelectionCount() == 1 ? colors::clBtnText : colors::clBtnShadow;
