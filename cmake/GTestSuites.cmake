@@ -7,6 +7,8 @@
 #   WORKING_DIR  its working folder      PROPERTIES   test properties, as text
 #   SUITES_FILE  where the added tests are kept between runs
 
+set(RUN_SUITE "${CMAKE_CURRENT_LIST_DIR}/run-gtest-suite.sh")
+
 if(NOT EXISTS "${EXECUTABLE}")
   # Not built: a test that says so.
   get_filename_component(program "${EXECUTABLE}" NAME)
@@ -40,11 +42,13 @@ if(NOT EXISTS "${SUITES_FILE}" OR "${EXECUTABLE}" IS_NEWER_THAN "${SUITES_FILE}"
   foreach(suite ${suites})
     math(EXPR timeout "300 * ${cases_${suite}}")
     string(APPEND script
-      "add_test([==[${suite}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      # A suite whose cases were all skipped (no display, no sound
-      # server) counts as skipped.
+      "add_test([==[${suite}]==] [==[${RUN_SUITE}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] "
+      "[==[--gtest_filter=${suite}.*]==])\n"
+      # A suite whose cases were all skipped (no display, no sound server)
+      # counts as skipped; the runner tells it by its exit status, so that
+      # a failed case is never hidden behind the skipped ones.
       "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==] "
-      "TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==] ${PROPERTIES})\n")
+      "TIMEOUT ${timeout} SKIP_RETURN_CODE 77 ${PROPERTIES})\n")
   endforeach()
   file(WRITE "${SUITES_FILE}" "${script}")
 endif()
