@@ -42,9 +42,13 @@ if(NOT EXISTS "${SUITES_FILE}" OR "${EXECUTABLE}" IS_NEWER_THAN "${SUITES_FILE}"
     string(APPEND script
       "add_test([==[${suite}]==] ${EXECUTOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       # A suite whose cases were all skipped (no display, no sound
-      # server) counts as skipped.
+      # server) counts as skipped: none passed, and after that only the
+      # list of skipped cases, no failed one. (A match here wins over the
+      # exit status: "0 tests passed" alone also matches a suite whose
+      # cases all failed.)
       "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==] "
-      "TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==] ${PROPERTIES})\n")
+      "TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.([^[]|\\[  SKIPPED \\])*$]==] "
+      "${PROPERTIES})\n")
   endforeach()
   file(WRITE "${SUITES_FILE}" "${script}")
 endif()
