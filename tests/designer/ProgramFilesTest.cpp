@@ -6,7 +6,6 @@
 // memory to speak of, and the designer goes on: it starts, works and exits
 // writing its other files.
 #include <QApplication>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -14,7 +13,7 @@
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
 #include "MainWindowDriver.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/editors/SoundEditor.h"
 #include "clavo/designlib/qt/QtDialogs.h"
@@ -25,19 +24,15 @@ namespace clavo::designer::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using clavo::testing::SpecialFile;
-using Clock = std::chrono::steady_clock;
-
+using clavo::testing::NonRegularFile;
 // The faults these catch wait for ever (a FIFO's rescue then finds its
-// reader waiting) or read gigabytes (the memory shows it); the time is a
-// bound far beyond any machine, loaded and under the sanitizers, for a
-// read that never ends.
-constexpr auto kReadTime = std::chrono::seconds(60);
+// reader waiting), read a device or gigabytes (the bytes read and the
+// memory show it).
 constexpr long kReadMemory = 100L << 20;
 
-class DesignerSpecialFiles : public MainWindowFixture {
+class DesignerNonRegularFiles : public MainWindowFixture {
  protected:
-  DesignerSpecialFiles() {
+  DesignerNonRegularFiles() {
     registry_->setReporter([this](const std::string& m) { reports_.push_back(m); });
   }
 
@@ -46,32 +41,30 @@ class DesignerSpecialFiles : public MainWindowFixture {
   std::string debugLog() const { return DesignerFolderFile(setup_.programPath, "Debug.txt"); }
   std::string userReg() const { return RegistryPaths::inFolder(dir_.string()).currentUser; }
 
-  // The message of a refusal of `path` as `special` is, after `context`.
+  // The message of a refusal of `path` as `nonRegular` is, after `context`.
   static ::testing::AssertionResult refuses(const std::string& message, const std::string& context,
-                                            const std::string& path, SpecialFile special) {
+                                            const std::string& path, NonRegularFile nonRegular) {
     const std::string expected =
-        context + "Cannot open file \"" + path + "\". " + clavo::testing::infoOf(special).reason;
+        context + "Cannot open file \"" + path + "\". " + clavo::testing::infoOf(nonRegular).reason;
     if (message.rfind(expected, 0) == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "\"" << message << "\" does not start with \"" << expected << "\"";
   }
 
-  // Runs `step` and checks that it took little time and memory.
+  // Runs `step` and checks that it read little and took little memory.
   template <class Step>
   void measured(const Step& step) {
     clavo::testing::PeakMemory memory;
-    const auto started = Clock::now();
+    clavo::testing::BytesRead bytes;
     step();
-    const auto took = Clock::now() - started;
-    EXPECT_LT(took, kReadTime);
+    EXPECT_LT(bytes.growth(), clavo::testing::kReadNothingToSpeakOf);
     EXPECT_LT(memory.growth(), kReadMemory);
-    std::printf("%lld ms, %ld KiB\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
-                memory.growth() >> 10);
+    std::printf("read %ld KiB, peak grew %ld KiB\n", bytes.growth() >> 10, memory.growth() >> 10);
   }
 
   std::vector<std::string> reports_;
 };
 
-TEST_F(DesignerSpecialFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
+TEST_F(DesignerNonRegularFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
   struct File {
     const char* name;
     std::string path;
@@ -85,14 +78,14 @@ TEST_F(DesignerSpecialFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
       {"debug log", debugLog(), false},
       {"user settings", userReg(), false},
   };
-  for (SpecialFile special : clavo::testing::kSpecialFiles) {
+  for (NonRegularFile nonRegular : clavo::testing::kNonRegularFiles) {
     for (const File& f : files) {
-      SCOPED_TRACE(std::string(f.name) + " as " + clavo::testing::infoOf(special).what);
+      SCOPED_TRACE(std::string(f.name) + " as " + clavo::testing::infoOf(nonRegular).what);
       for (const std::string& p : {def(), opt(), debugLog(), userReg()}) fs::remove_all(p);
       const std::string& path = f.path;
-      clavo::testing::makeSpecialFile(special, path);
+      clavo::testing::makeNonRegularFile(nonRegular, path);
       const fs::file_type type = fs::symlink_status(path).type();
-      clavo::testing::FifoRescue rescue(path, std::chrono::seconds(20));
+      clavo::testing::FifoRescue rescue(path);
       ui_.messages.clear();
       reports_.clear();
       measured([&] {
@@ -112,7 +105,7 @@ TEST_F(DesignerSpecialFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
       // One message names the file: in a box, or from the registry.
       const std::vector<std::string>& said = path == userReg() ? reports_ : ui_.messages;
       ASSERT_FALSE(said.empty());
-      EXPECT_TRUE(refuses(said[0], f.named ? "Error reading " + path + ":\r\n" : "", path, special));
+      EXPECT_TRUE(refuses(said[0], f.named ? "Error reading " + path + ":\r\n" : "", path, nonRegular));
       EXPECT_EQ(fs::symlink_status(path).type(), type);
       // The other files were written at exit.
       for (const std::string& other : {def(), opt(), debugLog()})
@@ -121,7 +114,7 @@ TEST_F(DesignerSpecialFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
   }
 }
 
-TEST_F(DesignerSpecialFiles, FilesItOpensOnDemandAreRefusedWithAMessage) {
+TEST_F(DesignerNonRegularFiles, FilesItOpensOnDemandAreRefusedWithAMessage) {
   openMainWindow();
   const std::string path = (dir_ / "chosen").string();
   struct Reader {
@@ -161,16 +154,16 @@ TEST_F(DesignerSpecialFiles, FilesItOpensOnDemandAreRefusedWithAMessage) {
        },
        ""},
   };
-  for (SpecialFile special : clavo::testing::kSpecialFiles) {
-    clavo::testing::makeSpecialFile(special, path);
-    clavo::testing::FifoRescue rescue(path, std::chrono::seconds(20));
+  for (NonRegularFile nonRegular : clavo::testing::kNonRegularFiles) {
+    clavo::testing::makeNonRegularFile(nonRegular, path);
+    clavo::testing::FifoRescue rescue(path);
     for (const Reader& r : readers) {
-      SCOPED_TRACE(std::string(r.name) + " as " + clavo::testing::infoOf(special).what);
+      SCOPED_TRACE(std::string(r.name) + " as " + clavo::testing::infoOf(nonRegular).what);
       ui_.messages.clear();
       std::string message;
       measured([&] { message = r.read(); });
       EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
-      EXPECT_TRUE(refuses(message, r.context, path, special));
+      EXPECT_TRUE(refuses(message, r.context, path, nonRegular));
       EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
     }
   }

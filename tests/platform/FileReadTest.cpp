@@ -4,10 +4,9 @@
 // whole. And the registry, which reads and writes its files through it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/FileRead.h"
 #include "clavo/platform/Registry.h"
@@ -17,7 +16,12 @@ namespace clavo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::SpecialFile;
+using testing::NonRegularFile;
+
+// Less than one read of a reader's buffer: what the checks themselves read
+// from /proc is a few KiB; a reader that reads a device or a sparse file
+// reads more.
+constexpr long kNothingRead = 64 << 10;
 
 class FileRead : public ::testing::Test {
  protected:
@@ -45,18 +49,19 @@ class FileRead : public ::testing::Test {
 TEST_F(FileRead, WhatIsNoRegularFileIsRefusedAtOnceWithItsName) {
   const FileKind kinds[] = {FileKind::Keyboard, FileKind::Registry, FileKind::Designer, FileKind::Sound,
                             FileKind::Picture, FileKind::Other};
-  for (SpecialFile special : testing::kSpecialFiles) {
-    SCOPED_TRACE(testing::infoOf(special).what);
-    const fs::path path = dir_ / "special";
-    testing::makeSpecialFile(special, path);
-    testing::FifoRescue rescue(path, std::chrono::seconds(10));
+  for (NonRegularFile nonRegular : testing::kNonRegularFiles) {
+    SCOPED_TRACE(testing::infoOf(nonRegular).what);
+    const fs::path path = dir_ / "nofile";
+    testing::makeNonRegularFile(nonRegular, path);
+    testing::FifoRescue rescue(path);
     for (FileKind kind : kinds) {
       testing::PeakMemory memory;
-      const auto started = std::chrono::steady_clock::now();
+      testing::BytesRead bytes;
       const std::string error = errorOf(path.string(), kind);
-      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+      EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
+      EXPECT_LT(bytes.growth(), kNothingRead);
       EXPECT_LT(memory.growth(), 16 << 20);
-      EXPECT_EQ(error.rfind("Cannot open file \"" + path.string() + "\". " + testing::infoOf(special).reason, 0), 0u)
+      EXPECT_EQ(error.rfind("Cannot open file \"" + path.string() + "\". " + testing::infoOf(nonRegular).reason, 0), 0u)
           << error;
     }
   }
@@ -92,53 +97,57 @@ TEST_F(FileRead, NothingUnderTheNameIsNoFileAndAnythingElseIsThere) {
   EXPECT_THROW(readFile((dir_ / "missing").string()), EStreamError);
 }
 
-// The registry's files as special files: each is reported, reads as empty,
-// is never written (the special file stays), and no call waits.
-TEST_F(FileRead, TheRegistryReportsSpecialFilesAndLeavesThemAlone) {
+// The registry's files as files that are no files: each is reported, reads
+// as empty, is never written (what is there stays), and no call waits.
+TEST_F(FileRead, TheRegistryReportsFilesThatAreNoFilesAndLeavesThemAlone) {
   const RegistryPaths paths = RegistryPaths::inFolder(dir_.string());
-  for (SpecialFile special : testing::kSpecialFiles) {
-    SCOPED_TRACE(testing::infoOf(special).what);
-    for (const std::string& file : {paths.currentUser, paths.classesRoot}) testing::makeSpecialFile(special, file);
+  for (NonRegularFile nonRegular : testing::kNonRegularFiles) {
+    SCOPED_TRACE(testing::infoOf(nonRegular).what);
+    for (const std::string& file : {paths.currentUser, paths.classesRoot})
+      testing::makeNonRegularFile(nonRegular, file);
     const fs::file_type type = fs::symlink_status(paths.currentUser).type();
-    testing::FifoRescue userRescue(paths.currentUser, std::chrono::seconds(10));
-    testing::FifoRescue classesRescue(paths.classesRoot, std::chrono::seconds(10));
+    testing::FifoRescue userRescue(paths.currentUser);
+    testing::FifoRescue classesRescue(paths.classesRoot);
     Registry registry(paths);
     std::vector<std::string> reports;
     registry.setReporter([&](const std::string& m) { reports.push_back(m); });
     testing::PeakMemory memory;
-    const auto started = std::chrono::steady_clock::now();
+    testing::BytesRead bytes;
     RegKey key;
-    EXPECT_EQ(registry.openKey(RootKey::CurrentUser, "\Software", KEY_READ, key), RegResult::FileNotFound);
-    EXPECT_EQ(registry.createKey(RootKey::CurrentUser, "\Software\Quillon", KEY_ALL_ACCESS, key),
+    EXPECT_EQ(registry.openKey(RootKey::CurrentUser, "\\Software", KEY_READ, key), RegResult::FileNotFound);
+    EXPECT_EQ(registry.createKey(RootKey::CurrentUser, "\\Software\\Quillon", KEY_ALL_ACCESS, key),
               RegResult::IoFailed);
-    EXPECT_EQ(registry.createKey(RootKey::ClassesRoot, "\Clavo.qnSoftkeys", KEY_ALL_ACCESS, key),
+    EXPECT_EQ(registry.createKey(RootKey::ClassesRoot, "\\Clavo.qnSoftkeys", KEY_ALL_ACCESS, key),
               RegResult::IoFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_FALSE(userRescue.rescued() || classesRescue.rescued()) << "it waited for a writer of the FIFO";
+    EXPECT_LT(bytes.growth(), kNothingRead);
     EXPECT_LT(memory.growth(), 16 << 20);
     ASSERT_EQ(reports.size(), 4u);  // each file when read, and when written
-    for (const std::string& r : reports) EXPECT_NE(r.find(testing::infoOf(special).reason), std::string::npos) << r;
+    for (const std::string& r : reports) EXPECT_NE(r.find(testing::infoOf(nonRegular).reason), std::string::npos) << r;
     EXPECT_NE(reports[0].find(paths.currentUser), std::string::npos) << reports[0];
     for (const std::string& file : {paths.currentUser, paths.classesRoot}) {
       EXPECT_EQ(fs::symlink_status(file).type(), type) << file;
-      if (special == SpecialFile::Sparse) EXPECT_EQ(fs::file_size(file), std::uintmax_t(4) << 30);
+      if (nonRegular == NonRegularFile::Sparse) EXPECT_EQ(fs::file_size(file), std::uintmax_t(4) << 30);
     }
   }
 }
 
 TEST_F(FileRead, ALockFileThatIsNoFileStopsTheWriteWithoutWaiting) {
   const RegistryPaths paths = RegistryPaths::inFolder(dir_.string());
-  for (SpecialFile special : {SpecialFile::Fifo, SpecialFile::DevZero, SpecialFile::Folder, SpecialFile::LinkLoop}) {
-    SCOPED_TRACE(testing::infoOf(special).what);
-    testing::makeSpecialFile(special, paths.currentUser + ".lock");
-    testing::FifoRescue rescue(paths.currentUser + ".lock", std::chrono::seconds(10));
+  for (NonRegularFile nonRegular :
+       {NonRegularFile::Fifo, NonRegularFile::DevZero, NonRegularFile::Folder, NonRegularFile::LinkLoop}) {
+    SCOPED_TRACE(testing::infoOf(nonRegular).what);
+    testing::makeNonRegularFile(nonRegular, paths.currentUser + ".lock");
+    testing::FifoRescue rescue(paths.currentUser + ".lock");
     Registry registry(paths);
     std::vector<std::string> reports;
     registry.setReporter([&](const std::string& m) { reports.push_back(m); });
-    const auto started = std::chrono::steady_clock::now();
+    testing::BytesRead bytes;
     RegKey key;
-    EXPECT_EQ(registry.createKey(RootKey::CurrentUser, "\Software\Quillon", KEY_ALL_ACCESS, key),
+    EXPECT_EQ(registry.createKey(RootKey::CurrentUser, "\\Software\\Quillon", KEY_ALL_ACCESS, key),
               RegResult::IoFailed);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_FALSE(rescue.rescued()) << "it waited on the FIFO";
+    EXPECT_LT(bytes.growth(), kNothingRead);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("Cannot lock \"" + paths.currentUser + ".lock\". ", 0), 0u) << reports[0];
     EXPECT_FALSE(fs::exists(paths.currentUser));
@@ -149,7 +158,7 @@ TEST_F(FileRead, ALockFileThatIsNoFileStopsTheWriteWithoutWaiting) {
 // comes first follows the name too, and must not raise.
 TEST_F(FileRead, ASaveOntoALinkLoopFailsWithItsNameAndRaisesNothingElse) {
   const std::string path = (dir_ / "user.reg").string();
-  testing::makeSpecialFile(SpecialFile::LinkLoop, path);
+  testing::makeNonRegularFile(NonRegularFile::LinkLoop, path);
   EXPECT_NO_THROW(removeStaleTemporaries(path));
   try {
     writeFileAtomic(path, "x");

@@ -68,7 +68,7 @@ TEST(Stream, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
 }
 
 // What a save does to what stands at the target path.
-TEST(Stream, AtomicWriteKeepsLinksModesAndSpecialFiles) {
+TEST(Stream, AtomicWriteKeepsLinksModesAndNonRegularFiles) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("clavo-stream-kinds-" + std::to_string(::getpid()));
   fs::remove_all(dir);

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 
 #include "KbConv.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "clavo/platform/Stream.h"
 
 using namespace clavo;
@@ -108,18 +107,19 @@ TEST_F(Kbconv, HelpPrintsTheUsageOnStandardOutput) {
 // nothing.
 TEST_F(Kbconv, InputThatIsNoFileOrNeverEndsFailsAtOnce) {
   const fs::path in = dir_ / "in.kbt";
-  for (clavo::testing::SpecialFile special : clavo::testing::kSpecialFiles) {
-    clavo::testing::makeSpecialFile(special, in);
-    clavo::testing::FifoRescue rescue(in, std::chrono::seconds(20));
+  for (clavo::testing::NonRegularFile nonRegular : clavo::testing::kNonRegularFiles) {
+    clavo::testing::makeNonRegularFile(nonRegular, in);
+    clavo::testing::FifoRescue rescue(in);
     for (const char* command : {"keyboard", "totext", "tobinary"}) {
-      SCOPED_TRACE(std::string(command) + " from " + clavo::testing::infoOf(special).what);
+      SCOPED_TRACE(std::string(command) + " from " + clavo::testing::infoOf(nonRegular).what);
       clavo::testing::PeakMemory memory;
-      const auto started = std::chrono::steady_clock::now();
+      clavo::testing::BytesRead bytes;
       EXPECT_EQ(run({command, in.string(), path("out.kbt")}), 1);
-      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+      EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
+      EXPECT_LT(bytes.growth(), clavo::testing::kReadNothingToSpeakOf);
       EXPECT_LT(memory.growth(), 100L << 20);
-      EXPECT_EQ(err_.str(), "Cannot open file \"" + in.string() + "\". " + clavo::testing::infoOf(special).reason +
-                                (special == clavo::testing::SpecialFile::Sparse
+      EXPECT_EQ(err_.str(), "Cannot open file \"" + in.string() + "\". " + clavo::testing::infoOf(nonRegular).reason +
+                                (nonRegular == clavo::testing::NonRegularFile::Sparse
                                      ? ": a keyboard file holds at most 64 MiB\n"
                                      : "\n"));
       EXPECT_FALSE(fs::exists(path("out.kbt")));

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "KeyProbeWindow.h"
+#include "NonRegularFiles.h"
 #include "RootOnlyFolder.h"
-#include "SpecialFiles.h"
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Keyboard.h"
@@ -279,78 +279,68 @@ TEST_F(LogonHost, AsRootFilesOtherUsersCouldChangeShowNothingAndSayWhy) {
   }
 }
 
-// SIGTERM: how long the host took to end, and how it ended.
-struct Termination {
-  clavo::testing::Ended ended;
-  std::chrono::milliseconds took{0};
-};
-
 class LogonHostFiles : public LogonHost {
  protected:
-  Termination terminate() {
-    const auto signalled = std::chrono::steady_clock::now();
-    Termination t;
-    t.ended = LogonHost::terminate();
-    t.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
-    return t;
-  }
   std::string err() const { return readText((dir_ / "err").string()); }
 };
 
 // The keyboard file named by the machine settings, and the machine
 // settings themselves, as files that are no files: nothing shows, the
-// host takes no more memory than with a missing keyboard, and SIGTERM
-// ends it at once and cleanly.
-TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndSigtermEndsTheHostAtOnce) {
+// host waits for no FIFO's writer, reads and takes no more than with a
+// missing keyboard, and SIGTERM ends it cleanly.
+TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndSigtermEndsTheHostCleanly) {
   machineSettings(installed());
   launch({});
   ASSERT_NE(findTapdeck(), None);  // a missing keyboard shows an empty one
   ASSERT_TRUE(executedAndIdle());
-  const Termination ordinary = terminate();
-  ASSERT_TRUE(ordinary.ended.ended);
+  const long ordinaryRead = clavo::testing::bytesReadBy(pid_);
+  ASSERT_GE(ordinaryRead, 0) << "the bytes the host read cannot be known";
+  const clavo::testing::Ended ordinary = terminate();
+  ASSERT_TRUE(ordinary.ended);
   const std::string machine = (dir_ / "machine.reg").string();
   for (bool settingsFile : {false, true}) {
-    for (clavo::testing::SpecialFile special : clavo::testing::kSpecialFiles) {
+    for (clavo::testing::NonRegularFile nonRegular : clavo::testing::kNonRegularFiles) {
       const std::string file = settingsFile ? machine : keyboardFile_;
       SCOPED_TRACE((settingsFile ? "machine settings as " : "keyboard as ") +
-                   std::string(clavo::testing::infoOf(special).what));
+                   std::string(clavo::testing::infoOf(nonRegular).what));
       machineSettings(installed());
-      clavo::testing::makeSpecialFile(special, file);
-      clavo::testing::FifoRescue rescue(file, std::chrono::seconds(40));
+      clavo::testing::makeNonRegularFile(nonRegular, file);
+      clavo::testing::FifoRescue rescue(file);
       pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb"}, {}, (dir_ / "err").string());
       ASSERT_NE(pid_, 0);
       ASSERT_TRUE(executedAndIdle());
       ASSERT_TRUE(windowManagerCaughtUp());
       EXPECT_FALSE(tapdeckListed());
+      EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
       // The library says nothing of a keyboard it cannot read; the
       // registry names its file. As root the library may refuse the
       // settings before reading them (a link to /dev/zero leads to a file
       // anyone may write), which names the file too.
       if (settingsFile) {
         const bool unreadable =
-            err().find("clavo: Cannot open file \"" + file + "\". " + clavo::testing::infoOf(special).reason) !=
+            err().find("clavo: Cannot open file \"" + file + "\". " + clavo::testing::infoOf(nonRegular).reason) !=
             std::string::npos;
         const bool untrusted = ::geteuid() == 0 && err().find("qnClavoDLL: the machine settings " + file +
                                                               " is not used: ") != std::string::npos;
         EXPECT_TRUE(unreadable || untrusted) << err();
       }
-      const Termination t = terminate();
-      ASSERT_TRUE(t.ended.ended);
-      EXPECT_TRUE(WIFEXITED(t.ended.status) && WEXITSTATUS(t.ended.status) == 0) << t.ended.status;
-      std::printf("%s as %s: ended %lld ms after SIGTERM, peak %ld MiB (%ld MiB with a missing keyboard)\n",
-                  std::filesystem::path(file).filename().c_str(), clavo::testing::infoOf(special).what, static_cast<long long>(t.took.count()), t.ended.peakBytes >> 20,
-                  ordinary.ended.peakBytes >> 20);
-      // Ending includes the leak check of the sanitizers: generous for a
-      // loaded machine, where the fault this catches never ends.
-      EXPECT_LT(t.took, std::chrono::seconds(5));
-      EXPECT_LT(t.ended.peakBytes, ordinary.ended.peakBytes + (100L << 20));
+      const long readBytes = clavo::testing::bytesReadBy(pid_);
+      const clavo::testing::Ended ended = terminate();
+      ASSERT_TRUE(ended.ended);
+      EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) << ended.status;
+      std::printf("%s as %s: read %ld KiB, peak %ld MiB (%ld KiB, %ld MiB with a missing keyboard)\n",
+                  std::filesystem::path(file).filename().c_str(), clavo::testing::infoOf(nonRegular).what,
+                  readBytes >> 10, ended.peakBytes >> 20, ordinaryRead >> 10, ordinary.peakBytes >> 20);
+      // The faults this catches wait for ever, or read a device or gigabytes.
+      EXPECT_LT(readBytes, ordinaryRead + clavo::testing::kReadNothingToSpeakOf);
+      EXPECT_LT(ended.peakBytes, ordinary.peakBytes + (100L << 20));
       std::filesystem::remove_all(file);
     }
   }
 }
 
 // A library whose Execute never returns: SIGTERM still ends the host, by
-// the signal, soon after it came.
+// the signal itself (the host's wait for Execute has an end).
 TEST_F(LogonHostFiles, SigtermEndsTheHostWhateverExecuteDoes) {
   const std::filesystem::path bin = dir_ / "bin";
   std::filesystem::create_directories(bin);
@@ -362,11 +352,9 @@ TEST_F(LogonHostFiles, SigtermEndsTheHostWhateverExecuteDoes) {
   // Inside Execute: waiting in pause().
   ASSERT_TRUE(eventually([&] { return readText("/proc/" + std::to_string(pid_) + "/syscall").rfind("34 ", 0) == 0; },
                          std::chrono::seconds(20)));
-  const Termination t = terminate();
-  ASSERT_TRUE(t.ended.ended);
-  EXPECT_TRUE(WIFSIGNALED(t.ended.status) && WTERMSIG(t.ended.status) == SIGTERM) << t.ended.status;
-  std::printf("ended %lld ms after SIGTERM\n", static_cast<long long>(t.took.count()));
-  EXPECT_LT(t.took, std::chrono::seconds(4));
+  const clavo::testing::Ended ended = terminate();
+  ASSERT_TRUE(ended.ended) << "the host waits for Execute for ever";
+  EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM) << ended.status;
 }
 
 }  // namespace

@@ -33,6 +33,20 @@ void pressAThenButton3(Display* d) {
   XSync(d, False);
 }
 
+// Puts the pointer over the window that has the focus (the probe's): a
+// button pressed over the desktop opens the window manager's menu, which
+// takes the keyboard, and the probe would never see the key's release.
+void pointAtTheFocus(Display* d) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, focus, DefaultRootWindow(d), 10, 10, &x, &y, &child);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XSync(d, False);
+}
+
 // Another client presses them and is killed before it lets them go, as a
 // program killed between a press and its release.
 void pressInAClientKilledBeforeTheRelease(Display*) {
@@ -68,6 +82,7 @@ TEST(HeldInput, AKeyLeftDownIsNamedReleasedAndFailsTheTest) {
     releaseInputLeftBefore(display);
     auto probe = KeyProbeWindow::open();
     ASSERT_NE(probe, nullptr);
+    pointAtTheFocus(display);
 
     c.press(display);
     const std::string a = "a (keycode " + std::to_string(XKeysymToKeycode(display, XK_a)) + ")";

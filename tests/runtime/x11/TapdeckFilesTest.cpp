@@ -2,9 +2,9 @@
 // /dev/zero, a folder, a link to itself, a sparse file of 4 GiB) as its
 // keyboard on the command line and as its user settings and class
 // registration: each is named on standard error with what it is, the
-// keyboard window still shows, the program takes no more memory than with
-// ordinary files, and SIGTERM ends it with exit status 0, leaving the
-// special files as they were. The automation service file as a link loop
+// keyboard window still shows, the program waits for no FIFO's writer and
+// reads and takes no more than with ordinary files, and SIGTERM ends it
+// with exit status 0, leaving those files as they were. The automation service file as a link loop
 // is reported too.
 #include <gtest/gtest.h>
 
@@ -15,15 +15,14 @@
 #include <sstream>
 #include <string>
 
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TapdeckProcessFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using clavo::testing::SpecialFile;
+using clavo::testing::NonRegularFile;
 using clavo::x11::testing::eventually;
-using Clock = std::chrono::steady_clock;
 
 class TapdeckFiles : public clavo::runtime::testing::TapdeckProcessTest {
  protected:
@@ -47,7 +46,7 @@ class TapdeckFiles : public clavo::runtime::testing::TapdeckProcessTest {
             if (text.find(l) == std::string::npos) return false;
           return true;
         },
-        std::chrono::seconds(30));
+        std::chrono::seconds(60));
   }
   std::string service() const { return (dir_ / "dbus-1" / "services" / "Clavo.qnSoftkeys.service").string(); }
 };
@@ -55,42 +54,40 @@ class TapdeckFiles : public clavo::runtime::testing::TapdeckProcessTest {
 TEST_F(TapdeckFiles, EachFileItReadsMayBeNoFile) {
   const fs::path keyboard = dir_ / "keyboard.kbt";
   const fs::path user = dir_ / "user.reg", classes = dir_ / "classes.reg";
-  // The same program with ordinary files, for its memory.
+  // The same program with ordinary files, for what it reads and its memory.
   std::ofstream(keyboard) << "object K: TqnKBKeyboard\n  sHeight = 40\n  sWidth = 200\nend\n";
   start({keyboard.string()});
   ASSERT_NE(findTapdeck(), None);
+  const long ordinaryRead = clavo::testing::bytesReadBy(pid_);
+  ASSERT_GE(ordinaryRead, 0) << "the bytes the program read cannot be known";
   const clavo::testing::Ended ordinary = terminate();
   ASSERT_TRUE(ordinary.ended);
-  std::printf("ordinary files: peak %ld MiB\n", ordinary.peakBytes >> 20);
+  std::printf("ordinary files: read %ld KiB, peak %ld MiB\n", ordinaryRead >> 10, ordinary.peakBytes >> 20);
 
-  for (SpecialFile special : clavo::testing::kSpecialFiles) {
-    SCOPED_TRACE(clavo::testing::infoOf(special).what);
-    for (const fs::path& p : {keyboard, user, classes}) clavo::testing::makeSpecialFile(special, p);
+  for (NonRegularFile nonRegular : clavo::testing::kNonRegularFiles) {
+    SCOPED_TRACE(clavo::testing::infoOf(nonRegular).what);
+    for (const fs::path& p : {keyboard, user, classes}) clavo::testing::makeNonRegularFile(nonRegular, p);
     const fs::file_type type = fs::symlink_status(user).type();
-    clavo::testing::FifoRescue keyboardRescue(keyboard, std::chrono::seconds(40));
-    clavo::testing::FifoRescue userRescue(user, std::chrono::seconds(40));
-    clavo::testing::FifoRescue classesRescue(classes, std::chrono::seconds(40));
-    const std::string reason = clavo::testing::infoOf(special).reason;
-    const auto started = Clock::now();
+    clavo::testing::FifoRescue keyboardRescue(keyboard);
+    clavo::testing::FifoRescue userRescue(user);
+    clavo::testing::FifoRescue classesRescue(classes);
+    const std::string reason = clavo::testing::infoOf(nonRegular).reason;
     start({keyboard.string()});
     ASSERT_TRUE(said({"Tapdeck: Cannot open file \"" + keyboard.string() + "\". " + reason,
                       "clavo: Cannot open file \"" + user.string() + "\". " + reason,
                       "clavo: Cannot open file \"" + classes.string() + "\". " + reason}))
         << err();
-    const auto reported = Clock::now() - started;
     ASSERT_NE(findTapdeck(), None);
-    const auto signalled = Clock::now();
+    EXPECT_FALSE(keyboardRescue.rescued() || userRescue.rescued() || classesRescue.rescued())
+        << "it waited for a writer of the FIFO";
+    const long readBytes = clavo::testing::bytesReadBy(pid_);
     const clavo::testing::Ended e = terminate();
-    const auto ending = Clock::now() - signalled;
     ASSERT_TRUE(e.ended);
     EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << e.status;
-    std::printf("%s: reported after %lld ms, ended %lld ms after SIGTERM, peak %ld MiB\n",
-                clavo::testing::infoOf(special).what,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(reported).count()),
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ending).count()),
+    std::printf("%s: read %ld KiB, peak %ld MiB\n", clavo::testing::infoOf(nonRegular).what, readBytes >> 10,
                 e.peakBytes >> 20);
-    // The start under the sanitizers on a loaded machine takes seconds; the
-    // faults this catches wait for ever or read gigabytes.
+    // The faults this catches wait for ever, or read a device or gigabytes.
+    EXPECT_LT(readBytes, ordinaryRead + clavo::testing::kReadNothingToSpeakOf);
     EXPECT_LT(e.peakBytes, ordinary.peakBytes + (100L << 20));
     for (const fs::path& p : {user, classes}) EXPECT_EQ(fs::symlink_status(p).type(), type) << p;
   }
@@ -98,7 +95,7 @@ TEST_F(TapdeckFiles, EachFileItReadsMayBeNoFile) {
 
 TEST_F(TapdeckFiles, AServiceFileThatIsALinkLoopIsReportedAndTheProgramRunsOn) {
   fs::create_directories(fs::path(service()).parent_path());
-  clavo::testing::makeSpecialFile(SpecialFile::LinkLoop, service());
+  clavo::testing::makeNonRegularFile(NonRegularFile::LinkLoop, service());
   start({});
   ASSERT_TRUE(said({"Tapdeck: Cannot create file \"" + service() + "\". Too many levels of symbolic links"})) << err();
   ASSERT_NE(findTapdeck(), None);

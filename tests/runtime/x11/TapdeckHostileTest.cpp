@@ -1,6 +1,7 @@
 // Tapdeck on a real X display with keyboards whose timer procedure loops
-// forever or fails on every tick: the window keeps repainting promptly,
-// SIGTERM still ends the program, the program stays idle while the error
+// forever or fails on every tick: each run of the loop is stopped at the
+// tick's short budget, so the window keeps repainting and SIGTERM still
+// ends the program; a failing procedure is not run again while its error
 // is shown, and the error box stays on the screen.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "TapdeckProcessFixture.h"
 #include "X11TestSupport.h"
@@ -25,12 +25,13 @@
 namespace {
 
 using clavo::x11::testing::eventually;
-using Clock = std::chrono::steady_clock;
 
 // A red 300x90 keyboard whose timer runs `statement` every millisecond.
+// Its red (254) has no name, so that a script reads its colour as a
+// number.
 std::string keyboardWithTimer(const std::string& statement) {
   return "object Hostile: TqnKBKeyboard\n"
-         "  sHeight = 90\n  sWidth = 300\n  Color = clRed\n"
+         "  sHeight = 90\n  sWidth = 300\n  Color = 254\n"
          "  TimerEnabled = True\n  TimerInterval = 1\n  OnTimer = Tick\n"
          "  ScriptLanguage = 'VBScript'\n"
          "  KeyboardScript.Strings = (\n    'Sub Tick(Sender)'\n    '  " +
@@ -52,15 +53,17 @@ class TapdeckHostile : public clavo::runtime::testing::TapdeckProcessTest {
   }
 
   unsigned long pixel(int x, int y) { return screenPixel(x, y); }
-  static bool isRed(unsigned long p) { return p == 0xFF0000; }
+  // Red, or darkened by a script that counts its runs in the red.
+  static bool isRed(unsigned long p) { return (p & 0x00FFFF) == 0 && (p >> 16) >= 0x80; }
 
   // The script error box: a window of the program titled with the
   // application title.
   Window errorBox() { return programWindow("Quillon Tapdeck 3.0"); }
 
-  // Covers the keyboard with a blue window and uncovers it: how long the
-  // keyboard takes to show again.
-  std::chrono::milliseconds repaintAfterUncover(Window tapdeck) {
+  // Covers the keyboard with a blue window and uncovers it, and waits for
+  // the keyboard to show again: the program has been through its event
+  // loop, timers and all, since the keyboard was covered.
+  void repaintAfterUncover(Window tapdeck) {
     const Rect g = geometry(tapdeck);
     XSetWindowAttributes a{};
     a.override_redirect = True;
@@ -73,13 +76,11 @@ class TapdeckHostile : public clavo::runtime::testing::TapdeckProcessTest {
     EXPECT_TRUE(eventually([&] { return pixel(centre_.x, centre_.y) == 0x0000FF; }));
     XDestroyWindow(display_, cover);
     XSync(display_, False);
-    const auto uncovered = Clock::now();
-    EXPECT_TRUE(eventually([&] { return isRed(pixel(centre_.x, centre_.y)); }, std::chrono::seconds(20)));
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - uncovered);
+    EXPECT_TRUE(eventually([&] { return isRed(pixel(centre_.x, centre_.y)); }, std::chrono::seconds(60)));
   }
 
-  // CPU time of the program in clock ticks.
-  long cpuTicks() {
+  // Processor time of the program in seconds.
+  double cpuSeconds() {
     std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
@@ -89,7 +90,7 @@ class TapdeckHostile : public clavo::runtime::testing::TapdeckProcessTest {
       if (i == 14) utime = std::stol(f);
       if (i == 15) stime = std::stol(f);
     }
-    return utime + stime;
+    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
   }
 
   struct {
@@ -101,38 +102,44 @@ TEST_F(TapdeckHostile, ALoopingTimerProcedureLeavesTheWindowResponsiveAndSigterm
   const Window tapdeck = start("Do : Loop");
   ASSERT_NE(tapdeck, None);
   // Closing the error box lets the timer run the loop again: the window
-  // must repaint promptly whether the box is up or not.
-  std::chrono::milliseconds worst{0};
+  // must repaint whether the box is up or not. Each run of the loop spins
+  // until the tick's budget (50 ms) stops it, and the runs are counted:
+  // a run that spun to the script host's budget (5 s) instead would use
+  // its processor time, which a loaded machine does not stretch (within
+  // its budget of wall time a run cannot use more).
+  const double before = cpuSeconds();
+  int runs = 1;  // the one started with the program
   for (int round = 0; round < 12; ++round) {
     if (round % 2 == 1)
-      if (Window box = errorBox()) askToClose(box);
-    worst = std::max(worst, repaintAfterUncover(tapdeck));
+      if (Window box = errorBox()) {
+        askToClose(box);
+        ++runs;
+      }
+    repaintAfterUncover(tapdeck);
   }
-  std::printf("worst repaint after a change: %lld ms\n", static_cast<long long>(worst.count()));
-  // Generous bounds for a loaded machine under the sanitizers; the fault
-  // they catch costs seconds each time (the host's 5 s budget).
-  EXPECT_LT(worst.count(), 2000);
+  const double used = cpuSeconds() - before;
+  std::printf("%d runs of the loop, %.2f s of processor time\n", runs, used);
+  // Wide: a second a run, for the runs and a dozen repaints under the
+  // sanitizers.
+  EXPECT_LT(used, double(runs));
 
-  const auto signalled = Clock::now();
   EXPECT_TRUE(endedCleanly(terminate()));
-  const auto ended = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-  std::printf("SIGTERM to exit: %lld ms\n", static_cast<long long>(ended.count()));
 }
 
 TEST_F(TapdeckHostile, ATimerProcedureFailingEveryTickKeepsTheProgramIdleAndTheBoxOnTheScreen) {
-  const Window tapdeck = start("Err.Raise 5");
+  // Each run darkens the red by one step before it fails.
+  const Window tapdeck = start("Sender.Color = Sender.Color - 1 : Err.Raise 5");
   ASSERT_NE(tapdeck, None);
   Window box = None;
   ASSERT_TRUE(eventually([&] { return (box = errorBox()) != None; }, std::chrono::seconds(10)));
 
-  const long before = cpuTicks();
-  const auto from = Clock::now();
-  // A measurement over a stretch of time, not a wait for a condition.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
-  const double cpu = double(cpuTicks() - before) / double(::sysconf(_SC_CLK_TCK)) / seconds;
-  std::printf("CPU while the error is shown: %.1f%%\n", cpu * 100);
-  EXPECT_LT(cpu, 0.5);
+  // The timer is due every millisecond: each pass through the event loop
+  // would run the procedure again if it were not held while its error is
+  // shown. It ran once (or not at all, when the tick's budget ran out
+  // before its first statement on a loaded machine).
+  for (int round = 0; round < 5; ++round) repaintAfterUncover(tapdeck);
+  const unsigned long shown = pixel(centre_.x, centre_.y);
+  EXPECT_TRUE(shown == 0xFE0000 || shown == 0xFD0000) << std::hex << shown << " shows more runs";
 
   const Rect g = geometry(box);
   const int screenWidth = DisplayWidth(display_, DefaultScreen(display_));

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "HeldInput.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TapdeckLauncher.h"
 #include "X11TestSupport.h"
 

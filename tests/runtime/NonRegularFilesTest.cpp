@@ -5,11 +5,10 @@
 // names the file, takes no memory to speak of, and the keyboard stays.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
+#include "NonRegularFiles.h"
 #include "ScriptFixtures.h"
-#include "SpecialFiles.h"
 #include "TakeErrorInfo.h"
 #include "TapdeckFixture.h"
 #include "clavo/model/keyboard/Image.h"
@@ -20,12 +19,12 @@
 namespace clavo::runtime::testing {
 namespace {
 
-using clavo::testing::SpecialFile;
+using clavo::testing::NonRegularFile;
 namespace st = scripting::testing;
 
-class RuntimeSpecialFiles : public TapdeckFixture {};
+class RuntimeNonRegularFiles : public TapdeckFixture {};
 
-TEST_F(RuntimeSpecialFiles, EachReaderEndsInAnErrorNamingTheFile) {
+TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
   const std::string path = (dir / "chosen.bmp").string();
   struct Reader {
     const char* name;
@@ -59,19 +58,20 @@ TEST_F(RuntimeSpecialFiles, EachReaderEndsInAnErrorNamingTheFile) {
          return st::errorOf(picture.get(), u"LoadFromFile", com::DISPATCH_METHOD, {com::Variant(ansiToUtf16(path))});
        }},
   };
-  for (SpecialFile special : clavo::testing::kSpecialFiles) {
-    clavo::testing::makeSpecialFile(special, path);
-    clavo::testing::FifoRescue rescue(path, std::chrono::seconds(20));
+  for (NonRegularFile nonRegular : clavo::testing::kNonRegularFiles) {
+    clavo::testing::makeNonRegularFile(nonRegular, path);
+    clavo::testing::FifoRescue rescue(path);
     for (const Reader& r : readers) {
-      SCOPED_TRACE(std::string(r.name) + " from " + clavo::testing::infoOf(special).what);
+      SCOPED_TRACE(std::string(r.name) + " from " + clavo::testing::infoOf(nonRegular).what);
       clavo::testing::PeakMemory memory;
-      const auto started = std::chrono::steady_clock::now();
+      clavo::testing::BytesRead bytes;
       const std::string error = r.read();
-      // Generous for a loaded machine under the sanitizers: the faults this
-      // catches wait for ever, or read gigabytes.
-      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+      // The faults this catches wait for a FIFO's writer for ever, or read
+      // a device or gigabytes.
+      EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
+      EXPECT_LT(bytes.growth(), clavo::testing::kReadNothingToSpeakOf);
       EXPECT_LT(memory.growth(), 100L << 20);
-      const std::string expected = "Cannot open file \"" + path + "\". " + clavo::testing::infoOf(special).reason;
+      const std::string expected = "Cannot open file \"" + path + "\". " + clavo::testing::infoOf(nonRegular).reason;
       EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
       EXPECT_TRUE(window().Keyboard()->KeySound()->Data().empty());
     }
