@@ -20,7 +20,11 @@ constexpr int kFirstPaintWaitMs = 1000;
 
 }  // namespace
 
-QtTapdeckWindow::QtTapdeckWindow()
+FirstPaintFallback fallbackAfterASecond() {
+  return [](QObject* owner, std::function<void()> fire) { QTimer::singleShot(kFirstPaintWaitMs, owner, std::move(fire)); };
+}
+
+QtTapdeckWindow::QtTapdeckWindow(const FirstPaintFallback& fallback)
     : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       tray_(logicRunner()),
@@ -53,7 +57,7 @@ QtTapdeckWindow::QtTapdeckWindow()
     qApp->installNativeEventFilter(this);
   }
 
-  QTimer::singleShot(kFirstPaintWaitMs, this, [this] { finishStart(); });
+  fallback(this, [this] { finishStart(); });
 }
 
 QtTapdeckWindow::~QtTapdeckWindow() {

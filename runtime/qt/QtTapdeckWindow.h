@@ -22,10 +22,17 @@
 
 namespace clavo::runtime {
 
+// Arms the one-shot that ends the start's wait for the first paint: calls
+// `fire` once, later, from the event loop, unless `owner` has gone by then.
+using FirstPaintFallback = std::function<void(QObject* owner, std::function<void()> fire)>;
+
+// The program's fallback: a second after the window is made.
+FirstPaintFallback fallbackAfterASecond();
+
 class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstractNativeEventFilter {
   Q_OBJECT
  public:
-  QtTapdeckWindow();
+  explicit QtTapdeckWindow(const FirstPaintFallback& fallback = fallbackAfterASecond());
   ~QtTapdeckWindow() override;
 
   // The logic this window serves; the pointer routing starts once the
@@ -54,8 +61,9 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   // Asked before the window closes; false keeps it (and the program) running.
   void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
   // Runs `work` once from the event loop, after the window's first paint
-  // has reached the screen (or after a second when no paint comes): for
-  // what need not delay the keyboard. The tray icon waits for it too.
+  // has reached the screen (or when the window's fallback fires first, a
+  // second in the program): for what need not delay the keyboard. The tray
+  // icon waits for it too.
   void afterFirstPaint(std::function<void()> work) { firstPaintWork_ = std::move(work); }
 
  protected:

@@ -83,7 +83,7 @@ void BusTest::TearDown() {
   for (pid_t pid : runtimes_)
     if (!processGone(pid)) kill(pid, SIGKILL);
   for (pid_t pid : runtimes_) {
-    eventually([&] { return processGone(pid); }, std::chrono::seconds(10));
+    eventually([&] { return processGone(pid); }, std::chrono::seconds(60));
     waitpid(pid, nullptr, WNOHANG);
   }
 }

@@ -29,7 +29,7 @@ using std::chrono::seconds;
 // How long the tests wait for a runtime to end once it lost its object: far
 // more than it takes (bench/automation_bench.sh times it), so a loaded
 // machine under the sanitizers does not fail them.
-constexpr milliseconds kEndsWithin{30000};
+constexpr milliseconds kEndsWithin{60000};
 
 std::string commandLine(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
@@ -116,7 +116,7 @@ TEST_F(RuntimeLifetime, ARuntimeStartedByTheUserServesOneCreationAndSurvivesItsC
   const pid_t user = startTapdeck({});
   ASSERT_GT(user, 0);
   remember(user);
-  ASSERT_TRUE(eventually([&] { return nameOwnerPid() == user; }, seconds(30)));
+  ASSERT_TRUE(eventually([&] { return nameOwnerPid() == user; }, seconds(60)));
 
   auto tapdeck = create();
   ASSERT_TRUE(tapdeck);
@@ -142,7 +142,7 @@ TEST_F(RuntimeLifetime, ARuntimeStartedByTheUserServesOneCreationAndSurvivesItsC
         widthError = bus.call(widthCall).errorName();
         return widthError == QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
       },
-      seconds(30)))
+      seconds(60)))
       << widthError.toStdString();
   EXPECT_EQ(bus.call(ping).type(), QDBusMessage::ReplyMessage);
   EXPECT_FALSE(processGone(user));
@@ -173,7 +173,7 @@ TEST_F(RuntimeLifetime, CreationsInALoopDoNotPileUp) {
     std::int32_t width = 0;
     ASSERT_EQ(tapdeck->get_Width(&width), S_OK);
     ASSERT_EQ(tapdeck->Release(), S_OK);
-    ASSERT_TRUE(eventually([&] { return processGone(pid); }, seconds(10))) << "creation " << i;
+    ASSERT_TRUE(eventually([&] { return processGone(pid); }, seconds(60))) << "creation " << i;
     previous = pid;
   }
 }

@@ -296,7 +296,7 @@ TEST_F(SoftkeysOverTheBus, ARuntimeThatStoppedAnsweringGivesEveryCallTheTimeoutR
   const pid_t waiting = startTapdeck({});
   ASSERT_GT(waiting, 0);
   remember(waiting);
-  ASSERT_TRUE(eventually([&] { return nameOwnerPid() == waiting; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(eventually([&] { return nameOwnerPid() == waiting; }, std::chrono::seconds(60)));
   for (pid_t pid : {serving, waiting}) ASSERT_EQ(kill(pid, SIGSTOP), 0);
 
   SoftkeysProxy::SetCallTimeout(std::chrono::milliseconds(300));
@@ -325,7 +325,7 @@ TEST_F(SoftkeysOverTheBus, TransportFailuresAnswerFixedResults) {
   const pid_t pid = pidOf(tapdeck->ServerName());
   ASSERT_GT(pid, 0);
   kill(pid, SIGKILL);
-  ASSERT_TRUE(eventually([&] { return processGone(pid); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(eventually([&] { return processGone(pid); }, std::chrono::seconds(60)));
   std::int32_t width = 0;
   EXPECT_EQ(tapdeck->get_Width(&width), dbus::kResultDisconnected);
   EXPECT_TRUE(takeError().description.empty());

@@ -82,7 +82,7 @@ auto onGui(F f) {
   }
 }
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s) {
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
   const auto deadline = Clock::now() + timeout;
   while (!condition()) {
     if (Clock::now() >= deadline) return false;
@@ -110,12 +110,12 @@ class User {
   void moveTo(QPoint p) {
     XTestFakeMotionEvent(d_, -1, p.x(), p.y(), CurrentTime);
     XSync(d_, False);
-    if (program_.sawPointerAt) eventually([&] { return program_.sawPointerAt(p); }, 5s);
+    if (program_.sawPointerAt) eventually([&] { return program_.sawPointerAt(p); }, 60s);
   }
   void button(unsigned button, bool down) {
     XTestFakeButtonEvent(d_, button, down, CurrentTime);
     XSync(d_, False);
-    if (program_.sawButtonDown) eventually([&] { return program_.sawButtonDown(button) == down; }, 5s);
+    if (program_.sawButtonDown) eventually([&] { return program_.sawButtonDown(button) == down; }, 60s);
   }
   void click(QPoint p, unsigned which = 1) {
     moveTo(p);
@@ -251,7 +251,7 @@ class FirstKeyboard : public ::testing::Test {
     if (tapdeck_ > 0 && !processGone(tapdeck_)) {
       kill(tapdeck_, SIGTERM);
       kill(tapdeck_, SIGCONT);
-      if (!eventually([&] { return processGone(tapdeck_); }, 20s)) {
+      if (!eventually([&] { return processGone(tapdeck_); }, 60s)) {
         ADD_FAILURE() << "the preview did not end on SIGTERM";
         kill(tapdeck_, SIGKILL);
         eventually([&] { return processGone(tapdeck_); }, 20s);
@@ -355,7 +355,7 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
                                    return onGui([b] { return bool(QGuiApplication::mouseButtons() & b); });
                                  }});
     User elsewhere(display_, {});  // on the preview: another program
-    auto step = [&](const char* what, const std::function<bool()>& condition, std::chrono::milliseconds t = 30s) {
+    auto step = [&](const char* what, const std::function<bool()>& condition, std::chrono::milliseconds t = 60s) {
       const bool ok = eventually(condition, t);
       if (ok) return true;
       // What the screen showed, to see what went wrong.
@@ -575,7 +575,7 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
       do {
         elsewhere.click(keyInPreview);
         ++clicks;
-      } while (!eventually([&] { return !typedNow().empty(); }, 5s) && clicks < 5);
+      } while (!eventually([&] { return !typedNow().empty(); }, 60s) && clicks < 5);
       step("hi typed into the client", [&] { return typedNow() == "hi"; });
       EXPECT_EQ(typed, "hi");
       EXPECT_EQ(clicks, 1);

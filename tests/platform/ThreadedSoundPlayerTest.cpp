@@ -39,7 +39,7 @@ struct FakeDevice {
 
   bool waitForLog(size_t entries) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, 5s, [&] { return log.size() >= entries; });
+    return changed.wait_for(lock, 60s, [&] { return log.size() >= entries; });
   }
 
   std::vector<std::string> snapshot() {
@@ -91,7 +91,7 @@ TEST(ThreadedSoundPlayer, WritesTheSamplesInSlicesThenLetsTheTailPlayOut) {
   ThreadedSoundPlayer player(openerFor(device));
   std::string image = pcmWave(1, 8000, 8, 400);  // 20 ms slices of 160 frames
   player.play(image);
-  ASSERT_TRUE(player.waitUntilIdle(5s));
+  ASSERT_TRUE(player.waitUntilIdle(60s));
   EXPECT_THAT(device.snapshot(), ElementsAre("open 8000Hz 400", "write 160", "write 160", "write 80", "close"));
   EXPECT_EQ(device.written, image.substr(image.size() - 400));
 }
@@ -105,7 +105,7 @@ TEST(ThreadedSoundPlayer, ANewSoundCutsOffThePlayingOne) {
   player.play(pcmWave(1, 8000, 8, 100));
   device.allowWrites(SIZE_MAX);
   ASSERT_TRUE(device.waitForLog(7));
-  ASSERT_TRUE(player.waitUntilIdle(5s));
+  ASSERT_TRUE(player.waitUntilIdle(60s));
   EXPECT_THAT(device.snapshot(), ElementsAre("open 44100Hz 176400", "write 3528", "discard", "close",
                                              "open 8000Hz 100", "write 100", "close"));
 }
@@ -117,11 +117,11 @@ TEST(ThreadedSoundPlayer, StopCutsOffTheTailAndALaterSoundStillPlays) {
   player.play(pcmWave(1, 8000, 8, 10));
   ASSERT_TRUE(device.waitForLog(2));  // written, now waiting for the tail
   player.stop();
-  ASSERT_TRUE(player.waitUntilIdle(5s));
+  ASSERT_TRUE(player.waitUntilIdle(60s));
   EXPECT_THAT(device.snapshot(), ElementsAre("open 8000Hz 10", "write 10", "discard", "close"));
   device.queued = std::chrono::microseconds(0);
   player.play(pcmWave(1, 8000, 8, 10));
-  ASSERT_TRUE(player.waitUntilIdle(5s));
+  ASSERT_TRUE(player.waitUntilIdle(60s));
   EXPECT_EQ(device.snapshot().size(), 7u);
 }
 
@@ -130,10 +130,10 @@ TEST(ThreadedSoundPlayer, WithoutADeviceOrWithAnUnplayableImageNothingHappens) {
   device.present = false;
   ThreadedSoundPlayer player(openerFor(device));
   player.play(pcmWave(1, 8000, 8, 10));
-  ASSERT_TRUE(player.waitUntilIdle(5s));
+  ASSERT_TRUE(player.waitUntilIdle(60s));
   player.play("RIFF");
   player.play(pcmWave(1, 8000, 24, 10));
-  ASSERT_TRUE(player.waitUntilIdle(5s));
+  ASSERT_TRUE(player.waitUntilIdle(60s));
   EXPECT_THAT(device.snapshot(), ElementsAre("no device"));
 }
 

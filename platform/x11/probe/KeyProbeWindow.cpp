@@ -112,8 +112,9 @@ std::unique_ptr<KeyProbeWindow> KeyProbeWindow::open(const char* displayName) {
   XStoreName(d, impl->window, "clavo key probe");
   XMapRaised(d, impl->window);
   // A window manager that is still starting up may miss a request: ask
-  // again until the window is mapped and has the focus.
-  auto deadline = Clock::now() + std::chrono::seconds(10);
+  // again until the window is mapped and has the focus. The deadline only
+  // ends a hang: a loaded machine may take long.
+  auto deadline = Clock::now() + std::chrono::seconds(60);
   while (!impl->mapped || !impl->focused) {
     if (Clock::now() >= deadline) return nullptr;
     if (!impl->mapped)

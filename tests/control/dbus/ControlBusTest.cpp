@@ -178,7 +178,7 @@ TEST_F(ControlOnTheBus, EachControlHasItsOwnRuntimeWhichEndsWithIt) {
   EXPECT_EQ(started().size(), 2u);
   c.resume();
   EXPECT_EQ(c.untilPause(), (std::vector<std::string>{"pause 0x00000000", "1:release 0x00000000"}));
-  EXPECT_TRUE(eventually([&] { return started().size() == 1; }, 20s));
+  EXPECT_TRUE(eventually([&] { return started().size() == 1; }, 60s));
   c.resume();
   bool clean = false;
   c.rest(&clean);

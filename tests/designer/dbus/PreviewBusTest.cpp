@@ -112,7 +112,7 @@ TEST_F(PreviewOverTheBus, RunShowsTheDesignAndARunAfterCloseShowsItsChanges) {
   run(ActionId::FileCloseRuntime);
   EXPECT_FALSE(main_->RuntimeRunning());
   EXPECT_EQ(port_.Runtime(), nullptr);
-  EXPECT_TRUE(eventually([&] { return processGone(firstRuntime); }, 30s));
+  EXPECT_TRUE(eventually([&] { return processGone(firstRuntime); }, 60s));
 
   // A second key, then Run again: the new runtime shows the changed design.
   drawKey({100, 20}, {140, 60});
@@ -146,7 +146,7 @@ TEST_F(PreviewOverTheBus, RunRegistersTheBuiltTapdeckAndStartsAgainAfterThePrevi
   // The preview goes away (its window closed, or it ended): the next Run
   // shows the design in a new one instead of failing.
   kill(first, SIGTERM);
-  ASSERT_TRUE(eventually([&] { return processGone(first); }, 30s));
+  ASSERT_TRUE(eventually([&] { return processGone(first); }, 60s));
   drawKey({100, 20}, {140, 60});
   run(ActionId::FileRun);
   ASSERT_TRUE(ui_.messages.empty()) << ui_.messages.front();

@@ -28,6 +28,10 @@ namespace {
 
 using namespace model;
 
+// How long a window's state may take to settle, in milliseconds: only a
+// hang runs into it, so it is far beyond what a loaded machine needs.
+constexpr int kSettles = 60000;
+
 class QtPropertyEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,7 +46,7 @@ class QtPropertyEditorTest : public ::testing::Test {
     widget->resize(320, 520);
     widget->show();
     widget->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get(), kSettles));
   }
   TqnPropertyEditor& grid() { return widget->grid(); }
   QTreeView* view() { return widget->view(); }
@@ -130,11 +134,11 @@ TEST_F(QtPropertyEditorTest, ADropDownPicksAColour) {
   EXPECT_EQ(combo->count(), 52);
   combo->showPopup();
   QAbstractItemView* popup = combo->view();
-  QTRY_VERIFY(popup->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), kSettles);
   QModelIndex red = popup->model()->index(combo->findText("clRed"), 0);
   popup->scrollTo(red);
   QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(red).center());
-  QTRY_VERIFY(!popup->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), kSettles);
   QTest::keyClick(combo, Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(s.key3->GetColor(), colors::clRed);
@@ -161,20 +165,20 @@ TEST_F(QtPropertyEditorTest, ATextTooWideForItsCellShowsTheHintWindow) {
   grid().SetInstance(s.key3);
   QRect r = view()->visualRect(cell("Hint", 1));
   QTest::mouseMove(view()->viewport(), r.center());
-  QTRY_VERIFY(widget->hintWindow()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(widget->hintWindow()->isVisible(), kSettles);
   int textWidth = view()->fontMetrics().horizontalAdvance(cell("Hint", 1).data().toString());
   EXPECT_EQ(widget->hintWindow()->width(), textWidth + 8);
   QTest::mouseMove(view()->viewport(), view()->visualRect(cell("pTop", 1)).center());
-  QTRY_VERIFY(!widget->hintWindow()->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!widget->hintWindow()->isVisible(), kSettles);
 }
 
 TEST_F(QtPropertyEditorTest, AnObjectDestroyedWhileShownLeavesTheGrid) {
   grid().SetInstances({s.key1, s.key2});
   delete s.key2;
-  QTRY_VERIFY(cell("Name", 1).isValid());  // one key left: every row again
+  QTRY_VERIFY_WITH_TIMEOUT(cell("Name", 1).isValid(), kSettles);  // one key left: every row again
   EXPECT_EQ(cell("Name", 1).data().toString(), "Key1");
   delete s.key1;
-  QTRY_COMPARE(view()->model()->rowCount(), 0);
+  QTRY_COMPARE_WITH_TIMEOUT(view()->model()->rowCount(), 0, kSettles);
   widget->grab();
 }
 

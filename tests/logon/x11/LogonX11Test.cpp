@@ -90,32 +90,7 @@ class LogonHost : public runtime::testing::TapdeckProcessTest {
           if (((caught >> (SIGTERM - 1)) & 1) == 0) return false;
           const std::string call = readText("/proc/" + std::to_string(pid_) + "/syscall");
           return call.rfind("7 ", 0) == 0 || call.rfind("271 ", 0) == 0;  // poll, ppoll
-        },
-        std::chrono::seconds(20));
-  }
-
-  // The window manager has handled every window mapped before now: a window
-  // of the test's own, mapped after them, is listed.
-  bool windowManagerCaughtUp() {
-    const Window mark = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
-    // It must not take the focus, which would stay with it once it is gone.
-    XWMHints hints{};
-    hints.flags = InputHint;
-    hints.input = False;
-    XSetWMHints(display_, mark, &hints);
-    const long userTime = 0;
-    XChangeProperty(display_, mark, XInternAtom(display_, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&userTime), 1);
-    XMapWindow(display_, mark);
-    XFlush(display_);
-    const bool listed = eventually([&] {
-      for (Window w : runtime::testing::windowList(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST"))
-        if (w == mark) return true;
-      return false;
-    });
-    XDestroyWindow(display_, mark);
-    XFlush(display_);
-    return listed;
+        });
   }
 
   bool tapdeckListed() { return programWindow(kTitle) != None; }
@@ -225,7 +200,7 @@ TEST_F(LogonHost, SettingsThatRefuseShowNothing) {
     machineSettings(c.values, c.withKey);
     launch({});
     ASSERT_TRUE(executedAndIdle());
-    ASSERT_TRUE(windowManagerCaughtUp());
+    ASSERT_TRUE(runtime::testing::windowManagerCaughtUp(display_));
     EXPECT_FALSE(tapdeckListed());
     EXPECT_TRUE(terminateCleanly());
   }
@@ -267,7 +242,7 @@ TEST_F(LogonHost, AsRootFilesOtherUsersCouldChangeShowNothingAndSayWhy) {
     pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb"}, {}, err);
     ASSERT_NE(pid_, 0);
     ASSERT_TRUE(executedAndIdle());
-    ASSERT_TRUE(windowManagerCaughtUp());
+    ASSERT_TRUE(runtime::testing::windowManagerCaughtUp(display_));
     EXPECT_FALSE(tapdeckListed());
     EXPECT_TRUE(terminateCleanly());
     // Qt may have things of its own to say; the library says one line.
@@ -309,7 +284,7 @@ TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndSigtermEndsTheHostCleanl
       pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb"}, {}, (dir_ / "err").string());
       ASSERT_NE(pid_, 0);
       ASSERT_TRUE(executedAndIdle());
-      ASSERT_TRUE(windowManagerCaughtUp());
+      ASSERT_TRUE(runtime::testing::windowManagerCaughtUp(display_));
       EXPECT_FALSE(tapdeckListed());
       EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
       // The library says nothing of a keyboard it cannot read; the
@@ -350,8 +325,7 @@ TEST_F(LogonHostFiles, SigtermEndsTheHostWhateverExecuteDoes) {
                                       runtime::testing::changedEnvironment({"LSAN_OPTIONS=detect_leaks=0"}));
   ASSERT_NE(pid_, 0);
   // Inside Execute: waiting in pause().
-  ASSERT_TRUE(eventually([&] { return readText("/proc/" + std::to_string(pid_) + "/syscall").rfind("34 ", 0) == 0; },
-                         std::chrono::seconds(20)));
+  ASSERT_TRUE(eventually([&] { return readText("/proc/" + std::to_string(pid_) + "/syscall").rfind("34 ", 0) == 0; }));
   const clavo::testing::Ended ended = terminate();
   ASSERT_TRUE(ended.ended) << "the host waits for Execute for ever";
   EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == SIGTERM) << ended.status;

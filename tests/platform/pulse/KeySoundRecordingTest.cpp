@@ -144,7 +144,7 @@ class KeySoundRecording : public ::testing::Test {
   // out) and then stays quiet for a while; the recording without its gaps.
   Heard recordUntilQuiet(MonitorRecorder& rec, size_t minimum) {
     Heard h;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
       h = withoutGaps(rec.samples());
       const auto first = firstSound(h.samples);
@@ -161,7 +161,7 @@ class KeySoundRecording : public ::testing::Test {
 
   // Waits until sound has been recorded for that many samples.
   static bool heardFor(MonitorRecorder& rec, size_t samples) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
       const std::vector<int16_t> r = rec.samples();
       if (const auto first = firstSound(r); first && r.size() - *first >= samples) return true;

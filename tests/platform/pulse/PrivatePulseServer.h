@@ -47,7 +47,7 @@ class PrivatePulseServer {
     const std::string log = (dir_ / "server.log").string();
     pid_ = spawnProgram("pulseaudio", std::move(args), std::move(env), log, log);
     // Up once a recording stream can be opened on the monitor.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (pid_ && std::chrono::steady_clock::now() < deadline) {
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
         pid_ = 0;

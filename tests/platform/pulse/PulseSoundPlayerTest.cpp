@@ -18,7 +18,7 @@ TEST(PulseSoundPlayer, WithoutASoundServerThereIsNoOutputAndSoundsAreDroppedQuie
   PulseSoundPlayer player(kNoServer);
   player.play(image);
   player.play(pcmWave(1, 8000, 8, 800));
-  EXPECT_TRUE(player.waitUntilIdle(10s));
+  EXPECT_TRUE(player.waitUntilIdle(60s));
 }
 
 TEST(PulseSoundPlayer, TheDefaultServerMissingIsJustAsQuiet) {

@@ -69,10 +69,10 @@ void releaseInputLeftBefore(Display* display) {
     std::printf("released what an earlier test left down on the X server: %s\n", left.c_str());
 }
 
-void expectNothingLeftDown(Display* display) {
+void expectNothingLeftDown(Display* display, std::chrono::milliseconds settle) {
   // The last releases the test or its program faked may still be queued on
   // the server.
-  eventually([&] { return heldInput(display).empty(); });
+  eventually([&] { return heldInput(display).empty(); }, settle);
   if (const std::string left = releaseHeldInput(display); !left.empty())
     ADD_FAILURE() << "the test left down on the X server: " << left;
 }

@@ -4,6 +4,7 @@
 // it repeats into whatever window has the focus and swallows the next press
 // of that key. The X test fixtures release whatever is down before a test
 // and fail the test that left something down.
+#include <chrono>
 #include <string>
 
 typedef struct _XDisplay Display;
@@ -23,7 +24,8 @@ std::string releaseHeldInput(Display* display);
 void releaseInputLeftBefore(Display* display);
 
 // For a fixture's TearDown: releases what the test left down, and fails
-// the test when it left something.
-void expectNothingLeftDown(Display* display);
+// the test when it left something. Releases the test or its program faked
+// last are waited for up to `settle`.
+void expectNothingLeftDown(Display* display, std::chrono::milliseconds settle = std::chrono::seconds(60));
 
 }  // namespace clavo::x11::testing

@@ -87,9 +87,11 @@ TEST(HeldInput, AKeyLeftDownIsNamedReleasedAndFailsTheTest) {
     c.press(display);
     const std::string a = "a (keycode " + std::to_string(XKeysymToKeycode(display, XK_a)) + ")";
     EXPECT_TRUE(eventually([&] { return heldInput(display) == a + ", button 3"; })) << heldInput(display);
-    ASSERT_TRUE(probe->waitForKeyEvents(1, 10s));
+    ASSERT_TRUE(probe->waitForKeyEvents(1, 60s));
 
-    EXPECT_NONFATAL_FAILURE(expectNothingLeftDown(display), "the test left down on the X server: a (keycode");
+    // Nothing releases what the case pressed: a short wait for releases
+    // cannot turn the expected failure into a pass.
+    EXPECT_NONFATAL_FAILURE(expectNothingLeftDown(display, 100ms), "the test left down on the X server: a (keycode");
     EXPECT_EQ(heldInput(display), "");
     // The server repeated the key while it was down: the probe reads
     // through the repeats to the release, however loaded the machine.

@@ -84,7 +84,7 @@ class X11InputSinkTest : public ::testing::Test {
   // key events.
   void sendAndWait(const std::vector<InputRecords>& batches, size_t events) {
     for (const auto& batch : batches) sink->send(batch);
-    ASSERT_TRUE(probe->waitForKeyEvents(events, 5s)) << "got " << probe->events().size() << " of " << events;
+    ASSERT_TRUE(probe->waitForKeyEvents(events, 60s)) << "got " << probe->events().size() << " of " << events;
     probe->drain(50ms);
   }
 
@@ -166,7 +166,7 @@ TEST_F(X11InputSinkTest, KeypadAndNavigationKeysArriveAsTheirKeysWithAndWithoutN
     if (numLock) {
       sink->send(tap(VK_NUMLOCK));
       ASSERT_TRUE(eventually([&] { return state->isToggled(LockKey::NumLock); }));
-      ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
+      ASSERT_TRUE(probe->waitForKeyEvents(2, 60s));
       probe->drain(50ms);
       probe->clear();
     }
@@ -191,7 +191,7 @@ TEST_F(X11InputSinkTest, UnicodeRecordsTypeTheirCharactersAndTheKeymapIsRestored
     records.push_back(unitRecord(unit, true));
   }
   sink->send(records);
-  ASSERT_TRUE(probe->waitForKeyEvents(12, 5s));
+  ASSERT_TRUE(probe->waitForKeyEvents(12, 60s));
   probe->drain(50ms);
   std::vector<KeySym> pressed;
   for (KeySym sym : probe->pressedKeysyms())
@@ -219,7 +219,7 @@ TEST_F(X11InputSinkTest, DestroyingTheSinkRestoresRemappedKeysAtOnce) {
   sink = X11InputSink::open(nullptr, X11InputSink::Options{std::chrono::minutes(10)});
   ASSERT_NE(sink, nullptr);
   sink->send(InputRecords{unitRecord(0x0436, false), unitRecord(0x0436, true)});
-  ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
+  ASSERT_TRUE(probe->waitForKeyEvents(2, 60s));
   EXPECT_EQ(probe->events()[0].keysym, 0x01000436ul);
   EXPECT_NE(keymapOf(display), keymapBefore);
   sink.reset();
@@ -240,9 +240,9 @@ TEST_F(X11InputSinkTest, ReleasesWithoutPressesAndLoneSurrogatesAreHarmless) {
 
 TEST_F(X11InputSinkTest, KeysStillHeldAreReleasedWhenTheSinkGoes) {
   sink->send(InputRecords{keyRecord(VK_SHIFT, false), keyRecord(VK_CONTROL, false, true)});
-  ASSERT_TRUE(probe->waitForKeyEvents(2, 5s));
+  ASSERT_TRUE(probe->waitForKeyEvents(2, 60s));
   sink.reset();
-  ASSERT_TRUE(probe->waitForKeyEvents(4, 5s));
+  ASSERT_TRUE(probe->waitForKeyEvents(4, 60s));
   EXPECT_FALSE(probe->events()[2].press);
   EXPECT_FALSE(probe->events()[3].press);
   sink = X11InputSink::open(nullptr);

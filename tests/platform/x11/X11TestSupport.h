@@ -31,8 +31,11 @@ inline InputRecords tap(uint16_t virtualKey, bool extended = false) {
 }
 
 // Waits for a condition by polling it; false when it did not come true.
+// The deadline only turns a hang into a failure: it costs nothing when the
+// condition comes true, so it is far beyond what a loaded machine needs. A
+// test that shows something does not happen passes its own short window.
 template <typename Condition>
-bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;

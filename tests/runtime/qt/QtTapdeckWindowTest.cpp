@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "QtScriptDialogs.h"
 #include "QtTapdeckWindow.h"
@@ -22,6 +23,15 @@
 
 namespace clavo::runtime {
 namespace {
+
+// Holds the window's first-paint fallback instead of arming a timer: the
+// test fires it when it chooses.
+struct HeldFallback {
+  std::function<void()> fire;
+  FirstPaintFallback arm() {
+    return [this](QObject*, std::function<void()> f) { fire = std::move(f); };
+  }
+};
 
 class QtTapdeckWindowTest : public ::testing::Test {
  protected:
@@ -61,7 +71,8 @@ class QtTapdeckWindowTest : public ::testing::Test {
 
   static inline QApplication* app_ = nullptr;
   FakeScreens screens{{{{0, 0, 1280, 1024}, {0, 0, 1280, 1000}}}};
-  QtTapdeckWindow window;
+  HeldFallback fallback;
+  QtTapdeckWindow window{fallback.arm()};
   std::unique_ptr<TfrmTapdeck> logic;
 };
 
@@ -261,22 +272,29 @@ TEST_F(QtTapdeckWindowTest, ClosingAsksTheGuardOnceAndANoKeepsTheWindow) {
 }
 
 // What need not delay the keyboard runs once, after the window's first
-// paint; a window that is not painted gets it a second later.
+// paint; a window that is not painted gets it when its fallback fires. The
+// fallbacks are held, so the test alone decides whether one fires.
 TEST_F(QtTapdeckWindowTest, TheLatePartOfTheStartFollowsTheFirstPaintOnce) {
   int runs = 0;
   window.afterFirstPaint([&] { ++runs; });
   EXPECT_EQ(runs, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 60000));
   window.repaint();
   QCoreApplication::processEvents();
-  EXPECT_EQ(runs, 1);
+  ASSERT_TRUE(fallback.fire);
+  fallback.fire();
+  EXPECT_EQ(runs, 1) << "a later paint or the fallback ran the work again";
 
-  QtTapdeckWindow unpainted;
+  HeldFallback unpaintedFallback;
+  QtTapdeckWindow unpainted(unpaintedFallback.arm());
   int late = 0;
   unpainted.afterFirstPaint([&] { ++late; });
   QCoreApplication::processEvents();
   EXPECT_EQ(late, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return late > 0; }, 5000));
+  ASSERT_TRUE(unpaintedFallback.fire);
+  unpaintedFallback.fire();
+  EXPECT_EQ(late, 1);
+  unpaintedFallback.fire();
   EXPECT_EQ(late, 1);
 }
 

@@ -45,8 +45,7 @@ class TapdeckFiles : public clavo::runtime::testing::TapdeckProcessTest {
           for (const std::string& l : lines)
             if (text.find(l) == std::string::npos) return false;
           return true;
-        },
-        std::chrono::seconds(60));
+        });
   }
   std::string service() const { return (dir_ / "dbus-1" / "services" / "Clavo.qnSoftkeys.service").string(); }
 };

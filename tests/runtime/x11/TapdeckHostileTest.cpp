@@ -48,7 +48,7 @@ class TapdeckHostile : public clavo::runtime::testing::TapdeckProcessTest {
     if (tapdeck == None) return None;
     const Rect g = geometry(tapdeck);
     centre_ = {g.x + g.w / 2, g.y + g.h / 2};
-    EXPECT_TRUE(eventually([&] { return isRed(pixel(centre_.x, centre_.y)); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(eventually([&] { return isRed(pixel(centre_.x, centre_.y)); }));
     return tapdeck;
   }
 
@@ -76,7 +76,7 @@ class TapdeckHostile : public clavo::runtime::testing::TapdeckProcessTest {
     EXPECT_TRUE(eventually([&] { return pixel(centre_.x, centre_.y) == 0x0000FF; }));
     XDestroyWindow(display_, cover);
     XSync(display_, False);
-    EXPECT_TRUE(eventually([&] { return isRed(pixel(centre_.x, centre_.y)); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(eventually([&] { return isRed(pixel(centre_.x, centre_.y)); }));
   }
 
   // Processor time of the program in seconds.
@@ -131,7 +131,7 @@ TEST_F(TapdeckHostile, ATimerProcedureFailingEveryTickKeepsTheProgramIdleAndTheB
   const Window tapdeck = start("Sender.Color = Sender.Color - 1 : Err.Raise 5");
   ASSERT_NE(tapdeck, None);
   Window box = None;
-  ASSERT_TRUE(eventually([&] { return (box = errorBox()) != None; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(eventually([&] { return (box = errorBox()) != None; }));
 
   // The timer is due every millisecond: each pass through the event loop
   // would run the procedure again if it were not held while its error is

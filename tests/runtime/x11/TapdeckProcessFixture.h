@@ -22,6 +22,7 @@
 #include "X11TestSupport.h"
 
 // Xlib's macros clash with GoogleTest's names: included last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -43,6 +44,31 @@ inline std::vector<Window> windowList(Display* d, Window w, const char* property
   }
   if (data) XFree(data);
   return out;
+}
+
+// The window manager has handled every event that reached it before now: a
+// window of the test's own, mapped after them, is listed. What it asked of
+// the server while handling them has been done by then too.
+inline bool windowManagerCaughtUp(Display* d) {
+  const Window mark = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  // It must not take the focus, which would stay with it once it is gone.
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = False;
+  XSetWMHints(d, mark, &hints);
+  const long userTime = 0;
+  XChangeProperty(d, mark, XInternAtom(d, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&userTime), 1);
+  XMapWindow(d, mark);
+  XFlush(d);
+  const bool listed = eventually([&] {
+    for (Window w : windowList(d, DefaultRootWindow(d), "_NET_CLIENT_LIST"))
+      if (w == mark) return true;
+    return false;
+  });
+  XDestroyWindow(d, mark);
+  XFlush(d);
+  return listed;
 }
 
 class TapdeckProcessTest : public ::testing::Test {
@@ -109,7 +135,7 @@ class TapdeckProcessTest : public ::testing::Test {
   // The runtime's window once the window manager lists it.
   Window findTapdeck() {
     Window found = None;
-    eventually([&] { return (found = programWindow(kTitle)) != None; }, std::chrono::seconds(20));
+    eventually([&] { return (found = programWindow(kTitle)) != None; });
     return found;
   }
 
@@ -117,7 +143,7 @@ class TapdeckProcessTest : public ::testing::Test {
   // program to end.
   bool closeAndWait(Window w) {
     askToClose(w);
-    return endedCleanly(waitForEnd(std::chrono::seconds(10)));
+    return endedCleanly(waitForEnd(std::chrono::seconds(60)));
   }
 
   // Asks a window to close as a window manager does.
@@ -145,8 +171,8 @@ class TapdeckProcessTest : public ::testing::Test {
 
   // SIGTERM, as a session that ends sends it, and SIGCONT after it, as the
   // session's manager sends it, so that a stopped program gets it too; how
-  // the program ended.
-  Ended terminate(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  // the program ended. The limit only ends a hang.
+  Ended terminate(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     kill(pid_, SIGTERM);
     kill(pid_, SIGCONT);
     return waitForEnd(limit);

@@ -50,7 +50,7 @@ Outcome runTapdeck(std::vector<std::string> args, const std::vector<std::string>
   if (pid) {
     int status = 0;
     // A program that would keep running is stopped after a while.
-    if (!eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(20))) {
+    if (!eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
     }
@@ -101,8 +101,7 @@ class TapdeckSignals : public clavo::runtime::testing::TapdeckProcessTest {
           for (const auto& [w, title] : programWindows())
             if (title != kTitle) found = w;
           return found != None;
-        },
-        std::chrono::seconds(20));
+        });
     return found;
   }
 };

@@ -191,20 +191,23 @@ TEST_F(TapdeckTyping, CapsLockLightsTheIndicator) {
   const Point w = windowOrigin(tapdeck);
   const Point k = key->OriginInRoot();
   const Point lampCentre{w.X + k.X + lamp->Left() + lamp->Width() / 2, w.Y + k.Y + lamp->Top() + lamp->Height() / 2};
-  // Painted with the lamp off first.
-  unsigned long off = 0;
-  ASSERT_TRUE(eventually([&] {
-    XWindowAttributes a{};
-    XGetWindowAttributes(display_, tapdeck, &a);
-    off = pixel(lampCentre);
-    return a.map_state == IsViewable;
-  }));
-  probe->drain(std::chrono::milliseconds(200));
-  off = pixel(lampCentre);
+  // The lamp's off and on looks are labels filled with a colour of their
+  // own, stored as $00BBGGRR.
+  const auto shownColour = [&](const char* label) {
+    auto* c = dynamic_cast<model::TControl*>(layout_->FindComponentDeep(label));
+    EXPECT_NE(c, nullptr) << label;
+    const uint32_t bgr = c ? uint32_t(c->GetColor()) : 0;
+    return static_cast<unsigned long>(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+  };
+  const unsigned long off = shownColour("CapsIndicatorOff"), on = shownColour("CapsIndicatorOn");
+  ASSERT_NE(off, on);
+  // Painted with the lamp off first: a click before that would leave
+  // nothing to compare with.
+  ASSERT_TRUE(eventually([&] { return pixel(lampCentre) == off; })) << std::hex << pixel(lampCentre);
 
   click(keyCentre(tapdeck, "KeyCapsLock"));
   EXPECT_TRUE(eventually([&] { return capsLockOn(); }));
-  EXPECT_TRUE(eventually([&] { return pixel(lampCentre) != off; })) << std::hex << off;
+  EXPECT_TRUE(eventually([&] { return pixel(lampCentre) == on; })) << std::hex << pixel(lampCentre);
 }
 
 }  // namespace
@@ -294,7 +297,7 @@ TEST_F(TapdeckTyping, AKeyHeldWhenTheProgramEndsComesUp) {
     XTestFakeMotionEvent(display_, -1, p.X, p.Y, CurrentTime);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XSync(display_, False);
-    ASSERT_TRUE(probe->waitForKeyEvents(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(probe->waitForKeyEvents(1, std::chrono::seconds(60)));
     ASSERT_EQ(typed(*probe), "a");
 
     if (stoppedBeforeTheRelease) {

@@ -75,12 +75,25 @@ TEST_F(Tapdeck, ShowsAboveTheFocusedClientWithoutTakingTheFocus) {
   const auto at = [&](Window w) { return std::find(stacking.begin(), stacking.end(), w) - stacking.begin(); };
   EXPECT_GT(at(tapdeck), at(focused));
 
-  // A click on the keyboard leaves the focus where it was.
+  // A click on the keyboard leaves the focus where it was. Once the window
+  // manager has caught up with the click, any focus it gave has reached the
+  // server; once it has caught up again, it has also seen that focus
+  // arrive and named the active window. A focus the program would take
+  // itself, later, gets a short window more: nothing else moves the focus,
+  // so the check cannot fail falsely.
+  Window inputFocus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &inputFocus, &revert);
   const Rect g = geometry(tapdeck);
   XTestFakeMotionEvent(display_, -1, g.x + 20, g.y + 3, CurrentTime);
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);
   XSync(display_, False);
+  ASSERT_TRUE(clavo::runtime::testing::windowManagerCaughtUp(display_));
+  ASSERT_TRUE(clavo::runtime::testing::windowManagerCaughtUp(display_));
+  Window inputFocusAfter = None;
+  XGetInputFocus(display_, &inputFocusAfter, &revert);
+  EXPECT_EQ(inputFocusAfter, inputFocus);
   EXPECT_FALSE(eventually([&] { return activeWindow(display_) != focused; }, std::chrono::milliseconds(500)));
   EXPECT_TRUE(closeAndWait(tapdeck));
 }
