@@ -1,6 +1,7 @@
 // Snapshot undo over a keyboard: deleting a panel with its keys and undoing
-// it, move steps, one step per command, names given after a restore, and
-// snapshots read back into components that still exist.
+// it, snapshots kept by keys recreated with their panel, move steps, one
+// step per command, names given after a restore, and snapshots read back
+// into components that still exist.
 #include <gtest/gtest.h>
 
 #include "DesignFixtures.h"
@@ -82,6 +83,32 @@ TEST_F(UndoTest, AKeyRecreatedInsideARestoredPanelKeepsItsEarlierSnapshots) {
   // The move's snapshot works on the recreated key, not on a second one.
   EXPECT_EQ(undo.Undo(), key1);
   EXPECT_EQ(key1->pLeft(), 4);
+  EXPECT_EQ(s.kb->ComponentCount(), 4);
+}
+
+TEST_F(UndoTest, AKeyLostAndRecreatedTwiceStaysLinkedToItsEarlierSnapshots) {
+  // Each round Key1 is moved, then the panel is deleted and brought back:
+  // Key1 is destroyed with it and recreated by the panel's snapshot. The
+  // second move is taken of the recreated key.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto* key1 = dynamic_cast<TqnKBKey*>(s.kb->FindComponent("Key1"));
+    ASSERT_NE(key1, nullptr);
+    undo.SaveState(key1);
+    key1->SetpLeft(30 + 10 * round);
+    undo.SaveState(s.kb->FindComponent("Panel1"));
+    deleteWithContents(dynamic_cast<TWinControl*>(s.kb->FindComponent("Panel1")));
+    undo.Undo();
+    key1 = dynamic_cast<TqnKBKey*>(s.kb->FindComponent("Key1"));
+    ASSERT_NE(key1, nullptr);
+    EXPECT_EQ(key1->pLeft(), 30 + 10 * round);
+  }
+  // Both moves work on the key there is now, not on a second one.
+  auto* key1 = dynamic_cast<TqnKBKey*>(s.kb->FindComponent("Key1"));
+  for (int left : {30, 4}) {
+    EXPECT_EQ(undo.Undo(), key1);
+    EXPECT_EQ(key1->pLeft(), left);
+  }
   EXPECT_EQ(s.kb->ComponentCount(), 4);
 }
 

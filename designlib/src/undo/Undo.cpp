@@ -19,22 +19,44 @@ const TypeInfo& typeSetNameEvent() {
 
 // ---- references ----
 
+TUndoComponentRef::TUndoComponentRef(TComponent* component, Watcher* watcher, size_t order)
+    : watcher_(watcher), order_(order) {
+  SetComponent(component);
+  // A reference made without a component is filed as well.
+  if (!component) refile();
+}
+
+TUndoComponentRef::~TUndoComponentRef() {
+  SetComponent(nullptr);
+  if (watcher_) watcher_->Leaving(*this);
+}
+
+void TUndoComponentRef::refile() {
+  if (watcher_) watcher_->Leaving(*this);
+  filedComponent_ = component_.get();
+  filedLostName_ = filedComponent_ ? std::string() : upperCase(lastName_);
+  if (watcher_) watcher_->Entered(*this);
+}
+
 void TUndoComponentRef::SetComponent(TComponent* component) {
   TComponent* held = component_.get();
   if (held == component) return;
   if (held) held->RemoveDestroyHandler(destroyHandler_);
   destroyHandler_ = 0;
   component_.reset(component);
-  if (!component) return;
-  // The class is taken now: while a component is destroyed its class
-  // information is already that of its base.
-  lastClass_ = &component->classInfo();
-  destroyHandler_ = component->AddDestroyHandler([this](TComponent* dying) {
-    lastName_ = dying->Name();
-    lastOwner_.reset(dying->Owner());
-    destroyHandler_ = 0;
-    component_.reset();
-  });
+  if (component) {
+    // The class is taken now: while a component is destroyed its class
+    // information is already that of its base.
+    lastClass_ = &component->classInfo();
+    destroyHandler_ = component->AddDestroyHandler([this](TComponent* dying) {
+      lastName_ = dying->Name();
+      lastOwner_.reset(dying->Owner());
+      destroyHandler_ = 0;
+      component_.reset();
+      refile();
+    });
+  }
+  refile();
 }
 
 bool TUndoComponentRef::wasLike(const TComponent& component) const {
@@ -219,11 +241,58 @@ TUndo::~TUndo() {
   refList_.clear();
 }
 
+namespace {
+
+// Files the reference in the list under key, the list kept oldest first.
+template <typename Key>
+void file(std::unordered_map<Key, std::vector<TUndoComponentRef*>>& map, const Key& key, TUndoComponentRef* ref) {
+  std::vector<TUndoComponentRef*>& refs = map[key];
+  auto at = std::upper_bound(refs.begin(), refs.end(), ref->Order(),
+                             [](size_t order, const TUndoComponentRef* r) { return order < r->Order(); });
+  refs.insert(at, ref);
+}
+
+template <typename Key>
+void unfile(std::unordered_map<Key, std::vector<TUndoComponentRef*>>& map, const Key& key,
+            const TUndoComponentRef* ref) {
+  auto it = map.find(key);
+  if (it == map.end()) return;
+  std::erase(it->second, ref);
+  if (it->second.empty()) map.erase(it);
+}
+
+}  // namespace
+
+void TUndo::RefIndex::Leaving(const TUndoComponentRef& ref) {
+  if (ref.FiledComponent()) unfile(byComponent_, ref.FiledComponent(), &ref);
+  if (!ref.FiledLostName().empty()) unfile(byLostName_, ref.FiledLostName(), &ref);
+}
+
+void TUndo::RefIndex::Entered(const TUndoComponentRef& ref) {
+  auto* r = const_cast<TUndoComponentRef*>(&ref);
+  if (ref.FiledComponent()) file(byComponent_, ref.FiledComponent(), r);
+  if (!ref.FiledLostName().empty()) file(byLostName_, ref.FiledLostName(), r);
+}
+
+TUndoComponentRef* TUndo::RefIndex::Holding(const TComponent* component) const {
+  auto it = byComponent_.find(component);
+  return it == byComponent_.end() ? nullptr : it->second.front();
+}
+
+const std::vector<TUndoComponentRef*>* TUndo::RefIndex::LostNamed(const std::string& upperName) const {
+  auto it = byLostName_.find(upperName);
+  return it == byLostName_.end() ? nullptr : &it->second;
+}
+
 TUndoComponentRef* TUndo::FindOrAdd(TComponent* component) {
-  for (auto& ref : refList_)
-    if (ref->Component() == component) return ref.get();
-  if (!component) return nullptr;
-  refList_.push_back(std::make_unique<TUndoComponentRef>(component));
+  if (!component) {
+    // References without a component are not filed by component.
+    for (auto& ref : refList_)
+      if (!ref->Component()) return ref.get();
+    return nullptr;
+  }
+  if (TUndoComponentRef* ref = index_.Holding(component)) return ref;
+  refList_.push_back(std::make_unique<TUndoComponentRef>(component, &index_, refList_.size()));
   return refList_.back().get();
 }
 
@@ -325,14 +394,12 @@ void TUndo::relinkRecreated(TComponent* result, TComponent* root) {
   // The result itself is linked by its own snapshot's reference.
   std::vector<TComponent*> found = streamedTree(result, root);
   for (TComponent* c : found) {
-    if (c == result) continue;
-    bool held = std::any_of(refList_.begin(), refList_.end(), [&](auto& r) { return r->Component() == c; });
-    if (held) continue;
-    for (auto& ref : refList_)
-      if (ref->wasLike(*c)) {
-        ref->SetComponent(c);
-        break;
-      }
+    if (c == result || index_.Holding(c)) continue;
+    const std::vector<TUndoComponentRef*>* lost = index_.LostNamed(upperCase(c->Name()));
+    if (!lost) continue;
+    auto like = std::find_if(lost->begin(), lost->end(), [&](const TUndoComponentRef* r) { return r->wasLike(*c); });
+    // Linking files the reference anew: the list is not used after.
+    if (like != lost->end()) (*like)->SetComponent(c);
   }
 }
 

@@ -6,6 +6,7 @@
 // kinds of components it handles.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "clavo/model/core/Component.h"
@@ -31,8 +32,21 @@ const model::TypeInfo& typeSetNameEvent();
 // again.
 class TUndoComponentRef {
  public:
-  explicit TUndoComponentRef(TComponent* component) { SetComponent(component); }
-  ~TUndoComponentRef() { SetComponent(nullptr); }
+  // Keeps references findable by their component, and by the name of the
+  // one they lost, as both change: told before a change with the keys the
+  // reference was filed under, and after it with the new ones.
+  class Watcher {
+   public:
+    virtual void Leaving(const TUndoComponentRef& ref) = 0;
+    virtual void Entered(const TUndoComponentRef& ref) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+
+  // `order` ranks the reference among those of one watcher (older first).
+  explicit TUndoComponentRef(TComponent* component, Watcher* watcher = nullptr, size_t order = 0);
+  ~TUndoComponentRef();
   TUndoComponentRef(const TUndoComponentRef&) = delete;
   TUndoComponentRef& operator=(const TUndoComponentRef&) = delete;
 
@@ -41,7 +55,22 @@ class TUndoComponentRef {
   // Whether a recreated component stands for the one this reference lost.
   bool wasLike(const TComponent& component) const;
 
+  size_t Order() const { return order_; }
+  // The keys the reference is filed under: the component it holds (only
+  // compared, never followed: it may be gone by the time it is unfiled),
+  // and the upper-cased name of the one it lost (empty while it holds one,
+  // or when the lost one had no name).
+  const TComponent* FiledComponent() const { return filedComponent_; }
+  const std::string& FiledLostName() const { return filedLostName_; }
+
  private:
+  // Files the reference again under its present keys.
+  void refile();
+
+  Watcher* watcher_ = nullptr;
+  size_t order_ = 0;
+  const TComponent* filedComponent_ = nullptr;
+  std::string filedLostName_;
   WeakRef<TComponent> component_;
   int destroyHandler_ = 0;
   std::string lastName_;
@@ -156,7 +185,26 @@ class TUndo : public model::TComponent {
   // restore recreated below result.
   void relinkRecreated(TComponent* result, TComponent* root);
 
+  // The references by component and by lost name, each list oldest first,
+  // so that a paste or a restore of thousands of components looks each one
+  // up at once instead of walking every reference.
+  class RefIndex : public TUndoComponentRef::Watcher {
+   public:
+    void Leaving(const TUndoComponentRef& ref) override;
+    void Entered(const TUndoComponentRef& ref) override;
+    // The oldest reference holding the component (not none), or none.
+    TUndoComponentRef* Holding(const TComponent* component) const;
+    // The references that lost a component of this name (upper-cased).
+    const std::vector<TUndoComponentRef*>* LostNamed(const std::string& upperName) const;
+
+   private:
+    std::unordered_map<const TComponent*, std::vector<TUndoComponentRef*>> byComponent_;
+    std::unordered_map<std::string, std::vector<TUndoComponentRef*>> byLostName_;
+  };
+
   bool allowRedo_ = false;
+  // Declared before the references: they unfile themselves as they go.
+  RefIndex index_;
   std::vector<std::unique_ptr<TUndoComponentRef>> refList_;
   TUndoStack redoStack_;
   TUndoStack undoStack_;
