@@ -2,7 +2,7 @@
 // and painting it once; dragging 100 selected keys by one grid step (mouse
 // down, move, up) with the repaint that follows; selecting each of 500 keys
 // in turn with the inspector open (its rows rebuilt each time); pasting
-// 1,000, 10,000 and 100,000 keys.
+// 1,000 to 100,000 keys, and undoing and redoing such a paste.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -160,32 +160,57 @@ std::string copiedKeys(int count) {
 // Pasting copied keys into a new keyboard that holds the keys they were
 // copied from, so that every pasted key is renamed: reading, naming,
 // adoption and selection grow with the number of keys.
-void BM_PasteKeys(benchmark::State& state) {
+// What each paste benchmark times: the paste itself, or undoing it, or
+// redoing it after an untimed undo.
+enum class PasteStage { Paste, Undo, Redo };
+
+void pasteKeysStage(benchmark::State& state, PasteStage stage) {
   Fixture& f = fixture();
   const int count = int(state.range(0));
   f.ui.clipboard = copiedKeys(count);
   for (auto _ : state) {
     state.PauseTiming();
     KeyboardWindow* w = f.main->NewKeyboard();
-    w->Document().Selection().Select(w->Document().GetKeyboard());
-    w->Document().Clipboard().Paste();
-    w->Document().Selection().Select(w->Document().GetKeyboard());
-    state.ResumeTiming();
-    w->Document().Clipboard().Paste();
+    KeyboardDocument& doc = w->Document();
+    doc.Selection().Select(doc.GetKeyboard());
+    doc.Clipboard().Paste();
+    doc.Selection().Select(doc.GetKeyboard());
+    if (stage == PasteStage::Paste) state.ResumeTiming();
+    doc.Clipboard().Paste();
+    bool done = doc.Selection().Count() == count;
+    if (stage == PasteStage::Undo) state.ResumeTiming();
+    if (stage != PasteStage::Paste) doc.Commands().UndoCommand();
+    if (stage == PasteStage::Redo) {
+      state.ResumeTiming();
+      doc.Commands().RedoCommand();
+    }
     state.PauseTiming();
-    const bool pasted = w->Document().Selection().Count() == count;
-    w->Document().RecordSavedImage();
+    // Undo leaves the first paste alone (the root selected); redo selects
+    // every key it brought back.
+    if (stage == PasteStage::Undo) done = done && doc.Selection().Count() == 1;
+    if (stage == PasteStage::Redo) done = done && doc.Selection().Count() == count;
+    doc.RecordSavedImage();
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     state.ResumeTiming();
-    if (!pasted) {
-      state.SkipWithError("not every key was pasted");
+    if (!done) {
+      state.SkipWithError("the paste was not done, undone or redone in full");
       break;
     }
   }
   state.SetComplexityN(count);
 }
+
+void BM_PasteKeys(benchmark::State& state) { pasteKeysStage(state, PasteStage::Paste); }
 BENCHMARK(BM_PasteKeys)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Complexity();
+
+void BM_UndoPasteKeys(benchmark::State& state) { pasteKeysStage(state, PasteStage::Undo); }
+BENCHMARK(BM_UndoPasteKeys)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Complexity();
+
+void BM_RedoPasteKeys(benchmark::State& state) { pasteKeysStage(state, PasteStage::Redo); }
+BENCHMARK(BM_RedoPasteKeys)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Complexity();
 
 }  // namespace
