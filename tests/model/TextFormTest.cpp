@@ -329,6 +329,29 @@ TEST(TextForm, UnusualStreamsStillReadBack) {
   EXPECT_EQ(toBinary(setText), setStream);
 }
 
+TEST(TextForm, IdentifiersTheTextCannotSpellAreWrittenAsTextAndDroppedSetElements) {
+  // An identifier that is no name, or one the text would read as another
+  // value, is written quoted (the reader takes text for an identifier); a
+  // set element that is no name belongs to no set, and is left out.
+  struct Case {
+    std::string value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {bytes({7, 0}), "''"},
+      {bytes({7, 2, 'a', '-'}), "'a-'"},
+      {bytes({7, 4, 'N', 'U', 'L', 'L'}), "'NULL'"},
+      {bytes({7, 3, 'n', 'i', 'l'}), "'nil'"},
+      {bytes({7, 4, 'T', 'r', 'u', 'e'}), "'True'"},
+      {bytes({7, 5, 'a', '.', 'b', '_', '1'}), "a.b_1"},
+      {bytes({11, 2, 'a', 'b', 1, '+', 0}), "[ab]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(toText(propertyStream(c.value)), propertyText(c.text));
+  }
+}
+
 TEST(TextForm, TextAfterTheRootsEndIsIgnored) {
   EXPECT_EQ(toBinary(kRegion1Text + "garbage 'unterminated"), kRegion1);
 }
@@ -414,9 +437,6 @@ TEST(TextForm, BinaryToTextErrors) {
       {"TPF0" + bytes({1, 'B', 1, '1', 0, 0}), "Invalid stream format"},
       {"TPF0" + bytes({1, 'B', 0, 3, 'E', 'n', 'd', 2, 1, 0, 0}), "Invalid stream format"},
       {"TPF0" + bytes({1, 'B', 0, 2, 'a', '.', 2, 1, 0, 0}), "Invalid stream format"},
-      {propertyStream(bytes({7, 0})), "Invalid property value"},
-      {propertyStream(bytes({7, 2, 'a', '-'})), "Invalid property value"},
-      {propertyStream(bytes({11, 2, 'a', 'b', 1, '+', 0})), "Invalid property value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.binary));

@@ -8,6 +8,7 @@
 
 #include "KbConv.h"
 #include "LegacyFiles.h"
+#include "StoredValueFiles.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Keyboard.h"
@@ -94,6 +95,56 @@ TEST_F(KbconvKeyboard, OldFilesConvertToTextAndBackToTheSameKeyboard) {
     EXPECT_EQ(fromText.SaveToTextString(), direct.SaveToTextString());
     EXPECT_EQ(fromBinary.SaveToTextString(), direct.SaveToTextString());
   }
+}
+
+// Keyboards stored with values beyond the rule of stored geometry convert
+// to text and to binary, each reading back with the value held.
+TEST_F(KbconvKeyboard, StoredValuesBeyondTheRuleConvertHeld) {
+  for (const clavo::testing::StoredValueFile& f : clavo::testing::StoredValueFiles()) {
+    SCOPED_TRACE(f.what);
+    writeFileAtomic(path(f.name), f.bytes);
+    for (const char* out : {"out.kbt", "out.clavo"}) {
+      ASSERT_EQ(run({"keyboard", path(f.name), path(out)}), 0) << err_.str();
+      model::TqnKBKeyboard kb(nullptr);
+      model::ReadKeyboardFileRuntime(kb, out, readFile(path(out)));
+      EXPECT_EQ(f.loaded(kb), f.held) << out;
+    }
+  }
+}
+
+// Streams that earlier versions wrote and the model reads: a caption list
+// naming an unnamed caption (an empty identifier), captions named like
+// values, a set element that is no identifier. Each converts to text and
+// back to a stream that the model reads as it reads the first, and the
+// model writes what it read (a caption named Null too) and reads it back.
+TEST_F(KbconvKeyboard, EveryIdentifierTheModelReadsConvertsToTextAndBack) {
+  auto str = [](const std::string& s) { return std::string(1, char(s.size())) + s; };
+  auto ident = [&](const std::string& s) { return "\x07" + str(s); };
+  const std::string end(1, '\0');
+  auto label = [&](const std::string& name, const std::string& props = "") {
+    return str("TqnKBLabel") + str(name) + props + end + end;
+  };
+  auto key = [&](const std::string& name, const std::string& list, const std::string& captions) {
+    return str("TqnKBKey") + str(name) + str("CaptionList") + "\x01" + list + end + end + captions + end;
+  };
+  const std::string stream =
+      "TPF0" + str("TqnKBKeyboard") + str("Kb") + end +
+      key("Key1", ident("") + ident("Null") + ident("nil"), label("") + label("Null") + label("nil")) +
+      key("Key2", ident("Label1"), label("Label1", str("Font.Style") + "\x0b" + str("fsBold") + str("not one") + end)) +
+      end;
+  writeFileAtomic(path("old.bin"), stream);
+  model::TqnKBKeyboard direct(nullptr);
+  direct.LoadFromBinaryString(stream);
+  ASSERT_EQ(run({"totext", path("old.bin"), path("t.txt")}), 0) << err_.str();
+  ASSERT_EQ(run({"tobinary", path("t.txt"), path("back.bin")}), 0) << err_.str();
+  model::TqnKBKeyboard back(nullptr);
+  back.LoadFromBinaryString(readFile(path("back.bin")));
+  EXPECT_EQ(back.SaveToTextString(), direct.SaveToTextString());
+  auto captions = [](const model::TqnKBKeyboard& kb, const char* k) {
+    return dynamic_cast<const model::TqnKBKey*>(kb.FindComponent(k))->Caption()->Count();
+  };
+  EXPECT_EQ(captions(back, "Key1"), 2);  // Null and nil, as from the stream itself
+  EXPECT_EQ(captions(back, "Key2"), 1);
 }
 
 TEST_F(KbconvKeyboard, BadInputFailsWithTheErrorAndLeavesTheOutputAlone) {

@@ -13,9 +13,9 @@ std::string stemOf(const ClassInfo& cls) { return cls.name.size() > 5 ? upperCas
 ImportTarget::ImportTarget(const TqnKBKeyboard& current) : keyboard_(current.EmptyCopy()) {}
 
 void ImportTarget::commitTo(TqnKBKeyboard& current) {
-  // Geometry the file gave beyond the rule of stored values fails the
-  // load like any damage, before the keyboard changes.
-  CheckStoredValues(*keyboard_);
+  // Geometry the file gave beyond the rule of stored values is held
+  // inside it, as the stream reader does.
+  HoldStoredValues(*keyboard_);
   current.ReplaceContent(*keyboard_);
 }
 

@@ -18,8 +18,7 @@ class ImportTarget {
 
   TqnKBKeyboard& keyboard() { return *keyboard_; }
   // Hands the finished keyboard to the loaded one (which runs its
-  // after-load steps); fails, changing nothing, when a stored value lies
-  // outside its rule.
+  // after-load steps), its stored values held within their rules.
   void commitTo(TqnKBKeyboard& current);
 
   // A new component of class T with that owner, named by the unique-name

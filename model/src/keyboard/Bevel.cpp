@@ -17,21 +17,22 @@ const TypeInfo& typeBevelClass() {
 
 const ClassInfo& TqnKBBevel::staticClassInfo() {
   using B = TqnKBBevel;
-  constexpr auto bandWidth = [](const B&, int64_t v) { CheckBandWidth(v); };
+  constexpr auto holdBand = [](const B&, int64_t v) { return HeldBandWidth(v); };
+  constexpr auto checkBand = [](const B&, int64_t v) { RefuseUnlessHeld(v, HeldBandWidth(v)); };
   static const ClassInfo info = ClassBuilder<B>("TqnKBBevel", &TqnKBNonVisual::staticClassInfo())
                                     .creatable()
                                     .ordinal("Border", typeBevelCut(), &B::Border, &B::SetBorder)
                                     .integer("BorderWidth", &B::BorderWidth, &B::SetBorderWidth)
-                                    .checkedBy(bandWidth)
+                                    .ruledBy(holdBand, checkBand)
                                     .ordinal("BottomColor", typeColor(), &B::BottomColor, &B::SetBottomColor)
                                     .ordinal("Inner", typeBevelCut(), &B::Inner, &B::SetInner)
                                     .integer("InnerWidth", &B::InnerWidth, &B::SetInnerWidth)
-                                    .checkedBy(bandWidth)
+                                    .ruledBy(holdBand, checkBand)
                                     .ordinal("Outer", typeBevelCut(), &B::Outer, &B::SetOuter)
                                     .integer("OuterWidth", &B::OuterWidth, &B::SetOuterWidth)
-                                    .checkedBy(bandWidth)
+                                    .ruledBy(holdBand, checkBand)
                                     .integer("Spacing", &B::Spacing, &B::SetSpacing)
-                                    .checkedBy(bandWidth)
+                                    .ruledBy(holdBand, checkBand)
                                     .ordinal("TopColor", typeColor(), &B::TopColor, &B::SetTopColor)
                                     .build();
   return info;

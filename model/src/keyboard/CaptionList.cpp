@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/StaticControl.h"
+#include "clavo/model/keyboard/UniqueNames.h"
 #include "clavo/platform/Error.h"
 
 namespace clavo::model {
@@ -78,6 +80,31 @@ void TqnKBCaptionList::CopyFrom(const TqnKBCaptionList& source, TqnKBControl* ow
     clone->Assign(*caption);
     obj.release();
     Add(clone);
+  }
+}
+
+namespace {
+// The namer of the components that an owner under a keyboard or under the
+// defaults holds; nullptr when there is neither.
+const UniqueNamer* namerAbove(const TqnKBControl& owner) {
+  if (const TqnKBKeyboard* keyboard = owner.GetKeyboard()) return keyboard;
+  for (const TComponent* o = owner.Owner(); o; o = o->Owner())
+    if (o->classInfo().inheritsFrom("TqnKBDefaults")) return dynamic_cast<const UniqueNamer*>(o);
+  return nullptr;
+}
+}  // namespace
+
+void TqnKBCaptionList::NameUnnamed(const TqnKBControl& owner) const {
+  const UniqueNamer* namer = namerAbove(owner);
+  for (TqnKBStaticControl* c : items()) {
+    if (!c->Name().empty()) continue;
+    const std::string name =
+        namer ? namer->MakeUniqueName(c->classInfo(), c, "")
+              : GenerateUniqueName(c->classInfo(), c, "", false,
+                                   [&owner](const std::string& n) { return FindComponentDeep(owner, n); });
+    // A caption that cannot take the name (one owned elsewhere that clashes
+    // with its owner's) keeps none.
+    c->TrySetName(name);
   }
 }
 

@@ -1,28 +1,32 @@
 #include "clavo/model/keyboard/GeometryRule.h"
 
+#include <algorithm>
+
 #include "clavo/platform/Error.h"
 
 namespace clavo::model {
 
 namespace {
-[[noreturn]] void refuse() { throw EPropertyError("Invalid property value"); }
-bool withinLimit(int64_t v) { return v >= -int64_t(kMaxStoredCoordinate) && v <= kMaxStoredCoordinate; }
+constexpr int64_t kLimit = kMaxStoredCoordinate;
+int64_t withinLimit(int64_t v) { return std::clamp(v, -kLimit, kLimit); }
 }  // namespace
 
-void CheckPosition(int64_t position, int64_t extent) {
-  if (!withinLimit(position) || !withinLimit(position + extent)) refuse();
+int64_t HeldPosition(int64_t position, int64_t extent) {
+  return std::clamp(position, -kLimit, kLimit - std::clamp<int64_t>(extent, 0, kLimit));
 }
 
-void CheckExtent(int64_t extent, int64_t position) {
-  if (extent < 0 || !withinLimit(extent) || !withinLimit(position + extent)) refuse();
+int64_t HeldExtent(int64_t extent, int64_t position) {
+  return std::clamp<int64_t>(extent, 0, std::min(kLimit, kLimit - withinLimit(position)));
 }
 
-void CheckBandWidth(int64_t width) {
-  if (width < 0 || !withinLimit(width)) refuse();
+int64_t HeldBandWidth(int64_t width) { return std::clamp<int64_t>(width, 0, kLimit); }
+
+int64_t HeldGridStep(int64_t step) { return std::min(step, kLimit); }
+
+void RefuseUnlessHeld(int64_t value, int64_t held) {
+  if (value != held) throw EPropertyError("Invalid property value");
 }
 
-void CheckGridStep(int64_t step) {
-  if (step < 1 || !withinLimit(step)) refuse();
-}
+void CheckGridStep(int64_t step) { RefuseUnlessHeld(step, std::clamp<int64_t>(step, 1, kLimit)); }
 
 }  // namespace clavo::model

@@ -104,6 +104,7 @@ void TqnKBIndicator::SetOnBevel(TqnKBBevel* bevel) {
 void TqnKBIndicator::setCaptions(TqnKBCaptionList& own, TqnKBCaptionList* list) {
   if (!list || list == &own) return;
   own.CopyFrom(*list, this);
+  own.NameUnnamed(*this);
   Invalidate();
 }
 
@@ -194,8 +195,17 @@ void TqnKBIndicator::Assign(const TPersistent& source) {
   if (keyboard) {
     nameCaptions(*keyboard);
     bindLike(*keyboard, stateName, stateNo);
-    return;
+  } else {
+    bindOrNameAsCaption(nameCaptions, stateName, stateNo);
   }
+  // Clones left unnamed (those of a key's caption or of a caption of a
+  // caption) are named too: the streams find captions by name.
+  offCaption_->NameUnnamed(*this);
+  onCaption_->NameUnnamed(*this);
+}
+
+void TqnKBIndicator::bindOrNameAsCaption(const std::function<void(const UniqueNamer&)>& nameCaptions,
+                                         const std::string& stateName, int stateNo) {
   for (TComponent* o = Owner(); o; o = o->Owner()) {
     if (o->classInfo().inheritsFrom("TqnKBDefaults")) {
       // A prototype: its captions are named among the prototypes; no state.
@@ -223,7 +233,7 @@ void TqnKBIndicator::DefineProperties(TFiler& filer) {
   auto writer = [](TqnKBCaptionList& list) {
     return [&list](TWriter& w) {
       w.WriteListBegin();
-      for (TqnKBStaticControl* c : list.items()) w.WriteIdent(c->Name());
+      for (TqnKBStaticControl* c : list.items()) w.WriteNameInList(c->Name());
       w.WriteListEnd();
     };
   };

@@ -95,6 +95,7 @@ TqnKBKey::~TqnKBKey() {
 void TqnKBKey::SetCaption(TqnKBCaptionList* list) {
   if (!list || list == caption_.get()) return;
   caption_->CopyFrom(*list, this);
+  caption_->NameUnnamed(*this);
   Invalidate();
 }
 
@@ -422,17 +423,8 @@ void TqnKBKey::Assign(const TPersistent& source) {
     if (auto* page = dynamic_cast<TqnKBPage*>(keyboard->FindComponentDeep(src->SelectPage()->Name())))
       SetSelectPage(page);
   SetTransparent(src->Transparent());
-
-  const UniqueNamer* namer = keyboard;
-  if (!namer)
-    for (TComponent* o = Owner(); o; o = o->Owner())
-      if (o->classInfo().inheritsFrom("TqnKBDefaults")) {
-        namer = dynamic_cast<const UniqueNamer*>(o);
-        break;
-      }
-  if (!namer) return;
-  // A caption that cannot take the name stays unnamed.
-  for (TqnKBStaticControl* c : caption_->items()) c->TrySetName(namer->MakeUniqueName(c->classInfo(), c, ""));
+  // The clones, all unnamed, take names unique in the keyboard.
+  caption_->NameUnnamed(*this);
 }
 
 // ---- streaming ----
@@ -446,7 +438,7 @@ void TqnKBKey::ReadCaptionList(TReader& reader) {
 
 void TqnKBKey::WriteCaptionList(TWriter& writer) const {
   writer.WriteListBegin();
-  for (TqnKBStaticControl* c : caption_->items()) writer.WriteIdent(c->Name());
+  for (TqnKBStaticControl* c : caption_->items()) writer.WriteNameInList(c->Name());
   writer.WriteListEnd();
 }
 

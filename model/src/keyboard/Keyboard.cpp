@@ -63,7 +63,8 @@ void SetRuntimeKeyboardTimer(KeyboardTimer* timer) { gRuntimeTimer = timer; }
 
 const ClassInfo& TqnKBKeyboard::staticClassInfo() {
   using K = TqnKBKeyboard;
-  constexpr auto gridStep = [](const K&, int64_t v) { CheckGridStep(v); };
+  constexpr auto holdGrid = [](const K&, int64_t v) { return HeldGridStep(v); };
+  constexpr auto checkGrid = [](const K&, int64_t v) { CheckGridStep(v); };
   static const ClassInfo info =
       ClassBuilder<K>("TqnKBKeyboard", &TqnKBSizeableSurface::staticClassInfo())
           .creatable()
@@ -73,9 +74,9 @@ const ClassInfo& TqnKBKeyboard::staticClassInfo() {
           .storedWhen([](const K& k) { return !k.ParentColor(); })
           .object("GlobalPageControl", typePageControlClass(), &K::GlobalPageControl, &K::SetGlobalPageControl)
           .integer("GridHeight", &K::GridHeight, &K::SetGridHeight)
-          .checkedBy(gridStep)
+          .ruledBy(holdGrid, checkGrid)
           .integer("GridWidth", &K::GridWidth, &K::SetGridWidth)
-          .checkedBy(gridStep)
+          .ruledBy(holdGrid, checkGrid)
           .object("IndStates", typeIndStateListClass(), &K::IndStates, &K::SetIndStates)
           .object("KeyboardScript", typeStringsClass(), &K::KeyboardScript, &K::SetKeyboardScript)
           .object("KeySound", typeSoundClass(), &K::KeySound, &K::SetKeySound)

@@ -24,13 +24,13 @@ const ClassInfo& TqnKBControl::staticClassInfo() {
                                     .republish("Cursor")
                                     .storedNever()
                                     .integer("pLeft", &C::pLeft, &C::SetpLeft)
-                                    .checkedBy(checkLeft<C>)
+                                    .ruledBy(holdLeft<C>, checkBy<holdLeft<C>, C>)
                                     .integer("pTop", &C::pTop, &C::SetpTop)
-                                    .checkedBy(checkTop<C>)
+                                    .ruledBy(holdTop<C>, checkBy<holdTop<C>, C>)
                                     .integer("sHeight", &C::sHeight, &C::SetsHeight)
-                                    .checkedBy(checkHeight<C>)
+                                    .ruledBy(holdHeight<C>, checkBy<holdHeight<C>, C>)
                                     .integer("sWidth", &C::sWidth, &C::SetsWidth)
-                                    .checkedBy(checkWidth<C>)
+                                    .ruledBy(holdWidth<C>, checkBy<holdWidth<C>, C>)
                                     .build();
   return info;
 }

@@ -30,9 +30,9 @@ const ClassInfo& TqnKBSizeableSurface::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<S>("TqnKBSizeableSurface", &TqnKBSurface::staticClassInfo())
                                     .creatable()
                                     .integer("sHeight", &S::sHeight, &S::SetsHeight)
-                                    .checkedBy(checkHeight<S>)
+                                    .ruledBy(holdHeight<S>, checkBy<holdHeight<S>, S>)
                                     .integer("sWidth", &S::sWidth, &S::SetsWidth)
-                                    .checkedBy(checkWidth<S>)
+                                    .ruledBy(holdWidth<S>, checkBy<holdWidth<S>, S>)
                                     .build();
   return info;
 }
@@ -42,9 +42,9 @@ const ClassInfo& TqnKBMoveableSurface::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<S>("TqnKBMoveableSurface", &TqnKBSizeableSurface::staticClassInfo())
                                     .creatable()
                                     .integer("pLeft", &S::pLeft, &S::SetpLeft)
-                                    .checkedBy(checkLeft<S>)
+                                    .ruledBy(holdLeft<S>, checkBy<holdLeft<S>, S>)
                                     .integer("pTop", &S::pTop, &S::SetpTop)
-                                    .checkedBy(checkTop<S>)
+                                    .ruledBy(holdTop<S>, checkBy<holdTop<S>, S>)
                                     .build();
   return info;
 }

@@ -65,6 +65,15 @@ bool isPropertyName(std::string_view name, bool inItem) {
          !(sameText(first, "object") || sameText(first, "inherited") || sameText(first, "inline"));
 }
 
+// Identifiers that the text form reads back as themselves: not those it
+// takes for the values False, True, nil and Null.
+bool isPlainIdentifier(std::string_view s) {
+  if (!isDottedIdentifier(s)) return false;
+  for (std::string_view word : {"False", "True", "nil", "Null"})
+    if (sameText(s, word)) return false;
+  return true;
+}
+
 // Set element names are read back as identifier or integer tokens.
 bool isSetElementName(std::string_view s) {
   if (isIdentifier(s)) return true;
@@ -252,8 +261,12 @@ class BinaryToTextConverter {
       case ValueType::Ident: {
         r_.ReadValue();
         readShort(scratch_);
-        if (!isDottedIdentifier(scratch_)) invalidValue();
-        t_.put(scratch_);
+        // Any other identifier (an empty one, one named like a value) is
+        // written as text, which the reader takes for the identifier.
+        if (isPlainIdentifier(scratch_))
+          t_.put(scratch_);
+        else
+          putQuoted(reinterpret_cast<const unsigned char*>(scratch_.data()), scratch_.size(), level);
         break;
       }
       case ValueType::False:
@@ -322,7 +335,9 @@ class BinaryToTextConverter {
     for (;;) {
       readShort(element);
       if (element.empty()) break;
-      if (!isSetElementName(element)) invalidValue();
+      // A name that is no identifier is no element of any set: the reader
+      // passes over it, and so does the text.
+      if (!isSetElementName(element)) continue;
       if (!first) {
         t_.put(',');
         if (t_.lineLength() + element.size() + 2 > kSetLineLimit)

@@ -11,9 +11,10 @@ namespace clavo::model {
 namespace {
 [[noreturn]] void invalidValue() { throw EReadError("Invalid property value"); }
 
+// The codes an identifier is read from (text included, see ReadIdent).
 bool isIdentCode(ValueType t) {
   return t == ValueType::Ident || t == ValueType::False || t == ValueType::True || t == ValueType::Nil ||
-         t == ValueType::Null;
+         t == ValueType::Null || IsStringCode(t);
 }
 
 std::vector<std::string> splitPath(const std::string& name) {
@@ -122,7 +123,7 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     loaded_.emplace_back(root);
     root->ReadState(*this);
     resolveReferences();
-    checkReadValues();
+    holdReadValues();
   }
   finishRead();
   return created ? created.release() : root;
@@ -141,45 +142,42 @@ TComponent* TReader::ReadComponentUnder(TComponent* component, TComponent* root,
     const ScopeFail abandon([this] { abandonRead(); });
     result = ReadComponent(component);
     resolveReferences();
-    checkReadValues();
+    holdReadValues();
   }
   finishRead();
   return result;
 }
 
 namespace {
-// The values of an object and of the persistent objects it holds; path
-// names the object as the reader's errors do.
-void checkObjectValues(const TObject& obj, const std::string& path, int depth) {
+// The values of an object and of the persistent objects it holds, each
+// held to its rule in the order of the property table.
+void holdObjectValues(TObject& obj, int depth) {
   if (depth > kMaxNesting) return;
   for (const PropInfo& p : obj.classInfo().props) {
-    if (p.checkOrd && p.getOrd) {
-      try {
-        p.checkOrd(obj, p.getOrd(obj));
-      } catch (Exception& e) {
-        throw EReadError(formatMessage("Error reading %s%s%s: %s", {path, ".", p.name, e.message()}));
-      }
+    if (p.holdOrd && p.getOrd && p.setOrd) {
+      const int64_t v = p.getOrd(obj), held = p.holdOrd(obj, v);
+      if (held != v) p.setOrd(obj, held);
     } else if (p.kind() == PropKind::Class && p.getObj) {
-      if (const TPersistent* sub = ownedPersistent(p.getObj(obj))) checkObjectValues(*sub, path + "." + p.name, depth + 1);
+      if (TPersistent* sub = ownedPersistent(p.getObj(obj))) holdObjectValues(*sub, depth + 1);
     }
   }
 }
 
 }  // namespace
 
-void CheckStoredValues(const TComponent& component) {
-  std::vector<const TComponent*> pending{&component};
+void HoldStoredValues(TComponent& component) {
+  std::vector<TComponent*> pending{&component};
   while (!pending.empty()) {
-    const TComponent* c = pending.back();
+    TComponent* c = pending.back();
     pending.pop_back();
-    checkObjectValues(*c, objectName(*c), 0);
-    for (const TComponent* owned : c->components()) pending.push_back(owned);
+    holdObjectValues(*c, 0);
+    for (TComponent* owned : c->components()) pending.push_back(owned);
   }
 }
 
-void TReader::checkReadValues() {
+void TReader::holdReadValues() {
   for (const WeakRef<TComponent>& c : loaded_)
-    if (c) checkObjectValues(*c, objectName(*c), 0);
+    if (c) holdObjectValues(*c, 0);
 }
 
 void TReader::abandonRead() noexcept {

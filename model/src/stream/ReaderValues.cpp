@@ -220,6 +220,13 @@ std::string TReader::ReadIdent() {
       return "nil";
     case ValueType::Null:
       return "Null";
+    case ValueType::String:
+    case ValueType::LString:
+    case ValueType::WString:
+    case ValueType::Utf8String:
+      // The text form holds an identifier it cannot write as one (an empty
+      // one, one named like a value) as text.
+      return readStringOf(t);
     default:
       bufPos_--;  // put the type byte back so the value can be skipped
       SkipValue();
@@ -275,14 +282,9 @@ std::u16string TReader::readWideStringOf(ValueType t) {
   }
 }
 
-static bool isStringCode(ValueType t) {
-  return t == ValueType::String || t == ValueType::LString || t == ValueType::WString ||
-         t == ValueType::Utf8String;
-}
-
 std::string TReader::ReadString() {
   ValueType t = NextValue();
-  if (!isStringCode(t)) {
+  if (!IsStringCode(t)) {
     SkipValue();
     invalidValue();
   }
@@ -291,7 +293,7 @@ std::string TReader::ReadString() {
 
 std::u16string TReader::ReadWideString() {
   ValueType t = NextValue();
-  if (!isStringCode(t)) {
+  if (!IsStringCode(t)) {
     SkipValue();
     invalidValue();
   }

@@ -74,6 +74,13 @@ void TWriter::WriteInteger(int64_t v) {
 
 void TWriter::WriteBoolean(bool value) { WriteValue(value ? ValueType::True : ValueType::False); }
 
+void TWriter::WriteNameInList(const std::string& name) {
+  if (sameText(name, "Null"))
+    WriteString(name);
+  else
+    WriteIdent(name);
+}
+
 void TWriter::WriteIdent(const std::string& ident) {
   if (sameText(ident, "False"))
     WriteValue(ValueType::False);

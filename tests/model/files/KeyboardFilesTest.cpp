@@ -18,6 +18,8 @@
 #include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/RecordingKeyboardHost.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/RecordingCanvas.h"
+#include "StoredValueFiles.h"
 
 namespace clavo::model {
 namespace {
@@ -28,6 +30,16 @@ std::string int32le(int32_t v) {
   std::string b(4, '\0');
   for (int i = 0; i < 4; ++i) b[size_t(i)] = char((uint32_t(v) >> (8 * i)) & 0xFF);
   return b;
+}
+
+// The ordinal value of a published property by its dotted path
+// (ReleasedBevel.OuterWidth).
+int64_t ordAt(const TObject& holder, const std::string& path) {
+  const TObject* obj = &holder;
+  size_t from = 0;
+  for (size_t dot; (dot = path.find('.', from)) != std::string::npos; from = dot + 1)
+    obj = obj->classInfo().findProp(path.substr(from, dot - from))->getObj(*obj);
+  return obj->classInfo().findProp(path.substr(from))->getOrd(*obj);
 }
 
 class KeyboardFilesTest : public ::testing::Test {
@@ -223,32 +235,39 @@ TEST_F(KeyboardFilesTest, BadLengthsAndVersionsFailBeforeAnythingChanges) {
                EReadError);
 }
 
-TEST_F(KeyboardFilesTest, GeometryOutsideTheRuleIsTheReadersErrorAndChangesNothing) {
-  // Extents and band widths are 0 or more, a grid step 1 or more, and
-  // every edge stays within 268435455 of 0 (inside int at zoom 8); the
-  // values are checked as the file leaves them, whatever their order.
+TEST_F(KeyboardFilesTest, GeometryOutsideTheRuleIsHeldInsideItAsItIsRead) {
+  // Extents and band widths are 0 or more and every edge stays within
+  // 268435455 of 0 (inside int at zoom 8); what a file gives beyond that
+  // is held at the nearest value inside, whatever the order of the lines.
+  // A grid step of 0 or less stays: it means no grid.
   struct Case {
-    const char* line;  // in Key1 ("Kb." for the keyboard)
-    const char* error;  // nullptr: taken
+    const char* line;      // in Key1 ("Kb." for the keyboard)
+    const char* property;  // of Key1 or, with "Kb.", of the keyboard
+    int64_t held;
   };
   const Case cases[] = {
-      {"pLeft = 268435415", nullptr},
-      {"pLeft = 268435416", "Error reading Key1.pLeft: Invalid property value"},
-      {"pLeft = 2147483647", "Error reading Key1.pLeft: Invalid property value"},
-      {"pLeft = -268435455", nullptr},
-      {"pLeft = -268435456", "Error reading Key1.pLeft: Invalid property value"},
-      {"sWidth = 0", nullptr},
-      {"sWidth = -1", "Error reading Key1.sWidth: Invalid property value"},
-      {"sHeight = 268435455", nullptr},
-      {"sHeight = 268435455\r\n    pTop = 1", "Error reading Key1.pTop: Invalid property value"},
-      {"pTop = -7\r\n    sHeight = 268435455", nullptr},
-      {"ReleasedBevel.OuterWidth = 268435455", nullptr},
-      {"ReleasedBevel.OuterWidth = 268435456", "Error reading Key1.ReleasedBevel.OuterWidth: Invalid property value"},
-      {"ReleasedBevel.OuterWidth = -1", "Error reading Key1.ReleasedBevel.OuterWidth: Invalid property value"},
-      {"PressedBevel.Spacing = -3", "Error reading Key1.PressedBevel.Spacing: Invalid property value"},
-      {"Kb.GridWidth = 1", nullptr},
-      {"Kb.GridWidth = 0", "Error reading Kb.GridWidth: Invalid property value"},
-      {"Kb.GridHeight = -10", "Error reading Kb.GridHeight: Invalid property value"},
+      {"pLeft = 268435415", "pLeft", 268435415},
+      {"pLeft = 268435416", "pLeft", 268435415},
+      {"pLeft = 2147483647", "pLeft", 268435415},
+      {"pLeft = -268435455", "pLeft", -268435455},
+      {"pLeft = -268435456", "pLeft", -268435455},
+      {"pLeft = -2147483648", "pLeft", -268435455},
+      {"sWidth = 0", "sWidth", 0},
+      {"sWidth = -1", "sWidth", 0},
+      {"sWidth = 2147483647", "sWidth", 268435455},
+      {"sHeight = 268435455", "sHeight", 268435455},
+      {"sHeight = 268435455\r\n    pTop = 1", "pTop", 0},
+      {"pTop = -7\r\n    sHeight = 268435455", "sHeight", 268435455},
+      {"pTop = 268435455\r\n    sHeight = 9", "pTop", 268435446},
+      {"ReleasedBevel.OuterWidth = 268435455", "ReleasedBevel.OuterWidth", 268435455},
+      {"ReleasedBevel.OuterWidth = 268435456", "ReleasedBevel.OuterWidth", 268435455},
+      {"ReleasedBevel.OuterWidth = -1", "ReleasedBevel.OuterWidth", 0},
+      {"PressedBevel.Spacing = -3", "PressedBevel.Spacing", 0},
+      {"Kb.GridWidth = 1", "GridWidth", 1},
+      {"Kb.GridWidth = 0", "GridWidth", 0},
+      {"Kb.GridHeight = -10", "GridHeight", -10},
+      {"Kb.GridHeight = 2147483647", "GridHeight", 268435455},
+      {"Kb.sWidth = -300", "sWidth", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -258,16 +277,35 @@ TEST_F(KeyboardFilesTest, GeometryOutsideTheRuleIsTheReadersErrorAndChangesNothi
                              "  object Key1: TqnKBKey\r\n    sWidth = 40\r\n    sHeight = 20\r\n    " + line +
                              "\r\n  end\r\nend\r\n";
     TqnKBKeyboard kb(nullptr);
-    kb.SetName("Before");
-    const std::string before = kb.SaveToBinaryString();
-    try {
-      ReadKeyboardFileRuntime(kb, "k.kbt", text);
-      EXPECT_EQ(c.error, nullptr);
-      EXPECT_NE(kb.FindComponentDeep("Key1"), nullptr);
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.message(), c.error ? c.error : "");
-      EXPECT_EQ(kb.SaveToBinaryString(), before);
+    ASSERT_NO_THROW(ReadKeyboardFileRuntime(kb, "k.kbt", text));
+    TComponent* key = kb.FindComponentDeep("Key1");
+    ASSERT_NE(key, nullptr);
+    const TObject& holder = keyboardLine.empty() ? static_cast<const TObject&>(*key) : kb;
+    EXPECT_EQ(ordAt(holder, c.property), c.held);
+  }
+}
+
+// Keyboards stored with values beyond the rule load, paint at every zoom
+// (the grid shown) without overflowing, and write as text that reads back
+// to the same text.
+TEST_F(KeyboardFilesTest, StoredValuesBeyondTheRuleLoadPaintAndWriteAgain) {
+  for (const clavo::testing::StoredValueFile& f : clavo::testing::StoredValueFiles()) {
+    SCOPED_TRACE(f.what);
+    TqnKBKeyboard kb(nullptr);
+    ASSERT_NO_THROW(ReadKeyboardFileRuntime(kb, f.name, f.bytes));
+    EXPECT_EQ(f.loaded(kb), f.held);
+    kb.SetShowGrid(true);
+    auto& key = const_cast<TqnKBKey&>(clavo::testing::storedKey(kb));
+    for (int zoom : {1, 8, 1}) {
+      key.SetScale(zoom);
+      RecordingCanvas canvas;
+      kb.PaintTree(canvas);
+      EXPECT_LE(int64_t(key.Left()) + key.Width(), int64_t(INT_MAX));
     }
+    const std::string text = kb.SaveToTextString();
+    TqnKBKeyboard back(nullptr);
+    back.LoadFromTextString(text);
+    EXPECT_EQ(back.SaveToTextString(), text);
   }
 }
 

@@ -304,11 +304,6 @@ TEST_F(ImportV2Test, BadFilesFailAndLeaveTheKeyboardAsItWas) {
   pageInGroup.control.groups = {{2, {page("Inner")}}};
   std::string cut = Write(V2File{0, 200, 100, 0, {}, {page("P", {label("x")})}});
   cut.resize(cut.size() - 3);
-  V2Key bigKey, narrowKey;
-  bigKey.control = at(268435400, 6, 100, 20);
-  narrowKey.control = at(5, 6, -30, 20);
-  V2Page noGrid = page("P");
-  noGrid.gridWidth = 0;
   std::string hugeCount = Write(V2File{});
   hugeCount.replace(hugeCount.size() - 4, 4, std::string("\xff\xff\xff\x7f", 4));
 
@@ -334,16 +329,39 @@ TEST_F(ImportV2Test, BadFilesFailAndLeaveTheKeyboardAsItWas) {
       {"a file cut short", cut, "Stream read error"},
       {"a count beyond the file", hugeCount, "Stream read error"},
       {"captions nested too deep", Write(nestedCaptions(kDeepestCaptions + 1)), "Invalid file format"},
-      {"a key whose right edge lies too far out", Write(V2File{0, 200, 100, 0, {}, {page("P", {bigKey})}}),
-       "Error reading Key1.pLeft: Invalid property value"},
-      {"a key of negative width", Write(V2File{0, 200, 100, 0, {}, {page("P", {narrowKey})}}),
-       "Error reading Key1.sWidth: Invalid property value"},
-      {"a page grid of 0", Write(V2File{0, 200, 100, 0, {}, {noGrid}}),
-       "Error reading Before.GridWidth: Invalid property value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ExpectFailureKeepsKeyboard("old.kb2", c.bytes, c.error);
+  }
+}
+
+TEST_F(ImportV2Test, GeometryBeyondTheRuleIsHeldInsideIt) {
+  V2Key bigKey, narrowKey;
+  bigKey.control = at(268435400, 6, 100, 20);
+  narrowKey.control = at(5, 6, -30, 20);
+  V2Page noGrid = page("P");
+  noGrid.gridWidth = 0;
+  struct Case {
+    const char* what;
+    V2File file;
+    std::function<int(const TqnKBKeyboard&)> value;
+    int held;
+  };
+  auto key = [](const TqnKBKeyboard& kb) { return dynamic_cast<const TqnKBKey*>(kb.FindComponentDeep("Key1")); };
+  const Case cases[] = {
+      {"a key whose right edge lies too far out", V2File{0, 200, 100, 0, {}, {page("P", {bigKey})}},
+       [&](const TqnKBKeyboard& kb) { return key(kb)->pLeft(); }, 268435455 - 100},
+      {"a key of negative width", V2File{0, 200, 100, 0, {}, {page("P", {narrowKey})}},
+       [&](const TqnKBKeyboard& kb) { return key(kb)->sWidth(); }, 0},
+      {"a page grid of 0", V2File{0, 200, 100, 0, {}, {noGrid}},
+       [](const TqnKBKeyboard& kb) { return kb.GridWidth(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TqnKBKeyboard kb(nullptr);
+    ASSERT_NO_THROW(ReadKeyboardFileRuntime(kb, "old.kb2", Write(c.file)));
+    EXPECT_EQ(c.value(kb), c.held);
   }
 }
 

@@ -385,7 +385,7 @@ TEST_F(Indicators, CaptionListsCloneAndForgetDestroyedCaptions) {
   copy->SetOffCaption(lamp->OnCaption());
   ASSERT_EQ(copy->OffCaption()->Count(), 3);
   EXPECT_EQ(copy->OffCaption()->Items(0)->Name(), "Kept");
-  EXPECT_EQ(copy->OffCaption()->Items(1)->Name(), "");
+  EXPECT_EQ(copy->OffCaption()->Items(1)->Name(), "Label1");  // a clone takes a name
   EXPECT_EQ(copy->OffCaption()->Items(2)->BoundsRect(), (Rect{2, 2, 6, 6}));
   EXPECT_EQ(copy->OffCaption()->Items(2)->Owner(), copy);
   copy->SetOffCaption(copy->OffCaption());  // its own list: nothing

@@ -115,11 +115,13 @@ struct PropInfo {
   // Integer, Char, Enumeration, Set (bit mask of ordinals 0..31), Int64.
   PropAccessor<int64_t(const TObject&)> getOrd;
   PropAccessor<void(TObject&, int64_t)> setOrd;
-  // Refuses (throws) a value the object cannot take; writes nothing. Set
-  // for values with a rule of their own (geometry); the writers of values
-  // from outside (inspector, scripts, stream readers) ask it, code inside
-  // the model does not.
+  // For values with a rule of their own (geometry), set together; code
+  // inside the model asks neither. checkOrd refuses (throws for) a value a
+  // user gives (inspector, scripts) that the object cannot take, and writes
+  // nothing; holdOrd gives the nearest value the object takes, which is
+  // what a stored value (stream readers, importers) becomes.
   PropAccessor<void(const TObject&, int64_t)> checkOrd;
+  PropAccessor<int64_t(const TObject&, int64_t)> holdOrd;
   PropAccessor<double(const TObject&)> getFloat;
   PropAccessor<void(TObject&, double)> setFloat;
   // 8-bit text (String) or UTF-16 text (WString).
@@ -336,10 +338,13 @@ class ClassBuilder {
     last().stored = StoredRule::Never;
     return *this;
   }
-  // `check` is any callable taking a const T& and the int64_t value; it
-  // throws for a value the property refuses.
-  template <class F>
-  ClassBuilder& checkedBy(F check) {
+  // `hold` and `check` are callables taking a const T& and the int64_t
+  // value: `hold` gives the nearest value the property's rule allows,
+  // `check` throws for a value the property refuses.
+  template <class H, class C>
+  ClassBuilder& ruledBy(H hold, C check) {
+    last().holdOrd = bind<int64_t(const TObject&, int64_t)>(
+        [hold](const TObject& o, int64_t v) -> int64_t { return hold(static_cast<const T&>(o), v); });
     last().checkOrd = bind<void(const TObject&, int64_t)>(
         [check](const TObject& o, int64_t v) { check(static_cast<const T&>(o), v); });
     return *this;

@@ -32,6 +32,13 @@ class TqnKBCaptionList : public TObject {
   // own class owned by `owner` and assigned from it. The clones have no name
   // and no parent.
   void CopyFrom(const TqnKBCaptionList& source, TqnKBControl* owner);
+  // Gives each caption without a name, in order, a name unique where its
+  // owner stands: in the owner's keyboard, else among the prototypes of
+  // the defaults above it, else among the owner's own components. Every
+  // caption a list holds is then named in the streams ("CaptionList" and
+  // the indicator's lists), so the keyboard writes as text and reads back
+  // with its captions. Named captions keep their names.
+  void NameUnnamed(const TqnKBControl& owner) const;
 
  private:
   struct Entry {

@@ -1,6 +1,7 @@
 #pragma once
 // A lamp: a windowless control with an On and an Off look (a bevel and a
 // list of caption controls each), showing the state it is bound to.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "clavo/model/keyboard/StaticControl.h"
 
 namespace clavo::model {
+
+class UniqueNamer;
 
 class TqnKBIndicator : public TqnKBStaticControl {
   CLAVO_CLASS()
@@ -59,6 +62,10 @@ class TqnKBIndicator : public TqnKBStaticControl {
   void setCaptions(TqnKBCaptionList& own, TqnKBCaptionList* list);
   void repaintShown();
   void bindLike(TqnKBKeyboard& keyboard, const std::string& name, int indNo);
+  // The end of Assign off a keyboard: a prototype's captions are named
+  // among the prototypes, a key's caption binds through the key's keyboard.
+  void bindOrNameAsCaption(const std::function<void(const UniqueNamer&)>& nameCaptions,
+                           const std::string& stateName, int stateNo);
   static void readNames(TReader& reader, std::unique_ptr<std::vector<std::string>>& pending);
   static void attachNamed(TqnKBIndicator& self, std::unique_ptr<std::vector<std::string>>& pending,
                           TqnKBCaptionList& list);

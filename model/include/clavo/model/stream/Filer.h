@@ -30,12 +30,12 @@ class TWriter;
 // this for each object it creates; a root read in place calls it first.
 void ResetToDeclaredDefaults(TObject& object);
 
-// Every value with a rule of its own (checkOrd) of a component, of the
-// persistent objects it holds and of the components it owns, checked as
-// they stand: the first one outside its rule fails with the reader's
-// error "Error reading <object>.<property>: <why>". The reader checks what
-// it read before anything is loaded; importers check what they built.
-void CheckStoredValues(const TComponent& component);
+// Every value with a rule of its own (holdOrd) of a component, of the
+// persistent objects it holds and of the components it owns, held to the
+// nearest value inside its rule, so that a stored keyboard loads whole
+// and nothing overflows at any zoom. The reader holds what it read before
+// anything is loaded; importers hold what they built.
+void HoldStoredValues(TComponent& component);
 
 class TFiler {
  public:
@@ -124,6 +124,8 @@ class TReader : public TFiler {
   int32_t ReadInteger();
   int64_t ReadInt64();
   bool ReadBoolean();
+  // Codes 7, 8, 9, 13 and 0, and text values (the text form writes an
+  // identifier it cannot hold as one as text).
   std::string ReadIdent();
   std::string ReadString();         // 8-bit text (any string code)
   std::u16string ReadWideString();  // UTF-16 (any string code)
@@ -196,8 +198,9 @@ class TReader : public TFiler {
   // The end of a whole-stream read: clears the reading flags and calls
   // Loaded on every component read, the first one first.
   void finishRead();
-  // The components this read went through hold values within their rules.
-  void checkReadValues();
+  // Holds the values of the components this read went through within their
+  // rules.
+  void holdReadValues();
   // Clean-up after a whole-stream read failed.
   void abandonRead() noexcept;
   // Steps over the rest of a child record whose start failed, as far as its
@@ -258,6 +261,10 @@ class TWriter : public TFiler {
   void WriteInteger(int64_t value);  // smallest code; 19 outside 32 bits
   void WriteBoolean(bool value);
   void WriteIdent(const std::string& ident);
+  // One entry of a list of component names: an identifier, but a name
+  // spelled Null, which WriteIdent turns into the end-of-list marker, as
+  // text (ReadIdent takes it back).
+  void WriteNameInList(const std::string& name);
   void WriteString(const std::string& text);         // 8-bit string rule
   void WriteWideString(const std::u16string& text);  // wide-string rule
   void WriteUTF8Str(const std::string& utf8);

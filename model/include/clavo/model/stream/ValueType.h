@@ -31,6 +31,12 @@ enum class ValueType : uint8_t {
 
 constexpr uint8_t kMaxValueType = 20;
 
+// The four codes of text values.
+constexpr bool IsStringCode(ValueType t) {
+  return t == ValueType::String || t == ValueType::LString || t == ValueType::WString ||
+         t == ValueType::Utf8String;
+}
+
 // A record may start with a prefix byte: kRecordPrefix plus its flags.
 constexpr uint8_t kRecordPrefix = 0xF0;
 
