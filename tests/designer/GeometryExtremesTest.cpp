@@ -1,9 +1,11 @@
 // Extreme geometry put into PadForge everywhere it enters (the inspector,
 // the scale dialog, a pasted text, a loaded file), under the sanitizers: a
-// value outside the rule of stored geometry is refused with "Invalid
-// property value" and changes nothing; one inside it, however extreme, is
-// taken, and painting, hit-testing, zooming, moving and undoing it stay
-// within int.
+// value the user gives outside the rule of stored geometry is refused with
+// "Invalid property value" and changes nothing; one a pasted text or a
+// file gives outside it is held inside it; one inside it, however extreme,
+// is taken, and painting, hit-testing, zooming, moving and undoing it stay
+// within int. A file with a grid step of 0 opens, shows no grid and does
+// not snap.
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -147,9 +149,8 @@ TEST_F(GeometryExtremesTest, ExtremesAreRefusedOrTakenWithoutOverflowWhereverThe
       {"inspector: the widest grid step", [&] { typeForKeyboard("GridWidth", "268435455"); }, false},
       {"inspector: the widest keyboard", [&] { typeForKeyboard("sWidth", "268435455"); }, false},
       {"scale dialog: a width of 2147483647", [&] { scaleKeyToWidth("2147483647"); }, true},
-      {"paste: a key past the right end", [&] { paste("  pLeft = 2147483647\r\n"); }, true},
-      {"paste: a negative height", [&] { paste("  sHeight = -5\r\n"); }, true},
-      {"file: a key past the right end", [&] { open(""); }, true},
+      {"paste: a key past the right end, held at it", [&] { paste("  pLeft = 2147483647\r\n"); }, false},
+      {"paste: a negative height, held at 0", [&] { paste("  sHeight = -5\r\n"); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,11 +174,49 @@ TEST_F(GeometryExtremesTest, ExtremesAreRefusedOrTakenWithoutOverflowWhereverThe
       EXPECT_EQ(text(), before);
     }
   }
+  // A file with a key past the right end opens, the key held at the limit.
+  const size_t windows = main_->KeyboardWindows().size();
+  open("");
+  settle();
+  ASSERT_EQ(main_->KeyboardWindows().size(), windows + 1);
+  auto* far = dynamic_cast<TqnKBKey*>(active().Document().GetKeyboard()->FindComponentDeep("Key1"));
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(far->pLeft(), 268435455 - far->sWidth());
+
   // The widest bevel at zoom 8, as the user sees it.
   typeForBevel("268435455");
   window().Document().SetZoom(8);
   settle();
   EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/geometry-extremes.png"));
+}
+
+TEST_F(GeometryExtremesTest, AFileWithoutAGridOpensShowsNoDotsAndDoesNotSnap) {
+  const std::string path = (dir_ / "nogrid.kbt").string();
+  writeFileAtomic(path, "object NoGrid: TqnKBKeyboard\r\n  sHeight = 200\r\n  sWidth = 300\r\n  GridHeight = -5\r\n"
+                        "  GridWidth = 0\r\n  object Key1: TqnKBKey\r\n    pLeft = 20\r\n    pTop = 20\r\n"
+                        "    sHeight = 40\r\n    sWidth = 40\r\n  end\r\nend\r\n");
+  ui_.fileAnswers = {path};
+  run(ActionId::FileOpen);
+  settle();
+  TqnKBKeyboard* kb = active().Document().GetKeyboard();
+  ASSERT_EQ(kb->Name(), "NoGrid");
+  EXPECT_EQ(kb->GridWidth(), 0);
+  EXPECT_EQ(kb->GridHeight(), -5);
+  kb->SetShowGrid(true);
+  kb->SetSnapToGrid(true);
+  auto* key = dynamic_cast<TqnKBKey*>(kb->FindComponentDeep("Key1"));
+  ASSERT_NE(key, nullptr);
+  for (int zoom : {8, 1}) {
+    active().Document().SetZoom(zoom);
+    settle();
+    (void)main_->grab();
+  }
+  // Dragged by (27, 13) it moves by exactly that: nothing to snap to.
+  drag({30, 30}, {57, 43});
+  settle();
+  EXPECT_EQ(key->pLeft(), 47);
+  EXPECT_EQ(key->pTop(), 33);
+  EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/geometry-no-grid.png"));
 }
 
 }  // namespace

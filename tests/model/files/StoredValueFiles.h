@@ -50,6 +50,16 @@ inline std::string storedV2(legacy::V2Control control, int32_t gridWidth = 10) {
   return legacy::Write(file);
 }
 
+// A 1.x file with one page of one key on a grid of that step.
+inline std::string storedV1(int32_t gridWidth) {
+  legacy::V1Page page;
+  page.gridWidth = gridWidth;
+  page.keys = {legacy::V1Key{}};
+  legacy::V1File file;
+  file.pages = {page};
+  return legacy::Write(file);
+}
+
 inline std::vector<StoredValueFile> StoredValueFiles() {
   using model::TqnKBKeyboard;
   auto key = [](auto get) { return [get](const TqnKBKeyboard& kb) -> int64_t { return get(storedKey(kb)); }; };
@@ -64,10 +74,12 @@ inline std::vector<StoredValueFile> StoredValueFiles() {
        key([](const model::TqnKBKey& k) { return k.ReleasedBevel()->OuterWidth(); }), 0},
       {"a left edge at the end of int with a width", "left.kbt", storedText("", "    pLeft = 2147483647\r\n"),
        key([](const model::TqnKBKey& k) { return k.pLeft(); }), 268435455 - 40},
-      {"a 2.x file with a negative width", "narrow.kbd", storedV2({5, 6, -30, 20}),
+      {"a 2.x file with a negative width", "narrow.kbd", storedV2({5, 6, -30, 20, {}}),
        key([](const model::TqnKBKey& k) { return k.sWidth(); }), 0},
-      {"a 2.x file with a grid step of 0", "grid0.kbd", storedV2({5, 6, 30, 20}, 0),
+      {"a 2.x file with a grid step of 0", "grid0.kbd", storedV2({5, 6, 30, 20, {}}, 0),
        [](const TqnKBKeyboard& kb) -> int64_t { return kb.GridWidth(); }, 0},
+      {"a 1.x file with a grid step of -5", "grid-5.kb1", storedV1(-5),
+       [](const TqnKBKeyboard& kb) -> int64_t { return kb.GridWidth(); }, -5},
   };
 }
 

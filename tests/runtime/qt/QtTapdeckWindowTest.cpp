@@ -12,12 +12,15 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <unistd.h>
 
 #include "QtScriptDialogs.h"
+#include "StoredValueFiles.h"
 #include "QtTapdeckWindow.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/Color.h"
+#include "clavo/platform/Stream.h"
 #include "clavo/runtime/KeyboardFilesPort.h"
 #include "clavo/runtime/ScriptClasses.h"
 
@@ -61,6 +64,22 @@ class QtTapdeckWindowTest : public ::testing::Test {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(w)) delete box;
     logic.reset();
+  }
+
+  // A new window as the program starts with the keyboard file on its
+  // command line, read through `files`.
+  bool startWithFile(ModelKeyboardFiles& files, const std::string& path) {
+    model::RegisterKeyboardClasses();
+    TapdeckServices s;
+    s.ports = window.ports();
+    s.screens = &screens;
+    s.files = &files;
+    s.fileExists = [](const std::string& f) { return std::filesystem::is_regular_file(f); };
+    logic = std::make_unique<TfrmTapdeck>(std::move(s));
+    window.attach(logic.get());
+    const bool started = logic->FormCreate({path}, false);
+    window.attach(logic.get());
+    return started;
   }
 
   void press(QPoint local, QEvent::Type type, Qt::MouseButtons buttons) {
@@ -112,18 +131,8 @@ TEST_F(QtTapdeckWindowTest, PaintsTheKeyboardAndFeedsItThePointer) {
 }
 
 TEST_F(QtTapdeckWindowTest, StartsWithTheShippedKeyboardAtItsSizeInTheLowerRightCorner) {
-  // As the program starts with the keyboard file on its command line.
-  model::RegisterKeyboardClasses();
   ModelKeyboardFiles files;
-  TapdeckServices s;
-  s.ports = window.ports();
-  s.screens = &screens;
-  s.files = &files;
-  s.fileExists = [](const std::string& f) { return std::filesystem::is_regular_file(f); };
-  logic = std::make_unique<TfrmTapdeck>(std::move(s));
-  window.attach(logic.get());
-  ASSERT_TRUE(logic->FormCreate({CLAVO_SOURCE_DIR "/examples/standard.kbt"}, false));
-  window.attach(logic.get());
+  ASSERT_TRUE(startWithFile(files, CLAVO_SOURCE_DIR "/examples/standard.kbt"));
   const model::TqnKBKeyboard* kb = logic->Keyboard();
   ASSERT_GT(kb->sWidth(), 262);
   EXPECT_EQ(window.geometry(), QRect(1280 - kb->sWidth(), 1000 - kb->sHeight(), kb->sWidth(), kb->sHeight()));
@@ -131,6 +140,30 @@ TEST_F(QtTapdeckWindowTest, StartsWithTheShippedKeyboardAtItsSizeInTheLowerRight
   EXPECT_EQ(image.size(), QSize(kb->sWidth(), kb->sHeight()));
   EXPECT_TRUE(image.save(CLAVO_BUILD_DIR "/tapdeck-screenshot.png"));
   logic.reset();  // before the files it reads through
+}
+
+// Keyboards stored with values beyond the rule of stored geometry (a grid
+// step of 0 or less, negative sizes, an edge far out, a 2.x file) start
+// Tapdeck as the file on its command line: each loads with the value held
+// and paints, its grid shown, without overflowing.
+TEST_F(QtTapdeckWindowTest, StartsWithKeyboardsStoredBeyondTheRule) {
+  ModelKeyboardFiles files;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("clavo-stored-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const clavo::testing::StoredValueFile& f : clavo::testing::StoredValueFiles()) {
+    SCOPED_TRACE(f.what);
+    const std::string path = (dir / f.name).string();
+    writeFileAtomic(path, f.bytes);
+    ASSERT_TRUE(startWithFile(files, path));
+    model::TqnKBKeyboard* kb = logic->Keyboard();
+    EXPECT_EQ(f.loaded(*kb), f.held);
+    kb->SetShowGrid(true);
+    const QImage image = window.grab().toImage();
+    EXPECT_EQ(image.size(), QSize(kb->sWidth(), kb->sHeight()));
+    EXPECT_TRUE(image.save(QString(CLAVO_BUILD_DIR "/tapdeck-stored-") + QString::fromStdString(f.name) + ".png"));
+    logic.reset();  // before the files it reads through
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(QtTapdeckWindowTest, OneScriptMessageBoxAtATime) {
