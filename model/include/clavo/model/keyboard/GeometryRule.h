@@ -8,11 +8,11 @@
 //
 // Each property names its rule where it is published (ruledBy) in two
 // forms. What a keyboard file, the clipboard or an importer gives is held
-// to the nearest value inside the rule (hold*), so that every keyboard
-// stored under the older, looser rule still opens. What a user gives (the
-// inspector, the scale dialog, a script) is refused outside the rule with
-// "Invalid property value" and nothing changes (check*); a user's grid step
-// is 1 or more.
+// to the nearest value inside the rule (Held*, hold*), so that every
+// keyboard earlier versions stored still opens whole. What a user gives
+// (the inspector, the scale dialog, a script) is refused outside the rule
+// with "Invalid property value" and nothing changes (checkBy,
+// CheckGridStep); a user's grid step is 1 or more.
 #include <climits>
 #include <cstdint>
 
