@@ -245,9 +245,6 @@ RegResult Registry::writeChanges(Scope& s, const std::vector<Change>& changes, R
     reporter_(formatMessage("Cannot lock \"%s.lock\". %s", {s.path, lock.failure()}));
     return RegResult::IoFailed;
   }
-  // A writer killed during its save left its temporary file.
-  removeStaleTemporaries(s.path);
-
   // What the file holds now, with the changes other processes made.
   FileId id;
   std::string bytes;
@@ -269,11 +266,11 @@ RegResult Registry::writeChanges(Scope& s, const std::vector<Change>& changes, R
     try {
       if (!parsed.errors.empty()) {
         for (auto& e : parsed.errors) reporter_(s.path + ": " + e);
-        writeFileAtomic(s.path + ".damaged", bytes);
+        writeFileAtomic(s.path + ".damaged", bytes, NewFileMode::Private);
         reporter_(s.path + ": the damaged text was kept in " + s.path + ".damaged");
         parsed.errors.clear();
       }
-      writeFileAtomic(s.path, formatRegFile(parsed.tree, rootKeyName(s.root)));
+      writeFileAtomic(s.path, formatRegFile(parsed.tree, rootKeyName(s.root)), NewFileMode::Private);
     } catch (const Exception& e) {
       reporter_(e.message());
       return RegResult::IoFailed;
