@@ -1,5 +1,6 @@
 #include "clavo/platform/UserFolders.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +28,25 @@ std::string underHome(const char* variable, const char* sub) {
   return home.empty() ? home : home + sub;
 }
 
-bool othersMayWrite(unsigned mode) { return mode & (S_IWGRP | S_IWOTH); }
 bool sticky(unsigned mode) { return mode & S_ISVTX; }
+
+// The group of the effective user that no one else belongs to, as many
+// systems give each user: its members write only what the user writes.
+std::optional<unsigned> privateGroupOfUser() {
+  const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX), groupSize = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+  std::string buffer(size_t(size > 0 ? size : 16384), '\0'), groupBuffer(size_t(groupSize > 0 ? groupSize : 16384), '\0');
+  struct passwd user {};
+  struct passwd* foundUser = nullptr;
+  if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size(), &foundUser) != 0 || !foundUser)
+    return std::nullopt;
+  struct group group {};
+  struct group* foundGroup = nullptr;
+  if (::getgrgid_r(user.pw_gid, &group, groupBuffer.data(), groupBuffer.size(), &foundGroup) != 0 || !foundGroup)
+    return std::nullopt;
+  for (char** member = group.gr_mem; member && *member; ++member)
+    if (std::strcmp(*member, user.pw_name) != 0) return std::nullopt;
+  return unsigned(user.pw_gid);
+}
 
 std::string ownedBy(const WayEntry& e) { return e.path + " is owned by user " + std::to_string(e.owner); }
 std::string writableByOthers(const WayEntry& e) { return e.path + " may be written by other users"; }
@@ -60,19 +78,23 @@ std::string userHome() {
 std::string userConfigHome() { return underHome("XDG_CONFIG_HOME", "/.config"); }
 std::string userDataHome() { return underHome("XDG_DATA_HOME", "/.local/share"); }
 
-std::optional<std::string> untrustedWay(const std::vector<WayEntry>& way, bool fileExists, unsigned user) {
+std::optional<std::string> untrustedWay(const std::vector<WayEntry>& way, bool fileExists, unsigned user,
+                                        std::optional<unsigned> privateGroup) {
+  auto othersMayWrite = [&](const WayEntry& e) {
+    return (e.mode & S_IWOTH) || ((e.mode & S_IWGRP) && e.group != privateGroup);
+  };
   for (size_t i = 0; i < way.size(); ++i) {
     const WayEntry& e = way[i];
     const bool isFile = fileExists && i + 1 == way.size();
     if (e.owner != user && (isFile || e.owner != 0)) return ownedBy(e);
-    if (i == 0 || !othersMayWrite(way[i - 1].mode)) continue;
+    if (i == 0 || !othersMayWrite(way[i - 1])) continue;
     const WayEntry& folder = way[i - 1];
     if (!sticky(folder.mode) || (isFile && folder.owner != user)) return writableByOthers(folder);
   }
   // A file that is not there yet goes into the last folder.
   if (!fileExists && !way.empty()) {
     const WayEntry& folder = way.back();
-    if (othersMayWrite(folder.mode) && (!sticky(folder.mode) || folder.owner != user)) return writableByOthers(folder);
+    if (othersMayWrite(folder) && (!sticky(folder.mode) || folder.owner != user)) return writableByOthers(folder);
   }
   return std::nullopt;
 }
@@ -100,7 +122,7 @@ std::optional<std::string> userFileProblem(const std::string& path) {
   auto add = [&](const fs::path& p) {
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0) return false;
-    way.push_back({p.string(), unsigned(st.st_uid), unsigned(st.st_mode)});
+    way.push_back({p.string(), unsigned(st.st_uid), unsigned(st.st_mode), unsigned(st.st_gid)});
     return true;
   };
   if (!add(part)) return cannotExamine(part.string());
@@ -111,7 +133,7 @@ std::optional<std::string> userFileProblem(const std::string& path) {
   struct stat file {};
   const bool fileExists = ::stat(given.c_str(), &file) == 0;
   if (fileExists && !S_ISREG(file.st_mode)) return std::nullopt;  // the reader tells what it is
-  return untrustedWay(way, fileExists, user);
+  return untrustedWay(way, fileExists, user, privateGroupOfUser());
 }
 
 }  // namespace clavo

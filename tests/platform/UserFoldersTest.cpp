@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned kNobody = 65534;
-constexpr unsigned kUser = 1000;
+constexpr unsigned kUser = 1000;   // also the user's own group
+constexpr unsigned kStaff = 50;    // a group of several users
 
 // Sets variables for a scope and puts the old values back.
 class Environment {
@@ -105,15 +106,16 @@ TEST(UserFolders, AFileIsTrustedOnlyWhenNoOtherUserCouldHavePutItThere) {
        {root, {"/open", 0, dir | 0777}, {"/open/u", kUser, dir | 0755}, {"/open/u/user.reg", kUser, file | 0600}},
        true,
        "/open may be written by other users"},
-      {"a folder its group may write", {root, home, {"/home/u", kUser, dir | 0775}}, false,
+      {"a folder its group may write", {root, home, {"/home/u", kUser, dir | 0775, kStaff}}, false,
        "/home/u may be written by other users"},
+      {"a folder the user's own group may write", {root, home, {"/home/u", kUser, dir | 0775, kUser}}, false, {}},
       {"a folder of another user on the way",
        {root, {"/home/v", kNobody, dir | 0755}, {"/home/v/u", kUser, dir | 0755}}, false,
        "/home/v is owned by user 65534"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(untrustedWay(c.way, c.fileExists, kUser), c.problem);
+    EXPECT_EQ(untrustedWay(c.way, c.fileExists, kUser, kUser), c.problem);
   }
 }
 

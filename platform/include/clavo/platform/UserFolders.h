@@ -22,16 +22,18 @@ struct WayEntry {
   std::string path;
   unsigned owner = 0;  // user id
   unsigned mode = 0;   // st_mode
+  unsigned group = 0;  // group id
 };
 
 // Why the file at the end of `way` could have been put there or changed by
 // someone other than `user` (or root): nothing when it cannot. `way` holds
 // the folders from "/" down, links resolved, and last the file itself when
 // `fileExists`. The file must be the user's; each folder must be the user's
-// or root's; a folder that others may write (group or others) protects only
-// when it is sticky, and the file's own folder only when it is also the
-// user's.
-std::optional<std::string> untrustedWay(const std::vector<WayEntry>& way, bool fileExists, unsigned user);
+// or root's; a folder that others may write (anyone, or a group other than
+// the user's own `privateGroup`) protects only when it is sticky, and the
+// file's own folder only when it is also the user's.
+std::optional<std::string> untrustedWay(const std::vector<WayEntry>& way, bool fileExists, unsigned user,
+                                        std::optional<unsigned> privateGroup = std::nullopt);
 
 // The check on the file system for the effective user: the way of `path`
 // with its links resolved, and every link on the way as given, which must
