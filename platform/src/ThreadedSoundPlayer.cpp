@@ -108,10 +108,13 @@ void ThreadedSoundPlayer::playOne(State& state, const Sound& sound) {
     if (!output->write(samples + at, std::min(slice, pcm.samples.size() - at))) break;
     cut = cutNow();
   }
-  if (!cut) {
-    // The tail still queued plays out unless a cut comes first; closing the
-    // stream earlier would drop it.
+  // The tail still queued plays out unless a cut comes first; closing the
+  // stream earlier would drop it. A device that a loaded machine holds up
+  // plays later than it said: what it still holds then is waited for too,
+  // a few times at most.
+  for (int round = 0; round < kTailRounds && !cut; ++round) {
     const auto tail = output->queuedTime();
+    if (tail <= std::chrono::microseconds(0)) break;
     std::unique_lock lock(state.mutex);
     cut = state.wake.wait_for(lock, tail, [&] { return state.cut || state.stopping; });
   }

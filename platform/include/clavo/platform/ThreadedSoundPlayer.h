@@ -28,6 +28,8 @@ class ThreadedSoundPlayer : public SoundPlayer {
 
   // Length of the slices samples are written in.
   static constexpr std::chrono::milliseconds kSlice{20};
+  // How often the worker waits for the tail the device still holds.
+  static constexpr int kTailRounds = 4;
   // How long the end waits for a worker held up by its device.
   static constexpr std::chrono::milliseconds kEndWait{300};
 
