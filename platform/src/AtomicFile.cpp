@@ -1,5 +1,7 @@
 // Saving a whole file so that readers see the old or the new text, never a
-// mix: a temporary file beside the target, renamed over it.
+// mix: a temporary file beside the target, renamed over it. Everything
+// happens relative to the target's folder, opened once, so that no link
+// planted on the way redirects the temporary or the rename.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +13,7 @@
 #include <random>
 
 #include "clavo/platform/Error.h"
+#include "clavo/platform/ScopeGuard.h"
 #include "clavo/platform/Stream.h"
 
 namespace clavo {
@@ -19,9 +22,10 @@ namespace {
 
 constexpr int kMaxLinkDepth = 40;
 
-[[noreturn]] void cannotCreate(const std::string& path, int err) {
-  throw EStreamError(formatMessage("Cannot create file \"%s\". %s", {path, std::strerror(err)}));
+[[noreturn]] void cannotCreate(const std::string& path, const std::string& why) {
+  throw EStreamError(formatMessage("Cannot create file \"%s\". %s", {path, why}));
 }
+[[noreturn]] void cannotCreate(const std::string& path, int err) { cannotCreate(path, std::strerror(err)); }
 
 std::string dirName(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -34,17 +38,57 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a chain of symbolic links ends at (which need not exist yet).
-std::string followLinks(const std::string& path) {
+// A folder opened for the *at calls, closed with the object.
+class Folder {
+ public:
+  explicit Folder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Folder(Folder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  Folder& operator=(Folder&&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The entry a save replaces: its folder, held open, and its name there.
+struct SaveTarget {
+  Folder folder;
+  std::string name;
+};
+
+// Whether a link may be followed: the rule the kernel applies to open()
+// with protected symlinks. A link in a folder that anyone may write and
+// that is sticky is followed only when it belongs to this user or to the
+// folder's owner: anyone else could have planted it there.
+bool mayFollow(const struct stat& folder, const struct stat& link) {
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// Follows the chain of links that ends at the entry to replace (which need
+// not exist yet).
+SaveTarget resolveTarget(const std::string& path) {
   std::string current = path;
   for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    SaveTarget target{Folder(dirName(current)), baseName(current)};
+    if (target.folder.fd() < 0) cannotCreate(path, errno);
     struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    std::string target(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (::fstatat(target.folder.fd(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+      return target;
+    struct stat folder {};
+    if (::fstat(target.folder.fd(), &folder) != 0) cannotCreate(path, errno);
+    if (!mayFollow(folder, st))
+      cannotCreate(path, "The link " + current + " belongs to another user in a folder anyone may write.");
+    std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlinkat(target.folder.fd(), target.name.c_str(), link.data(), link.size());
     if (n < 0) cannotCreate(path, errno);
-    target.resize(size_t(n));
-    current = target.starts_with('/') ? target : dirName(current) + "/" + target;
+    link.resize(size_t(n));
+    current = link.starts_with('/') ? link : dirName(current) + "/" + link;
   }
   cannotCreate(path, ELOOP);
 }
@@ -63,19 +107,63 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Temporary files are named "<target>.tmp<pid>.<random>", so a later writer
-// can tell those of writers that died.
-std::string temporaryPrefix(const std::string& target) { return target + ".tmp"; }
+// Temporary files are named "<target>.tmp<pid>.<8 letters or digits>", so a
+// later writer can tell those of writers that died.
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr int kRandomLetters = 8;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-int createTemporary(const std::string& target, std::string& name) {
+// The pid in a name of that form, or 0 when the name is not one.
+pid_t temporaryWriter(std::string_view name) {
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (mark == 0 || mark == std::string_view::npos) return 0;
+  const std::string_view rest = name.substr(mark + kTemporaryMark.size());
+  const size_t dot = rest.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot > 9) return 0;
+  const std::string_view letters = rest.substr(dot + 1);
+  if (letters.size() != kRandomLetters || letters.find_first_not_of(kLetters) != std::string_view::npos) return 0;
+  pid_t pid = 0;
+  for (char c : rest.substr(0, dot)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// Removes the temporaries that writers which died left in the folder: only
+// regular files of this user whose name has the writers' form and whose
+// writer no longer runs.
+void sweepTemporaries(int folderFd) noexcept {
+  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t pid = temporaryWriter(entry->d_name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its writer still runs
+    struct stat st {};
+    if (::fstatat(folderFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    ::unlinkat(folderFd, entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Creates the temporary with the mode the file will have, so that it is
+// never more open than the file it replaces, not even while it is written.
+int createTemporary(const SaveTarget& target, mode_t mode, std::string& name) {
   static thread_local std::mt19937 random{std::random_device{}()};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = temporaryPrefix(target) + std::to_string(::getpid()) + ".";
-    for (int i = 0; i < 8; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-    // 0666: the kernel applies the umask (and a folder's default ACL), as
-    // for any new file.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    name = target.name + std::string(kTemporaryMark) + std::to_string(::getpid()) + ".";
+    for (int i = 0; i < kRandomLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    // The kernel applies the umask (and a folder's default ACL), as for any
+    // new file.
+    const int fd = ::openat(target.folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -84,76 +172,63 @@ int createTemporary(const std::string& target, std::string& name) {
 
 // Devices, FIFOs and terminals have no folder entry to replace: they get
 // the bytes as they come.
-void writeInPlace(const std::string& path, std::string_view bytes) {
+void writeInPlace(const std::string& path, const ChunkSource& next) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) cannotCreate(path, errno);
-  const int err = writeAll(fd, bytes);
+  int err = 0;
+  for (std::string_view chunk = next(); err == 0 && !chunk.empty(); chunk = next()) err = writeAll(fd, chunk);
   if (::close(fd) != 0 && err == 0 && errno != EINTR) cannotCreate(path, errno);
   if (err != 0) cannotCreate(path, err);
 }
 
 }  // namespace
 
-void writeFileAtomic(const std::string& path, std::string_view bytes) {
-  struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
-    writeInPlace(path, bytes);
-    return;
-  }
-  const std::string target = followLinks(path);
-  std::string tmp;
-  int fd = createTemporary(target, tmp);
-  if (fd < 0) cannotCreate(path, errno);
-  auto fail = [&](int err) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
-    cannotCreate(path, err);
-  };
-  if (const int err = writeAll(fd, bytes)) fail(err);
-  if (exists) {
-    // The replaced file's owner and mode carry over. Only root may give a
-    // file away; anyone else keeps what they can (the group, the mode).
-    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), existing.st_gid);
-    if (::fchmod(fd, existing.st_mode & 07777) != 0) fail(errno);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) fail(errno);
-  if (::rename(tmp.c_str(), target.c_str()) != 0) fail(errno);
+void writeFileAtomic(const std::string& path, std::string_view bytes, NewFileMode newMode) {
+  bool given = false;
+  writeFileAtomicFrom(
+      path,
+      [&] {
+        if (given) return std::string_view();
+        given = true;
+        return bytes;
+      },
+      newMode);
 }
 
-void removeStaleTemporaries(const std::string& path) noexcept {
-  std::string target;
-  try {
-    target = followLinks(path);
-  } catch (const std::exception&) {
-    return;  // the save that follows reports why the name cannot be used
+void writeFileAtomicFrom(const std::string& path, const ChunkSource& next, NewFileMode newMode) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    writeInPlace(path, next);
+    return;
   }
-  const std::string prefix = baseName(temporaryPrefix(target));
-  const std::string folder = dirName(target);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
-    const size_t dot = rest.find('.');
-    if (dot == 0 || dot == std::string_view::npos || dot > 9) continue;
-    pid_t pid = 0;
-    for (char c : rest.substr(0, dot)) {
-      if (c < '0' || c > '9') {
-        pid = 0;
-        break;
-      }
-      pid = pid * 10 + (c - '0');
-    }
-    if (pid <= 0 || pid == ::getpid()) continue;
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its writer still runs
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  const SaveTarget target = resolveTarget(path);
+  // A writer killed during its save left its temporary file.
+  sweepTemporaries(target.folder.fd());
+  const bool exists = ::fstatat(target.folder.fd(), target.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  const mode_t mode = exists ? existing.st_mode & 07777 : newMode == NewFileMode::Private ? 0600 : 0666;
+  std::string tmp;
+  int fd = createTemporary(target, mode & 0777, tmp);
+  if (fd < 0) cannotCreate(path, errno);
+  // Every way out but the rename leaves no temporary behind.
+  ScopeFail removeTemporary([&] {
+    if (fd >= 0) ::close(fd);
+    ::unlinkat(target.folder.fd(), tmp.c_str(), 0);
+  });
+  if (exists) {
+    // The replaced file's owner and mode carry over before the first byte.
+    // Only root may give a file away; anyone else keeps what they can (the
+    // group, the mode).
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), existing.st_gid);
+    if (::fchmod(fd, mode) != 0) cannotCreate(path, errno);
   }
-  ::closedir(dir);
+  for (std::string_view chunk = next(); !chunk.empty(); chunk = next())
+    if (const int err = writeAll(fd, chunk)) cannotCreate(path, err);
+  if (::fsync(fd) != 0) cannotCreate(path, errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) cannotCreate(path, errno);
+  if (::renameat(target.folder.fd(), tmp.c_str(), target.folder.fd(), target.name.c_str()) != 0)
+    cannotCreate(path, errno);
 }
 
 }  // namespace clavo

@@ -17,6 +17,7 @@
 #include "clavo/platform/FileRead.h"
 #include "clavo/platform/RegFile.h"
 #include "clavo/platform/Stream.h"
+#include "clavo/platform/UserFolders.h"
 
 namespace clavo {
 
@@ -30,11 +31,6 @@ const char* rootKeyName(RootKey root) {
 }
 
 namespace {
-
-std::string envOr(const char* name, const std::string& fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::string(v) : fallback;
-}
 
 struct FileId {
   bool exists = false;
@@ -123,17 +119,21 @@ RegistryPaths RegistryPaths::inFolder(const std::string& dir) {
 
 RegistryPaths RegistryPaths::fromEnvironment() {
   if (const char* dir = std::getenv("CLAVO_REGISTRY_DIR"); dir && *dir) return inFolder(dir);
-  std::string home = envOr("HOME", "/tmp");
-  std::string config = envOr("XDG_CONFIG_HOME", home + "/.config");
-  std::string data = envOr("XDG_DATA_HOME", home + "/.local/share");
-  return {data + "/quillon/classes.reg", config + "/quillon/user.reg", "/etc/quillon/machine.reg"};
+  // Without a home there are no user files: an empty path is neither read
+  // nor written.
+  auto under = [](const std::string& base, const char* file) {
+    return base.empty() ? base : base + "/quillon/" + file;
+  };
+  return {under(userDataHome(), "classes.reg"), under(userConfigHome(), "user.reg"), "/etc/quillon/machine.reg"};
 }
 
 struct Registry::Scope {
   RootKey root;
   std::string path;
   bool readOnly = false;
+  bool usersOwn = false;  // used only when it is the user's alone
   bool loaded = false;
+  std::string refusal;  // why the file is not used, told once
   FileId id;
   RegTree tree;
   std::vector<std::string> errors;
@@ -146,6 +146,7 @@ Registry::Registry(RegistryPaths paths) {
     s->root = root;
     s->path = std::move(path);
     s->readOnly = readOnly;
+    s->usersOwn = !readOnly;
     return s;
   };
   scopes_[0] = make(RootKey::ClassesRoot, paths.classesRoot, false);
@@ -183,6 +184,12 @@ void Registry::refresh(Scope& s) {
   FileId now = ::stat(s.path.c_str(), &st) == 0 ? idOf(st) : FileId{};
   if (s.loaded && now == s.id) return;
   s.loaded = true;
+  if (now.exists && refused(s)) {
+    s.tree = RegTree();
+    s.errors = {s.refusal};
+    s.id = now;
+    return;
+  }
   std::string bytes;
   try {
     bytes = readWithId(s.path, s.id);
@@ -197,6 +204,19 @@ void Registry::refresh(Scope& s) {
   s.tree = std::move(parsed.tree);
   s.errors = std::move(parsed.errors);
   for (auto& e : s.errors) reporter_(s.path + ": " + e);
+}
+
+bool Registry::refused(Scope& s) {
+  if (!s.usersOwn) return false;
+  const std::optional<std::string> problem = userFileProblem(s.path);
+  if (!problem) {
+    s.refusal.clear();
+    return false;
+  }
+  const std::string refusal = s.path + " is not used: " + *problem;
+  if (refusal != s.refusal) reporter_(refusal);
+  s.refusal = refusal;
+  return true;
 }
 
 RegResult Registry::modify(RootKey root, Change change) {
@@ -238,16 +258,18 @@ RegResult Registry::endBatch() {
 }
 
 RegResult Registry::writeChanges(Scope& s, const std::vector<Change>& changes, RegResult* first) {
+  if (s.path.empty()) {
+    reporter_(formatMessage("The %s settings are not written: no home folder is known", {rootKeyName(s.root)}));
+    return RegResult::AccessDenied;
+  }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
+  if (refused(s)) return RegResult::AccessDenied;
   FileLock lock(s.path + ".lock");
   if (!lock.held()) {
     reporter_(formatMessage("Cannot lock \"%s.lock\". %s", {s.path, lock.failure()}));
     return RegResult::IoFailed;
   }
-  // A writer killed during its save left its temporary file.
-  removeStaleTemporaries(s.path);
-
   // What the file holds now, with the changes other processes made.
   FileId id;
   std::string bytes;
@@ -269,11 +291,11 @@ RegResult Registry::writeChanges(Scope& s, const std::vector<Change>& changes, R
     try {
       if (!parsed.errors.empty()) {
         for (auto& e : parsed.errors) reporter_(s.path + ": " + e);
-        writeFileAtomic(s.path + ".damaged", bytes);
+        writeFileAtomic(s.path + ".damaged", bytes, NewFileMode::Private);
         reporter_(s.path + ": the damaged text was kept in " + s.path + ".damaged");
         parsed.errors.clear();
       }
-      writeFileAtomic(s.path, formatRegFile(parsed.tree, rootKeyName(s.root)));
+      writeFileAtomic(s.path, formatRegFile(parsed.tree, rootKeyName(s.root)), NewFileMode::Private);
     } catch (const Exception& e) {
       reporter_(e.message());
       return RegResult::IoFailed;

@@ -1,6 +1,8 @@
 #include "clavo/platform/ThreadedSoundPlayer.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 namespace clavo {
@@ -10,19 +12,37 @@ struct ThreadedSoundPlayer::Sound {
   PcmSound pcm;
 };
 
-ThreadedSoundPlayer::ThreadedSoundPlayer(PcmOutputOpener openOutput) : openOutput_(std::move(openOutput)) {
-  worker_ = std::thread([this] { run(); });
+struct ThreadedSoundPlayer::State {
+  explicit State(PcmOutputOpener opener) : openOutput(std::move(opener)) {}
+  PcmOutputOpener openOutput;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::unique_ptr<Sound> pending;
+  bool cut = false;       // the sound playing is to stop now
+  bool busy = false;      // the worker is playing
+  bool stopping = false;  // the player ends
+  bool finished = false;  // the worker has returned
+};
+
+ThreadedSoundPlayer::ThreadedSoundPlayer(PcmOutputOpener openOutput)
+    : state_(std::make_shared<State>(std::move(openOutput))) {
+  worker_ = std::thread([state = state_] { run(state); });
 }
 
 ThreadedSoundPlayer::~ThreadedSoundPlayer() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    cut_ = true;
-    pending_.reset();
-  }
-  wake_.notify_all();
-  worker_.join();
+  std::unique_lock lock(state_->mutex);
+  state_->stopping = true;
+  state_->cut = true;
+  state_->pending.reset();
+  state_->wake.notify_all();
+  const bool finished = state_->wake.wait_for(lock, kEndWait, [this] { return state_->finished; });
+  lock.unlock();
+  // A worker still waiting on its device keeps the state it shares and
+  // ends on its own, if ever.
+  if (finished)
+    worker_.join();
+  else
+    worker_.detach();
 }
 
 void ThreadedSoundPlayer::play(std::string_view wavImage) {
@@ -31,74 +51,74 @@ void ThreadedSoundPlayer::play(std::string_view wavImage) {
   sound->image.assign(wavImage);
   sound->pcm = *parseWave(sound->image);
   {
-    std::lock_guard lock(mutex_);
-    pending_ = std::move(sound);
-    cut_ = busy_;
+    std::lock_guard lock(state_->mutex);
+    state_->pending = std::move(sound);
+    state_->cut = state_->busy;
   }
-  wake_.notify_all();
+  state_->wake.notify_all();
 }
 
 void ThreadedSoundPlayer::stop() {
   {
-    std::lock_guard lock(mutex_);
-    pending_.reset();
-    cut_ = busy_;
+    std::lock_guard lock(state_->mutex);
+    state_->pending.reset();
+    state_->cut = state_->busy;
   }
-  wake_.notify_all();
+  state_->wake.notify_all();
 }
 
 bool ThreadedSoundPlayer::waitUntilIdle(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  return wake_.wait_for(lock, timeout, [this] { return !pending_ && !busy_; });
+  std::unique_lock lock(state_->mutex);
+  return state_->wake.wait_for(lock, timeout, [this] { return !state_->pending && !state_->busy; });
 }
 
-void ThreadedSoundPlayer::run() {
-  std::unique_lock lock(mutex_);
+void ThreadedSoundPlayer::run(const std::shared_ptr<State>& state) {
+  std::unique_lock lock(state->mutex);
   while (true) {
-    wake_.wait(lock, [this] { return stopping_ || pending_; });
-    if (stopping_) return;
-    std::unique_ptr<Sound> sound = std::move(pending_);
-    busy_ = true;
-    cut_ = false;
-    playOne(*sound, lock);
-    busy_ = false;
-    wake_.notify_all();
+    state->wake.wait(lock, [&] { return state->stopping || state->pending; });
+    if (state->stopping) break;
+    std::unique_ptr<Sound> sound = std::move(state->pending);
+    state->busy = true;
+    state->cut = false;
+    lock.unlock();
+    playOne(*state, *sound);
+    lock.lock();
+    state->busy = false;
+    state->wake.notify_all();
   }
+  state->finished = true;
+  state->wake.notify_all();
 }
 
-// Called and returning with the lock held; the lock is let go while the
-// device is talked to.
-void ThreadedSoundPlayer::playOne(const Sound& sound, std::unique_lock<std::mutex>& lock) {
-  lock.unlock();
-  std::unique_ptr<PcmOutput> output = openOutput_(sound.pcm);
-  if (!output) {
-    // No device: nothing to play, nothing to report.
-    lock.lock();
-    return;
-  }
+// Runs without the lock: the device may take its time.
+void ThreadedSoundPlayer::playOne(State& state, const Sound& sound) {
+  auto cutNow = [&] {
+    std::lock_guard guard(state.mutex);
+    return state.cut || state.stopping;
+  };
+  std::unique_ptr<PcmOutput> output = state.openOutput(sound.pcm);
+  if (!output) return;  // no device: nothing to play, nothing to report
   const PcmSound& pcm = sound.pcm;
   size_t frame = pcm.frameSize();
   size_t framesPerSlice = std::max<size_t>(1, size_t(pcm.sampleRate) * kSlice.count() / 1000);
   size_t slice = framesPerSlice * frame;
   const auto* samples = reinterpret_cast<const uint8_t*>(pcm.samples.data());
-  bool cut = false;
+  bool cut = cutNow();
   for (size_t at = 0; at < pcm.samples.size() && !cut; at += slice) {
     if (!output->write(samples + at, std::min(slice, pcm.samples.size() - at))) break;
-    std::lock_guard guard(mutex_);
-    cut = cut_ || stopping_;
+    cut = cutNow();
   }
-  if (!cut) {
-    // The tail still queued plays out unless a cut comes first; closing the
-    // stream earlier would drop it.
-    auto tail = output->queuedTime();
-    lock.lock();
-    wake_.wait_for(lock, tail, [this] { return cut_ || stopping_; });
-    cut = cut_ || stopping_;
-    lock.unlock();
+  // The tail still queued plays out unless a cut comes first; closing the
+  // stream earlier would drop it. A device that a loaded machine holds up
+  // plays later than it said: what it still holds then is waited for too,
+  // a few times at most.
+  for (int round = 0; round < kTailRounds && !cut; ++round) {
+    const auto tail = output->queuedTime();
+    if (tail <= std::chrono::microseconds(0)) break;
+    std::unique_lock lock(state.mutex);
+    cut = state.wake.wait_for(lock, tail, [&] { return state.cut || state.stopping; });
   }
   if (cut) output->discard();
-  output.reset();
-  lock.lock();
 }
 
 }  // namespace clavo

@@ -8,6 +8,7 @@
 #include "clavo/automation/SoftkeysTable.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Stream.h"
+#include "clavo/platform/UserFolders.h"
 
 namespace clavo::runtime {
 
@@ -41,15 +42,8 @@ void removeDirIfEmpty(const fs::path& dir) {
 }  // namespace
 
 std::string DefaultServiceDir() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  fs::path base;
-  if (data && *data == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = fs::path(home && *home ? home : "/") / ".local" / "share";
-  }
-  return (base / "dbus-1" / "services").string();
+  const std::string data = userDataHome();
+  return data.empty() ? data : (fs::path(data) / "dbus-1" / "services").string();
 }
 
 std::string QuotedProgramPath(const std::string& programPath) {
@@ -115,6 +109,7 @@ void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, 
     }
     check(batch.commit(), registry.filePath(RootKey::ClassesRoot));
   }
+  if (serviceDir.empty()) return;  // no home: the bus finds no service of this user
   std::error_code ec;
   fs::create_directories(serviceDir, ec);
   if (ec) throw Exception("Cannot register the automation server: " + serviceDir + ": " + ec.message());
@@ -139,6 +134,7 @@ void UnregisterSoftkeysServer(Registry& registry, const std::string& serviceDir)
     for (const char* parent : {"CLSID", "TypeLib", "Interface"}) registry.deleteKeyIfEmpty(RootKey::ClassesRoot, parent);
     batch.commit();
   }
+  if (serviceDir.empty()) return;
   std::error_code ec;
   fs::remove(ServiceFilePath(serviceDir), ec);
   const fs::path services(serviceDir);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,11 +31,13 @@ class Container : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   // The container's output lines for these arguments.
-  std::vector<std::string> run(const std::vector<std::string>& args, bool withLibrary = true) {
+  // With `withErrors`, standard error's lines come among them.
+  std::vector<std::string> run(const std::vector<std::string>& args, bool withLibrary = true, bool withErrors = false) {
     std::string command = "CLAVO_REGISTRY_DIR='" + dir.string() + "' DBUS_SESSION_BUS_ADDRESS=unix:path='" +
                           (dir / "no-bus").string() + "' '" CONTAINER_PATH "'";
     if (withLibrary) command += " --library '" CONTROL_LIBRARY "'";
     for (const std::string& a : args) command += " '" + a + "'";
+    if (withErrors) command += " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     std::vector<std::string> lines;
     if (!out) return lines;
@@ -147,6 +150,61 @@ TEST_F(Container, HelpPrintsTheUsageWithoutALibrary) {
   // Nothing ran: the commands after it are not carried out.
   for (const std::string& line : lines) EXPECT_EQ(line.rfind("register 0x", 0), std::string::npos) << line;
   EXPECT_EQ(classes(), "");
+}
+
+// Arguments that do not convert stop the container with a usage error,
+// whichever command or option holds them, after the commands before them.
+TEST_F(Container, ArgumentsThatDoNotConvertAreAUsageError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // the argument the message names
+  };
+  const Case cases[] = {
+      {{"99999999999999999999:Show"}, "99999999999999999999"},
+      {{"extent:abc,1"}, "abc"},
+      {{"extent:1,99999999999"}, "99999999999"},
+      {{"safety:1,x"}, "x"},
+      {{"safety:-1,1"}, "-1"},
+      {{"extent", "safety:1,2x"}, "2x"},
+      {{"--controls", "many", "extent"}, "many"},
+      {{"--controls", "0", "extent"}, "0"},
+      {{"--ambient", "sometimes", "extent"}, "sometimes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const std::vector<std::string> lines = run(c.args, true, true);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind(c.args[0] == "extent" ? "extent 0x00000000" : "clavo-container: ", 0), 0u) << lines[0];
+    const std::string& message = lines[c.args[0] == "extent" ? 1 : 0];
+    EXPECT_EQ(message.rfind("clavo-container: ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+  }
+}
+
+// A save or drawing that cannot be written reports the failure, and what
+// was there before stays.
+TEST_F(Container, SavesAndDrawingsReportTheWritesRealResult) {
+  const std::string kept = (dir / "kept.bin").string();
+  std::ofstream(kept) << "before";
+  const std::string missing = (dir / "missing" / "ctl.bin").string();
+  for (const std::string& command :
+       {"save:" + missing, std::string("save:/dev/full"), std::string("save:/proc/version"),
+        std::string("draw:/dev/full"), "draw:" + missing}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> lines = run({command});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(command + " 0x8003001D", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("Cannot create file"), std::string::npos) << lines[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  for (const std::string& command : {"save:" + kept, "draw:" + kept}) {
+    const std::vector<std::string> lines = run({command});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(command + " 0x00000000", 0), 0u) << lines[0];
+    EXPECT_NE(std::filesystem::file_size(kept), 6u);
+  }
 }
 
 }  // namespace

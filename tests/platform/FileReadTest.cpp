@@ -154,12 +154,10 @@ TEST_F(FileRead, ALockFileThatIsNoFileStopsTheWriteWithoutWaiting) {
   }
 }
 
-// A link loop as the target of a save: the sweep of stale temporaries that
-// comes first follows the name too, and must not raise.
+// A link loop as the target of a save fails with the name and the loop.
 TEST_F(FileRead, ASaveOntoALinkLoopFailsWithItsNameAndRaisesNothingElse) {
   const std::string path = (dir_ / "user.reg").string();
   testing::makeNonRegularFile(NonRegularFile::LinkLoop, path);
-  EXPECT_NO_THROW(removeStaleTemporaries(path));
   try {
     writeFileAtomic(path, "x");
     FAIL();

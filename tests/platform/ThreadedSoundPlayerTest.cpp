@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <future>
+#include <memory>
+#include <thread>
 #include <mutex>
 
 #include "WaveBuilder.h"
@@ -24,6 +27,17 @@ struct FakeDevice {
   size_t writesAllowed = SIZE_MAX;
   std::chrono::microseconds queued{0};
   bool present = true;
+  bool openable = true;  // false: opening waits, as on a server that is stopped
+
+  void waitUntilOpenable() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return openable; });
+  }
+  void setOpenable(bool value) {
+    std::lock_guard lock(mutex);
+    openable = value;
+    changed.notify_all();
+  }
 
   void note(std::string entry) {
     std::lock_guard lock(mutex);
@@ -50,36 +64,38 @@ struct FakeDevice {
 
 class FakeOutput : public PcmOutput {
  public:
-  explicit FakeOutput(FakeDevice& device) : device_(device) {}
-  ~FakeOutput() override { device_.note("close"); }
+  explicit FakeOutput(std::shared_ptr<FakeDevice> device) : device_(std::move(device)), d_(*device_) {}
+  ~FakeOutput() override { d_.note("close"); }
 
   bool write(const uint8_t* samples, size_t size) override {
     {
-      std::unique_lock lock(device_.mutex);
-      device_.changed.wait(lock, [&] { return device_.writesAllowed > 0; });
-      --device_.writesAllowed;
-      device_.written.append(reinterpret_cast<const char*>(samples), size);
+      std::unique_lock lock(d_.mutex);
+      d_.changed.wait(lock, [&] { return d_.writesAllowed > 0; });
+      --d_.writesAllowed;
+      d_.written.append(reinterpret_cast<const char*>(samples), size);
     }
-    device_.note("write " + std::to_string(size));
+    d_.note("write " + std::to_string(size));
     return true;
   }
   std::chrono::microseconds queuedTime() override {
-    std::lock_guard lock(device_.mutex);
-    return device_.queued;
+    std::lock_guard lock(d_.mutex);
+    return d_.queued;
   }
-  void discard() override { device_.note("discard"); }
+  void discard() override { d_.note("discard"); }
 
  private:
-  FakeDevice& device_;
+  std::shared_ptr<FakeDevice> device_;  // a worker left behind keeps it
+  FakeDevice& d_;
 };
 
-PcmOutputOpener openerFor(FakeDevice& device) {
-  return [&device](const PcmSound& sound) -> std::unique_ptr<PcmOutput> {
-    if (!device.present) {
-      device.note("no device");
+PcmOutputOpener openerFor(const std::shared_ptr<FakeDevice>& device) {
+  return [device](const PcmSound& sound) -> std::unique_ptr<PcmOutput> {
+    device->waitUntilOpenable();
+    if (!device->present) {
+      device->note("no device");
       return nullptr;
     }
-    device.note("open " + std::to_string(sound.sampleRate) + "Hz " + std::to_string(sound.samples.size()));
+    device->note("open " + std::to_string(sound.sampleRate) + "Hz " + std::to_string(sound.samples.size()));
     return std::make_unique<FakeOutput>(device);
   };
 }
@@ -87,63 +103,93 @@ PcmOutputOpener openerFor(FakeDevice& device) {
 }  // namespace
 
 TEST(ThreadedSoundPlayer, WritesTheSamplesInSlicesThenLetsTheTailPlayOut) {
-  FakeDevice device;
+  auto device = std::make_shared<FakeDevice>();
   ThreadedSoundPlayer player(openerFor(device));
   std::string image = pcmWave(1, 8000, 8, 400);  // 20 ms slices of 160 frames
   player.play(image);
   ASSERT_TRUE(player.waitUntilIdle(60s));
-  EXPECT_THAT(device.snapshot(), ElementsAre("open 8000Hz 400", "write 160", "write 160", "write 80", "close"));
-  EXPECT_EQ(device.written, image.substr(image.size() - 400));
+  EXPECT_THAT(device->snapshot(), ElementsAre("open 8000Hz 400", "write 160", "write 160", "write 80", "close"));
+  EXPECT_EQ(device->written, image.substr(image.size() - 400));
 }
 
 TEST(ThreadedSoundPlayer, ANewSoundCutsOffThePlayingOne) {
-  FakeDevice device;
-  device.allowWrites(0);
+  auto device = std::make_shared<FakeDevice>();
+  device->allowWrites(0);
   ThreadedSoundPlayer player(openerFor(device));
   player.play(pcmWave(2, 44100, 16, 44100));  // a second of sound
-  ASSERT_TRUE(device.waitForLog(1));          // opened, first write waiting
+  ASSERT_TRUE(device->waitForLog(1));          // opened, first write waiting
   player.play(pcmWave(1, 8000, 8, 100));
-  device.allowWrites(SIZE_MAX);
-  ASSERT_TRUE(device.waitForLog(7));
+  device->allowWrites(SIZE_MAX);
+  ASSERT_TRUE(device->waitForLog(7));
   ASSERT_TRUE(player.waitUntilIdle(60s));
-  EXPECT_THAT(device.snapshot(), ElementsAre("open 44100Hz 176400", "write 3528", "discard", "close",
+  EXPECT_THAT(device->snapshot(), ElementsAre("open 44100Hz 176400", "write 3528", "discard", "close",
                                              "open 8000Hz 100", "write 100", "close"));
 }
 
 TEST(ThreadedSoundPlayer, StopCutsOffTheTailAndALaterSoundStillPlays) {
-  FakeDevice device;
-  device.queued = std::chrono::hours(1);
+  auto device = std::make_shared<FakeDevice>();
+  device->queued = std::chrono::hours(1);
   ThreadedSoundPlayer player(openerFor(device));
   player.play(pcmWave(1, 8000, 8, 10));
-  ASSERT_TRUE(device.waitForLog(2));  // written, now waiting for the tail
+  ASSERT_TRUE(device->waitForLog(2));  // written, now waiting for the tail
   player.stop();
   ASSERT_TRUE(player.waitUntilIdle(60s));
-  EXPECT_THAT(device.snapshot(), ElementsAre("open 8000Hz 10", "write 10", "discard", "close"));
-  device.queued = std::chrono::microseconds(0);
+  EXPECT_THAT(device->snapshot(), ElementsAre("open 8000Hz 10", "write 10", "discard", "close"));
+  device->queued = std::chrono::microseconds(0);
   player.play(pcmWave(1, 8000, 8, 10));
   ASSERT_TRUE(player.waitUntilIdle(60s));
-  EXPECT_EQ(device.snapshot().size(), 7u);
+  EXPECT_EQ(device->snapshot().size(), 7u);
 }
 
 TEST(ThreadedSoundPlayer, WithoutADeviceOrWithAnUnplayableImageNothingHappens) {
-  FakeDevice device;
-  device.present = false;
+  auto device = std::make_shared<FakeDevice>();
+  device->present = false;
   ThreadedSoundPlayer player(openerFor(device));
   player.play(pcmWave(1, 8000, 8, 10));
   ASSERT_TRUE(player.waitUntilIdle(60s));
   player.play("RIFF");
   player.play(pcmWave(1, 8000, 24, 10));
   ASSERT_TRUE(player.waitUntilIdle(60s));
-  EXPECT_THAT(device.snapshot(), ElementsAre("no device"));
+  EXPECT_THAT(device->snapshot(), ElementsAre("no device"));
 }
 
 TEST(ThreadedSoundPlayer, DestroyingThePlayerCutsOffTheSound) {
-  FakeDevice device;
-  device.queued = std::chrono::hours(1);
+  auto device = std::make_shared<FakeDevice>();
+  device->queued = std::chrono::hours(1);
   {
     ThreadedSoundPlayer player(openerFor(device));
     player.play(pcmWave(1, 8000, 8, 10));
-    ASSERT_TRUE(device.waitForLog(2));
+    ASSERT_TRUE(device->waitForLog(2));
   }
-  EXPECT_THAT(device.snapshot(), ElementsAre("open 8000Hz 10", "write 10", "discard", "close"));
+  ASSERT_TRUE(device->waitForLog(4));
+  EXPECT_THAT(device->snapshot(), ElementsAre("open 8000Hz 10", "write 10", "discard", "close"));
+}
+
+// A sound server that is stopped, or accepts and never answers, holds the
+// worker in the device for good: the player's end, and with it the
+// program's, does not wait for it.
+TEST(ThreadedSoundPlayer, ADeviceThatNeverAnswersDoesNotHoldUpTheEnd) {
+  struct Case {
+    const char* name;
+    bool inOpen;  // else in the first write
+  };
+  for (const Case c : {Case{"opening", true}, Case{"writing", false}}) {
+    SCOPED_TRACE(c.name);
+    auto device = std::make_shared<FakeDevice>();
+    if (c.inOpen) device->setOpenable(false);
+    if (!c.inOpen) device->allowWrites(0);
+    auto player = std::make_unique<ThreadedSoundPlayer>(openerFor(device));
+    player->play(pcmWave(1, 8000, 8, 400));
+    player->play(pcmWave(1, 8000, 8, 400));  // a key pressed meanwhile costs no wait
+    std::promise<void> ended;
+    std::thread end([&] {
+      player.reset();
+      ended.set_value();
+    });
+    EXPECT_EQ(ended.get_future().wait_for(60s), std::future_status::ready);
+    // The device answers at last: the worker left behind ends on its own.
+    device->setOpenable(true);
+    device->allowWrites(SIZE_MAX);
+    end.join();
+  }
 }

@@ -1,9 +1,13 @@
 // Registration of the automation server: the keys under HKEY_CLASSES_ROOT,
 // the bus's service file, and unregistering back to what was there.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "clavo/automation/SoftkeysTable.h"
 #include "clavo/platform/Stream.h"
@@ -107,6 +111,27 @@ TEST_F(ServerRegistration, UnregisteringLeavesTheRegistryAndFoldersAsTheyWere) {
     EXPECT_FALSE(fs::exists(services + "/Clavo.qnSoftkeys.service"));
   }
   EXPECT_TRUE(fs::exists(services + "/other.service"));
+}
+
+// Without HOME (a service, a cron job) the service file goes to the
+// user's home from the password database, never to the filesystem's root.
+TEST(ServiceFolder, WithoutHomeItLiesInThePasswordDatabasesHome) {
+  const struct passwd* entry = ::getpwuid(::geteuid());
+  ASSERT_TRUE(entry && entry->pw_dir);
+  const std::string home = entry->pw_dir;
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    ::unsetenv(name);
+  }
+  EXPECT_EQ(DefaultServiceDir(), home + "/.local/share/dbus-1/services");
+  for (const Saved& s : saved)
+    if (s.value) ::setenv(s.name, s.value->c_str(), 1);
 }
 
 }  // namespace

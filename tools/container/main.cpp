@@ -6,12 +6,13 @@
 //   <command> 0x<result as 8 hex digits>[ <value>][ <error source>: <description>]
 // (a member's failure shows its own result and error information). The
 // commands are those of kUsage.
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <dlfcn.h>
 
 #include <algorithm>
-
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,7 @@
 #include "clavo/platform/Error.h"
 #include "clavo/platform/FileRead.h"
 #include "clavo/platform/Registry.h"
+#include "clavo/platform/Stream.h"
 
 using namespace clavo;
 using namespace clavo::com;
@@ -120,20 +122,43 @@ std::string valueText(const Variant& v) {
   return {};
 }
 
-std::optional<std::int32_t> int32Of(const std::string& text) {
+// The whole text as a number of type T in its range, else nothing.
+template <class T>
+std::optional<T> numberOf(const std::string& text) {
+  T n{};
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, n);
+  if (text.empty() || error != std::errc() || at != end) return std::nullopt;
+  return n;
+}
+
+// An argument of the command line that is not what its place needs.
+struct UsageError {
+  std::string message;
+};
+
+// The number in `text`, or a usage error that names it and where it stood.
+template <class T>
+T requireNumber(const std::string& text, const std::string& where) {
+  if (const auto n = numberOf<T>(text)) return *n;
+  throw UsageError{"\"" + text + "\" in \"" + where + "\" is not a number it can take"};
+}
+
+// The bytes written to `file` atomically; the write's failure as a result
+// code, its reason in `out`.
+HRESULT writeResult(const std::string& file, std::string_view bytes, std::string& out) {
   try {
-    size_t used = 0;
-    const long long n = std::stoll(text, &used);
-    if (used == text.size() && n >= INT32_MIN && n <= INT32_MAX) return std::int32_t(n);
-    return std::nullopt;
-  } catch (const std::exception&) {
-    return std::nullopt;
+    writeFileAtomic(file, bytes);
+    return S_OK;
+  } catch (const Exception& e) {
+    out = e.message();
+    return STG_E_WRITEFAULT;
   }
 }
 
 // A number is passed as an integer, anything else as text.
 Variant argument(const std::string& text) {
-  if (const auto n = int32Of(text)) return Variant(*n);
+  if (const auto n = numberOf<std::int32_t>(text)) return Variant(*n);
   return Variant(utf8ToUtf16(text));
 }
 
@@ -179,7 +204,7 @@ class Container {
     size_t index = 0;
     if (size_t colon = rest.find(':'); colon != std::string::npos && colon > 0 &&
                                        rest.find_first_not_of("0123456789") == colon) {
-      index = std::stoul(rest.substr(0, colon)) - 1;
+      index = requireNumber<size_t>(rest.substr(0, colon), command) - 1;
       rest = rest.substr(colon + 1);
     }
     std::string out;
@@ -208,24 +233,23 @@ class Container {
       ctrl.reset();
       return S_OK;
     }
-    if (command.rfind("save:", 0) == 0) return save(ctrl, command.substr(5));
+    if (command.rfind("save:", 0) == 0) return save(ctrl, command.substr(5), out);
     if (command.rfind("load:", 0) == 0) return load(ctrl, command.substr(5));
     if (command.rfind("save-storage:", 0) == 0) return saveStorage(ctrl, command.substr(13));
     if (command.rfind("load-storage:", 0) == 0) return loadStorage(ctrl, command.substr(13));
     if (command.rfind("draw:", 0) == 0) return draw(ctrl, command.substr(5), out);
     if (command == "classinfo") return classInfo(ctrl, out);
-    if (command.rfind("extent", 0) == 0) return extent(ctrl, command.substr(6), out);
-    if (command.rfind("safety:", 0) == 0) return safety(ctrl, command.substr(7), out);
+    if (command.rfind("extent", 0) == 0) return extent(ctrl, command, command.substr(6), out);
+    if (command.rfind("safety:", 0) == 0) return safety(ctrl, command, command.substr(7), out);
     return call(ctrl, command, out);
   }
 
-  static HRESULT save(const ComPtr<IDispatch>& ctrl, const std::string& file) {
+  static HRESULT save(const ComPtr<IDispatch>& ctrl, const std::string& file, std::string& out) {
     ComPtr<IPersistStreamInit> persist = ctrl.as<IPersistStreamInit>();
     if (!persist) return E_NOINTERFACE;
-    ComPtr<MemoryStream> stream = makeCom<MemoryStream>();
+    ComPtr<com::MemoryStream> stream = makeCom<com::MemoryStream>();
     const HRESULT hr = persist->Save(stream.get(), true);
-    if (succeeded(hr)) std::ofstream(file, std::ios::binary) << stream->bytes();
-    return hr;
+    return failed(hr) ? hr : writeResult(file, stream->bytes(), out);
   }
 
   static HRESULT load(const ComPtr<IDispatch>& ctrl, const std::string& file) {
@@ -237,7 +261,7 @@ class Container {
     } catch (const Exception&) {
       return E_FAIL;
     }
-    ComPtr<MemoryStream> stream = makeCom<MemoryStream>(std::move(bytes));
+    ComPtr<com::MemoryStream> stream = makeCom<com::MemoryStream>(std::move(bytes));
     return persist->Load(stream.get());
   }
 
@@ -276,8 +300,15 @@ class Container {
       const Rect bounds{0, 0, image.width(), image.height()};
       hr = view->Draw(DVASPECT_CONTENT, &canvas, &bounds);
     }
-    if (succeeded(hr) && !image.save(QString::fromStdString(file), "PNG")) hr = STG_E_WRITEFAULT;
     out = std::to_string(image.width()) + "x" + std::to_string(image.height());
+    if (failed(hr)) return hr;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return E_FAIL;
+    std::string why;
+    hr = writeResult(file, std::string_view(png.constData(), size_t(png.size())), why);
+    if (!why.empty()) out += " " + why;
     return hr;
   }
 
@@ -313,13 +344,14 @@ class Container {
     return S_OK;
   }
 
-  static HRESULT extent(const ComPtr<IDispatch>& ctrl, const std::string& args, std::string& out) {
+  static HRESULT extent(const ComPtr<IDispatch>& ctrl, const std::string& command, const std::string& args,
+                        std::string& out) {
     ComPtr<IOleObject> ole = ctrl.as<IOleObject>();
     if (!ole) return E_NOINTERFACE;
     if (!args.empty()) {
       const std::vector<std::string> v = split(args.substr(1), ',');
       if (args[0] != ':' || v.size() != 2) return E_INVALIDARG;
-      const SizeL size{std::stoi(v[0]), std::stoi(v[1])};
+      const SizeL size{requireNumber<std::int32_t>(v[0], command), requireNumber<std::int32_t>(v[1], command)};
       return ole->SetExtent(DVASPECT_CONTENT, &size);
     }
     SizeL size;
@@ -328,12 +360,14 @@ class Container {
     return hr;
   }
 
-  static HRESULT safety(const ComPtr<IDispatch>& ctrl, const std::string& args, std::string& out) {
+  static HRESULT safety(const ComPtr<IDispatch>& ctrl, const std::string& command, const std::string& args,
+                        std::string& out) {
     ComPtr<IObjectSafety> safety = ctrl.as<IObjectSafety>();
     if (!safety) return E_NOINTERFACE;
     const std::vector<std::string> v = split(args, ',');
     if (v.size() != 2) return E_INVALIDARG;
-    const HRESULT hr = safety->SetInterfaceSafetyOptions(IDispatch::iid, std::stoul(v[0]), std::stoul(v[1]));
+    const HRESULT hr = safety->SetInterfaceSafetyOptions(IDispatch::iid, requireNumber<std::uint32_t>(v[0], command),
+                                                         requireNumber<std::uint32_t>(v[1], command));
     std::uint32_t supported = 0, enabled = 0;
     safety->GetInterfaceSafetyOptions(IDispatch::iid, &supported, &enabled);
     out = std::to_string(supported) + "," + std::to_string(enabled);
@@ -378,6 +412,11 @@ class Container {
 
 }  // namespace
 
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "clavo-container: %s\nTry \"clavo-container --help\".\n", message.c_str());
+  return 2;
+}
+
 int main(int argc, char** argv) {
   std::string libraryPath;
   Ambient ambient = Ambient::User;
@@ -393,9 +432,15 @@ int main(int argc, char** argv) {
       libraryPath = argv[++i];
     } else if (a == "--ambient" && i + 1 < argc) {
       const std::string m = argv[++i];
+      if (m != "user" && m != "design" && m != "none")
+        return usageError("--ambient takes user, design or none, not \"" + m + "\"");
       ambient = m == "design" ? Ambient::Design : m == "none" ? Ambient::None : Ambient::User;
     } else if (a == "--controls" && i + 1 < argc) {
-      count = std::max(1, std::atoi(argv[++i]));
+      const std::optional<int> n = numberOf<int>(argv[++i]);
+      if (!n || *n < 1) return usageError(std::string("--controls takes a number from 1, not \"") + argv[i] + "\"");
+      count = *n;
+    } else if (a.starts_with("--")) {
+      return usageError("unknown option \"" + a + "\"");
     } else {
       break;
     }
@@ -425,7 +470,11 @@ int main(int argc, char** argv) {
   {
     Container container(lib, ambient);
     if (container.place(count)) {
-      for (; i < argc; ++i) container.run(argv[i]);
+      try {
+        for (; i < argc; ++i) container.run(argv[i]);
+      } catch (const UsageError& e) {
+        rc = usageError(e.message);
+      }
     } else {
       rc = 1;
     }

@@ -42,7 +42,7 @@ Evaluator::Evaluator(InterpreterHost& host)
         scope_.forEachValue(add);
         frames_.forEachValue(add);
         objects_.forEachValue(add);
-        return total;
+        return total + objects_.ownBytes();
       }),
       host_(host),
       scope_(host),

@@ -43,12 +43,13 @@ Variant Evaluator::newObject(Expr& node) {
     raise(kClassNotDefined, e.name);
   }
   const ClassDef& def = *found;
+  budget_.charge(RunBudget::objectBytes(def.fields.size()));
   ComPtr<ScriptObject> object = makeCom<ScriptObject>(interpreter(), objects_.token(), def);
   for (std::size_t i = 0; i < def.fields.size(); ++i) {
     const ClassDef::Field& f = def.fields[i];
     if (!f.isArray) continue;
     std::vector<ArrayBound> bounds;
-    for (std::int32_t upper : f.bounds) bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+    for (std::int32_t upper : f.bounds) bounds.push_back(RunBudget::boundUpTo(upper));
     budget_.chargeArray(bounds);
     try {
       object->fields()[i] = bounds.empty() ? Variant(SafeArray()) : Variant(SafeArray(std::move(bounds)));

@@ -41,6 +41,18 @@ void ObjectRegistry::terminateAll() {
   runPending();
 }
 
+void ObjectRegistry::release(std::vector<Variant>&& fields) {
+  releasing_.push_back(std::move(fields));
+  if (draining_) return;  // the outermost release lets go of it
+  draining_ = true;
+  while (!releasing_.empty()) {
+    std::vector<Variant> next = std::move(releasing_.back());
+    releasing_.pop_back();
+    next.clear();  // objects going now add their fields to the list
+  }
+  draining_ = false;
+}
+
 void ObjectRegistry::disown() {
   alive_.reset();
   std::vector<ComPtr<IDispatch>> held;

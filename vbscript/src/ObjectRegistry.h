@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "RunBudget.h"
 #include "ScriptObject.h"
 #include "clavo/com/Dispatch.h"
 
@@ -43,6 +44,19 @@ class ObjectRegistry {
   // among them do not keep them forever.
   void disown();
 
+  // The bytes of the live objects themselves, without their values.
+  std::size_t ownBytes() const {
+    std::size_t total = 0;
+    for (ScriptObject* o : objects_) total += RunBudget::objectBytes(o->fields().size());
+    return total;
+  }
+
+  // Lets go of the fields of an object that is going. The objects they
+  // held, and the objects those hold, go one after the other from a work
+  // list, never one inside the other: a chain of any length cannot run
+  // out of stack.
+  void release(std::vector<com::Variant>&& fields);
+
   // Every value the objects' fields hold.
   template <class F>
   void forEachValue(F&& f) const {
@@ -61,6 +75,8 @@ class ObjectRegistry {
   // broken when the interpreter goes.
   std::unordered_set<ScriptObject*> objects_;
   std::vector<com::ComPtr<com::IDispatch>> terminating_;  // objects whose Class_Terminate is due
+  std::vector<std::vector<com::Variant>> releasing_;       // fields of objects gone, still to let go
+  bool draining_ = false;
 };
 
 }  // namespace clavo::vbscript

@@ -50,6 +50,18 @@ class RunBudget {
   // The elements of a new array of these bounds (error 7 for more than an
   // array can hold).
   void chargeArray(const std::vector<com::ArrayBound>& bounds);
+  // The bound of a dimension declared up to `upper` (-1: no elements;
+  // error 9 below that). The count is taken in 64 bits: the largest upper
+  // bound has one element more than the type holds, which chargeArray then
+  // refuses.
+  static com::ArrayBound boundUpTo(std::int32_t upper) {
+    if (upper < -1) raise(kSubscriptOutOfRange);
+    return {static_cast<std::uint32_t>(std::int64_t(upper) + 1), 0};
+  }
+  // What a new object with `fields` fields holds: the object, its entry
+  // among the live ones and its fields.
+  static constexpr std::size_t objectBytes(std::size_t fields) { return kObjectBytes + fields * sizeof(com::Variant); }
+  static constexpr std::size_t kObjectBytes = 192;
   // Error 7 unless `bytes` more would stay under the ceiling; counts
   // nothing (for built-ins that check before building what eval counts).
   void ensureRoom(std::size_t bytes);

@@ -20,7 +20,9 @@ ScriptObject::ScriptObject(Interpreter& in, std::weak_ptr<int> alive, const Clas
 }
 
 ScriptObject::~ScriptObject() {
-  if (alive()) in_.objects().forget(this);
+  if (!alive()) return;
+  in_.objects().forget(this);
+  in_.objects().release(std::move(fields_));
 }
 
 ULONG ScriptObject::Release() {

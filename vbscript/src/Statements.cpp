@@ -341,9 +341,7 @@ void Interpreter::execDim(DimStmt& s) {
     if (!item.isArray) continue;
     std::vector<ArrayBound> bounds;
     for (auto& b : item.bounds) {
-      std::int32_t upper = toLong(eval(*b));
-      if (upper < -1) raise(kSubscriptOutOfRange);
-      bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+      bounds.push_back(RunBudget::boundUpTo(toLong(eval(*b))));
     }
     budget_.chargeArray(bounds);
     Variant* slot;
@@ -361,9 +359,7 @@ void Interpreter::execReDim(ReDimStmt& s) {
   for (ReDimItem& item : s.items) {
     std::vector<ArrayBound> bounds;
     for (auto& b : item.bounds) {
-      std::int32_t upper = toLong(eval(*b));
-      if (upper < -1) raise(kSubscriptOutOfRange);
-      bounds.push_back({static_cast<std::uint32_t>(upper + 1), 0});
+      bounds.push_back(RunBudget::boundUpTo(toLong(eval(*b))));
     }
     // ReDim declares the array when nothing of that name exists yet, even
     // under Option Explicit.

@@ -13,6 +13,7 @@
 #include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/FileRead.h"
 #include "clavo/platform/Stream.h"
+#include "clavo/platform/UserFolders.h"
 
 namespace clavo::designer {
 
@@ -57,10 +58,8 @@ std::string DesignerFolderFile(const std::string& programPath, const std::string
   const fs::path folder = programFolder(programPath);
   // An installed program's folder is shared: the user's files never go there.
   if (!RunsInstalled(programPath) && access(folder.c_str(), W_OK) == 0) return (folder / fileName).string();
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  fs::path base = config && *config ? fs::path(config) : fs::path(home ? home : ".") / ".config";
-  base /= "quillon";
+  const std::string config = userConfigHome();
+  fs::path base = fs::path(config.empty() ? std::string("./.config") : config) / "quillon";
   std::error_code ec;
   fs::create_directories(base, ec);
   return (base / fileName).string();

@@ -4,6 +4,7 @@
 #include <pulse/error.h>
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -85,13 +86,19 @@ std::unique_ptr<PcmOutput> openPulseOutput(const PcmSound& sound, const char* se
   spec.rate = sound.sampleRate;
   spec.channels = static_cast<uint8_t>(sound.channels);
   if (!lib.sampleSpecValid(&spec)) return nullptr;  // a rate the server cannot take
-  // A short server buffer (a few write slices) keeps a cut sound from
-  // lingering.
-  size_t slice = lib.usecToBytes(std::chrono::microseconds(ThreadedSoundPlayer::kSlice).count(), &spec);
+  // The whole sound, up to kDeepest, is queued on the server as it is
+  // written, and playing starts once it all is: a worker that a loaded
+  // machine holds up cannot let the stream run dry. A cut flushes the
+  // server's queue, so the depth does not make it late.
+  const size_t slice = lib.usecToBytes(std::chrono::microseconds(ThreadedSoundPlayer::kSlice).count(), &spec);
+  const size_t deepest = lib.usecToBytes(std::chrono::microseconds(kDeepest).count(), &spec);
+  const size_t frame = sound.frameSize();
+  const size_t soundBytes = frame > 0 ? sound.samples.size() / frame * frame : 0;
+  const size_t depth = std::min(std::max(soundBytes, 4 * slice), deepest);
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
-  attr.tlength = static_cast<uint32_t>(4 * slice);
-  attr.prebuf = static_cast<uint32_t>(-1);
+  attr.tlength = static_cast<uint32_t>(depth);
+  attr.prebuf = static_cast<uint32_t>(std::max(std::min(soundBytes, depth), frame));
   attr.minreq = static_cast<uint32_t>(-1);
   attr.fragsize = static_cast<uint32_t>(-1);
   int error = 0;

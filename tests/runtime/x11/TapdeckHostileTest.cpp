@@ -4,13 +4,17 @@
 // ends the program; a failing procedure is not run again while its error
 // is shown, and the error box stays on the screen.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -147,6 +151,69 @@ TEST_F(TapdeckHostile, ATimerProcedureFailingEveryTickKeepsTheProgramIdleAndTheB
   EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.w <= screenWidth && g.y + g.h <= screenHeight)
       << g.w << "x" << g.h << " at " << g.x << "," << g.y;
   EXPECT_TRUE(closeAndWait(tapdeck));
+}
+
+// A sound server that accepts connections and never answers, as one that
+// is stopped does: the key sound's worker waits on it for good, and the
+// program must still end on SIGTERM.
+TEST_F(TapdeckHostile, SigtermEndsTheProgramWhileTheSoundServerNeverAnswers) {
+  const std::string socketPath = (dir_ / "pulse.sock").string();
+  const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(server, 8), 0);
+
+  // 50 ms of 8-bit silence, played once by the timer.
+  std::string data(400, char(0x80));
+  auto put32 = [](std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+  };
+  std::string wave = "WAVEfmt ";
+  put32(wave, 16);
+  wave += std::string("\x01\x00\x01\x00", 4);
+  put32(wave, 8000);
+  put32(wave, 8000);
+  wave += std::string("\x01\x00\x08\x00", 4);
+  wave += "data";
+  put32(wave, uint32_t(data.size()));
+  wave += data;
+  std::string riff = "RIFF";
+  put32(riff, uint32_t(wave.size()));
+  const std::string waveFile = (dir_ / "click.wav").string();
+  std::ofstream(waveFile, std::ios::binary) << riff << wave;
+  const std::string file = (dir_ / "sound.kbt").string();
+  std::ofstream(file) << "object Sounding: TqnKBKeyboard\n"
+                         "  sHeight = 90\n  sWidth = 300\n"
+                         "  TimerEnabled = True\n  TimerInterval = 10\n  OnTimer = Tick\n"
+                         "  ScriptLanguage = 'VBScript'\n"
+                         "  KeyboardScript.Strings = (\n"
+                         "    'Dim played'\n"
+                         "    'Sub Tick(Sender)'\n"
+                         "    '  If played Then Exit Sub'\n"
+                         "    '  played = True'\n"
+                         "    '  Keyboard.KeySound.LoadFromFile \"" +
+                             waveFile +
+                             "\"'\n"
+                             "    '  Keyboard.KeySound.Play'\n"
+                             "    'End Sub')\nend\n";
+  pid_ = clavo::runtime::testing::launchTapdeck({file, "-p1"}, dir_.string(),
+                                                {"QT_QPA_PLATFORM=xcb", "PULSE_SERVER=unix:" + socketPath});
+  ASSERT_NE(pid_, 0);
+  ASSERT_NE(findTapdeck(), None);
+  // The sound's connection waits, never accepted.
+  pollfd waiting{server, POLLIN, 0};
+  ASSERT_TRUE(eventually([&] { return ::poll(&waiting, 1, 0) == 1; })) << "the sound never tried the server";
+  // The sound library gives up on its own only after half a minute; the
+  // program's end waits a fraction of a second for the sound.
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(endedCleanly(terminate(std::chrono::seconds(10))));
+  std::printf("ended %.2f s after SIGTERM\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+  ::close(server);
 }
 
 }  // namespace

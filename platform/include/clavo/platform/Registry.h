@@ -3,7 +3,13 @@
 //   HKEY_CURRENT_USER   $XDG_CONFIG_HOME/quillon/user.reg
 //   HKEY_LOCAL_MACHINE  /etc/quillon/machine.reg (read-only for programs)
 //   HKEY_CLASSES_ROOT   $XDG_DATA_HOME/quillon/classes.reg
-// CLAVO_REGISTRY_DIR, when set, holds all three files instead.
+// CLAVO_REGISTRY_DIR, when set, holds all three files instead. Without HOME
+// or the XDG variables the folders come from the password database
+// (UserFolders.h).
+//
+// The user's two files are used only while they are the user's alone: a
+// file that another user owns, or could have put there (it lies in a folder
+// others may write), is neither read nor written, and why is told once.
 //
 // Every change is written at once: under an exclusive lock on "<file>.lock"
 // the file is read again, the one change is applied to what it holds (so
@@ -57,7 +63,8 @@ struct RegistryPaths {
   std::string localMachine;
 
   // From CLAVO_REGISTRY_DIR, else the XDG folders (falling back to
-  // $HOME/.config and $HOME/.local/share).
+  // <home>/.config and <home>/.local/share); the user's paths are empty
+  // when no home is known.
   static RegistryPaths fromEnvironment();
   static RegistryPaths inFolder(const std::string& dir);
 };
@@ -156,6 +163,8 @@ class Registry {
   using Change = std::function<RegResult(RegTree&, bool& changed)>;
   Scope& scope(RootKey root);
   void refresh(Scope& s);
+  // Whether the scope's file must not be used; a new reason is reported.
+  bool refused(Scope& s);
   RegResult modify(RootKey root, Change change);
   // Under the file lock: reads the file again, applies the changes in order
   // and writes the result. *first receives the first change's result.

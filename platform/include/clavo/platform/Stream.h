@@ -3,6 +3,7 @@
 // work on, with an in-memory and a file implementation.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,15 +77,23 @@ class MemoryViewStream : public Stream {
 
 // Whole-file helpers; the reader is FileRead.h's. writeFileAtomic writes a
 // temporary file beside the target and renames it over, so a failed save
-// leaves the old file as it was. A symbolic link
-// is followed and its target replaced (the link stays); the file keeps its
-// mode and owner, a new one gets the mode the umask leaves of 0666. What is
-// not a regular file (a FIFO, a device, /dev/stdout) is written directly.
-void writeFileAtomic(const std::string& path, std::string_view bytes);
-// Removes the temporary files that writers of `path` left behind when they
-// died during a save (writers that still run are left alone). Best effort:
-// a folder or link chain it cannot follow is left as it is, and nothing is
-// raised.
-void removeStaleTemporaries(const std::string& path) noexcept;
+// leaves the old file as it was. The temporary has the mode the file will
+// have from its creation on: the replaced file's mode (and owner), else the
+// mode `newMode` gives a new file. A symbolic link is followed and its
+// target replaced (the link stays), unless another user could have planted
+// it (a link of someone else in a sticky folder anyone may write, the rule
+// the kernel applies to open()): that save fails and the old file stays.
+// What is not a regular file (a FIFO, a device, /dev/stdout) is written
+// directly. Each save first removes from the target's folder the
+// temporaries of writers that died during their save.
+enum class NewFileMode {
+  Shared,   // what the umask leaves of 0666
+  Private,  // 0600: the file holds a user's settings
+};
+void writeFileAtomic(const std::string& path, std::string_view bytes, NewFileMode newMode = NewFileMode::Shared);
+// The same, with the bytes handed out chunk by chunk: `next` answers the
+// next chunk, and an empty one when there are no more.
+using ChunkSource = std::function<std::string_view()>;
+void writeFileAtomicFrom(const std::string& path, const ChunkSource& next, NewFileMode newMode = NewFileMode::Shared);
 
 }  // namespace clavo

@@ -2,10 +2,12 @@
 // SoundPlayer that plays on a worker thread of its own through a PcmOutput:
 // play() parses the image and hands the samples over; the worker writes them
 // in short slices so that a new sound or stop() cuts the playing one off.
+// A device that never answers (a sound server that is stopped, or accepts
+// and stays silent) holds up only the worker: the player's end waits for it
+// briefly and then leaves it behind, so the program still ends.
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "clavo/platform/PcmOutput.h"
@@ -26,19 +28,18 @@ class ThreadedSoundPlayer : public SoundPlayer {
 
   // Length of the slices samples are written in.
   static constexpr std::chrono::milliseconds kSlice{20};
+  // How often the worker waits for the tail the device still holds.
+  static constexpr int kTailRounds = 4;
+  // How long the end waits for a worker held up by its device.
+  static constexpr std::chrono::milliseconds kEndWait{300};
 
  private:
   struct Sound;
-  void run();
-  void playOne(const Sound& sound, std::unique_lock<std::mutex>& lock);
+  struct State;  // shared with the worker, which may outlive the player
+  static void run(const std::shared_ptr<State>& state);
+  static void playOne(State& state, const Sound& sound);
 
-  PcmOutputOpener openOutput_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::unique_ptr<Sound> pending_;
-  bool cut_ = false;   // the sound playing is to stop now
-  bool busy_ = false;  // the worker is playing
-  bool stopping_ = false;
+  std::shared_ptr<State> state_;
   std::thread worker_;
 };
 

@@ -9,8 +9,9 @@
 
 namespace clavo::runtime {
 
-// $XDG_DATA_HOME/dbus-1/services (an unset or relative XDG_DATA_HOME means
-// $HOME/.local/share), where the session bus looks for services.
+// <data home>/dbus-1/services (UserFolders.h), where the session bus looks
+// for services; empty when the user has no home (no service file is then
+// written or removed).
 std::string DefaultServiceDir();
 
 // The program as the Exec line and LocalServer32 give it: quoted when it
