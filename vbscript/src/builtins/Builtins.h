@@ -106,6 +106,7 @@ const Builtin* findBuiltin(const std::u16string& lowerName);
 const Variant* findConstant(const std::u16string& lowerName);
 
 void addStringBuiltins(BuiltinTable& table);
+void addByteStringBuiltins(BuiltinTable& table);
 void addConversionBuiltins(BuiltinTable& table);
 void addMathBuiltins(BuiltinTable& table);
 void addDateBuiltins(BuiltinTable& table);
@@ -117,6 +118,22 @@ void addConstants(ConstantTable& table);
 inline std::int32_t optionalLong(const BuiltinArgs& args, std::size_t i, std::int32_t fallback) {
   return args.has(i) ? toLong(args[i]) : fallback;
 }
+// A count or length argument: error 5 when it is negative.
+std::int32_t nonNegative(const Variant& v);
+// The start (1 or more) and length (-1 when left out) of Mid and MidB,
+// checked in the order their errors are found: a Null length first.
+struct MidRange {
+  std::int32_t start, length;
+};
+MidRange midRange(const BuiltinArgs& args);
+// The arguments of InStr and InStrB: the index of the searched text (the
+// text sought follows it), the start (1 or more) and the comparison.
+struct SearchArgs {
+  std::size_t text;
+  std::int32_t start;
+  bool textCompare;
+};
+SearchArgs searchArgs(const BuiltinArgs& args);
 Variant makeArray(std::vector<Variant> items);  // one dimension, 0-based
 // Case mapping of UCase, LCase and text comparison: ASCII and Latin-1
 // (the Latin-1 letters but the multiplication and division signs). Free of

@@ -158,12 +158,6 @@ std::size_t find(BuiltinContext& in, const std::u16string& s, const std::u16stri
   return found;
 }
 
-std::int32_t nonNegative(const Variant& v) {
-  std::int32_t n = toLong(v);
-  if (n < 0) raise(kInvalidCall);
-  return n;
-}
-
 Variant Len(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
@@ -185,11 +179,7 @@ Variant Right(BuiltinContext&, BuiltinArgs a) {
   return Variant(std::u16string_view(s).substr(s.size() - k));
 }
 Variant Mid(BuiltinContext&, BuiltinArgs a) {
-  // A Null length is refused before anything else is looked at.
-  if (a.has(2) && a[2].isNull()) raise(kInvalidUseOfNull);
-  std::int32_t start = toLong(a[1]);
-  if (start < 1) raise(kInvalidCall);
-  std::int32_t len = a.has(2) ? nonNegative(a[2]) : -1;
+  auto [start, len] = midRange(a);
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
@@ -197,19 +187,11 @@ Variant Mid(BuiltinContext&, BuiltinArgs a) {
   return Variant(std::u16string_view(s).substr(start - 1, len < 0 ? std::u16string::npos : static_cast<std::size_t>(len)));
 }
 Variant InStr(BuiltinContext& in, BuiltinArgs a) {
-  std::size_t base = 0;
-  std::int32_t start = 1;
-  if (a.size() >= 3) {
-    if (a[0].isNull()) raise(kInvalidUseOfNull);
-    start = toLong(a[0]);
-    if (start < 1) raise(kInvalidCall);
-    base = 1;
-  }
+  auto [base, start, text] = searchArgs(a);
   if (a[base].isNull() || a[base + 1].isNull()) return Variant::null();
   std::u16string scratch1, scratch2;
   const std::u16string& s = textOf(a[base], scratch1);
   const std::u16string& what = textOf(a[base + 1], scratch2);
-  bool text = a.size() == 4 && textCompareArg(a, 3);
   if (static_cast<std::size_t>(start) > s.size()) return Variant(std::int32_t(0));
   if (what.empty()) return Variant(start);
   std::size_t at = find(in, s, what, start - 1, text);
@@ -469,6 +451,22 @@ Variant Filter(BuiltinContext& in, BuiltinArgs a) {
 }
 
 }  // namespace
+
+MidRange midRange(const BuiltinArgs& a) {
+  // A Null length is refused before anything else is looked at.
+  if (a.has(2) && a[2].isNull()) raise(kInvalidUseOfNull);
+  std::int32_t start = toLong(a[1]);
+  if (start < 1) raise(kInvalidCall);
+  return {start, a.has(2) ? nonNegative(a[2]) : -1};
+}
+
+SearchArgs searchArgs(const BuiltinArgs& a) {
+  if (a.size() < 3) return {0, 1, false};
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  std::int32_t start = toLong(a[0]);
+  if (start < 1) raise(kInvalidCall);
+  return {1, start, a.size() == 4 && textCompareArg(a, 3)};
+}
 
 // Number text with grouping, for FormatNumber and its relatives.
 std::u16string formatFixed(double value, int digits, bool leadingZero, bool parens, bool group) {
