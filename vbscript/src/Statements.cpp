@@ -129,18 +129,20 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
         case ExitKind::For: return Flow::ExitFor;
         case ExitKind::Sub:
         case ExitKind::Function:
-          // Exit Sub and Exit Function clear Err, as On Error Resume Next
-          // does.
-          err_->clear();
+          // Leaving a procedure that handles its errors clears Err; any
+          // other keeps it for the caller.
+          if (frame().handlesErrors) err_->clear();
           return Flow::ExitProc;
         default: return Flow::ExitProc;
       }
     case StmtKind::OnErrorResumeNext:
       frame().resumeNext = true;
+      frame().handlesErrors = true;
       err_->clear();
       return Flow::Normal;
     case StmtKind::OnErrorGoto0:
       frame().resumeNext = false;
+      frame().handlesErrors = true;
       err_->clear();
       return Flow::Normal;
     case StmtKind::With: {
