@@ -156,18 +156,34 @@ class Lexer {
 
   // The digits of the number's base end it: "&h01or&h02" is 1 Or 2.
   void readRadixNumber(Token& t) {
-    std::size_t start = pos_++;
+    ++pos_;
     bool hex = s_[pos_] == u'H' || s_[pos_] == u'h';
     if (!isDigit(s_[pos_])) ++pos_;
+    const std::size_t start = pos_;
+    const unsigned base = hex ? 16 : 8;
     while (pos_ < s_.size() && (hex ? isHexDigit(s_[pos_]) : isDigit(s_[pos_]))) ++pos_;
+    std::size_t end = pos_;
     bool longSuffix = pos_ < s_.size() && s_[pos_] == u'&';
-    auto value = com::parseNumber(s_.substr(start, pos_ - start));
     if (longSuffix) ++pos_;
-    if (!value) raiseCompile(kInvalidNumber, t.line, t.column);
+    std::uint64_t bits = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      unsigned digit = isDigit(s_[i]) ? s_[i] - u'0' : (s_[i] | 0x20) - u'a' + 10;
+      if (digit >= base) raiseCompile(kInvalidNumber, t.line, t.column);
+      bits = bits * base + digit;
+      if (bits > 0xFFFFFFFFu) raiseCompile(kInvalidNumber, t.line, t.column);
+    }
     t.kind = Tok::Number;
-    double v = *value;
-    if (v >= -32768 && v <= 32767 && !longSuffix) t.value = com::Variant(static_cast<std::int16_t>(v));
-    else t.value = com::Variant(static_cast<std::int32_t>(v));
+    t.value = radixValue(static_cast<std::uint32_t>(bits), longSuffix);
+  }
+
+  // The value of a hexadecimal or octal literal: 32 bits with a sign, or 16
+  // when it fits in 16 bits and has no "&" suffix (&HFFFF is -1, &HFFFF& is
+  // 65535). The type is the narrowest that holds the value, but -32768 is
+  // a Long.
+  static com::Variant radixValue(std::uint32_t bits, bool longSuffix) {
+    std::int32_t v = !longSuffix && bits <= 0xFFFF ? static_cast<std::int16_t>(bits) : static_cast<std::int32_t>(bits);
+    if (v > -32768 && v <= 32767) return com::Variant(static_cast<std::int16_t>(v));
+    return com::Variant(v);
   }
 
   void readString(Token& t) {

@@ -234,7 +234,7 @@ Variant DatePart(BuiltinContext&, BuiltinArgs a) {
   else if (interval == u"n") r = p.minute;
   else if (interval == u"s") r = p.second;
   else raise(kInvalidCall);
-  return Variant(r);
+  return Variant(static_cast<std::int16_t>(r));
 }
 
 Variant FormatDateTime(BuiltinContext&, BuiltinArgs a) {
