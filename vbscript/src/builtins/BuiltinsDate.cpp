@@ -106,8 +106,8 @@ int weekOfYear(double day, int firstDay, int firstWeek) {
 }
 
 Variant Weekday(BuiltinContext&, BuiltinArgs a) {
+  int first = firstDayArg(a, 1);  // a Null option is an error, also with a Null date
   if (a[0].isNull()) return Variant::null();
-  int first = firstDayArg(a, 1);
   return Variant(static_cast<std::int16_t>(daysIntoWeek(dateArg(a[0]), first) + 1));
 }
 Variant WeekdayName(BuiltinContext&, BuiltinArgs a) {
@@ -137,12 +137,14 @@ Variant TimeSerial(BuiltinContext&, BuiltinArgs a) {
   }
   return Variant(Date{t});
 }
+// DateValue takes a date or a text, not a number.
 Variant DateValue(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  if (isNumericType(a[0]) && !a[0].isEmpty() && a[0].vt() != VT_DATE) raise(kTypeMismatch);
   return Variant(Date{std::trunc(dateArg(a[0]))});
 }
 Variant TimeValue(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
   double d = dateArg(a[0]);
   return Variant(Date{std::fabs(d - std::trunc(d))});
 }
@@ -195,6 +197,10 @@ double seconds(double date) {
 
 Variant DateDiff(BuiltinContext&, BuiltinArgs a) {
   std::u16string interval = lowerText(a[0]);
+  // The options are read first: a Null one is an error, also with a Null
+  // date.
+  int first = firstDayArg(a, 3);
+  firstWeekArg(a, 4);
   if (a[1].isNull() || a[2].isNull()) return Variant::null();
   double d1 = dateArg(a[1]), d2 = dateArg(a[2]);
   DateParts p1 = splitDate(d1), p2 = splitDate(d2);
@@ -206,7 +212,6 @@ Variant DateDiff(BuiltinContext&, BuiltinArgs a) {
   else if (interval == u"w") r = std::trunc((std::floor(d2) - std::floor(d1)) / 7);
   else if (interval == u"ww") {
     // Calendar weeks: the firstdayofweek days after date1 up to date2.
-    int first = firstDayArg(a, 3);
     double day1 = std::trunc(d1), day2 = std::trunc(d2);
     r = ((day2 - daysIntoWeek(day2, first)) - (day1 - daysIntoWeek(day1, first))) / 7;
   }
@@ -238,7 +243,7 @@ Variant DatePart(BuiltinContext&, BuiltinArgs a) {
 }
 
 Variant FormatDateTime(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kTypeMismatch);
   double d = dateArg(a[0]);
   std::int32_t format = optionalLong(a, 1, 0);
   DateParts p = splitDate(d);

@@ -68,7 +68,7 @@ Variant GetRef(BuiltinContext& in, BuiltinArgs a) { return in.text.procedureRef(
 // Escape: letters, digits and @*_+-./ stay; other units below 256 become
 // %XX, the rest %uXXXX.
 Variant Escape(BuiltinContext& in, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   static const char16_t hex[] = u"0123456789ABCDEF";
@@ -91,7 +91,7 @@ Variant Escape(BuiltinContext& in, BuiltinArgs a) {
 
 // Unescape: %XX and %uXXXX back to their units; anything else stays.
 Variant Unescape(BuiltinContext& in, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   auto digits = [&s](std::size_t at, std::size_t n, char16_t& value) {

@@ -62,7 +62,14 @@ Variant mappedText(BuiltinContext& in, const Variant& v, F f) {
   return out;
 }
 
-bool textCompareArg(const BuiltinArgs& a, std::size_t i) { return a.has(i) && toLong(a[i]) == 1; }
+// A compare argument: 0 (or left out) compares binary, 1 as text; any
+// other number is error 5.
+bool textCompareArg(const BuiltinArgs& a, std::size_t i) {
+  if (!a.has(i)) return false;
+  std::int32_t mode = toLong(a[i]);
+  if (mode != 0 && mode != 1) raise(kInvalidCall);
+  return mode == 1;
+}
 
 bool matchesAt(const std::u16string& s, const std::u16string& what, std::size_t at, bool text) {
   if (at + what.size() > s.size()) return false;
@@ -198,7 +205,8 @@ Variant InStr(BuiltinContext& in, BuiltinArgs a) {
   return Variant(at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1));
 }
 Variant InStrRev(BuiltinContext& in, BuiltinArgs a) {
-  if (a[0].isNull() || a[1].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  if (a[1].isNull()) return Variant::null();
   std::u16string scratch1, scratch2;
   const std::u16string& s = textOf(a[0], scratch1);
   const std::u16string& what = textOf(a[1], scratch2);
@@ -389,7 +397,8 @@ Variant Join(BuiltinContext& in, BuiltinArgs a) {
 }
 Variant StrComp(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull() || a[1].isNull()) return Variant::null();
-  int c = compareValues(Variant(toText(a[0])), Variant(toText(a[1])), false, false, textCompareArg(a, 2));
+  bool text = a.has(2) && toLong(a[2]) == 1;
+  int c = compareValues(Variant(toText(a[0])), Variant(toText(a[1])), false, false, text);
   return Variant(static_cast<std::int16_t>(c));
 }
 Variant StrReverse(BuiltinContext&, BuiltinArgs a) {
@@ -436,6 +445,7 @@ Variant radix(BuiltinArgs a, unsigned base) {
 Variant Hex(BuiltinContext&, BuiltinArgs a) { return radix(a, 16); }
 Variant Oct(BuiltinContext&, BuiltinArgs a) { return radix(a, 8); }
 Variant Filter(BuiltinContext& in, BuiltinArgs a) {
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
   if (!a[0].isArray() || a[0].array().dimensions() != 1) raise(kTypeMismatch);
   std::u16string match = toText(a[1]);
   bool include = a.has(2) ? toBoolean(a[2]) : true;
@@ -445,7 +455,8 @@ Variant Filter(BuiltinContext& in, BuiltinArgs a) {
   for (const Variant& v : elementsToConvert(a[0].array(), copy)) {
     in.budget.poll();
     std::u16string s = toText(v);
-    if ((find(in, s, match, 0, text) != std::u16string::npos) == include) out.emplace_back(std::move(s));
+    bool found = match.empty() || find(in, s, match, 0, text) != std::u16string::npos;
+    if (found == include) out.emplace_back(std::move(s));
   }
   return makeArray(std::move(out));
 }
@@ -497,17 +508,17 @@ bool triState(const BuiltinArgs& a, std::size_t i, bool fallback) {
   return v == -2 ? fallback : v != 0;
 }
 Variant FormatNumber(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kTypeMismatch);
   return Variant(formatFixed(toNumber(a[0]), optionalLong(a, 1, -1), triState(a, 2, true), triState(a, 3, false),
                              triState(a, 4, true)));
 }
 Variant FormatPercent(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kTypeMismatch);
   return Variant(formatFixed(toNumber(a[0]) * 100, optionalLong(a, 1, -1), triState(a, 2, true),
                              triState(a, 3, false), triState(a, 4, true)) + u"%");
 }
 Variant FormatCurrency(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kTypeMismatch);
   double v = toNumber(a[0]);
   bool parens = triState(a, 3, true);
   std::u16string s = formatFixed(std::fabs(v), optionalLong(a, 1, -1), triState(a, 2, true), false, triState(a, 4, true));
