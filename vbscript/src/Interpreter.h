@@ -74,6 +74,8 @@ class Interpreter final : public Evaluator {
   inline bool loopCondition(Expr& e);  // RunBlock.h
   void pollLoop(const Block& body);
   Flow execFor(ForStmt& s);
+  void forBounds(ForStmt& s, Variant& start, Variant& end, Variant& step);
+  Flow forNotInitialized(ForStmt& s, const ScriptException& ex);
   Flow execForEach(ForEachStmt& s);
   Flow execForEachObject(ForEachStmt& s, const Variant& collection);
   Flow execDo(DoStmt& s);
@@ -83,7 +85,10 @@ class Interpreter final : public Evaluator {
   void execReDim(ReDimStmt& s);
   void execErase(EraseStmt& s);
   void execCallStatement(CallStmt& s);
-  bool isFixedArray(const Expr& nameExpr) const;
+  bool callsBuiltin(Expr& callee);
+  void refuseReferences(std::vector<ExprPtr>& args);
+  bool isFixedArray(const Expr& nameExpr);
+  bool isFixedVariable(const Variant* variable);
 
   // This interpreter's Eval, Execute and GetRef, for the built-ins.
   struct Text final : ScriptText {

@@ -137,7 +137,7 @@ Variant Evaluator::invokeObjectMember(ScriptObject& object, const std::u16string
       return Variant();
     }
     if (args.empty()) return slot;
-    if (!slot.isArray()) raise(kTypeMismatch, lowerName);
+    if (!slot.isArray()) raise(slot.isObject() ? kTypeMismatch : kNoSuchMember, lowerName);
     return indexArray(slot, args, Expr());
   }
   Procedure* m;

@@ -9,6 +9,7 @@
 #include "RunBlock.h"
 #include "ScriptObject.h"
 #include "Values.h"
+#include "builtins/Builtins.h"
 #include "clavo/platform/ScopeGuard.h"
 
 namespace clavo::vbscript {
@@ -28,7 +29,7 @@ Interpreter::Flow Interpreter::execAssign(AssignStmt& s) {
       return Flow::Normal;
     }
     Variant value = evalOperand(v);
-    if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
+    if (value.isObject() || value.isByRef() || frames_.local(slot).deref().isArray()) assign(t, std::move(value), false);
     else moveValue(frames_.local(slot).deref(), value);
     return Flow::Normal;
   }
@@ -185,15 +186,36 @@ bool Interpreter::conditionHolds(Expr& condition) {
   }
 }
 
-Interpreter::Flow Interpreter::execFor(ForStmt& s) {
-  Variant start = eval(*s.from);
-  Variant end = eval(*s.to);
-  Variant step = s.step ? eval(*s.step) : Variant(std::int16_t(1));
+void Interpreter::forBounds(ForStmt& s, Variant& start, Variant& end, Variant& step) {
+  start = eval(*s.from);
+  end = eval(*s.to);
+  step = s.step ? eval(*s.step) : Variant(std::int16_t(1));
   for (Variant* v : {&start, &end, &step}) {
     *v = scalarValue(*v);
     if (v->isNull()) raise(kInvalidUseOfNull);
     if (v->isString() || v->isEmpty()) *v = Variant(toNumber(*v));
     if (!isNumericType(*v)) raise(kTypeMismatch);
+  }
+}
+
+// Under On Error Resume Next a failed For line goes on with the first
+// statement of the body, and its Next finds the loop not initialized
+// (error 92, which Err then holds).
+Interpreter::Flow Interpreter::forNotInitialized(ForStmt& s, const ScriptException& ex) {
+  err_->set(ex.failure);
+  Flow f = runBlock(s.body);
+  if (f != Flow::Normal && f != Flow::ExitFor) return f;
+  if (f == Flow::Normal) raise(kForLoopNotInitialized);
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execFor(ForStmt& s) {
+  Variant start, end, step;
+  try {
+    forBounds(s, start, end, step);
+  } catch (ScriptException& ex) {
+    if (!frame().resumeNext || ex.failure.interrupted) throw;
+    return forNotInitialized(s, ex);
   }
   auto isInt = [](const Variant& v) { return v.vt() == VT_I2 || v.vt() == VT_I4 || v.vt() == VT_UI1 || v.vt() == VT_BOOL; };
   Variant* var = variableSlot(*s.counter, true);
@@ -245,10 +267,7 @@ Interpreter::Flow Interpreter::execForEach(ForEachStmt& s) {
   Variant collection = eval(*s.collection);
   const Variant& c = collection.deref();
   if (c.isObject() && c.unknownPtr()) return execForEachObject(s, c);
-  if (!c.isArray()) {
-    if (c.isObject()) raise(kNotACollection);
-    raise(kTypeMismatch);
-  }
+  if (!c.isArray()) raise(kNotACollection);
   // Iterate over a copy so that the body may change the array (the value
   // of an expression is one already).
   std::vector<Variant> items;
@@ -410,6 +429,7 @@ void Interpreter::execErase(EraseStmt& s) {
 void Interpreter::execCallStatement(CallStmt& s) {
   Expr& callee = *s.callee;
   if (callee.kind == ExprKind::Name) {
+    if (callsBuiltin(callee)) refuseReferences(s.args);
     callNamed(callee, s.args, true, s.parens);
     return;
   }
@@ -429,12 +449,51 @@ void Interpreter::execCallStatement(CallStmt& s) {
   evalCall(call, true);
 }
 
-bool Interpreter::isFixedArray(const Expr& node) const {
+// Whether a name called as a statement is a built-in: no variable or
+// procedure of the script has its name.
+bool Interpreter::callsBuiltin(Expr& callee) {
+  if (scope_.boundToBuiltin(callee)) return true;
+  NameExpr& name = callee.as<NameExpr>();
+  if (name.cached != NameKind::Unresolved || !findBuiltin(name.lower)) return false;
+  if (frame().proc && frame().proc->findLocal(name.lower) >= 0) return false;
+  GlobalEntry* g = scope_.find(name.lower);
+  return !g && !frame().me;
+}
+
+// A built-in called as a statement takes a variable argument by
+// reference; a ByRef parameter is a reference already, which a built-in
+// cannot take (error 458).
+void Interpreter::refuseReferences(std::vector<ExprPtr>& args) {
+  for (ExprPtr& a : args) {
+    if (!a || a->kind != ExprKind::Name) continue;
+    if (Variant* v = variableSlot(*a, false); v && v->isByRef()) raise(kUnsupportedType, a->as<NameExpr>().name);
+  }
+}
+
+bool Interpreter::isFixedArray(const Expr& node) {
   const NameExpr& e = node.as<NameExpr>();
   if (e.cached == NameKind::Global) return e.global->fixedArray;
   if (e.cached == NameKind::Local && frame().proc) {
     const auto& fixed = frame().proc->fixedArrays;
-    return std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end();
+    if (std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end()) return true;
+    // A parameter passed ByRef is the caller's variable.
+    const Variant& slot = frame().local(e.slot);
+    return slot.isByRef() && isFixedVariable(&slot.deref());
+  }
+  return false;
+}
+
+// Whether a variable is an array declared with its bounds: a global or a
+// local of a procedure that runs.
+bool Interpreter::isFixedVariable(const Variant* variable) {
+  for (std::size_t i = 0; i < scope_.count(); ++i)
+    if (&scope_.at(i).value == variable) return scope_.at(i).fixedArray;
+  for (Frame* f = &frame(); f; f = f->caller) {
+    if (!f->proc) continue;
+    for (const std::u16string& name : f->proc->fixedArrays) {
+      std::int32_t slot = f->proc->findLocal(name);
+      if (slot >= 0 && &f->local(slot) == variable) return true;
+    }
   }
   return false;
 }
