@@ -37,11 +37,10 @@ void Evaluator::makeCallableOther(Variant& v, const Expr& objectExpr) const {
 
 Variant Evaluator::newObject(Expr& node) {
   const NewExpr& e = node.as<NewExpr>();
+  // The built-in class comes before a script class of its name.
+  if (e.lower == u"regexp") return newRegExp(interpreter().builtins_);
   const ClassDef* found = scope_.findClass(e.lower);
-  if (!found) {
-    if (e.lower == u"regexp") return newRegExp(interpreter().builtins_);
-    raise(kClassNotDefined, e.name);
-  }
+  if (!found) raise(kClassNotDefined, e.name);
   const ClassDef& def = *found;
   ComPtr<ScriptObject> object = makeCom<ScriptObject>(interpreter(), objects_.token(), def);
   for (std::size_t i = 0; i < def.fields.size(); ++i) {

@@ -329,13 +329,14 @@ Interpreter::Flow Interpreter::execDo(DoStmt& s) {
 }
 
 Interpreter::Flow Interpreter::execSelect(SelectStmt& s) {
+  // The value is held as a variable holds it: a literal Case of another
+  // type compares with it as a variable does, without error 13.
   Variant value = eval(*s.value);
-  bool valueLiteral = s.value->isLiteral();
   for (CaseClause& clause : s.cases) {
     bool match = atClause(clause.at, [&] {
       for (ExprPtr& item : clause.values) {
         Variant a = eval(*item);
-        Variant r = compare(Op::Eq, value, a, valueLiteral, item->isLiteral());
+        Variant r = compare(Op::Eq, value, a, false, item->isLiteral());
         if (!r.isNull() && r.boolVal() != 0) return true;
       }
       return clause.values.empty();

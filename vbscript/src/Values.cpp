@@ -516,11 +516,11 @@ int compareValues(const Variant& aIn, const Variant& bIn, bool aLiteral, bool bL
   const Variant& str = as ? a : b;
   const Variant& num = as ? b : a;
   int sign = as ? 1 : -1;  // result as "string op number", flipped when the string is on the right
-  // A Boolean orders before every string, literal or not ("True" = True is
-  // False).
-  if (num.vt() == VT_BOOL) return sign;
   bool numLiteral = as ? bLiteral : aLiteral;
   bool strLiteral = as ? aLiteral : bLiteral;
+  // A Boolean compares with a literal text as its own text ("True" = True);
+  // it orders before any other text.
+  if (num.vt() == VT_BOOL) return strLiteral ? sign * compareText(str.str(), toText(num), textCompare) : sign;
   if (numLiteral) {
     auto n = parseNumber(str.str());
     if (!n) raise(kTypeMismatch);
