@@ -248,7 +248,9 @@ Variant Evaluator::callNamed(Expr& node, std::vector<ExprPtr>& args, bool asStat
     return invokeById(object.get(), id, asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET,
                       values, e.name);
   }
-  if (frame().explicitVars) raise(kVariableUndefined, e.name);
+  // Randomize is a statement: as a value it is a type mismatch, also under
+  // Option Explicit.
+  if (frame().explicitVars && e.lower != u"randomize") raise(kVariableUndefined, e.name);
   if (!args.empty() || asStatement) raise(kTypeMismatch, e.name);
   // Reading an undeclared variable declares it.
   Variant* slot = variableSlot(node, true);

@@ -40,7 +40,7 @@ Variant Evaluator::newObject(Expr& node) {
   // The built-in class comes before a script class of its name.
   if (e.lower == u"regexp") return newRegExp(interpreter().builtins_);
   const ClassDef* found = scope_.findClass(e.lower);
-  if (!found) raise(kClassNotDefined, e.name);
+  if (!found) raise(frame().explicitVars ? kVariableUndefined : kClassNotDefined, e.name);
   const ClassDef& def = *found;
   ComPtr<ScriptObject> object = makeCom<ScriptObject>(interpreter(), objects_.token(), def);
   for (std::size_t i = 0; i < def.fields.size(); ++i) {

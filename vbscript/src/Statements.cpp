@@ -415,7 +415,7 @@ void Interpreter::execReDim(ReDimStmt& s) {
 void Interpreter::execErase(EraseStmt& s) {
   Variant* slot = variableSlot(*s.target, false);
   const std::u16string& name = s.target->as<NameExpr>().name;
-  if (!slot) raise(kTypeMismatch, name);
+  if (!slot) raise(frame().explicitVars ? kVariableUndefined : kTypeMismatch, name);
   Variant& v = slot->deref();
   if (!v.isArray()) raise(kTypeMismatch, name);
   // A fixed array keeps its shape with every element emptied; a dynamic

@@ -317,6 +317,10 @@ bool isBooleanText(const std::u16string& s, std::u16string_view word) {
   }
   return true;
 }
+// "#TRUE#" or "#FALSE#", in any case.
+bool isBooleanText(const std::u16string& s) {
+  return isBooleanText(s, u"#TRUE#") || isBooleanText(s, u"#FALSE#");
+}
 }  // namespace
 
 bool toBoolean(const Variant& vIn) {
@@ -472,6 +476,7 @@ Variant unaryOp(Op op, const Variant& aIn) {
   if (a.isNull()) return Variant::null();
   if (op == Op::Not) {
     if (a.vt() == VT_BOOL) return Variant(a.boolVal() == 0);
+    if (a.isString() && isBooleanText(a.str())) return Variant(!toBoolean(a));
     if (a.vt() == VT_UI1) return Variant(static_cast<std::uint8_t>(~a.ui1()));
     if (a.isEmpty()) return Variant(std::int32_t(-1));
     bool small = rankOf(a) <= kInt16 && !a.isString();

@@ -36,18 +36,24 @@ Variant CByte(BuiltinContext&, BuiltinArgs a) {
 Variant CCur(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_CY); }
 Variant CDate(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_DATE); }
 
-bool isNumeric(const Variant& v) {
+bool isNumeric(BuiltinContext& in, const Variant& v) {
   switch (v.vt()) {
     case VT_EMPTY: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_BOOL: case VT_UI1:
       return true;
     case VT_BSTR:
       return parseNumber(v.str()).has_value();
+    case VT_DISPATCH: {
+      // A script object by its default member's value; an object without
+      // one is no number.
+      ScriptObject* object = asScriptObject(v, in.interpreter);
+      return object && object->def().defaultMethod() && isNumeric(in, scalarValue(v));
+    }
     default:
       return false;
   }
 }
 
-Variant IsNumeric(BuiltinContext&, BuiltinArgs a) { return Variant(isNumeric(a[0])); }
+Variant IsNumeric(BuiltinContext& in, BuiltinArgs a) { return Variant(isNumeric(in, a[0])); }
 Variant IsEmpty(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isEmpty()); }
 Variant IsNull(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isNull()); }
 Variant IsArray(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isArray()); }

@@ -208,8 +208,9 @@ Variant DateDiff(BuiltinContext&, BuiltinArgs a) {
   if (interval == u"yyyy") r = p2.year - p1.year;
   else if (interval == u"q") r = (p2.year * 4 + (p2.month - 1) / 3) - (p1.year * 4 + (p1.month - 1) / 3);
   else if (interval == u"m") r = (p2.year * 12 + p2.month) - (p1.year * 12 + p1.month);
-  else if (interval == u"y" || interval == u"d") r = std::floor(d2) - std::floor(d1);
-  else if (interval == u"w") r = std::trunc((std::floor(d2) - std::floor(d1)) / 7);
+  // A date's day is its whole part: -0.5 is noon of 30 December 1899.
+  else if (interval == u"y" || interval == u"d") r = std::trunc(d2) - std::trunc(d1);
+  else if (interval == u"w") r = std::trunc((std::trunc(d2) - std::trunc(d1)) / 7);
   else if (interval == u"ww") {
     // Calendar weeks: the firstdayofweek days after date1 up to date2.
     double day1 = std::trunc(d1), day2 = std::trunc(d2);

@@ -63,7 +63,10 @@ Variant RGB(BuiltinContext&, BuiltinArgs a) {
   return Variant(part(0) + part(1) * 256 + part(2) * 65536);
 }
 
-Variant GetRef(BuiltinContext& in, BuiltinArgs a) { return in.text.procedureRef(toText(a[0])); }
+Variant GetRef(BuiltinContext& in, BuiltinArgs a) {
+  if (!a[0].isString()) raise(kTypeMismatch);  // a procedure's name, not what converts to one
+  return in.text.procedureRef(a[0].str());
+}
 
 // Escape: letters, digits and @*_+-./ stay; other units below 256 become
 // %XX, the rest %uXXXX.
