@@ -59,6 +59,7 @@ class Interpreter final : public Evaluator {
   enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
 
   void runInProcedure(std::unique_ptr<Program> program);
+  void checkRedeclarations(const Program& prog);
   // The Class_Terminate calls due, at the start of a statement. Out of
   // line and rare: the statement loop keeps no registers for them.
   [[gnu::cold, gnu::noinline]] void runTerminators() { objects_.runPending(); }

@@ -168,7 +168,7 @@ class Lexer {
     std::uint64_t bits = 0;
     for (std::size_t i = start; i < end; ++i) {
       unsigned digit = isDigit(s_[i]) ? s_[i] - u'0' : (s_[i] | 0x20) - u'a' + 10;
-      if (digit >= base) raiseCompile(kInvalidNumber, t.line, t.column);
+      if (digit >= base) raiseCompile(kSyntaxError, t.line, t.column);  // &O8
       bits = bits * base + digit;
       if (bits > 0xFFFFFFFFu) raiseCompile(kInvalidNumber, t.line, t.column);
     }

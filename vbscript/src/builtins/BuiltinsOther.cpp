@@ -44,13 +44,21 @@ Variant CreateObject(BuiltinContext& in, BuiltinArgs a) {
 }
 Variant GetObject(BuiltinContext&, BuiltinArgs) { raise(kCantCreateObject); }
 
-Variant Eval(BuiltinContext& in, BuiltinArgs a) { return in.text.evalText(toText(a[0])); }
+Variant Eval(BuiltinContext& in, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  return in.text.evalText(toText(a[0]));
+}
+// The text of Execute and ExecuteGlobal: a number is no script (13).
+std::u16string scriptText(const Variant& v) {
+  if (isNumericType(v) && !v.isEmpty()) raise(kTypeMismatch);
+  return toText(v);
+}
 Variant Execute(BuiltinContext& in, BuiltinArgs a) {
-  in.text.executeText(toText(a[0]), false);
+  in.text.executeText(scriptText(a[0]), false);
   return Variant();
 }
 Variant ExecuteGlobal(BuiltinContext& in, BuiltinArgs a) {
-  in.text.executeText(toText(a[0]), true);
+  in.text.executeText(scriptText(a[0]), true);
   return Variant();
 }
 
