@@ -29,7 +29,7 @@ Interpreter::Flow Interpreter::execAssign(AssignStmt& s) {
       return Flow::Normal;
     }
     Variant value = evalOperand(v);
-    if (value.isObject() || value.isByRef() || frames_.local(slot).deref().isArray()) assign(t, std::move(value), false);
+    if (value.isObject() || value.isByRef()) assign(t, std::move(value), false);
     else moveValue(frames_.local(slot).deref(), value);
     return Flow::Normal;
   }

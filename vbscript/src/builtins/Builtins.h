@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BuiltinContext.h"
+#include "Errors.h"
 #include "Values.h"
 #include "clavo/com/Variant.h"
 
@@ -125,7 +126,13 @@ std::int32_t nonNegative(const Variant& v);
 struct MidRange {
   std::int32_t start, length;
 };
-MidRange midRange(const BuiltinArgs& args);
+inline MidRange midRange(const BuiltinArgs& a) {
+  // A Null length is refused before anything else is looked at.
+  if (a.has(2) && a[2].isNull()) raise(kInvalidUseOfNull);
+  std::int32_t start = toLong(a[1]);
+  if (start < 1) raise(kInvalidCall);
+  return {start, a.has(2) ? nonNegative(a[2]) : -1};
+}
 // The arguments of InStr and InStrB: the index of the searched text (the
 // text sought follows it), the start (1 or more) and the comparison.
 struct SearchArgs {
@@ -133,7 +140,20 @@ struct SearchArgs {
   std::int32_t start;
   bool textCompare;
 };
-SearchArgs searchArgs(const BuiltinArgs& args);
+// A compare argument given: 0 compares binary, 1 as text; any other
+// number is error 5.
+inline bool textCompareMode(const Variant& mode) {
+  std::int32_t m = toLong(mode);
+  if (m != 0 && m != 1) raise(kInvalidCall);
+  return m == 1;
+}
+inline SearchArgs searchArgs(const BuiltinArgs& a) {
+  if (a.size() < 3) return {0, 1, false};
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  std::int32_t start = toLong(a[0]);
+  if (start < 1) raise(kInvalidCall);
+  return {1, start, a.size() == 4 && a.has(3) && textCompareMode(a[3])};
+}
 Variant makeArray(std::vector<Variant> items);  // one dimension, 0-based
 // Case mapping of UCase, LCase and text comparison: ASCII and Latin-1
 // (the Latin-1 letters but the multiplication and division signs). Free of

@@ -66,9 +66,7 @@ Variant mappedText(BuiltinContext& in, const Variant& v, F f) {
 // other number is error 5.
 bool textCompareArg(const BuiltinArgs& a, std::size_t i) {
   if (!a.has(i)) return false;
-  std::int32_t mode = toLong(a[i]);
-  if (mode != 0 && mode != 1) raise(kInvalidCall);
-  return mode == 1;
+  return textCompareMode(a[i]);
 }
 
 bool matchesAt(const std::u16string& s, const std::u16string& what, std::size_t at, bool text) {
@@ -462,22 +460,6 @@ Variant Filter(BuiltinContext& in, BuiltinArgs a) {
 }
 
 }  // namespace
-
-MidRange midRange(const BuiltinArgs& a) {
-  // A Null length is refused before anything else is looked at.
-  if (a.has(2) && a[2].isNull()) raise(kInvalidUseOfNull);
-  std::int32_t start = toLong(a[1]);
-  if (start < 1) raise(kInvalidCall);
-  return {start, a.has(2) ? nonNegative(a[2]) : -1};
-}
-
-SearchArgs searchArgs(const BuiltinArgs& a) {
-  if (a.size() < 3) return {0, 1, false};
-  if (a[0].isNull()) raise(kInvalidUseOfNull);
-  std::int32_t start = toLong(a[0]);
-  if (start < 1) raise(kInvalidCall);
-  return {1, start, a.size() == 4 && textCompareArg(a, 3)};
-}
 
 // Number text with grouping, for FormatNumber and its relatives.
 std::u16string formatFixed(double value, int digits, bool leadingZero, bool parens, bool group) {
