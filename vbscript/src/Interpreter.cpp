@@ -29,6 +29,7 @@ void Interpreter::run(std::unique_ptr<Program> program) {
   Frame top;
   top.explicitVars = prog.optionExplicit;
   CallStack::Scope scope(frames_, top);
+  hoistConstants(prog.topLevel);
   execBlock(prog.topLevel);
 }
 

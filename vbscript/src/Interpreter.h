@@ -82,6 +82,7 @@ class Interpreter final : public Evaluator {
   Flow execDo(DoStmt& s);
   Flow execSelect(SelectStmt& s);
   void execConst(ConstStmt& s);
+  void hoistConstants(Block& block);
   void execDim(DimStmt& s);
   void execReDim(ReDimStmt& s);
   void execErase(EraseStmt& s);

@@ -23,17 +23,22 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> out;
-    bool space = false;
+    bool space = false, continued = false;
     while (pos_ < s_.size()) {
       char16_t c = s_[pos_];
       if (isBlank(c)) { ++pos_; space = true; continue; }
       if (c == u'\'') { skipComment(); continue; }
-      if (c == u'_' && continuationHere()) continue;
+      if (c == u'_' && continuationHere()) {
+        continued = true;
+        continue;
+      }
       Token t;
       t.line = line_;
       t.column = column();
-      t.spaceBefore = space;
-      space = false;
+      // A continued line that starts with ".Member" goes on with the
+      // expression before the break.
+      t.spaceBefore = space && !(continued && c == u'.');
+      space = continued = false;
       if (c == u'\r' || c == u'\n') {
         ++pos_;
         if (c == u'\r' && pos_ < s_.size() && s_[pos_] == u'\n') ++pos_;
@@ -48,7 +53,9 @@ class Lexer {
         t.lower = t.text;
         for (char16_t& ch : t.lower)
           if (ch >= u'A' && ch <= u'Z') ch += 32;
-        if (t.lower == u"rem") { skipComment(); t.kind = Tok::Newline; t.text.clear(); if (pos_ >= s_.size()) continue; readNewline(); }
+        // "rem" after a dot is a member (obj.rem), else a comment.
+        bool member = !out.empty() && out.back().kind == Tok::Dot && !t.spaceBefore;
+        if (t.lower == u"rem" && !member) { skipComment(); t.kind = Tok::Newline; t.text.clear(); if (pos_ >= s_.size()) continue; readNewline(); }
       } else if (c == u'[') {
         std::size_t start = ++pos_;
         while (pos_ < s_.size() && s_[pos_] != u']' && s_[pos_] != u'\n' && s_[pos_] != u'\r') ++pos_;
@@ -62,7 +69,8 @@ class Lexer {
         for (char16_t& ch : t.lower)
           if (ch >= u'A' && ch <= u'Z') ch += 32;
       } else if (isDigit(c) || (c == u'.' && pos_ + 1 < s_.size() && isDigit(s_[pos_ + 1]) &&
-                                (out.empty() || t.spaceBefore || !endsOperand(out.back())))) {
+                                (out.empty() || t.spaceBefore || !endsOperand(out.back()) ||
+                                 out.back().kind == Tok::Name))) {  // S.5 passes 0.5 to S
         readNumber(t);
       } else if (c == u'&' && startsRadixNumber()) {
         readRadixNumber(t);

@@ -358,6 +358,50 @@ void Interpreter::execConst(ConstStmt& s) {
   }
 }
 
+namespace {
+// A constant's value written as a literal (with a sign): known before the
+// code runs.
+bool literalValue(const Expr& e) {
+  if (e.kind == ExprKind::Literal) return true;
+  if (e.kind == ExprKind::Paren) return literalValue(*e.as<ParenExpr>().inner);
+  return e.kind == ExprKind::Unary && e.as<UnaryExpr>().op != Op::Not && literalValue(*e.as<UnaryExpr>().operand);
+}
+
+// The blocks a statement holds.
+template <class F>
+void forEachInnerBlock(Stmt& s, F&& f) {
+  switch (s.kind) {
+    case StmtKind::If: for (Block& b : s.as<IfStmt>().blocks) f(b); break;
+    case StmtKind::Select: for (CaseClause& c : s.as<SelectStmt>().cases) f(c.body); break;
+    case StmtKind::For: f(s.as<ForStmt>().body); break;
+    case StmtKind::ForEach: f(s.as<ForEachStmt>().body); break;
+    case StmtKind::Do: f(s.as<DoStmt>().body); break;
+    case StmtKind::While: f(s.as<WhileStmt>().body); break;
+    case StmtKind::With: f(s.as<WithStmt>().body); break;
+    default: break;
+  }
+}
+}  // namespace
+
+// The script's constants of literal values are known from its start:
+// before their Const statement runs, also where it never runs (in a
+// branch not taken).
+void Interpreter::hoistConstants(Block& block) {
+  for (auto& sp : block) {
+    Stmt& s = *sp;
+    if (s.kind != StmtKind::Const) {
+      forEachInnerBlock(s, [this](Block& inner) { hoistConstants(inner); });
+      continue;
+    }
+    for (ConstItem& item : s.as<ConstStmt>().items) {
+      GlobalEntry* g = scope_.find(item.lower);
+      if (!g || !literalValue(*item.value)) continue;
+      g->value = eval(*item.value);
+      g->isConst = true;
+    }
+  }
+}
+
 void Interpreter::execDim(DimStmt& s) {
   for (DimItem& item : s.items) {
     if (!item.isArray) continue;
