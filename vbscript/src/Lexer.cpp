@@ -55,7 +55,13 @@ class Lexer {
           if (ch >= u'A' && ch <= u'Z') ch += 32;
         // "rem" after a dot is a member (obj.rem), else a comment.
         bool member = !out.empty() && out.back().kind == Tok::Dot && !t.spaceBefore;
-        if (t.lower == u"rem" && !member) { skipComment(); t.kind = Tok::Newline; t.text.clear(); if (pos_ >= s_.size()) continue; readNewline(); }
+        if (t.lower == u"rem" && !member) {
+          skipComment();
+          t.kind = Tok::Newline;
+          t.text.clear();
+          if (pos_ >= s_.size()) continue;
+          readNewline();
+        }
       } else if (c == u'[') {
         std::size_t start = ++pos_;
         while (pos_ < s_.size() && s_[pos_] != u']' && s_[pos_] != u'\n' && s_[pos_] != u'\r') ++pos_;

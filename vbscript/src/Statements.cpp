@@ -371,8 +371,12 @@ bool literalValue(const Expr& e) {
 template <class F>
 void forEachInnerBlock(Stmt& s, F&& f) {
   switch (s.kind) {
-    case StmtKind::If: for (Block& b : s.as<IfStmt>().blocks) f(b); break;
-    case StmtKind::Select: for (CaseClause& c : s.as<SelectStmt>().cases) f(c.body); break;
+    case StmtKind::If:
+      for (Block& b : s.as<IfStmt>().blocks) f(b);
+      break;
+    case StmtKind::Select:
+      for (CaseClause& c : s.as<SelectStmt>().cases) f(c.body);
+      break;
     case StmtKind::For: f(s.as<ForStmt>().body); break;
     case StmtKind::ForEach: f(s.as<ForEachStmt>().body); break;
     case StmtKind::Do: f(s.as<DoStmt>().body); break;

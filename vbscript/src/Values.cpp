@@ -318,9 +318,7 @@ bool isBooleanText(const std::u16string& s, std::u16string_view word) {
   return true;
 }
 // "#TRUE#" or "#FALSE#", in any case.
-bool isBooleanText(const std::u16string& s) {
-  return isBooleanText(s, u"#TRUE#") || isBooleanText(s, u"#FALSE#");
-}
+bool isBooleanText(const std::u16string& s) { return isBooleanText(s, u"#TRUE#") || isBooleanText(s, u"#FALSE#"); }
 }  // namespace
 
 bool toBoolean(const Variant& vIn) {

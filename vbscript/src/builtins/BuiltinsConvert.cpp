@@ -134,7 +134,10 @@ Variant Round(BuiltinContext&, BuiltinArgs a) {
   if (digits < 0 || digits > 15) raise(kInvalidCall);
   // Whole numbers (and Booleans) come back as they are, of their type.
   switch (v.vt()) {
-    case VT_I2: case VT_I4: case VT_UI1: case VT_BOOL: return v;
+    case VT_I2:
+    case VT_I4:
+    case VT_UI1:
+    case VT_BOOL: return v;
     default: break;
   }
   double x = toNumber(v);

@@ -204,13 +204,15 @@ Variant DateDiff(BuiltinContext&, BuiltinArgs a) {
   if (a[1].isNull() || a[2].isNull()) return Variant::null();
   double d1 = dateArg(a[1]), d2 = dateArg(a[2]);
   DateParts p1 = splitDate(d1), p2 = splitDate(d2);
+  // A date's day is its whole part: -0.5 is noon of 30 December 1899.
   double r;
   if (interval == u"yyyy") r = p2.year - p1.year;
   else if (interval == u"q") r = (p2.year * 4 + (p2.month - 1) / 3) - (p1.year * 4 + (p1.month - 1) / 3);
   else if (interval == u"m") r = (p2.year * 12 + p2.month) - (p1.year * 12 + p1.month);
-  // A date's day is its whole part: -0.5 is noon of 30 December 1899.
-  else if (interval == u"y" || interval == u"d") r = std::trunc(d2) - std::trunc(d1);
-  else if (interval == u"w") r = std::trunc((std::trunc(d2) - std::trunc(d1)) / 7);
+  else if (interval == u"y" || interval == u"d")
+    r = std::trunc(d2) - std::trunc(d1);
+  else if (interval == u"w")
+    r = std::trunc((std::trunc(d2) - std::trunc(d1)) / 7);
   else if (interval == u"ww") {
     // Calendar weeks: the firstdayofweek days after date1 up to date2.
     double day1 = std::trunc(d1), day2 = std::trunc(d2);
