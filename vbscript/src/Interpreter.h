@@ -75,8 +75,7 @@ class Interpreter final : public Evaluator {
   inline bool loopCondition(Expr& e);  // RunBlock.h
   void pollLoop(const Block& body);
   Flow execFor(ForStmt& s);
-  void forBounds(ForStmt& s, Variant& start, Variant& end, Variant& step);
-  Flow forNotInitialized(ForStmt& s, const ScriptException& ex);
+  [[gnu::cold, gnu::noinline]] Flow forNotInitialized(ForStmt& s);
   Flow execForEach(ForEachStmt& s);
   Flow execForEachObject(ForEachStmt& s, const Variant& collection);
   Flow execDo(DoStmt& s);

@@ -186,36 +186,31 @@ bool Interpreter::conditionHolds(Expr& condition) {
   }
 }
 
-void Interpreter::forBounds(ForStmt& s, Variant& start, Variant& end, Variant& step) {
-  start = eval(*s.from);
-  end = eval(*s.to);
-  step = s.step ? eval(*s.step) : Variant(std::int16_t(1));
+// Under On Error Resume Next a For statement that failed goes on with the
+// first statement of its body, and its Next finds the loop not
+// initialized (error 92, which Err then holds).
+Interpreter::Flow Interpreter::forNotInitialized(ForStmt& s) {
+  Flow f = runBlock(s.body);
+  if (f != Flow::Normal && f != Flow::ExitFor) return f;
+  if (f == Flow::Normal) {
+    ScriptFailure notInitialized;
+    notInitialized.number = kForLoopNotInitialized;
+    notInitialized.description = errorText(kForLoopNotInitialized);
+    notInitialized.source = kRuntimeSource;
+    err_->set(notInitialized);
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execFor(ForStmt& s) {
+  Variant start = eval(*s.from);
+  Variant end = eval(*s.to);
+  Variant step = s.step ? eval(*s.step) : Variant(std::int16_t(1));
   for (Variant* v : {&start, &end, &step}) {
     *v = scalarValue(*v);
     if (v->isNull()) raise(kInvalidUseOfNull);
     if (v->isString() || v->isEmpty()) *v = Variant(toNumber(*v));
     if (!isNumericType(*v)) raise(kTypeMismatch);
-  }
-}
-
-// Under On Error Resume Next a failed For line goes on with the first
-// statement of the body, and its Next finds the loop not initialized
-// (error 92, which Err then holds).
-Interpreter::Flow Interpreter::forNotInitialized(ForStmt& s, const ScriptException& ex) {
-  err_->set(ex.failure);
-  Flow f = runBlock(s.body);
-  if (f != Flow::Normal && f != Flow::ExitFor) return f;
-  if (f == Flow::Normal) raise(kForLoopNotInitialized);
-  return Flow::Normal;
-}
-
-Interpreter::Flow Interpreter::execFor(ForStmt& s) {
-  Variant start, end, step;
-  try {
-    forBounds(s, start, end, step);
-  } catch (ScriptException& ex) {
-    if (!frame().resumeNext || ex.failure.interrupted) throw;
-    return forNotInitialized(s, ex);
   }
   auto isInt = [](const Variant& v) { return v.vt() == VT_I2 || v.vt() == VT_I4 || v.vt() == VT_UI1 || v.vt() == VT_BOOL; };
   Variant* var = variableSlot(*s.counter, true);
