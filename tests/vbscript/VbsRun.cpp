@@ -5,9 +5,10 @@
 // peak resident size above the limit is an error too (exit code 3). A
 // script runs without a time budget unless --budget-ms gives one: only the
 // scripts that are meant to be stopped get one, so that no other result
-// depends on the machine's speed.
+// depends on the machine's speed. --prelude runs a file of helpers (found
+// beside the script) before the script, as a script block of its own.
 //   vbs_run script.vbs [--budget-ms N] [--memory-mb N] [--rss-limit-mb N]
-//           [--call Procedure [arg...]]
+//           [--prelude file.inc] [--call Procedure [arg...]]
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -48,6 +49,18 @@ class PrintingDialogs : public ComObject<ScriptDialogs> {
   }
 };
 
+bool readText(const std::string& path, std::u16string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  text = utf8ToUtf16(buffer.str());
+  return true;
+}
+
 int reportErrors(const FakeScriptSite& site) {
   for (const ScriptErrorDetails& e : site.errors) {
     long long number = e.info.wCode ? e.info.wCode : static_cast<long long>(e.info.scode);
@@ -63,12 +76,13 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: vbs_run script.vbs [--budget-ms N] [--memory-mb N] [--rss-limit-mb N] "
-                 "[--call Procedure [arg...]]\n");
+                 "[--prelude file.inc] [--call Procedure [arg...]]\n");
     return 2;
   }
   long budget = 0;
   long memoryMb = -1, rssLimitMb = 0;
   const char* call = nullptr;
+  std::string prelude;
   std::vector<std::u16string> callArgs;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--budget-ms") && i + 1 < argc) {
@@ -77,6 +91,10 @@ int main(int argc, char** argv) {
       memoryMb = std::strtol(argv[++i], nullptr, 10);
     } else if (!std::strcmp(argv[i], "--rss-limit-mb") && i + 1 < argc) {
       rssLimitMb = std::strtol(argv[++i], nullptr, 10);
+    } else if (!std::strcmp(argv[i], "--prelude") && i + 1 < argc) {
+      std::string script = argv[1];
+      std::size_t slash = script.rfind('/');
+      prelude = (slash == std::string::npos ? std::string() : script.substr(0, slash + 1)) + argv[++i];
     } else if (!std::strcmp(argv[i], "--call") && i + 1 < argc) {
       call = argv[++i];
       while (i + 1 < argc) callArgs.push_back(utf8ToUtf16(argv[++i]));
@@ -85,14 +103,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 2;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::u16string code = utf8ToUtf16(buffer.str());
+  std::u16string code, helpers;
+  if (!readText(argv[1], code) || (!prelude.empty() && !readText(prelude, helpers))) return 2;
 
   vbscript::registerEngine();
   ComPtr<ScriptEngine> engine;
@@ -109,7 +121,9 @@ int main(int argc, char** argv) {
   engine->SetRunBudget(std::chrono::milliseconds(budget));
   if (memoryMb >= 0) engine->SetMemoryCeiling(static_cast<std::size_t>(memoryMb) << 20);
   engine->AddNamedItem(u"Host", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE | SCRIPTITEM_GLOBALMEMBERS);
-  HRESULT hr = engine->ParseScriptText(code, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
+  HRESULT hr = S_OK;
+  if (!prelude.empty()) hr = engine->ParseScriptText(helpers, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
+  if (succeeded(hr)) hr = engine->ParseScriptText(code, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
   if (succeeded(hr) && call) {
     engine->SetScriptState(ScriptState::Connected);
     ComPtr<IDispatch> script;

@@ -38,6 +38,9 @@ struct Frame {
   ScriptObject* me = nullptr;     // the object whose method runs
   com::ComPtr<com::IDispatch> meHold;  // keeps it alive while its method runs
   bool resumeNext = false;
+  // An On Error statement ran in this frame: it handles its errors, and
+  // Exit Sub or Exit Function clears Err.
+  bool handlesErrors = false;
   bool explicitVars = false;
   std::vector<com::Variant> withObjects;
 

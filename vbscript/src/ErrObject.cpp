@@ -81,7 +81,7 @@ HRESULT ErrObject::Invoke(DISPID id, const Guid&, LCID, std::uint16_t flags, Dis
       case kHelpContext: r = Variant(helpContext_); break;
       case kClear: clear(); break;
       case kRaise: {
-        if (args.empty()) return DISP_E_PARAMNOTOPTIONAL;
+        if (args.empty()) return DISP_E_BADPARAMCOUNT;
         if (info) *info = excepInfoOf(raised(args));
         return DISP_E_EXCEPTION;
       }
@@ -109,6 +109,9 @@ ScriptFailure ErrObject::raised(const std::vector<Variant>& args) const {
   ScriptFailure f;
   f.number = toLong(args[0]);
   if (f.number == 0 || f.number > 0xFFFF) raise(kInvalidCall);
+  // An HRESULT that stands for a VBScript error raises that error
+  // (&H8007000E is 7, Out of memory).
+  if (std::int32_t mapped = failureFromHResult(f.number).number; mapped > 0 && mapped <= 0xFFFF) f.number = mapped;
   f.source = given(1) ? toText(args[1]) : !source_.empty() ? source_ : std::u16string(kRuntimeSource);
   f.description = given(2) ? toText(args[2]) : !description_.empty() ? description_ : errorText(f.number);
   f.helpFile = given(3) ? toText(args[3]) : helpFile_;

@@ -37,6 +37,7 @@ namespace clavo::vbscript {
   X(kArgNotOptional, 449, u"Argument not optional")                                   \
   X(kWrongArgCount, 450, u"Wrong number of arguments or invalid property assignment") \
   X(kNotACollection, 451, u"Object not a collection")                                 \
+  X(kUnsupportedType, 458, u"Variable uses an Automation type not supported in VBScript") \
   X(kVariableUndefined, 500, u"Variable is undefined")                                \
   X(kIllegalAssignment, 501, u"Illegal assignment")                                   \
   X(kObjectNotSafe, 502, u"Object not safe for scripting")                            \

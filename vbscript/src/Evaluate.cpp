@@ -195,7 +195,7 @@ Variant Evaluator::callNamed(Expr& node, std::vector<ExprPtr>& args, bool asStat
   }
   if (Variant* slot = variableSlot(node, false)) {
     Variant& v = slot->deref();
-    if (args.empty() && !asStatement) return v;
+    if (args.empty() && !asStatement && !hasParens) return v;
     if (v.isArray()) {
       if (args.empty()) raise(kTypeMismatch, e.name);
       ArgValues idx(args.size());
@@ -248,7 +248,9 @@ Variant Evaluator::callNamed(Expr& node, std::vector<ExprPtr>& args, bool asStat
     return invokeById(object.get(), id, asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET,
                       values, e.name);
   }
-  if (frame().explicitVars) raise(kVariableUndefined, e.name);
+  // Randomize is a statement: as a value it is a type mismatch, also under
+  // Option Explicit.
+  if (frame().explicitVars && e.lower != u"randomize") raise(kVariableUndefined, e.name);
   if (!args.empty() || asStatement) raise(kTypeMismatch, e.name);
   // Reading an undeclared variable declares it.
   Variant* slot = variableSlot(node, true);
@@ -267,6 +269,9 @@ Variant Evaluator::evalCall(Expr& e, bool asStatement) {
   CallExpr& call = e.as<CallExpr>();
   Expr& callee = *call.callee;
   if (callee.kind == ExprKind::Name) return callNamed(callee, call.args, asStatement, true);
+  // (F)(x) calls F with x, as F(x) does.
+  if (callee.kind == ExprKind::Paren && callee.as<ParenExpr>().inner->kind == ExprKind::Name)
+    return callNamed(*callee.as<ParenExpr>().inner, call.args, asStatement, true);
   if (callee.kind == ExprKind::Member) {
     MemberExpr& m = callee.as<MemberExpr>();
     Variant object = m.object ? evalObjectOf(*m.object) : withObject();
@@ -283,6 +288,25 @@ Variant Evaluator::evalCall(Expr& e, bool asStatement) {
     return memberOf(base, {}, DISPATCH_METHOD | DISPATCH_PROPERTYGET, values, describe(callee));
   }
   raise(kTypeMismatch, describe(callee));
+}
+
+// The array a target's callee stands for where it lies, to assign an
+// element of: an array variable, or an array element of one (x(0)(1) = 9).
+// Null for anything else.
+Variant* Evaluator::assignableArray(Expr& callee) {
+  Variant* place = nullptr;
+  if (callee.kind == ExprKind::Name) {
+    place = variableSlot(callee, false);
+  } else if (callee.kind == ExprKind::Call) {
+    CallExpr& inner = callee.as<CallExpr>();
+    Variant* array = assignableArray(*inner.callee);
+    if (!array) return nullptr;
+    ArgValues idx(inner.args.size());
+    evalIndices(inner.args, idx);
+    place = &arrayElement(*array, idx.data(), idx.size(), *inner.callee);
+  }
+  if (!place || !place->deref().isArray()) return nullptr;
+  return &place->deref();
 }
 
 void Evaluator::assign(Expr& target, Variant valueIn, bool isSet) {
@@ -307,6 +331,9 @@ void Evaluator::assign(Expr& target, Variant valueIn, bool isSet) {
       }
       if (name.cached == NameKind::Global && name.global->isConst) raise(kIllegalAssignment, name.name);
       if (!isSet && value.isObject()) value = scalarValue(value);
+      // An array declared with its bounds takes no other value.
+      if (slot->deref().isArray() && !value.isArray() && interpreter().isFixedArray(target))
+        raise(kTypeMismatch, name.name);
       slot->deref() = std::move(value);
       return;
     }
@@ -322,12 +349,10 @@ void Evaluator::assign(Expr& target, Variant valueIn, bool isSet) {
       Expr& callee = *call.callee;
       ArgValues idx(call.args.size());
       evalIndices(call.args, idx);
-      if (callee.kind == ExprKind::Name) {
-        if (Variant* slot = variableSlot(callee, false); slot && slot->deref().isArray()) {
-          if (!isSet && value.isObject()) value = scalarValue(value);
-          arrayElement(slot->deref(), idx.data(), idx.size(), callee) = std::move(value);
-          return;
-        }
+      if (Variant* array = assignableArray(callee)) {
+        if (!isSet && value.isObject()) value = scalarValue(value);
+        arrayElement(*array, idx.data(), idx.size(), callee) = std::move(value);
+        return;
       }
       std::vector<Variant> indices = idx.take();
       if (callee.kind == ExprKind::Member) {

@@ -61,6 +61,7 @@ class Evaluator {
   Variant evalCall(Expr& e, bool asStatement);
   std::vector<Variant> evalArgs(std::vector<ExprPtr>& args);
   void assign(Expr& target, Variant value, bool isSet);
+  Variant* assignableArray(Expr& callee);
   // The variable a name node stands for in the current frame (see
   // GlobalScope::resolve); a resolved local straight away.
   Variant* variableSlot(Expr& nameExpr, bool create) {

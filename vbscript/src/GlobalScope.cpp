@@ -73,6 +73,8 @@ Variant* GlobalScope::resolve(Expr& node, Frame& frame, bool create) {
       e.slot = field;
       return &me->fields()[static_cast<std::size_t>(field)];
     }
+    // A method of the class comes before a global of the same name.
+    if (me->def().findMethod(e.lower, {ProcKind::Sub, ProcKind::Function, ProcKind::PropertyGet})) return nullptr;
   }
   if (Variant* v = frame.findImplicit(e.lower)) return v;
   if (GlobalEntry* g = find(e.lower)) {

@@ -20,6 +20,7 @@ Interpreter::~Interpreter() {
 }
 
 void Interpreter::run(std::unique_ptr<Program> program) {
+  checkRedeclarations(*program);
   std::unique_ptr<Program> temporary;
   Program& prog = scope_.adopt(std::move(program), temporary);
   for (const std::u16string& name : prog.globals) scope_.declare(name, name);
@@ -28,7 +29,21 @@ void Interpreter::run(std::unique_ptr<Program> program) {
   Frame top;
   top.explicitVars = prog.optionExplicit;
   CallStack::Scope scope(frames_, top);
+  hoistConstants(prog.topLevel);
   execBlock(prog.topLevel);
+}
+
+// A text added to the script (ExecuteGlobal, a later script block) may not
+// make a name the script has a constant (error 1041), nor give bounds to
+// an array that has them already (13).
+void Interpreter::checkRedeclarations(const Program& prog) {
+  for (const auto& s : prog.topLevel) {
+    if (s->kind != StmtKind::Const) continue;
+    for (const ConstItem& item : s->as<ConstStmt>().items)
+      if (scope_.find(item.lower)) raise(kNameRedefined, item.lower);
+  }
+  for (const std::u16string& name : prog.fixedArrays)
+    if (GlobalEntry* g = scope_.find(name); g && g->fixedArray) raise(kTypeMismatch, g->name);
 }
 
 // Execute inside a procedure: the text's statements see the procedure's
@@ -46,6 +61,8 @@ void Interpreter::runInProcedure(std::unique_ptr<Program> program) {
   inner.variables = &caller.owner();
   inner.me = caller.me;
   inner.explicitVars = caller.explicitVars || prog.optionExplicit;
+  // The names the text declares are the procedure's from now on.
+  for (const std::u16string& name : prog.globals) caller.owner().declared(name);
   CallStack::Scope scope(frames_, inner);
   execBlock(prog.topLevel);
 }
@@ -66,7 +83,6 @@ auto atCaller(F&& f) {
   } catch (ScriptException& ex) {
     ex.failure.line = -1;
     ex.failure.column = -1;
-    if (ex.failure.source == kCompileSource) ex.failure.source = kRuntimeSource;
     throw;
   }
 }

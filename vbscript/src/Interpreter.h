@@ -59,6 +59,7 @@ class Interpreter final : public Evaluator {
   enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
 
   void runInProcedure(std::unique_ptr<Program> program);
+  void checkRedeclarations(const Program& prog);
   // The Class_Terminate calls due, at the start of a statement. Out of
   // line and rare: the statement loop keeps no registers for them.
   [[gnu::cold, gnu::noinline]] void runTerminators() { objects_.runPending(); }
@@ -74,16 +75,21 @@ class Interpreter final : public Evaluator {
   inline bool loopCondition(Expr& e);  // RunBlock.h
   void pollLoop(const Block& body);
   Flow execFor(ForStmt& s);
+  [[gnu::cold, gnu::noinline]] Flow forNotInitialized(ForStmt& s);
   Flow execForEach(ForEachStmt& s);
   Flow execForEachObject(ForEachStmt& s, const Variant& collection);
   Flow execDo(DoStmt& s);
   Flow execSelect(SelectStmt& s);
   void execConst(ConstStmt& s);
+  void hoistConstants(Block& block);
   void execDim(DimStmt& s);
   void execReDim(ReDimStmt& s);
   void execErase(EraseStmt& s);
   void execCallStatement(CallStmt& s);
-  bool isFixedArray(const Expr& nameExpr) const;
+  bool callsBuiltin(Expr& callee);
+  void refuseReferences(std::vector<ExprPtr>& args);
+  bool isFixedArray(const Expr& nameExpr);
+  bool isFixedVariable(const Variant* variable);
 
   // This interpreter's Eval, Execute and GetRef, for the built-ins.
   struct Text final : ScriptText {

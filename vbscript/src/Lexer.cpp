@@ -23,17 +23,22 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> out;
-    bool space = false;
+    bool space = false, continued = false;
     while (pos_ < s_.size()) {
       char16_t c = s_[pos_];
       if (isBlank(c)) { ++pos_; space = true; continue; }
       if (c == u'\'') { skipComment(); continue; }
-      if (c == u'_' && continuationHere()) continue;
+      if (c == u'_' && continuationHere()) {
+        continued = true;
+        continue;
+      }
       Token t;
       t.line = line_;
       t.column = column();
-      t.spaceBefore = space;
-      space = false;
+      // A continued line that starts with ".Member" goes on with the
+      // expression before the break.
+      t.spaceBefore = space && !(continued && c == u'.');
+      space = continued = false;
       if (c == u'\r' || c == u'\n') {
         ++pos_;
         if (c == u'\r' && pos_ < s_.size() && s_[pos_] == u'\n') ++pos_;
@@ -48,7 +53,15 @@ class Lexer {
         t.lower = t.text;
         for (char16_t& ch : t.lower)
           if (ch >= u'A' && ch <= u'Z') ch += 32;
-        if (t.lower == u"rem") { skipComment(); t.kind = Tok::Newline; t.text.clear(); if (pos_ >= s_.size()) continue; readNewline(); }
+        // "rem" after a dot is a member (obj.rem), else a comment.
+        bool member = !out.empty() && out.back().kind == Tok::Dot && !t.spaceBefore;
+        if (t.lower == u"rem" && !member) {
+          skipComment();
+          t.kind = Tok::Newline;
+          t.text.clear();
+          if (pos_ >= s_.size()) continue;
+          readNewline();
+        }
       } else if (c == u'[') {
         std::size_t start = ++pos_;
         while (pos_ < s_.size() && s_[pos_] != u']' && s_[pos_] != u'\n' && s_[pos_] != u'\r') ++pos_;
@@ -62,7 +75,8 @@ class Lexer {
         for (char16_t& ch : t.lower)
           if (ch >= u'A' && ch <= u'Z') ch += 32;
       } else if (isDigit(c) || (c == u'.' && pos_ + 1 < s_.size() && isDigit(s_[pos_ + 1]) &&
-                                (out.empty() || t.spaceBefore || !endsOperand(out.back())))) {
+                                (out.empty() || t.spaceBefore || !endsOperand(out.back()) ||
+                                 out.back().kind == Tok::Name))) {  // S.5 passes 0.5 to S
         readNumber(t);
       } else if (c == u'&' && startsRadixNumber()) {
         readRadixNumber(t);
@@ -156,18 +170,34 @@ class Lexer {
 
   // The digits of the number's base end it: "&h01or&h02" is 1 Or 2.
   void readRadixNumber(Token& t) {
-    std::size_t start = pos_++;
+    ++pos_;
     bool hex = s_[pos_] == u'H' || s_[pos_] == u'h';
     if (!isDigit(s_[pos_])) ++pos_;
+    const std::size_t start = pos_;
+    const unsigned base = hex ? 16 : 8;
     while (pos_ < s_.size() && (hex ? isHexDigit(s_[pos_]) : isDigit(s_[pos_]))) ++pos_;
+    std::size_t end = pos_;
     bool longSuffix = pos_ < s_.size() && s_[pos_] == u'&';
-    auto value = com::parseNumber(s_.substr(start, pos_ - start));
     if (longSuffix) ++pos_;
-    if (!value) raiseCompile(kInvalidNumber, t.line, t.column);
+    std::uint64_t bits = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      unsigned digit = isDigit(s_[i]) ? s_[i] - u'0' : (s_[i] | 0x20) - u'a' + 10;
+      if (digit >= base) raiseCompile(kSyntaxError, t.line, t.column);  // &O8
+      bits = bits * base + digit;
+      if (bits > 0xFFFFFFFFu) raiseCompile(kInvalidNumber, t.line, t.column);
+    }
     t.kind = Tok::Number;
-    double v = *value;
-    if (v >= -32768 && v <= 32767 && !longSuffix) t.value = com::Variant(static_cast<std::int16_t>(v));
-    else t.value = com::Variant(static_cast<std::int32_t>(v));
+    t.value = radixValue(static_cast<std::uint32_t>(bits), longSuffix);
+  }
+
+  // The value of a hexadecimal or octal literal: 32 bits with a sign, or 16
+  // when it fits in 16 bits and has no "&" suffix (&HFFFF is -1, &HFFFF& is
+  // 65535). The type is the narrowest that holds the value, but -32768 is
+  // a Long.
+  static com::Variant radixValue(std::uint32_t bits, bool longSuffix) {
+    std::int32_t v = !longSuffix && bits <= 0xFFFF ? static_cast<std::int16_t>(bits) : static_cast<std::int32_t>(bits);
+    if (v > -32768 && v <= 32767) return com::Variant(static_cast<std::int16_t>(v));
+    return com::Variant(v);
   }
 
   void readString(Token& t) {

@@ -37,11 +37,10 @@ void Evaluator::makeCallableOther(Variant& v, const Expr& objectExpr) const {
 
 Variant Evaluator::newObject(Expr& node) {
   const NewExpr& e = node.as<NewExpr>();
+  // The built-in class comes before a script class of its name.
+  if (e.lower == u"regexp") return newRegExp(interpreter().builtins_);
   const ClassDef* found = scope_.findClass(e.lower);
-  if (!found) {
-    if (e.lower == u"regexp") return newRegExp(interpreter().builtins_);
-    raise(kClassNotDefined, e.name);
-  }
+  if (!found) raise(frame().explicitVars ? kVariableUndefined : kClassNotDefined, e.name);
   const ClassDef& def = *found;
   budget_.charge(RunBudget::objectBytes(def.fields.size()));
   ComPtr<ScriptObject> object = makeCom<ScriptObject>(interpreter(), objects_.token(), def);
@@ -138,7 +137,7 @@ Variant Evaluator::invokeObjectMember(ScriptObject& object, const std::u16string
       return Variant();
     }
     if (args.empty()) return slot;
-    if (!slot.isArray()) raise(kTypeMismatch, lowerName);
+    if (!slot.isArray()) raise(slot.isObject() ? kTypeMismatch : kNoSuchMember, lowerName);
     return indexArray(slot, args, Expr());
   }
   Procedure* m;

@@ -52,14 +52,7 @@ ExprPtr Parser::binary(int level) {
     }
     return binary(level + 1);
   }
-  if (level == kNegLevel) {
-    if ((at(Tok::Minus) || at(Tok::Plus)) && !pending_) {
-      const Token& t = next();
-      Nest nest(*this);
-      return unary(t.kind == Tok::Minus ? Op::Neg : Op::Pos, t, binary(kNegLevel));
-    }
-    return power();
-  }
+  if (level == kNegLevel) return power();
   ExprPtr left = binary(level + 1);
   Op op;
   while (binaryOpAt(level, op)) {
@@ -150,8 +143,10 @@ ExprPtr Parser::unary(Op op, const Token& t, ExprPtr operand) {
   return grown(Expr::make(t.line, t.column, UnaryExpr{op, std::move(operand)}));
 }
 
+// A sign binds to the number it stands before, also ahead of ^: -3 ^ 2
+// is (-3) ^ 2.
 ExprPtr Parser::power() {
-  ExprPtr left = postfix();
+  ExprPtr left = powerOperand();
   while (at(Tok::Caret)) {
     const Token& t = next();
     ExprPtr right = powerOperand();
@@ -161,7 +156,7 @@ ExprPtr Parser::power() {
 }
 
 ExprPtr Parser::powerOperand() {
-  if (at(Tok::Minus) || at(Tok::Plus)) {
+  if ((at(Tok::Minus) || at(Tok::Plus)) && !pending_) {
     const Token& t = next();
     Nest nest(*this);
     return unary(t.kind == Tok::Minus ? Op::Neg : Op::Pos, t, powerOperand());

@@ -17,7 +17,7 @@ class RandomNumbers {
 
  private:
   std::uint32_t seed_ = 0x50000;
-  float last_ = 0;
+  float last_ = 0x50000 / 16777216.0f;  // Rnd(0) before any number: the first state
 };
 
 }  // namespace clavo::vbscript

@@ -78,6 +78,10 @@ template <class F>
         throw;
       }
       err_->set(ex.failure);
+      if (s.kind == StmtKind::For) [[unlikely]] {
+        Flow f = forNotInitialized(s.as<ForStmt>());
+        if (f != Flow::Normal) return f;
+      }
       continue;
     }
     if (flow != Flow::Normal) return flow;

@@ -43,7 +43,7 @@ class RunBudget {
     statementBytes_ += bytes;
     if (memoryCeiling_ != 0 && memoryEstimate_ > memoryCeiling_) [[unlikely]] chargePastCeiling(bytes);
   }
-  void chargeValue(const com::Variant& v) {
+  [[gnu::always_inline]] void chargeValue(const com::Variant& v) {
     if (v.isString()) charge(textBytes(v.str().size()));
     else if (v.isArray()) [[unlikely]] charge(valueBytes(v));
   }

@@ -453,7 +453,8 @@ std::unique_ptr<Stmt> Parser::forStatement(const Token& start) {
     return make(StmtKind::ForEach, start, std::move(s));
   }
   ForStmt s;
-  if (!at(Tok::Name) || isReserved(keyword(cur()))) fail(kInvalidForVariable);
+  if (!at(Tok::Name)) fail(kExpectedIdentifier);
+  if (isReserved(keyword(cur()))) fail(kInvalidForVariable);
   s.counter = nameExpr();
   expect(Tok::Eq, kExpectedEquals);
   s.from = expression();

@@ -9,6 +9,7 @@
 #include "RunBlock.h"
 #include "ScriptObject.h"
 #include "Values.h"
+#include "builtins/Builtins.h"
 #include "clavo/platform/ScopeGuard.h"
 
 namespace clavo::vbscript {
@@ -129,18 +130,20 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
         case ExitKind::For: return Flow::ExitFor;
         case ExitKind::Sub:
         case ExitKind::Function:
-          // Exit Sub and Exit Function clear Err, as On Error Resume Next
-          // does.
-          err_->clear();
+          // Leaving a procedure that handles its errors clears Err; any
+          // other keeps it for the caller.
+          if (frame().handlesErrors) err_->clear();
           return Flow::ExitProc;
         default: return Flow::ExitProc;
       }
     case StmtKind::OnErrorResumeNext:
       frame().resumeNext = true;
+      frame().handlesErrors = true;
       err_->clear();
       return Flow::Normal;
     case StmtKind::OnErrorGoto0:
       frame().resumeNext = false;
+      frame().handlesErrors = true;
       err_->clear();
       return Flow::Normal;
     case StmtKind::With: {
@@ -181,6 +184,22 @@ bool Interpreter::conditionHolds(Expr& condition) {
     err_->set(ex.failure);
     return true;
   }
+}
+
+// Under On Error Resume Next a For statement that failed goes on with the
+// first statement of its body, and its Next finds the loop not
+// initialized (error 92, which Err then holds).
+Interpreter::Flow Interpreter::forNotInitialized(ForStmt& s) {
+  Flow f = runBlock(s.body);
+  if (f != Flow::Normal && f != Flow::ExitFor) return f;
+  if (f == Flow::Normal) {
+    ScriptFailure notInitialized;
+    notInitialized.number = kForLoopNotInitialized;
+    notInitialized.description = errorText(kForLoopNotInitialized);
+    notInitialized.source = kRuntimeSource;
+    err_->set(notInitialized);
+  }
+  return Flow::Normal;
 }
 
 Interpreter::Flow Interpreter::execFor(ForStmt& s) {
@@ -243,10 +262,7 @@ Interpreter::Flow Interpreter::execForEach(ForEachStmt& s) {
   Variant collection = eval(*s.collection);
   const Variant& c = collection.deref();
   if (c.isObject() && c.unknownPtr()) return execForEachObject(s, c);
-  if (!c.isArray()) {
-    if (c.isObject()) raise(kNotACollection);
-    raise(kTypeMismatch);
-  }
+  if (!c.isArray()) raise(kNotACollection);
   // Iterate over a copy so that the body may change the array (the value
   // of an expression is one already).
   std::vector<Variant> items;
@@ -308,13 +324,14 @@ Interpreter::Flow Interpreter::execDo(DoStmt& s) {
 }
 
 Interpreter::Flow Interpreter::execSelect(SelectStmt& s) {
+  // The value is held as a variable holds it: a literal Case of another
+  // type compares with it as a variable does, without error 13.
   Variant value = eval(*s.value);
-  bool valueLiteral = s.value->isLiteral();
   for (CaseClause& clause : s.cases) {
     bool match = atClause(clause.at, [&] {
       for (ExprPtr& item : clause.values) {
         Variant a = eval(*item);
-        Variant r = compare(Op::Eq, value, a, valueLiteral, item->isLiteral());
+        Variant r = compare(Op::Eq, value, a, false, item->isLiteral());
         if (!r.isNull() && r.boolVal() != 0) return true;
       }
       return clause.values.empty();
@@ -331,6 +348,54 @@ void Interpreter::execConst(ConstStmt& s) {
       frame().declared(item.lower) = std::move(value);
     } else if (GlobalEntry* g = scope_.find(item.lower)) {
       g->value = std::move(value);
+      g->isConst = true;
+    }
+  }
+}
+
+namespace {
+// A constant's value written as a literal (with a sign): known before the
+// code runs.
+bool literalValue(const Expr& e) {
+  if (e.kind == ExprKind::Literal) return true;
+  if (e.kind == ExprKind::Paren) return literalValue(*e.as<ParenExpr>().inner);
+  return e.kind == ExprKind::Unary && e.as<UnaryExpr>().op != Op::Not && literalValue(*e.as<UnaryExpr>().operand);
+}
+
+// The blocks a statement holds.
+template <class F>
+void forEachInnerBlock(Stmt& s, F&& f) {
+  switch (s.kind) {
+    case StmtKind::If:
+      for (Block& b : s.as<IfStmt>().blocks) f(b);
+      break;
+    case StmtKind::Select:
+      for (CaseClause& c : s.as<SelectStmt>().cases) f(c.body);
+      break;
+    case StmtKind::For: f(s.as<ForStmt>().body); break;
+    case StmtKind::ForEach: f(s.as<ForEachStmt>().body); break;
+    case StmtKind::Do: f(s.as<DoStmt>().body); break;
+    case StmtKind::While: f(s.as<WhileStmt>().body); break;
+    case StmtKind::With: f(s.as<WithStmt>().body); break;
+    default: break;
+  }
+}
+}  // namespace
+
+// The script's constants of literal values are known from its start:
+// before their Const statement runs, also where it never runs (in a
+// branch not taken).
+void Interpreter::hoistConstants(Block& block) {
+  for (auto& sp : block) {
+    Stmt& s = *sp;
+    if (s.kind != StmtKind::Const) {
+      forEachInnerBlock(s, [this](Block& inner) { hoistConstants(inner); });
+      continue;
+    }
+    for (ConstItem& item : s.as<ConstStmt>().items) {
+      GlobalEntry* g = scope_.find(item.lower);
+      if (!g || !literalValue(*item.value)) continue;
+      g->value = eval(*item.value);
       g->isConst = true;
     }
   }
@@ -389,7 +454,7 @@ void Interpreter::execReDim(ReDimStmt& s) {
 void Interpreter::execErase(EraseStmt& s) {
   Variant* slot = variableSlot(*s.target, false);
   const std::u16string& name = s.target->as<NameExpr>().name;
-  if (!slot) raise(kTypeMismatch, name);
+  if (!slot) raise(frame().explicitVars ? kVariableUndefined : kTypeMismatch, name);
   Variant& v = slot->deref();
   if (!v.isArray()) raise(kTypeMismatch, name);
   // A fixed array keeps its shape with every element emptied; a dynamic
@@ -404,6 +469,7 @@ void Interpreter::execErase(EraseStmt& s) {
 void Interpreter::execCallStatement(CallStmt& s) {
   Expr& callee = *s.callee;
   if (callee.kind == ExprKind::Name) {
+    if (callsBuiltin(callee)) refuseReferences(s.args);
     callNamed(callee, s.args, true, s.parens);
     return;
   }
@@ -423,12 +489,51 @@ void Interpreter::execCallStatement(CallStmt& s) {
   evalCall(call, true);
 }
 
-bool Interpreter::isFixedArray(const Expr& node) const {
+// Whether a name called as a statement is a built-in: no variable or
+// procedure of the script has its name.
+bool Interpreter::callsBuiltin(Expr& callee) {
+  if (scope_.boundToBuiltin(callee)) return true;
+  NameExpr& name = callee.as<NameExpr>();
+  if (name.cached != NameKind::Unresolved || !findBuiltin(name.lower)) return false;
+  if (frame().proc && frame().proc->findLocal(name.lower) >= 0) return false;
+  GlobalEntry* g = scope_.find(name.lower);
+  return !g && !frame().me;
+}
+
+// A built-in called as a statement takes a variable argument by
+// reference; a ByRef parameter is a reference already, which a built-in
+// cannot take (error 458).
+void Interpreter::refuseReferences(std::vector<ExprPtr>& args) {
+  for (ExprPtr& a : args) {
+    if (!a || a->kind != ExprKind::Name) continue;
+    if (Variant* v = variableSlot(*a, false); v && v->isByRef()) raise(kUnsupportedType, a->as<NameExpr>().name);
+  }
+}
+
+bool Interpreter::isFixedArray(const Expr& node) {
   const NameExpr& e = node.as<NameExpr>();
   if (e.cached == NameKind::Global) return e.global->fixedArray;
   if (e.cached == NameKind::Local && frame().proc) {
     const auto& fixed = frame().proc->fixedArrays;
-    return std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end();
+    if (std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end()) return true;
+    // A parameter passed ByRef is the caller's variable.
+    const Variant& slot = frame().local(e.slot);
+    return slot.isByRef() && isFixedVariable(&slot.deref());
+  }
+  return false;
+}
+
+// Whether a variable is an array declared with its bounds: a global or a
+// local of a procedure that runs.
+bool Interpreter::isFixedVariable(const Variant* variable) {
+  for (std::size_t i = 0; i < scope_.count(); ++i)
+    if (&scope_.at(i).value == variable) return scope_.at(i).fixedArray;
+  for (Frame* f = &frame(); f; f = f->caller) {
+    if (!f->proc) continue;
+    for (const std::u16string& name : f->proc->fixedArrays) {
+      std::int32_t slot = f->proc->findLocal(name);
+      if (slot >= 0 && &f->local(slot) == variable) return true;
+    }
   }
   return false;
 }

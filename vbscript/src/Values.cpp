@@ -128,6 +128,7 @@ Variant integerArithmetic(Op op, const Variant& x, const Variant& y) {
   Variant b = y.isObject() ? scalarValue(y) : y;
   if (a.isNull() || b.isNull()) return Variant::null();
   bool small = rankOf(a) <= kInt16 && rankOf(b) <= kInt16 && !a.isString() && !b.isString();
+  bool bytes = a.vt() == VT_UI1 && b.vt() == VT_UI1;
   std::int64_t i = toLong(a), j = toLong(b);
   std::int64_t r;
   switch (op) {
@@ -150,7 +151,9 @@ Variant integerArithmetic(Op op, const Variant& x, const Variant& y) {
         default: ur = ~ui | uj; break;  // Imp
       }
       r = static_cast<std::int32_t>(ur);
-      if (small) return Variant(static_cast<std::int16_t>(r));
+      // Two Bytes give a Byte; two Empty values a Long.
+      if (bytes) return Variant(static_cast<std::uint8_t>(ur));
+      if (small && !(a.isEmpty() && b.isEmpty())) return Variant(static_cast<std::int16_t>(r));
       return Variant(static_cast<std::int32_t>(r));
     }
   }
@@ -171,6 +174,7 @@ Variant logical(Op op, const Variant& x, const Variant& y) {
     // The known result has the other operand's type (Integer for a literal).
     auto like = [&other](std::int32_t n) {
       if (other.vt() == VT_BOOL) return Variant(n != 0);
+      if (other.vt() == VT_UI1) return Variant(static_cast<std::uint8_t>(n));
       if (rankOf(other) <= kInt16 && !other.isString()) return Variant(static_cast<std::int16_t>(n));
       return Variant(n);
     };
@@ -183,7 +187,7 @@ Variant logical(Op op, const Variant& x, const Variant& y) {
         return Variant::null();
       case Op::Imp:
         if (a.isNull() && !otherNull && o == -1) return like(-1);
-        if (b.isNull() && !otherNull && o == 0) return Variant(true);
+        if (b.isNull() && !otherNull && o == 0) return like(-1);
         return Variant::null();
       default:
         return Variant::null();
@@ -313,6 +317,8 @@ bool isBooleanText(const std::u16string& s, std::u16string_view word) {
   }
   return true;
 }
+// "#TRUE#" or "#FALSE#", in any case.
+bool isBooleanText(const std::u16string& s) { return isBooleanText(s, u"#TRUE#") || isBooleanText(s, u"#FALSE#"); }
 }  // namespace
 
 bool toBoolean(const Variant& vIn) {
@@ -461,13 +467,16 @@ Variant binaryOp(Op op, const Variant& aIn, const Variant& bIn) {
 
 Variant unaryOp(Op op, const Variant& aIn) {
   // Unary + leaves its operand as it is (a text stays a text, an object the
-  // object), but for Empty, which becomes 0.
-  if (op == Op::Pos) return aIn.deref().isEmpty() ? Variant(std::int16_t(0)) : aIn.deref();
+  // object, Empty stays Empty).
+  if (op == Op::Pos) return aIn.deref();
   Variant a = aIn.deref();
   if (a.isObject()) a = scalarValue(a);
   if (a.isNull()) return Variant::null();
   if (op == Op::Not) {
     if (a.vt() == VT_BOOL) return Variant(a.boolVal() == 0);
+    if (a.isString() && isBooleanText(a.str())) return Variant(!toBoolean(a));
+    if (a.vt() == VT_UI1) return Variant(static_cast<std::uint8_t>(~a.ui1()));
+    if (a.isEmpty()) return Variant(std::int32_t(-1));
     bool small = rankOf(a) <= kInt16 && !a.isString();
     std::int32_t r = ~toLong(a);
     return small ? Variant(static_cast<std::int16_t>(r)) : Variant(r);
@@ -500,17 +509,21 @@ int compareValues(const Variant& aIn, const Variant& bIn, bool aLiteral, bool bL
   if (as && bs) return compareText(a.str(), b.str(), textCompare);
   if (!as && !bs) {
     if (a.vt() == VT_I4 && b.vt() == VT_I4) return a.i4() < b.i4() ? -1 : a.i4() > b.i4();
+    // A Single against a Double compares at the Single's precision:
+    // CSng(0.1) = 0.1.
+    if ((a.vt() == VT_R4 && b.vt() == VT_R8) || (a.vt() == VT_R8 && b.vt() == VT_R4))
+      return compareNumbers(static_cast<float>(toNumber(a)), static_cast<float>(toNumber(b)));
     return compareNumbers(toNumber(a), toNumber(b));
   }
   // A string against a number.
   const Variant& str = as ? a : b;
   const Variant& num = as ? b : a;
   int sign = as ? 1 : -1;  // result as "string op number", flipped when the string is on the right
-  // A Boolean orders before every string, literal or not ("True" = True is
-  // False).
-  if (num.vt() == VT_BOOL) return sign;
   bool numLiteral = as ? bLiteral : aLiteral;
   bool strLiteral = as ? aLiteral : bLiteral;
+  // A Boolean compares with a literal text as its own text ("True" = True);
+  // it orders before any other text.
+  if (num.vt() == VT_BOOL) return strLiteral ? sign * compareText(str.str(), toText(num), textCompare) : sign;
   if (numLiteral) {
     auto n = parseNumber(str.str());
     if (!n) raise(kTypeMismatch);

@@ -13,6 +13,7 @@ const BuiltinTable& builtins() {
   static const BuiltinTable table = [] {
     BuiltinTable t;
     addStringBuiltins(t);
+    addByteStringBuiltins(t);
     addConversionBuiltins(t);
     addMathBuiltins(t);
     addDateBuiltins(t);
@@ -44,6 +45,12 @@ const Variant* findConstant(const std::u16string& lowerName) {
   const ConstantTable& t = constants();
   auto it = t.find(lowerName);
   return it == t.end() ? nullptr : &it->second;
+}
+
+std::int32_t nonNegative(const Variant& v) {
+  std::int32_t n = toLong(v);
+  if (n < 0) raise(kInvalidCall);
+  return n;
 }
 
 Variant makeArray(std::vector<Variant> items) {

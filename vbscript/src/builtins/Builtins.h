@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BuiltinContext.h"
+#include "Errors.h"
 #include "Values.h"
 #include "clavo/com/Variant.h"
 
@@ -106,6 +107,7 @@ const Builtin* findBuiltin(const std::u16string& lowerName);
 const Variant* findConstant(const std::u16string& lowerName);
 
 void addStringBuiltins(BuiltinTable& table);
+void addByteStringBuiltins(BuiltinTable& table);
 void addConversionBuiltins(BuiltinTable& table);
 void addMathBuiltins(BuiltinTable& table);
 void addDateBuiltins(BuiltinTable& table);
@@ -116,6 +118,41 @@ void addConstants(ConstantTable& table);
 // Shared helpers of the built-in families.
 inline std::int32_t optionalLong(const BuiltinArgs& args, std::size_t i, std::int32_t fallback) {
   return args.has(i) ? toLong(args[i]) : fallback;
+}
+// A count or length argument: error 5 when it is negative.
+std::int32_t nonNegative(const Variant& v);
+// The start (1 or more) and length (-1 when left out) of Mid and MidB,
+// checked in the order their errors are found: a Null length first.
+struct MidRange {
+  std::int32_t start, length;
+};
+inline MidRange midRange(const BuiltinArgs& a) {
+  // A Null length is refused before anything else is looked at.
+  if (a.has(2) && a[2].isNull()) raise(kInvalidUseOfNull);
+  std::int32_t start = toLong(a[1]);
+  if (start < 1) raise(kInvalidCall);
+  return {start, a.has(2) ? nonNegative(a[2]) : -1};
+}
+// The arguments of InStr and InStrB: the index of the searched text (the
+// text sought follows it), the start (1 or more) and the comparison.
+struct SearchArgs {
+  std::size_t text;
+  std::int32_t start;
+  bool textCompare;
+};
+// A compare argument given: 0 compares binary, 1 as text; any other
+// number is error 5.
+inline bool textCompareMode(const Variant& mode) {
+  std::int32_t m = toLong(mode);
+  if (m != 0 && m != 1) raise(kInvalidCall);
+  return m == 1;
+}
+inline SearchArgs searchArgs(const BuiltinArgs& a) {
+  if (a.size() < 3) return {0, 1, false};
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  std::int32_t start = toLong(a[0]);
+  if (start < 1) raise(kInvalidCall);
+  return {1, start, a.size() == 4 && a.has(3) && textCompareMode(a[3])};
 }
 Variant makeArray(std::vector<Variant> items);  // one dimension, 0-based
 // Case mapping of UCase, LCase and text comparison: ASCII and Latin-1

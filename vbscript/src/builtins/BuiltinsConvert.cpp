@@ -28,22 +28,32 @@ Variant CDbl(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_R8); }
 Variant CSng(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_R4); }
 Variant CStr(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_BSTR); }
 Variant CBool(BuiltinContext&, BuiltinArgs a) { return Variant(toBoolean(a[0])); }
-Variant CByte(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_UI1); }
+// True is all bits set: 255 as a Byte.
+Variant CByte(BuiltinContext&, BuiltinArgs a) {
+  if (a[0].vt() == VT_BOOL) return Variant(static_cast<std::uint8_t>(a[0].boolVal() ? 255 : 0));
+  return convert(a[0], VT_UI1);
+}
 Variant CCur(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_CY); }
 Variant CDate(BuiltinContext&, BuiltinArgs a) { return convert(a[0], VT_DATE); }
 
-bool isNumeric(const Variant& v) {
+bool isNumeric(BuiltinContext& in, const Variant& v) {
   switch (v.vt()) {
     case VT_EMPTY: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_BOOL: case VT_UI1:
       return true;
     case VT_BSTR:
       return parseNumber(v.str()).has_value();
+    case VT_DISPATCH: {
+      // A script object by its default member's value; an object without
+      // one is no number.
+      ScriptObject* object = asScriptObject(v, in.interpreter);
+      return object && object->def().defaultMethod() && isNumeric(in, scalarValue(v));
+    }
     default:
       return false;
   }
 }
 
-Variant IsNumeric(BuiltinContext&, BuiltinArgs a) { return Variant(isNumeric(a[0])); }
+Variant IsNumeric(BuiltinContext& in, BuiltinArgs a) { return Variant(isNumeric(in, a[0])); }
 Variant IsEmpty(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isEmpty()); }
 Variant IsNull(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isNull()); }
 Variant IsArray(BuiltinContext&, BuiltinArgs a) { return Variant(a[0].isArray()); }
@@ -122,6 +132,14 @@ Variant Round(BuiltinContext&, BuiltinArgs a) {
   Variant v = scalarValue(a[0]);
   std::int32_t digits = optionalLong(a, 1, 0);
   if (digits < 0 || digits > 15) raise(kInvalidCall);
+  // Whole numbers (and Booleans) come back as they are, of their type.
+  switch (v.vt()) {
+    case VT_I2:
+    case VT_I4:
+    case VT_UI1:
+    case VT_BOOL: return v;
+    default: break;
+  }
   double x = toNumber(v);
   double scale = std::pow(10.0, digits);
   double r = roundHalfEven(x * scale) / scale;

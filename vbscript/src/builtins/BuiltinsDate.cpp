@@ -106,8 +106,8 @@ int weekOfYear(double day, int firstDay, int firstWeek) {
 }
 
 Variant Weekday(BuiltinContext&, BuiltinArgs a) {
+  int first = firstDayArg(a, 1);  // a Null option is an error, also with a Null date
   if (a[0].isNull()) return Variant::null();
-  int first = firstDayArg(a, 1);
   return Variant(static_cast<std::int16_t>(daysIntoWeek(dateArg(a[0]), first) + 1));
 }
 Variant WeekdayName(BuiltinContext&, BuiltinArgs a) {
@@ -137,12 +137,14 @@ Variant TimeSerial(BuiltinContext&, BuiltinArgs a) {
   }
   return Variant(Date{t});
 }
+// DateValue takes a date or a text, not a number.
 Variant DateValue(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  if (isNumericType(a[0]) && !a[0].isEmpty() && a[0].vt() != VT_DATE) raise(kTypeMismatch);
   return Variant(Date{std::trunc(dateArg(a[0]))});
 }
 Variant TimeValue(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
   double d = dateArg(a[0]);
   return Variant(Date{std::fabs(d - std::trunc(d))});
 }
@@ -195,18 +197,24 @@ double seconds(double date) {
 
 Variant DateDiff(BuiltinContext&, BuiltinArgs a) {
   std::u16string interval = lowerText(a[0]);
+  // The options are read first: a Null one is an error, also with a Null
+  // date.
+  int first = firstDayArg(a, 3);
+  firstWeekArg(a, 4);
   if (a[1].isNull() || a[2].isNull()) return Variant::null();
   double d1 = dateArg(a[1]), d2 = dateArg(a[2]);
   DateParts p1 = splitDate(d1), p2 = splitDate(d2);
+  // A date's day is its whole part: -0.5 is noon of 30 December 1899.
   double r;
   if (interval == u"yyyy") r = p2.year - p1.year;
   else if (interval == u"q") r = (p2.year * 4 + (p2.month - 1) / 3) - (p1.year * 4 + (p1.month - 1) / 3);
   else if (interval == u"m") r = (p2.year * 12 + p2.month) - (p1.year * 12 + p1.month);
-  else if (interval == u"y" || interval == u"d") r = std::floor(d2) - std::floor(d1);
-  else if (interval == u"w") r = std::trunc((std::floor(d2) - std::floor(d1)) / 7);
+  else if (interval == u"y" || interval == u"d")
+    r = std::trunc(d2) - std::trunc(d1);
+  else if (interval == u"w")
+    r = std::trunc((std::trunc(d2) - std::trunc(d1)) / 7);
   else if (interval == u"ww") {
     // Calendar weeks: the firstdayofweek days after date1 up to date2.
-    int first = firstDayArg(a, 3);
     double day1 = std::trunc(d1), day2 = std::trunc(d2);
     r = ((day2 - daysIntoWeek(day2, first)) - (day1 - daysIntoWeek(day1, first))) / 7;
   }
@@ -234,11 +242,11 @@ Variant DatePart(BuiltinContext&, BuiltinArgs a) {
   else if (interval == u"n") r = p.minute;
   else if (interval == u"s") r = p.second;
   else raise(kInvalidCall);
-  return Variant(r);
+  return Variant(static_cast<std::int16_t>(r));
 }
 
 Variant FormatDateTime(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kTypeMismatch);
   double d = dateArg(a[0]);
   std::int32_t format = optionalLong(a, 1, 0);
   DateParts p = splitDate(d);

@@ -30,7 +30,6 @@ Variant Abs(BuiltinContext&, BuiltinArgs a) {
   }
 }
 Variant Sgn(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
   double d = toNumber(a[0]);
   return Variant(static_cast<std::int16_t>(d > 0 ? 1 : d < 0 ? -1 : 0));
 }

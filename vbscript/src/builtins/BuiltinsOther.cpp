@@ -44,13 +44,21 @@ Variant CreateObject(BuiltinContext& in, BuiltinArgs a) {
 }
 Variant GetObject(BuiltinContext&, BuiltinArgs) { raise(kCantCreateObject); }
 
-Variant Eval(BuiltinContext& in, BuiltinArgs a) { return in.text.evalText(toText(a[0])); }
+Variant Eval(BuiltinContext& in, BuiltinArgs a) {
+  if (a[0].isNull()) return Variant::null();
+  return in.text.evalText(toText(a[0]));
+}
+// The text of Execute and ExecuteGlobal: a number is no script (13).
+std::u16string scriptText(const Variant& v) {
+  if (isNumericType(v) && !v.isEmpty()) raise(kTypeMismatch);
+  return toText(v);
+}
 Variant Execute(BuiltinContext& in, BuiltinArgs a) {
-  in.text.executeText(toText(a[0]), false);
+  in.text.executeText(scriptText(a[0]), false);
   return Variant();
 }
 Variant ExecuteGlobal(BuiltinContext& in, BuiltinArgs a) {
-  in.text.executeText(toText(a[0]), true);
+  in.text.executeText(scriptText(a[0]), true);
   return Variant();
 }
 
@@ -63,12 +71,15 @@ Variant RGB(BuiltinContext&, BuiltinArgs a) {
   return Variant(part(0) + part(1) * 256 + part(2) * 65536);
 }
 
-Variant GetRef(BuiltinContext& in, BuiltinArgs a) { return in.text.procedureRef(toText(a[0])); }
+Variant GetRef(BuiltinContext& in, BuiltinArgs a) {
+  if (!a[0].isString()) raise(kTypeMismatch);  // a procedure's name, not what converts to one
+  return in.text.procedureRef(a[0].str());
+}
 
 // Escape: letters, digits and @*_+-./ stay; other units below 256 become
 // %XX, the rest %uXXXX.
 Variant Escape(BuiltinContext& in, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   static const char16_t hex[] = u"0123456789ABCDEF";
@@ -91,7 +102,7 @@ Variant Escape(BuiltinContext& in, BuiltinArgs a) {
 
 // Unescape: %XX and %uXXXX back to their units; anything else stays.
 Variant Unescape(BuiltinContext& in, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   auto digits = [&s](std::size_t at, std::size_t n, char16_t& value) {

@@ -62,7 +62,12 @@ Variant mappedText(BuiltinContext& in, const Variant& v, F f) {
   return out;
 }
 
-bool textCompareArg(const BuiltinArgs& a, std::size_t i) { return a.has(i) && toLong(a[i]) == 1; }
+// A compare argument: 0 (or left out) compares binary, 1 as text; any
+// other number is error 5.
+bool textCompareArg(const BuiltinArgs& a, std::size_t i) {
+  if (!a.has(i)) return false;
+  return textCompareMode(a[i]);
+}
 
 bool matchesAt(const std::u16string& s, const std::u16string& what, std::size_t at, bool text) {
   if (at + what.size() > s.size()) return false;
@@ -158,12 +163,6 @@ std::size_t find(BuiltinContext& in, const std::u16string& s, const std::u16stri
   return found;
 }
 
-std::int32_t nonNegative(const Variant& v) {
-  std::int32_t n = toLong(v);
-  if (n < 0) raise(kInvalidCall);
-  return n;
-}
-
 Variant Len(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
@@ -185,11 +184,7 @@ Variant Right(BuiltinContext&, BuiltinArgs a) {
   return Variant(std::u16string_view(s).substr(s.size() - k));
 }
 Variant Mid(BuiltinContext&, BuiltinArgs a) {
-  // A Null length is refused before anything else is looked at.
-  if (a.has(2) && a[2].isNull()) raise(kInvalidUseOfNull);
-  std::int32_t start = toLong(a[1]);
-  if (start < 1) raise(kInvalidCall);
-  std::int32_t len = a.has(2) ? nonNegative(a[2]) : -1;
+  auto [start, len] = midRange(a);
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
@@ -197,26 +192,19 @@ Variant Mid(BuiltinContext&, BuiltinArgs a) {
   return Variant(std::u16string_view(s).substr(start - 1, len < 0 ? std::u16string::npos : static_cast<std::size_t>(len)));
 }
 Variant InStr(BuiltinContext& in, BuiltinArgs a) {
-  std::size_t base = 0;
-  std::int32_t start = 1;
-  if (a.size() >= 3) {
-    if (a[0].isNull()) raise(kInvalidUseOfNull);
-    start = toLong(a[0]);
-    if (start < 1) raise(kInvalidCall);
-    base = 1;
-  }
+  auto [base, start, text] = searchArgs(a);
   if (a[base].isNull() || a[base + 1].isNull()) return Variant::null();
   std::u16string scratch1, scratch2;
   const std::u16string& s = textOf(a[base], scratch1);
   const std::u16string& what = textOf(a[base + 1], scratch2);
-  bool text = a.size() == 4 && textCompareArg(a, 3);
   if (static_cast<std::size_t>(start) > s.size()) return Variant(std::int32_t(0));
   if (what.empty()) return Variant(start);
   std::size_t at = find(in, s, what, start - 1, text);
   return Variant(at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1));
 }
 Variant InStrRev(BuiltinContext& in, BuiltinArgs a) {
-  if (a[0].isNull() || a[1].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
+  if (a[1].isNull()) return Variant::null();
   std::u16string scratch1, scratch2;
   const std::u16string& s = textOf(a[0], scratch1);
   const std::u16string& what = textOf(a[1], scratch2);
@@ -407,7 +395,8 @@ Variant Join(BuiltinContext& in, BuiltinArgs a) {
 }
 Variant StrComp(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull() || a[1].isNull()) return Variant::null();
-  int c = compareValues(Variant(toText(a[0])), Variant(toText(a[1])), false, false, textCompareArg(a, 2));
+  bool text = a.has(2) && toLong(a[2]) == 1;
+  int c = compareValues(Variant(toText(a[0])), Variant(toText(a[1])), false, false, text);
   return Variant(static_cast<std::int16_t>(c));
 }
 Variant StrReverse(BuiltinContext&, BuiltinArgs a) {
@@ -454,6 +443,7 @@ Variant radix(BuiltinArgs a, unsigned base) {
 Variant Hex(BuiltinContext&, BuiltinArgs a) { return radix(a, 16); }
 Variant Oct(BuiltinContext&, BuiltinArgs a) { return radix(a, 8); }
 Variant Filter(BuiltinContext& in, BuiltinArgs a) {
+  if (a[0].isNull()) raise(kInvalidUseOfNull);
   if (!a[0].isArray() || a[0].array().dimensions() != 1) raise(kTypeMismatch);
   std::u16string match = toText(a[1]);
   bool include = a.has(2) ? toBoolean(a[2]) : true;
@@ -463,7 +453,8 @@ Variant Filter(BuiltinContext& in, BuiltinArgs a) {
   for (const Variant& v : elementsToConvert(a[0].array(), copy)) {
     in.budget.poll();
     std::u16string s = toText(v);
-    if ((find(in, s, match, 0, text) != std::u16string::npos) == include) out.emplace_back(std::move(s));
+    bool found = match.empty() || find(in, s, match, 0, text) != std::u16string::npos;
+    if (found == include) out.emplace_back(std::move(s));
   }
   return makeArray(std::move(out));
 }
@@ -499,17 +490,17 @@ bool triState(const BuiltinArgs& a, std::size_t i, bool fallback) {
   return v == -2 ? fallback : v != 0;
 }
 Variant FormatNumber(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kTypeMismatch);
   return Variant(formatFixed(toNumber(a[0]), optionalLong(a, 1, -1), triState(a, 2, true), triState(a, 3, false),
                              triState(a, 4, true)));
 }
 Variant FormatPercent(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kTypeMismatch);
   return Variant(formatFixed(toNumber(a[0]) * 100, optionalLong(a, 1, -1), triState(a, 2, true),
                              triState(a, 3, false), triState(a, 4, true)) + u"%");
 }
 Variant FormatCurrency(BuiltinContext&, BuiltinArgs a) {
-  if (a[0].isNull()) return Variant::null();
+  if (a[0].isNull()) raise(kTypeMismatch);
   double v = toNumber(a[0]);
   bool parens = triState(a, 3, true);
   std::u16string s = formatFixed(std::fabs(v), optionalLong(a, 1, -1), triState(a, 2, true), false, triState(a, 4, true));

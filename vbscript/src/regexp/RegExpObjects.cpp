@@ -162,7 +162,7 @@ class RegExp final : public BuiltinObject {
         return Variant(matcher().search(text, 0, captures));
       }
       case kExecute: expectArgs(args, 1, 1); return execute(toText(args[0]));
-      case kReplace: expectArgs(args, 2, 2); return replace(toText(args[0]), toText(args[1]));
+      case kReplace: expectArgs(args, 2, 2); return replace(toText(args[0]), replacementText(args[1]));
       default: raise(kNoSuchMember);
     }
   }
@@ -171,6 +171,12 @@ class RegExp final : public BuiltinObject {
   bool runsLong(DISPID id) const override { return id == kTest || id == kExecute || id == kReplace; }
 
  private:
+  // The replacement as Automation converts it, a Boolean as a number
+  // (True is "-1").
+  static std::u16string replacementText(const Variant& v) {
+    if (v.vt() == VT_BOOL) return v.boolVal() ? u"-1" : u"0";
+    return toText(v);
+  }
   regex::Matcher matcher() {
     if (!program_) program_ = regex::compile(pattern_, ignoreCase_, multiline_);
     return regex::Matcher(*program_, [this] { cx_.budget.poll(); });
