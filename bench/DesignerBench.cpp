@@ -58,14 +58,13 @@ struct Fixture {
   std::unique_ptr<MainWindow> main;
 };
 
-Fixture& fixture() {
-  static int argc = 1;
-  static char name[] = "bench_designer";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  static Fixture f;
-  return f;
-}
+// Made in main and gone before main returns. As a static it went with the
+// program's other statics at exit, after Qt's own that were made while the
+// benchmarks ran: the inspector's combo box, going with the main window,
+// then read Qt state already torn down.
+Fixture* running = nullptr;
+
+Fixture& fixture() { return *running; }
 
 void BM_OpenAndPaint500Keys(benchmark::State& state) {
   Fixture& f = fixture();
@@ -215,4 +214,16 @@ BENCHMARK(BM_RedoPasteKeys)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+  Fixture f;
+  running = &f;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  running = nullptr;
+  return 0;
+}

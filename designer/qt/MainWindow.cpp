@@ -186,10 +186,17 @@ void MainWindow::readKeypoolHeight() {
     resizeDocks({keypoolDock_}, {int(std::min<uint32_t>(*height, 10000))}, Qt::Vertical);
 }
 
+void MainWindow::noteKeypoolHeight() {
+  if (keypoolPane_->isVisible()) keypoolHeight_ = keypoolPane_->height();
+}
+
 void MainWindow::writeKeypoolHeight() {
+  // A pane never shown has no height of the user's: the one kept stays.
+  noteKeypoolHeight();
+  if (!keypoolHeight_) return;
   RegKey key;
   if (registry_->createKey(RootKey::CurrentUser, kPosKey, KEY_ALL_ACCESS, key) != RegResult::Success) return;
-  key.setDword("KeypoolHeight", uint32_t(std::max(0, keypoolPane_->height())));
+  key.setDword("KeypoolHeight", uint32_t(std::max(0, *keypoolHeight_)));
 }
 
 namespace {
@@ -204,7 +211,7 @@ void saveOrReport(const std::function<void()>& save) {
 }
 }  // namespace
 
-void MainWindow::saveFiles() {
+void MainWindow::saveLayout() {
   if (!created_) return;
   saveOrReport([this] {
     if (inspectorDock_) dockSave_->AddSubForm(inspectorDock_.get());
@@ -212,6 +219,10 @@ void MainWindow::saveFiles() {
     dockSave_->SaveState();
   });
   saveOrReport([this] { writeKeypoolHeight(); });
+}
+
+void MainWindow::saveFiles() {
+  if (!created_) return;
   if (defLoaded_) saveOrReport([this] { SaveSystemDefaults(*systemDefaults_, defPath_); });
   if (optLoaded_) {
     saveOrReport([this] {
@@ -521,6 +532,7 @@ void MainWindow::execute(ActionId id) {
       if (k) k->Document().SetShowRegions(Action(id)->isChecked());
       break;
     case ActionId::ViewShowKeypool:
+      noteKeypoolHeight();
       keypoolDock_->setVisible(Action(id)->isChecked());
       break;
     case ActionId::ViewOptions:
@@ -655,6 +667,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
       e->ignore();
       return;
     }
+  // The layout as the user left it, before closing hides the windows.
+  saveLayout();
   {
     const FlagScope closing(closingAll_);
     for (QMdiSubWindow* w : mdi_->subWindowList()) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,10 +160,14 @@ class MainWindow : public QMainWindow, private DesignerServices {
   void loadFiles();
   // A message of the start-up, shown once the splash is out of its way.
   void startupMessage(const std::string& text);
+  // The window layout and the keypool's height, as the user left them.
+  void saveLayout();
   void saveFiles();
   // The keypool pane's height under the user's "\Software\Quillon\PadForge\Pos";
-  // failures are ignored.
+  // failures are ignored. The height is noted while the pane is shown and
+  // written only once it was.
   void readKeypoolHeight();
+  void noteKeypoolHeight();
   void writeKeypoolHeight();
   void arrangeMinimised();
   void detachScriptEditor();
@@ -193,6 +198,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   std::unique_ptr<Keypool> keypool_;
   KeypoolPane* keypoolPane_ = nullptr;
   QDockWidget* keypoolDock_ = nullptr;
+  std::optional<int> keypoolHeight_;
   Registry* registry_ = nullptr;
   std::vector<std::string> debugLines_;
   bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept

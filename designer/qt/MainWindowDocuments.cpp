@@ -43,6 +43,7 @@ TqnKBControl* MainWindow::KeypoolSelected() { return keypool_ ? keypool_->Select
 
 void MainWindow::LoadKeypool() {
   Action(ActionId::ViewShowKeypool)->setChecked(options_->ShowKeypool());
+  noteKeypoolHeight();
   keypoolDock_->setVisible(options_->ShowKeypool());
   keypool_->SetFileName(options_->KeypoolFile());
   // Loaded also while hidden; a missing file leaves the pane empty.

@@ -228,6 +228,46 @@ TEST_F(DesignerTest, PastedObjectsTakeTheLowestFreeNamesInOrder) {
   EXPECT_EQ(doc_->MakeObjectName(TqnKBKey::staticClassInfo(), nullptr), "Key407");
 }
 
+// The words that open and close objects in the text form are names and
+// values like any others: a key so named, or a key whose page is so named,
+// is copied and pasted whole, without a message.
+TEST_F(DesignerTest, NamesAndReferencesThatAreWordsOfTheTextFormCopyAndPaste) {
+  auto* pages = static_cast<TqnKBPageControl*>(draw(dtPageControl, {10, 100, 200, 250}));
+  doc_->NewPage();
+  TqnKBPage* page = pages->ActivePage();
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char* keyName;
+    const char* pageName;  // the page the key selects; none when empty
+  };
+  const Case cases[] = {
+      {"End", ""}, {"Item", ""}, {"Object", ""}, {"Inherited", ""}, {"Inline", ""}, {"ToEnd", "End"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyName);
+    page->SetName(*c.pageName ? c.pageName : "Page1");
+    auto* key = static_cast<TqnKBKey*>(draw(dtKey, {250, 20, 290, 60}));
+    key->SetName(c.keyName);
+    key->SetSelectPage(*c.pageName ? page : nullptr);
+    doc_->Selection().Select(key);
+    doc_->Clipboard().Copy();
+    if (*c.pageName)
+      EXPECT_NE(services_.ui.clipboard->find("SelectPage = " + doc_->GetKeyboard()->Name() + ".End\r\n"),
+                std::string::npos);
+    doc_->Selection().Select(doc_->GetKeyboard());
+    services_.ui.messages.clear();
+    doc_->Clipboard().Paste();
+    EXPECT_EQ(services_.ui.messages, std::vector<std::string>{});
+    ASSERT_EQ(doc_->Selection().Count(), 1);
+    auto* pasted = dynamic_cast<TqnKBKey*>(doc_->Selection().Objects()[0]);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->Width(), key->Width());
+    doc_->Selection().Select(doc_->GetKeyboard());
+    delete pasted;
+    delete key;
+  }
+}
+
 TEST_F(DesignerTest, CopyingOrCuttingTheKeyboardItselfGivesItsTextFormThatPastesAsANewKeyboard) {
   TControl* panel = draw(dtPanel, {10, 10, 210, 110});
   services_.tool = dtKey;

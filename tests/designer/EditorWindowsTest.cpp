@@ -32,6 +32,7 @@
 #include "editors/ScaleDialog.h"
 #include "editors/SoundEditorDialog.h"
 #include "inspector/InspectorWindow.h"
+#include "scripts/ScriptEditorWindow.h"
 
 namespace clavo::designer::testing {
 namespace {
@@ -616,6 +617,48 @@ TEST_F(EditorWindowsTest, TheKeypoolHeightIsKeptInTheRegistry) {
   run(ActionId::ViewShowKeypool);
   settle();
   EXPECT_EQ(main_->KeypoolPaneWidget().height(), height);
+}
+
+// A pane never shown has no height the user gave it: the exit keeps none,
+// and the pane opens later at its first height, not a hidden pane's.
+TEST_F(EditorWindowsTest, TheKeypoolHeightIsKeptOnlyOnceThePaneWasShown) {
+  auto* dock = qobject_cast<QDockWidget*>(main_->KeypoolPaneWidget().parentWidget());
+  ASSERT_NE(dock, nullptr);
+  ASSERT_FALSE(dock->isVisible());
+  main_->close();
+  main_.reset();
+  RegKey key;
+  if (registry_->openKey(RootKey::CurrentUser, "\\Software\\Quillon\\PadForge\\Pos", KEY_READ, key) ==
+      RegResult::Success)
+    EXPECT_EQ(key.readDword("KeypoolHeight"), std::nullopt);
+
+  openMainWindow();
+  run(ActionId::ViewShowKeypool);
+  settle();
+  EXPECT_GE(main_->KeypoolPaneWidget().height(), 70) << "not the first 80 pixels";
+}
+
+// The layout is written before any window closes: the script editor, shown
+// when the designer exits, is shown again where it was at the next start.
+TEST_F(EditorWindowsTest, TheScriptEditorShownAtExitIsShownAgainAtTheNextStart) {
+  run(ActionId::FileNew);
+  ScriptEditorWindow* editor = ExistingScriptEditor(*main_);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->isVisible());
+  editor->setGeometry(QRect(320, 60, 400, 260));
+  settle();
+  const QRect geometry = editor->geometry();
+  EXPECT_TRUE(main_->close());
+  main_.reset();
+
+  openMainWindow();
+  main_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+  settle();
+  editor = ExistingScriptEditor(*main_);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->geometry(), geometry);
 }
 
 // ---- scale dialog ----

@@ -1,6 +1,7 @@
 // The designer options and their ".opt" stream: what is written reads back
 // equal, the language list is written only when it holds settings, a
-// damaged list fails the read and leaves the options alone, and copies
+// damaged list fails the read and leaves the options alone (a list that
+// is no collection is ignored), and copies
 // never share settings.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -126,15 +127,36 @@ TEST_F(OptionsStream, AnEmptyLanguageListIsNotWrittenAndReadsEmpty) {
   EXPECT_TRUE(read.LanguageList().empty());
 }
 
-TEST_F(OptionsStream, ALanguageListThatIsNoCollectionFailsAndChangesNothing) {
-  TDesignerOptions options(nullptr);
-  fill(options);
-  const std::string before = optionsBytes(options);
-  for (const char* value : {"5", "'VBScript'", "(\r\n    'a')", "<\r\n    item\r\n      Language = 5\r\n    end>"}) {
-    SCOPED_TRACE(value);
+// A language list that is no collection is skipped: the list is empty and
+// the options around it are read. A collection with a damaged item fails
+// the read and changes nothing.
+TEST_F(OptionsStream, ALanguageListThatIsNoCollectionIsIgnoredAndADamagedOneFails) {
+  struct Case {
+    const char* value;
+    bool read;
+  };
+  const Case cases[] = {
+      {"5", true},
+      {"'VBScript'", true},
+      {"(\r\n    'a')", true},
+      {"[]", true},
+      {"<\r\n    item\r\n      Language = 5\r\n    end>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    TDesignerOptions options(nullptr);
+    fill(options);
+    const std::string before = optionsBytes(options);
     const std::string path = (dir_ / "bad.opt").string();
     writeFileAtomic(path, fromText(std::string("object TDesignerOptions\r\n  CaptionZoom = 7\r\n  LanguageList = ") +
-                                   value + "\r\nend\r\n"));
+                                   c.value + "\r\n  KeypoolFile = '/after.kbp'\r\nend\r\n"));
+    if (c.read) {
+      ASSERT_TRUE(LoadOptions(options, path));
+      EXPECT_TRUE(options.LanguageList().empty());
+      EXPECT_EQ(options.CaptionZoom(), 7);
+      EXPECT_EQ(options.KeypoolFile(), "/after.kbp");
+      continue;
+    }
     try {
       LoadOptions(options, path);
       FAIL() << "read did not fail";

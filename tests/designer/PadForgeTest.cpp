@@ -43,6 +43,7 @@
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/model/keyboard/Bevel.h"
+#include "clavo/model/stream/TextForm.h"
 #include "clavo/model/core/Font.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/platform/Stream.h"
@@ -354,6 +355,32 @@ TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {
   EXPECT_TRUE(main_->close());
   EXPECT_EQ(readFile(def), "object X: TqnKBDefaults\n  Nonsense = 1\nend\n");
   EXPECT_EQ(readFile(opt), "TPF0\x01");
+}
+
+// A language list that is no collection is passed over: the rest of the
+// options are read without a word, and the file is written back at exit.
+TEST_F(PadForgeTest, OptionsWhoseLanguageListIsNoCollectionAreReadAndWrittenBack) {
+  const std::string opt = main_->OptPath();
+  main_->close();
+  main_.reset();
+  const std::string damaged = model::ObjectTextToBinaryString(
+      "object TDesignerOptions\r\n  CaptionZoom = 7\r\n  LanguageList = 'VBScript'\r\n"
+      "  KeypoolFile = '/pool.kbp'\r\nend\r\n");
+  writeFileAtomic(opt, damaged);
+  ui_.messages.clear();
+  openMainWindow();
+  EXPECT_EQ(ui_.messages, std::vector<std::string>{});
+  EXPECT_EQ(main_->Options().CaptionZoom(), 7);
+  EXPECT_EQ(main_->Options().KeypoolFile(), "/pool.kbp");
+  EXPECT_TRUE(main_->Options().LanguageList().empty());
+  EXPECT_TRUE(main_->close());
+  main_.reset();
+  EXPECT_NE(readFile(opt), damaged) << "not written back";
+  TDesignerOptions written(nullptr);
+  ASSERT_TRUE(LoadOptions(written, opt));
+  EXPECT_EQ(written.CaptionZoom(), 7);
+  EXPECT_EQ(written.KeypoolFile(), "/pool.kbp");
+  EXPECT_TRUE(written.LanguageList().empty());
 }
 
 TEST_F(PadForgeTest, AnInstalledPadForgeStartsFromTheShippedOptionsAndKeepsTheUsersFilesInTheConfigFolder) {

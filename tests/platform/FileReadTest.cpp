@@ -4,7 +4,9 @@
 // whole. And the registry, which reads and writes its files through it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "NonRegularFiles.h"
 #include "clavo/platform/Error.h"
@@ -163,6 +165,42 @@ TEST_F(FileRead, ASaveOntoALinkLoopFailsWithItsNameAndRaisesNothingElse) {
     FAIL();
   } catch (const EStreamError& e) {
     EXPECT_EQ(e.message(), "Cannot create file \"" + path + "\". Too many levels of symbolic links");
+  }
+}
+
+// The tests' own rescue of a reader that waits for a FIFO's writer opens
+// only a FIFO: a reader that is merely slow on a device or a folder is
+// never counted as one that waited, however often the rescue looks.
+TEST_F(FileRead, TheFifoRescueOpensOnlyAFifoThatAReaderWaitsOn) {
+  using namespace std::chrono_literals;
+  auto waitFor = [](auto condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!condition() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    return condition();
+  };
+  for (NonRegularFile nonRegular : testing::kNonRegularFiles) {
+    SCOPED_TRACE(testing::infoOf(nonRegular).what);
+    const fs::path path = dir_ / "nofile";
+    testing::makeNonRegularFile(nonRegular, path);
+    if (nonRegular == NonRegularFile::Fifo) {
+      std::atomic<bool> opened{false};
+      std::thread reader([&] {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        opened = fd >= 0;
+        if (fd >= 0) ::close(fd);
+      });
+      testing::FifoRescue rescue(path, 1ms);
+      EXPECT_TRUE(waitFor([&] { return opened.load(); })) << "the waiting reader was not rescued";
+      reader.join();
+      EXPECT_TRUE(rescue.rescued());
+      continue;
+    }
+    // A reader that holds it open and reads nothing yet.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    testing::FifoRescue rescue(path, 1ms);
+    EXPECT_TRUE(waitFor([&] { return rescue.looks() >= 5; }));
+    EXPECT_FALSE(rescue.rescued());
+    if (fd >= 0) ::close(fd);
   }
 }
 

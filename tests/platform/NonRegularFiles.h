@@ -155,21 +155,22 @@ inline Ended waitForEnd(pid_t pid, std::chrono::milliseconds limit) {
 // writing once, so each waiting reader goes on and the test fails instead.
 // The open succeeds only while a reader has the FIFO open, and a reader
 // that refuses a FIFO never opens it: rescued() says a reader was waiting,
-// however slow or fast the machine.
+// however slow or fast the machine. Only a FIFO is opened: what else lies
+// under the name (a link to a device, a folder) is left alone, so that a
+// slow reader of it is never taken for one that waits.
 class FifoRescue {
  public:
-  explicit FifoRescue(std::filesystem::path fifo, std::chrono::seconds after = std::chrono::seconds(5))
+  explicit FifoRescue(std::filesystem::path fifo, std::chrono::milliseconds after = std::chrono::seconds(5))
       : thread_([this, fifo = std::move(fifo), after] {
           std::unique_lock lock(mutex_);
           while (!done_.wait_for(lock, after, [this] { return finished_; })) {
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-              rescued_ = true;
-              ::close(fd);
-            }
+            if (openedFifo(fifo)) rescued_ = true;
+            ++looks_;
           }
         }) {}
   bool rescued() const { return rescued_; }
+  // How many times it has looked for a waiting reader.
+  int looks() const { return looks_; }
   ~FifoRescue() {
     {
       std::lock_guard lock(mutex_);
@@ -182,10 +183,24 @@ class FifoRescue {
   FifoRescue& operator=(const FifoRescue&) = delete;
 
  private:
+  // Opens the FIFO under `path` for writing and closes it again; false
+  // when no reader has it open or the name holds no FIFO (a link is not
+  // followed, and what was opened is checked to be a FIFO).
+  static bool openedFifo(const std::filesystem::path& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool fifo = ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+    ::close(fd);
+    return fifo;
+  }
+
   std::mutex mutex_;
   std::condition_variable done_;
   bool finished_ = false;
   std::atomic<bool> rescued_{false};
+  std::atomic<int> looks_{0};
   std::thread thread_;
 };
 

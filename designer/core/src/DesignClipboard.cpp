@@ -7,7 +7,6 @@
 #include "clavo/model/keyboard/Surface.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/stream/Filer.h"
-#include "clavo/model/stream/Parser.h"
 #include "clavo/model/stream/TextForm.h"
 #include "clavo/platform/Error.h"
 
@@ -66,28 +65,10 @@ bool StartsTextObject(std::string_view rest) {
   }
 }
 
-size_t TextObjectLength(std::string_view text) {
-  TParser parser(text);
-  int depth = 0;
-  for (;;) {
-    const int token = parser.Token();
-    if (token == TParser::kEof) parser.Error("Unexpected end of file");
-    if (token == TParser::kIdentifier) {
-      if (parser.TokenSymbolIs("object") || parser.TokenSymbolIs("inherited") || parser.TokenSymbolIs("inline") ||
-          parser.TokenSymbolIs("item")) {
-        ++depth;
-      } else if (parser.TokenSymbolIs("end")) {
-        if (--depth <= 0) {
-          const char* after = parser.TokenText().data() + parser.TokenText().size();
-          size_t n = size_t(after - text.data());
-          while (n < text.size() && (text[n] == ' ' || text[n] == '\t' || text[n] == '\r' || text[n] == '\n')) ++n;
-          return n;
-        }
-      }
-    }
-    if (depth == 0) parser.Error("OBJECT expected");
-    parser.NextToken();
-  }
+size_t TextObjectLength(std::string_view text, Stream& binary) {
+  size_t n = FirstObjectTextToBinary(text, binary);
+  while (n < text.size() && (text[n] == ' ' || text[n] == '\t' || text[n] == '\r' || text[n] == '\n')) ++n;
+  return n;
 }
 
 // Text this long (some hundreds of keys) takes more than a moment to paste,
@@ -106,10 +87,7 @@ std::vector<std::unique_ptr<TComponent>> DesignClipboard::readObjects(const std:
     // starts is unknown.
     MemoryStream binary;
     try {
-      const size_t n = TextObjectLength(rest);
-      MemoryStream in(std::string(rest.substr(0, n)));
-      ObjectTextToBinary(in, binary);
-      rest.remove_prefix(n);
+      rest.remove_prefix(TextObjectLength(rest, binary));
     } catch (const Exception& e) {
       report(e.message());
       break;

@@ -111,11 +111,11 @@ void TDesignerOptions::DefineProperties(TFiler& filer) {
 
 void TDesignerOptions::readLanguageList(TReader& reader) {
   languages_.clear();
-  // Any other value is skipped, so the stream stays aligned, and the read
-  // fails.
+  // Any other value is skipped, so the stream stays aligned, and the list
+  // stays empty: the other options are still read.
   if (reader.NextValue() != ValueType::Collection) {
     reader.SkipValue();
-    throw EReadError("Invalid property value");
+    return;
   }
   reader.ReadValue();
   reader.ReadCollectionItems([&]() -> TObject& {

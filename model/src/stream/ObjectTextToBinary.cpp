@@ -303,13 +303,18 @@ void ObjectTextToBinary(Stream& in, Stream& out) {
   ObjectTextToBinary(std::string_view(text), out);
 }
 
-void ObjectTextToBinary(std::string_view text, Stream& out) {
+size_t FirstObjectTextToBinary(std::string_view text, Stream& out) {
   TParser parser(text);
   TWriter writer(out);
   writer.WriteSignature();
   TextToBinaryConverter(parser, writer).convertObject(true);
   writer.FlushBuffer();
+  // The parser stands on the root's "end".
+  const std::string_view end = parser.TokenText();
+  return size_t(end.data() + end.size() - text.data());
 }
+
+void ObjectTextToBinary(std::string_view text, Stream& out) { FirstObjectTextToBinary(text, out); }
 
 std::string ObjectTextToBinaryString(std::string_view text) {
   MemoryStream binary;

@@ -13,6 +13,9 @@
 namespace clavo::model {
 class TComponent;
 }
+namespace clavo {
+class Stream;
+}
 
 namespace clavo::designer {
 
@@ -35,10 +38,11 @@ class DesignClipboard {
   DesignSurface& window_;
 };
 
-// The text form of the clipboard: consumes one object ("object" ... "end")
-// from the start of text and answers its length with the blanks and line
+// The text form of the clipboard: reads one object ("object" ... its own
+// "end") from the start of text as the text form's parser does, writes its
+// binary stream to binary and answers its length with the blanks and line
 // breaks after it. Fails with the parser's error.
-size_t TextObjectLength(std::string_view text);
+size_t TextObjectLength(std::string_view text, Stream& binary);
 // Whether the rest of a clipboard text starts another object in text form.
 bool StartsTextObject(std::string_view rest);
 

@@ -17,6 +17,10 @@ void ObjectBinaryToText(Stream& in, Stream& out);
 void ObjectTextToBinary(Stream& in, Stream& out);
 // The same for text already in memory, read where it lies.
 void ObjectTextToBinary(std::string_view text, Stream& out);
+// Reads the first object of text (from "object" to its own "end") and
+// writes its binary stream to out; answers the length of its text. What
+// follows that "end" is left for the caller.
+size_t FirstObjectTextToBinary(std::string_view text, Stream& out);
 // The binary stream of text in memory, as a string.
 std::string ObjectTextToBinaryString(std::string_view text);
 

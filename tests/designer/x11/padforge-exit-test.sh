@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# PadForge ends cleanly: a session with the inspector, the script editor and
+# a caption editor open, driven through XTest on the display as a user
+# drives it (New, the key tool, a click that draws a key, its context menu's
+# "Edit caption...", File > Exit, "No" to the save question), ends with exit
+# status 0 and no report of the sanitizers. Writes a screenshot of the
+# session before the exit into the build folder.
+#   padforge-exit-test.sh <build folder> <source folder>
+set -uo pipefail
+build=$1
+source=$2
+if [ -z "${DISPLAY:-}" ]; then
+  echo "no display: skipped"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/padforge-exit.XXXXXX")
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  QT_QPA_PLATFORM=xcb "$build/tests/designer/padforge_screenshot" "$build/padforge-exit-failure.png"
+  [ -f "$work/err.log" ] && tail -40 "$work/err.log" >&2
+  exit 1
+}
+
+# Waits for a condition (a command), however loaded the machine.
+wait_for() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + ${WAIT_SECONDS:-120}))
+  until "$@"; do
+    [ "$SECONDS" -gt "$deadline" ] && fail "waited in vain for $what"
+    sleep 0.05
+  done
+}
+# The same, answering false instead of failing.
+wait_quietly() {
+  local deadline=$((SECONDS + ${WAIT_SECONDS:-120}))
+  until "$@"; do
+    [ "$SECONDS" -gt "$deadline" ] && return 1
+    sleep 0.05
+  done
+}
+# The program's shown windows (its menus included).
+shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+shown_is() { [ "$(shown)" -eq "$1" ]; }
+running() { kill -0 "$pid" 2>/dev/null; }
+ended() { ! running; }
+
+# PadForge keeps its files beside itself: a copy of its own, with the
+# shipped options and defaults.
+cp "$build/designer/PadForge" "$build/designer/PadForge.opt" "$build/designer/PadForge.def" "$work/"
+mkdir -p "$work/home"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb \
+  LSAN_OPTIONS="suppressions=$source/tests/runtime/x11/lsan.supp" \
+  "$work/PadForge" >"$work/out.log" 2>"$work/err.log" &
+pid=$!
+
+main=""
+find_main() {
+  main=$(xdotool search --onlyvisible --pid "$pid" --name '^Quillon PadForge$' 2>/dev/null | head -1)
+  [ -n "$main" ]
+}
+wait_for "the main window" find_main
+# The splash goes once the main window is shown; keys go to the window
+# with the focus.
+wait_for "the splash to go" shown_is 1
+# The frame's window may be made anew while it starts: it is looked up
+# again each time.
+focused() { find_main && [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$main" ]; }
+wait_for "the main window to have the focus" focused
+base=$(shown)
+
+# Qt takes keys only once it has seen its window get the focus, which the
+# display does not tell: the Tools menu is opened, again if need be, until
+# it shows, and closed.
+menu_shown() { shown_is $((base + 1)); }
+opened=""
+for _ in $(seq 1 60); do
+  xdotool key alt+t
+  if WAIT_SECONDS=2 wait_quietly menu_shown; then
+    opened=1
+    break
+  fi
+done
+[ -n "$opened" ] || fail "the Tools menu never opened"
+xdotool key Escape
+wait_for "the Tools menu to close" shown_is "$base"
+
+# New; Tools > Key tool; each menu is waited for, so that its keys reach it.
+xdotool key ctrl+n
+xdotool key alt+t
+wait_for "the Tools menu" shown_is $((base + 1))
+xdotool key k
+wait_for "the Tools menu to close" shown_is "$base"
+# A click in the middle of the new keyboard window (beside the inspector,
+# in the frame at its first size) draws a key; its context menu's first
+# item is "Edit caption...".
+find_main || fail "the main window went"
+xdotool mousemove --window "$main" 514 216 click 1
+xdotool mousemove --window "$main" 524 226 click 3
+wait_for "the context menu" shown_is $((base + 1))
+xdotool key Down Return
+wait_for "the context menu to close" shown_is "$base"
+# Still one window shown: the caption editor opened inside the frame.
+QT_QPA_PLATFORM=xcb "$build/tests/designer/padforge_screenshot" "$build/padforge-exit-session.png" ||
+  fail "no screenshot"
+
+# File > Exit, and No to the question about the changed keyboard.
+xdotool key alt+f
+wait_for "the File menu" shown_is $((base + 1))
+xdotool key x
+question() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && return 0
+  done
+  return 1
+}
+wait_for "the save question" question
+xdotool key n
+wait_for "PadForge to end" ended
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "PadForge ended with status $status"
+if grep -q "Sanitizer\|runtime error:" "$work/err.log"; then fail "a sanitizer reported"; fi
+[ -s "$work/PadForge.opt" ] || fail "the options were not written at exit"
+echo "PadForge ended with status 0"
