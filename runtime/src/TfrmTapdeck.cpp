@@ -169,12 +169,16 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   }
 
   settingsLoaded_ = program;
-  if (settingsLoaded_ && s_.registry) runtime::LoadSettings(*s_.registry, *this);
+  if (settingsLoaded_ && s_.registry) {
+    saver_.emplace(*s_.registry, s_.printError);
+    runtime::LoadSettings(*s_.registry, *this);
+  }
   const CmdLinePlacement place = ApplyCommandLine(ParseCommandLine(args), *this);
   if (place.given) {
     position_ = kpAnywhere;
     MoveTo(place.left, place.top);
   }
+  if (saver_) saver_->Start(*this);
   setTimer(TapdeckTimer::Poll, true);
   if (comStart)
     HideKeyboard();
@@ -196,10 +200,14 @@ void TfrmTapdeck::LoadStartKeyboard(const std::string& fileName) {
 
 void TfrmTapdeck::FormDestroy() {
   if (s_.variant == TapdeckVariant::Logon) return;
+  SaveSettingsNow();
+  s_.ports.tray->removeTrayIcon();
+}
+
+void TfrmTapdeck::SaveSettingsNow() {
   // A start that failed before the settings were read has only defaults,
   // which must not replace what the user stored.
-  if (settingsLoaded_ && s_.registry) runtime::SaveSettings(*s_.registry, *this);
-  s_.ports.tray->removeTrayIcon();
+  if (saver_) saver_->Save(*this);
 }
 
 // --- settings ---
@@ -409,6 +417,7 @@ void TfrmTapdeck::runOverlay() {
 // --- timers ---
 
 void TfrmTapdeck::TimerTimer() {
+  if (saver_ && s_.clock) saver_->Poll(*this, s_.clock->now());
   const uintptr_t active = s_.ports.desktop->foregroundWindow();
   if (active != 0 && active != s_.ports.surface->handle()) lastTargetWindow_ = active;
   if (!keyboard_ || !s_.keyboardState) return;

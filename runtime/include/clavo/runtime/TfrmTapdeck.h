@@ -27,6 +27,7 @@
 #include "clavo/runtime/ScriptErrorBox.h"
 #include "clavo/runtime/Screens.h"
 #include "clavo/runtime/SettingsTarget.h"
+#include "clavo/runtime/UserSettings.h"
 #include "clavo/runtime/WindowPorts.h"
 #include "clavo/scripting/ScriptHost.h"
 
@@ -99,6 +100,9 @@ class TfrmTapdeck : public model::TComponent,
   // The destruction step: settings written back (when they were read), the
   // tray icon removed.
   void FormDestroy();
+  // Writes the settings now (when they were read), as the destruction step
+  // does; for an end that skips it. A failure goes to printError.
+  void SaveSettingsNow();
 
   bool Initialized() const { return initialized_; }
   bool SettingsLoaded() const { return settingsLoaded_; }
@@ -220,6 +224,8 @@ class TfrmTapdeck : public model::TComponent,
   TapdeckServices s_;
   bool initialized_ = false;
   bool settingsLoaded_ = false;
+  // Writes the settings as they change; there once they were read.
+  std::optional<SettingsSaver> saver_;
   model::TqnKBKeyboard* keyboard_ = nullptr;  // owned as a component
   scripting::THsScript* hsScript_ = nullptr;  // owned as a component
   scripting::TEventFakerList* fakers_ = nullptr;  // owned as a component
