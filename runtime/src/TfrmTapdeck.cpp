@@ -305,8 +305,14 @@ void TfrmTapdeck::KeyboardLoaded() {
   const std::u16string code = ansiToUtf16(keyboard_->KeyboardScript()->Text());
   std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(keyboard_->ScriptLanguage()));
   // A missing engine does not keep the keyboard from showing; it is worth
-  // a word only when there is script to run.
-  if (problem && !code.empty()) ReportScriptProblem(*problem);
+  // a word only when there is script to run. A client that loads is told
+  // in its answer.
+  if (problem && !code.empty()) {
+    if (clientLoadProblem_)
+      *clientLoadProblem_ = std::move(problem);
+    else
+      ReportScriptProblem(*problem);
+  }
   const Rect b = bounds();
   keyboard_->SetBounds(0, 0, keyboard_->sWidth(), keyboard_->sHeight());
   s_.ports.surface->setBounds({b.Left, b.Top, b.Left + keyboard_->sWidth(), b.Top + keyboard_->sHeight()});
@@ -340,6 +346,16 @@ void TfrmTapdeck::SetKeyboardAsBinary(const std::string& bytes) {
 }
 void TfrmTapdeck::SetKeyboardAsText(const std::string& text) {
   if (initialized_ && s_.files && keyboard_) s_.files->LoadFromTextString(*keyboard_, text);
+}
+
+void TfrmTapdeck::LoadForClient(const std::function<void()>& load) {
+  std::optional<std::string> problem;
+  struct Scope {
+    std::optional<std::string>*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{clientLoadProblem_ = &problem};
+  load();
+  if (problem) throw Exception(*problem);
 }
 
 // --- window ---

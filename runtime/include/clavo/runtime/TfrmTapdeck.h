@@ -151,6 +151,10 @@ class TfrmTapdeck : public model::TComponent,
   std::string GetKeyboardAsText();
   void SetKeyboardAsBinary(const std::string& bytes);
   void SetKeyboardAsText(const std::string& text);
+  // Runs `load` (one of the loads above) for an automation client: a
+  // script language without an engine is then the load's error, raised
+  // once the keyboard is in place, instead of the user's error box.
+  void LoadForClient(const std::function<void()>& load);
 
   // --- window ---
   void ShowKeyboard();
@@ -257,6 +261,8 @@ class TfrmTapdeck : public model::TComponent,
   std::array<int, 3> timerInterval_{kPollInterval, kKeyRepeatInterval, 0};
   ScriptErrorBox errorBox_;
   bool inTimerTick_ = false;
+  // While a client's load runs: the script problem it is to be told.
+  std::optional<std::string>* clientLoadProblem_ = nullptr;
   bool timerProcedureHeld_ = false;
   uintptr_t lastTargetWindow_ = 0;
 };
