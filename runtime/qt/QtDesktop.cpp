@@ -61,6 +61,10 @@ QtDesktop::QtDesktop(LogicRunner run) : run_(std::move(run)) {}
 
 QtDesktop::~QtDesktop() {
   if (messageBox_) delete messageBox_;
+  if (overlay_) {
+    overlay_->disconnect(this);
+    delete overlay_;
+  }
 }
 
 void QtDesktop::openMessageBox(const std::string& text) {
@@ -96,12 +100,18 @@ void QtDesktop::keepMessageBoxOnScreen() {
   messageBox_->move(frame.topLeft());
 }
 
-std::optional<Point> QtDesktop::runPlacementOverlay() {
+void QtDesktop::startPlacementOverlay(std::function<void(std::optional<Point>)> placed) {
   QRect desktop;
   for (QScreen* s : QGuiApplication::screens()) desktop = desktop.united(s->geometry());
-  PlacementOverlay overlay(desktop);
-  overlay.exec();
-  return overlay.point;
+  auto* overlay = new PlacementOverlay(desktop);
+  overlay->setAttribute(Qt::WA_DeleteOnClose);
+  connect(overlay, &QDialog::finished, this, [this, overlay, placed = std::move(placed)] {
+    const std::optional<Point> point = overlay->point;
+    run_([&](TfrmTapdeck&) { placed(point); });
+  });
+  overlay_ = overlay;
+  overlay->show();
+  overlay->activateWindow();
 }
 
 std::optional<std::string> QtDesktop::askKeyboardFile() {

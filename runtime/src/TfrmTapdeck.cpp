@@ -409,23 +409,31 @@ void TfrmTapdeck::BuildPageMenu() {
 
 void TfrmTapdeck::setTimer(TapdeckTimer t, bool enabled) {
   timerEnabled_[size_t(t)] = enabled;
-  s_.ports.surface->setTimer(t, enabled, timerInterval_[size_t(t)]);
+  // While the overlay is up the timers wait; they take their state when it
+  // closes.
+  if (!overlayUp_) s_.ports.surface->setTimer(t, enabled, timerInterval_[size_t(t)]);
 }
 
 void TfrmTapdeck::runOverlay() {
-  // Polling and repeating wait while the user picks a place.
-  const std::array<bool, 3> saved = timerEnabled_;
-  setTimer(TapdeckTimer::Poll, false);
-  setTimer(TapdeckTimer::KeyRepeat, false);
-  setTimer(TapdeckTimer::Keyboard, false);
-  const std::optional<Point> p = s_.ports.desktop->runPlacementOverlay();
+  if (overlayUp_) return;
+  // Polling, repeating and the keyboard's timer wait while the user picks
+  // a place. Nobody waits for the pick: a client that asked for it has its
+  // answer at once.
+  overlayUp_ = true;
+  for (TapdeckTimer t : {TapdeckTimer::Poll, TapdeckTimer::KeyRepeat, TapdeckTimer::Keyboard})
+    s_.ports.surface->setTimer(t, false, timerInterval_[size_t(t)]);
+  s_.ports.desktop->startPlacementOverlay([this](std::optional<Point> p) { PlacementChosen(p); });
+}
+
+void TfrmTapdeck::PlacementChosen(std::optional<Point> p) {
+  if (!overlayUp_) return;
+  overlayUp_ = false;
   if (p) {
     MoveTo(p->X, p->Y);
     SetToTop();
   }
-  setTimer(TapdeckTimer::Poll, true);
-  setTimer(TapdeckTimer::KeyRepeat, saved[size_t(TapdeckTimer::KeyRepeat)]);
-  setTimer(TapdeckTimer::Keyboard, saved[size_t(TapdeckTimer::Keyboard)]);
+  for (TapdeckTimer t : {TapdeckTimer::Poll, TapdeckTimer::KeyRepeat, TapdeckTimer::Keyboard})
+    setTimer(t, timerEnabled_[size_t(t)]);
   // The overlay took the activation; the window typed into gets it back.
   if (lastTargetWindow_ != 0) s_.ports.desktop->activateWindow(lastTargetWindow_);
 }

@@ -112,6 +112,7 @@ TEST_F(Softkeys, PositionsOutOfRangeActAsAnywhereAndAnEqualPositionDoesNothing) 
       const auto overlays = [&] { return std::count(calls.begin(), calls.end(), "overlay"); };
       EXPECT_EQ(window().DragArmed(), mode == 0);
       EXPECT_EQ(overlays(), mode == 1 ? 1 : 0);
+      desktop.closeOverlay(std::nullopt);  // the user pressed Esc
       int32_t got = -9;
       ASSERT_EQ(object.get_Position(&got), S_OK);
       EXPECT_EQ(got, 0);

@@ -168,6 +168,10 @@ class TfrmTapdeck : public model::TComponent,
   void PlaceAtPosition(const std::optional<Rect>& workArea = std::nullopt);
   Rect ClampToDesktop(int x, int y) const;
   void MoveTo(int x, int y);
+  // The click-to-place overlay closed: at the released point, or nothing
+  // (Esc). The timers go on.
+  void PlacementChosen(std::optional<Point> p);
+  bool OverlayUp() const { return overlayUp_; }
   void BuildPageMenu();
 
   // --- timers (the window calls these on each tick) ---
@@ -258,6 +262,7 @@ class TfrmTapdeck : public model::TComponent,
   std::optional<Region> shape_;
   KeyRepeatSchedule repeat_;
   std::array<bool, 3> timerEnabled_{};
+  bool overlayUp_ = false;
   std::array<int, 3> timerInterval_{kPollInterval, kKeyRepeatInterval, 0};
   ScriptErrorBox errorBox_;
   bool inTimerTick_ = false;

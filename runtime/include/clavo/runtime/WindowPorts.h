@@ -6,6 +6,7 @@
 // overlay, the file dialog, starting programs, the active window). The Qt
 // window implements them; the recording fakes stand in for them in tests.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,10 +68,10 @@ class DesktopPort {
   virtual void openMessageBox(const std::string& text) = 0;
   virtual void setMessageBoxText(const std::string& text) = 0;
 
-  // Runs the click-to-place overlay over the whole desktop (modal); the
-  // released point in desktop coordinates, or nothing when it was closed
-  // otherwise.
-  virtual std::optional<Point> runPlacementOverlay() = 0;
+  // Shows the click-to-place overlay over the whole desktop and returns at
+  // once; `placed` gets the released point in desktop coordinates, or
+  // nothing when the overlay was closed otherwise (Esc), once it closes.
+  virtual void startPlacementOverlay(std::function<void(std::optional<Point>)> placed) = 0;
   // The file chosen in the "Open keyboard" dialog; nothing when cancelled.
   virtual std::optional<std::string> askKeyboardFile() = 0;
 
