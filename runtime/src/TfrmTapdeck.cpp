@@ -591,7 +591,11 @@ void TfrmTapdeck::SetPageControlPageName(const std::string& name, const std::str
 void TfrmTapdeck::ShellExecute(const std::string& operation, const std::string& fileName,
                                const std::string& parameters, const std::string& directory) {
   if (!allowExecute_ || fileName.empty()) return;
-  switch (s_.ports.desktop->startProgram(operation, fileName, SplitCommandLine(parameters), directory)) {
+  // Scripts give code-page text; names and arguments leave for the system
+  // in UTF-8.
+  std::vector<std::string> arguments = SplitCommandLine(parameters);
+  for (std::string& a : arguments) a = ansiToUtf8(a);
+  switch (s_.ports.desktop->startProgram(operation, ansiToUtf8(fileName), arguments, ansiToUtf8(directory))) {
     case DesktopPort::StartResult::Started: return;
     case DesktopPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
     case DesktopPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));

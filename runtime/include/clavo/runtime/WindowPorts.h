@@ -76,7 +76,8 @@ class DesktopPort {
   virtual std::optional<std::string> askKeyboardFile() = 0;
 
   // Starts a program with an argument vector (never through a shell); a
-  // file that is no program goes to the desktop's opener. NotFound: neither
+  // file that is no program goes to the desktop's opener. Names, arguments
+  // and folder are UTF-8. NotFound: neither
   // a program nor an opener was found.
   enum class StartResult { Started, NotFound, Failed };
   virtual StartResult startProgram(const std::string& operation, const std::string& file,
