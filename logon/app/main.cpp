@@ -1,7 +1,8 @@
 // clavo-logon: shows the logon keyboard the way a logon component does. It
 // loads libqnClavoDLL.so, calls Execute, dispatches the keyboard window's
-// events until SIGTERM or SIGINT, then calls ShutDown and unloads the
-// library. A display manager's greeter starts it as its on-screen keyboard.
+// events until SIGTERM, SIGINT or SIGHUP, then calls ShutDown and unloads
+// the library. A display manager's greeter starts it as its on-screen
+// keyboard.
 #include <QCoreApplication>
 #include <dlfcn.h>
 #include <poll.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "clavo/platform/ShippedFiles.h"
@@ -24,6 +26,20 @@
 namespace {
 
 constexpr const char* kLibraryName = "libqnClavoDLL.so";
+
+constexpr const char* kUsageText =
+    "Usage: clavo-logon [--help]\n"
+    "Shows the logon keyboard, as a display manager's greeter shows its on-screen\n"
+    "keyboard, until SIGTERM, SIGINT or SIGHUP ends it.\n"
+    "\n"
+    "What it shows comes from the machine settings, the key\n"
+    "HKEY_LOCAL_MACHINE\\Software\\Quillon\\Keyboard\\Logon in\n"
+    "/etc/quillon/machine.reg (CLAVO_REGISTRY_DIR names another folder):\n"
+    "\"Installed\" (non-zero), \"Filename\" (the keyboard file), \"Position\", \"Left\",\n"
+    "\"Top\", \"Blend\", \"Wait\", \"Sound\" and \"TranslateNumPad\". Run as root, it uses\n"
+    "only files that root alone can change.\n"
+    "\n"
+    "  --help  show this text and exit\n";
 
 // The library beside the program or in the installed library folder, else
 // wherever the dynamic linker finds it.
@@ -38,10 +54,11 @@ sigset_t endingSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
-// Waits for SIGTERM or SIGINT (blocked by then): the library showed nothing
+// Waits for an ending signal (blocked by then): the library showed nothing
 // and set up no event loop.
 void waitForSignal() {
   const sigset_t set = endingSignals();
@@ -116,7 +133,12 @@ class ExecuteWatch {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+      std::fputs(kUsageText, stdout);
+      return 0;
+    }
   const std::string path = libraryPath();
   // The library stays mapped after dlclose: Qt keeps pointers into it (meta
   // objects, registered types, its platform plugin's callbacks) for the life

@@ -254,6 +254,26 @@ TEST_F(LogonHost, AsRootFilesOtherUsersCouldChangeShowNothingAndSayWhy) {
   }
 }
 
+// The host as a user tries it from a terminal, with or without a display.
+TEST(LogonHostProgram, HelpPrintsTheUsageAndExits) {
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("clavo-logon-help-" + std::to_string(::getpid()));
+  const pid_t pid = clavo::testing::spawnProgram(TAPDECK_PATH, {"clavo-logon", "--help"},
+                                                 runtime::testing::changedEnvironment({"DISPLAY"}), out.string());
+  ASSERT_NE(pid, 0);
+  const clavo::testing::Ended e = clavo::testing::waitForEnd(pid, std::chrono::seconds(60));
+  if (!e.ended) {
+    ::kill(pid, SIGKILL);
+    clavo::testing::waitForEnd(pid, std::chrono::seconds(20));
+  }
+  ASSERT_TRUE(e.ended) << "clavo-logon --help runs on";
+  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << e.status;
+  const std::string text = readText(out.string());
+  std::filesystem::remove(out);
+  for (const char* says : {"Usage: clavo-logon", "Installed", "Filename", "--help"})
+    EXPECT_NE(text.find(says), std::string::npos) << says << " in:\n" << text;
+}
+
 class LogonHostFiles : public LogonHost {
  protected:
   std::string err() const { return readText((dir_ / "err").string()); }
