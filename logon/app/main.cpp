@@ -1,9 +1,11 @@
 // clavo-logon: shows the logon keyboard the way a logon component does. It
 // loads libqnClavoDLL.so, calls Execute, dispatches the keyboard window's
 // events until SIGTERM, SIGINT or SIGHUP, then calls ShutDown and unloads
-// the library. A display manager's greeter starts it as its on-screen
-// keyboard.
+// the library. When the library shows nothing (no settings, not installed,
+// a refused file), it has said why and the host ends at once. A display
+// manager's greeter starts it as its on-screen keyboard.
 #include <QCoreApplication>
+#include <QVariant>
 #include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <thread>
 
+#include "clavo/logon/LogonSettings.h"
 #include "clavo/platform/ShippedFiles.h"
 #include "clavo/qt/QuitOnSignals.h"
 
@@ -56,14 +59,6 @@ sigset_t endingSignals() {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGHUP);
   return set;
-}
-
-// Waits for an ending signal (blocked by then): the library showed nothing
-// and set up no event loop.
-void waitForSignal() {
-  const sigset_t set = endingSignals();
-  int received = 0;
-  sigwait(&set, &received);
 }
 
 // While Execute runs, the ending signals are blocked (they would end the
@@ -168,14 +163,15 @@ int main(int argc, char** argv) {
     execute();
     pending = watch.finish();
   }
+  QCoreApplication* app = QCoreApplication::instance();
   if (pending != 0) {
     // Asked to end while Execute ran: no loop.
-  } else if (QCoreApplication* app = QCoreApplication::instance()) {
+  } else if (!app || !app->property(clavo::logon::kKeyboardShownProperty).toBool()) {
+    // The library shows nothing and has said why: nothing to wait for.
+  } else {
     clavo::qt::quitOnSignals(app);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     QCoreApplication::exec();
-  } else {
-    waitForSignal();
   }
   shutDown();
   dlclose(library);
