@@ -1,8 +1,11 @@
 // clavo-logon: shows the logon keyboard the way a logon component does. It
 // loads libqnClavoDLL.so, calls Execute, dispatches the keyboard window's
-// events until SIGTERM or SIGINT, then calls ShutDown and unloads the
-// library. A display manager's greeter starts it as its on-screen keyboard.
+// events until SIGTERM, SIGINT or SIGHUP, then calls ShutDown and unloads
+// the library. When the library shows nothing (no settings, not installed,
+// a refused file), it has said why and the host ends at once. A display
+// manager's greeter starts it as its on-screen keyboard.
 #include <QCoreApplication>
+#include <QVariant>
 #include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
@@ -16,14 +19,30 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "clavo/logon/LogonSettings.h"
 #include "clavo/platform/ShippedFiles.h"
 #include "clavo/qt/QuitOnSignals.h"
 
 namespace {
 
 constexpr const char* kLibraryName = "libqnClavoDLL.so";
+
+constexpr const char* kUsageText =
+    "Usage: clavo-logon [--help]\n"
+    "Shows the logon keyboard, as a display manager's greeter shows its on-screen\n"
+    "keyboard, until SIGTERM, SIGINT or SIGHUP ends it.\n"
+    "\n"
+    "What it shows comes from the machine settings, the key\n"
+    "HKEY_LOCAL_MACHINE\\Software\\Quillon\\Keyboard\\Logon in\n"
+    "/etc/quillon/machine.reg (CLAVO_REGISTRY_DIR names another folder):\n"
+    "\"Installed\" (non-zero), \"Filename\" (the keyboard file), \"Position\", \"Left\",\n"
+    "\"Top\", \"Blend\", \"Wait\", \"Sound\" and \"TranslateNumPad\". Run as root, it uses\n"
+    "only files that root alone can change.\n"
+    "\n"
+    "  --help  show this text and exit\n";
 
 // The library beside the program or in the installed library folder, else
 // wherever the dynamic linker finds it.
@@ -38,15 +57,8 @@ sigset_t endingSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
   return set;
-}
-
-// Waits for SIGTERM or SIGINT (blocked by then): the library showed nothing
-// and set up no event loop.
-void waitForSignal() {
-  const sigset_t set = endingSignals();
-  int received = 0;
-  sigwait(&set, &received);
 }
 
 // While Execute runs, the ending signals are blocked (they would end the
@@ -116,7 +128,12 @@ class ExecuteWatch {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+      std::fputs(kUsageText, stdout);
+      return 0;
+    }
   const std::string path = libraryPath();
   // The library stays mapped after dlclose: Qt keeps pointers into it (meta
   // objects, registered types, its platform plugin's callbacks) for the life
@@ -146,14 +163,15 @@ int main() {
     execute();
     pending = watch.finish();
   }
+  QCoreApplication* app = QCoreApplication::instance();
   if (pending != 0) {
     // Asked to end while Execute ran: no loop.
-  } else if (QCoreApplication* app = QCoreApplication::instance()) {
+  } else if (!app || !app->property(clavo::logon::kKeyboardShownProperty).toBool()) {
+    // The library shows nothing and has said why: nothing to wait for.
+  } else {
     clavo::qt::quitOnSignals(app);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     QCoreApplication::exec();
-  } else {
-    waitForSignal();
   }
   shutDown();
   dlclose(library);

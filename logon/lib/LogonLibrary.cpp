@@ -1,6 +1,7 @@
 #include "LogonLibrary.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <xcb/xcb.h>
@@ -103,13 +104,16 @@ Library theLibrary;
 namespace {
 
 // A fresh window with the keyboard the settings name; false when it is not
-// shown: the library did not start, the settings refuse, or a step failed
-// (Execute reports nothing).
-bool showLogonKeyboard(Library& lib) noexcept {
+// shown: the library did not start, the settings refuse, or a step failed.
+// `whyNot` then tells the user why, unless it was said already.
+bool showLogonKeyboard(Library& lib, std::string& whyNot) noexcept {
   try {
     lib.freeWindow();
     lib.KeyboardReady = true;
-    if (!lib.start()) return false;
+    if (!lib.start()) {
+      whyNot = "no X display to show it on";
+      return false;
+    }
     lib.window = std::make_unique<LogonWindow>(*lib.desktop);
     TfrmTapdeck& logic = lib.window->logic;
     logic.HsScript()->SetDialogs(new runtime::QtScriptDialogs);
@@ -121,21 +125,35 @@ bool showLogonKeyboard(Library& lib) noexcept {
     lib.window->widget.attach(&logic);
     runtime::SetFrmTapdeck(&logic);
     model::SetRuntimeKeyboardTimer(&logic);
-    if (!lib.KeyboardReady || !ReadLogonSettings(Registry::instance(), logic, lib.OldGinaPath, ProcessFileTrust))
+    if (!lib.KeyboardReady ||
+        !ReadLogonSettings(Registry::instance(), logic, lib.OldGinaPath, ProcessFileTrust, &whyNot))
       return false;
     logic.KeyboardLoaded();
     logic.ShowKeyboard();
     return true;
+  } catch (const std::exception& e) {
+    whyNot = e.what();
+    return false;
   } catch (...) {
+    whyNot = "it could not be set up";
     return false;
   }
+}
+
+// Tells a host whether the keyboard shows, through the application object.
+void tellHost(bool shown) {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty(kKeyboardShownProperty, shown);
 }
 
 }  // namespace
 
 void CreateLogonKeyboard() {
   Library& lib = theLibrary;
-  if (showLogonKeyboard(lib)) return;
+  std::string whyNot;
+  const bool shown = showLogonKeyboard(lib, whyNot);
+  tellHost(shown);
+  if (shown) return;
+  if (!whyNot.empty()) std::fprintf(stderr, "qnClavoDLL: the logon keyboard is not shown: %s\n", whyNot.c_str());
   lib.KeyboardReady = false;
   lib.freeWindow();
 }

@@ -15,23 +15,41 @@ using runtime::ReadStringSetting;
 namespace {
 
 // The key when its file may be read, it can be opened for reading and it
-// says the logon keyboard is installed.
-bool openInstalled(Registry& registry, RegKey& key, const FileTrust& trust) {
-  if (!trust("the machine settings", registry.filePath(RootKey::LocalMachine))) return false;
-  if (registry.openKey(RootKey::LocalMachine, kLogonKey, KEY_READ, key) != RegResult::Success) return false;
+// says the logon keyboard is installed; else why not (empty when `trust`
+// said it).
+bool openInstalled(Registry& registry, RegKey& key, const FileTrust& trust, std::string& whyNot) {
+  const std::string& file = registry.filePath(RootKey::LocalMachine);
+  if (!trust("the machine settings", file)) return false;
+  if (registry.openKey(RootKey::LocalMachine, kLogonKey, KEY_READ, key) != RegResult::Success) {
+    whyNot = "the machine settings " + file + " have no key HKEY_LOCAL_MACHINE" + kLogonKey;
+    return false;
+  }
   std::optional<int32_t> installed = ReadIntegerSetting(key, "Installed");
-  return installed && *installed != 0;
+  if (installed && *installed != 0) return true;
+  whyNot = "it is not installed (\"Installed\" is 0 or missing in " + file + ")";
+  return false;
 }
 
 }  // namespace
 
 bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::string& oldGinaPath,
-                       const FileTrust& trust) {
+                       const FileTrust& trust, std::string* whyNot) {
+  std::string why;
+  struct Tell {
+    std::string& why;
+    std::string* out;
+    ~Tell() {
+      if (out) *out = why;
+    }
+  } tell{why, whyNot};
   try {
     RegKey key;
-    if (!openInstalled(registry, key, trust)) return false;
+    if (!openInstalled(registry, key, trust, why)) return false;
     std::optional<std::string> value = ReadStringSetting(key, "Filename");
-    if (!value) return false;
+    if (!value) {
+      why = "the machine settings name no keyboard file (\"Filename\")";
+      return false;
+    }
     // Registry text is in the code page; file names are the file system's.
     const std::string file = ansiToUtf8(*value);
     if (!trust("the keyboard file", file)) return false;
@@ -51,9 +69,13 @@ bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::st
     if (auto v = ReadIntegerSetting(key, "Sound")) window.SetSoundOn(*v != 0);
     if (auto v = ReadIntegerSetting(key, "TranslateNumPad")) window.SetTranslateNumPad(*v != 0);
     return true;
-  } catch (...) {
+  } catch (const std::exception& e) {
     // A value of the wrong type, a registry error or a keyboard file that
     // cannot be read: the keyboard is not shown.
+    why = e.what();
+    return false;
+  } catch (...) {
+    why = "the settings cannot be read";
     return false;
   }
 }
@@ -62,7 +84,8 @@ int32_t CopyOriginalGinaPath(Registry& registry, char* buffer, const FileTrust& 
   if (!buffer) return 0;
   try {
     RegKey key;
-    if (!openInstalled(registry, key, trust)) return 0;
+    std::string whyNot;
+    if (!openInstalled(registry, key, trust, whyNot)) return 0;
     std::optional<std::string> path = ReadStringSetting(key, "OldGINA");
     if (!path || path->empty() || path->size() + 1 > kMaxGinaPath) return 0;
     std::memcpy(buffer, path->c_str(), path->size() + 1);

@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
       });
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
-  // SIGINT and SIGTERM end the program through its event loop, so the
-  // settings are written as when the window is closed.
+  // SIGINT, SIGTERM and SIGHUP end the program through its event loop, so
+  // the settings are written as when the window is closed.
   qt::quitOnSignals(&app);
   // The bus connection Qt makes for the tray icon and the window's first
   // show is started now, so that its wait overlaps the keyboard's loading.
@@ -144,6 +144,9 @@ int main(int argc, char** argv) {
     automation.connectToBus();
     desktop.prepareInput();
   });
+  // A lost X connection ends the program without a return from the loop:
+  // the settings are written on the way out all the same.
+  qt::RunAtExit saveAtExit([&tapdeck] { tapdeck.SaveSettingsNow(); });
   bool keepRunning = true;
   try {
     keepRunning = tapdeck.FormCreate(args, switches.comStart);

@@ -123,7 +123,8 @@ DBusAutomationServer::~DBusAutomationServer() {
 
 void DBusAutomationServer::registerServer(bool strict) {
   try {
-    RegisterSoftkeysServer(registry_, programPath_, serviceDir_);
+    RegisterSoftkeysServer(registry_, programPath_, serviceDir_,
+                           strict ? Registration::Explicit : Registration::OnStart);
   } catch (const Exception& e) {
     if (strict) throw;
     // An ordinary start runs on without the registration it could not

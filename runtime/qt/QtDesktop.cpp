@@ -12,8 +12,10 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
+#include "clavo/platform/ShippedFiles.h"
 #include "clavo/scripting/ApplicationExceptions.h"
 
 namespace clavo::runtime {
@@ -61,6 +63,10 @@ QtDesktop::QtDesktop(LogicRunner run) : run_(std::move(run)) {}
 
 QtDesktop::~QtDesktop() {
   if (messageBox_) delete messageBox_;
+  if (overlay_) {
+    overlay_->disconnect(this);
+    delete overlay_;
+  }
 }
 
 void QtDesktop::openMessageBox(const std::string& text) {
@@ -96,18 +102,32 @@ void QtDesktop::keepMessageBoxOnScreen() {
   messageBox_->move(frame.topLeft());
 }
 
-std::optional<Point> QtDesktop::runPlacementOverlay() {
+void QtDesktop::startPlacementOverlay(std::function<void(std::optional<Point>)> placed) {
   QRect desktop;
   for (QScreen* s : QGuiApplication::screens()) desktop = desktop.united(s->geometry());
-  PlacementOverlay overlay(desktop);
-  overlay.exec();
-  return overlay.point;
+  auto* overlay = new PlacementOverlay(desktop);
+  overlay->setAttribute(Qt::WA_DeleteOnClose);
+  connect(overlay, &QDialog::finished, this, [this, overlay, placed = std::move(placed)] {
+    const std::optional<Point> point = overlay->point;
+    run_([&](TfrmTapdeck&) { placed(point); });
+  });
+  overlay_ = overlay;
+  overlay->show();
+  overlay->activateWindow();
 }
 
 std::optional<std::string> QtDesktop::askKeyboardFile() {
+  // Every form the runtime reads in one entry: binary and text keyboards,
+  // keypools and keyboards of versions 1.x and 2.x (told by their content,
+  // so a file chosen under "All files" is read too). The dialog opens
+  // where the shipped keyboards lie.
+  const std::optional<std::string> shipped =
+      FindShippedFile(RunningProgramPath(), "standard.kbt", ShippedKind::Data);
+  const QString folder =
+      shipped ? QString::fromStdString(std::filesystem::path(*shipped).parent_path().string()) : QString();
   const QString file = QFileDialog::getOpenFileName(
-      nullptr, QStringLiteral("Open keyboard"), QString(),
-      QStringLiteral("Keyboard files (*.clavo);;Keyboard text files (*.kbt);;All files (*)"));
+      nullptr, QStringLiteral("Open keyboard"), folder,
+      QStringLiteral("All keyboard files (*.clavo *.kbt *.kbp *.kbd);;All files (*)"));
   if (file.isEmpty()) return std::nullopt;
   return file.toStdString();
 }

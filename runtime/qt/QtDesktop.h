@@ -10,6 +10,7 @@
 #include "clavo/runtime/WindowPorts.h"
 #include "clavo/x11/WindowManagerHints.h"
 
+class QDialog;
 class QMessageBox;
 
 namespace clavo::runtime {
@@ -21,7 +22,7 @@ class QtDesktop final : public QObject, public DesktopPort {
 
   void openMessageBox(const std::string& text) override;
   void setMessageBoxText(const std::string& text) override;
-  std::optional<Point> runPlacementOverlay() override;
+  void startPlacementOverlay(std::function<void(std::optional<Point>)> placed) override;
   std::optional<std::string> askKeyboardFile() override;
   StartResult startProgram(const std::string& operation, const std::string& file,
                            const std::vector<std::string>& arguments, const std::string& directory) override;
@@ -33,6 +34,7 @@ class QtDesktop final : public QObject, public DesktopPort {
 
   LogicRunner run_;
   QPointer<QMessageBox> messageBox_;
+  QPointer<QDialog> overlay_;
   mutable x11::WindowManagerHints hints_;
 };
 

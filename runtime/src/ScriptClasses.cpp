@@ -438,8 +438,9 @@ void TInvKey::RegisterMembers() {
 void TInvSound::RegisterMembers() {
   TInvClavoObj::RegisterMembers();
   AddMethod("loadfromfile", Handler([this](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
-              const std::string file =
-                  GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )");
+              // Scripts name files in the code page; the file system's names are UTF-8.
+              const std::string file = ansiToUtf8(
+                  GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )"));
               auto* sound = dynamic_cast<model::TqnKBSound*>(Object());
               if (sound && fileExists(file)) sound->LoadFromFile(file);
             }));
@@ -453,7 +454,8 @@ void TInvSound::RegisterMembers() {
 void TInvPicture::RegisterMembers() {
   TInvClavoObj::RegisterMembers();
   AddMethod("loadfromfile", Handler([this](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
-              const std::string file = GetStrArg(a, 0, n, "Syntax: Img.LoadFromFile( \"Full path and filename\" )");
+              const std::string file =
+                  ansiToUtf8(GetStrArg(a, 0, n, "Syntax: Img.LoadFromFile( \"Full path and filename\" )"));
               auto* picture = dynamic_cast<model::TPicture*>(Object());
               if (!picture || !fileExists(file)) return;
               const std::string ext = lowerCase(std::filesystem::path(file).extension().string());
@@ -465,7 +467,7 @@ void TInvPicture::RegisterMembers() {
               else if (ext == ".wmf" || ext == ".emf")
                 graphicClass = "TMetafile";
               else
-                throw Exception("Unknown picture file extension (" + escapeControls(ext) + ")");
+                throw Exception("Unknown picture file extension (" + escapeControls(utf8ToAnsi(ext)) + ")");
               picture->SetGraphic(graphicClass, readFile(file, FileKind::Picture));
             }));
 }

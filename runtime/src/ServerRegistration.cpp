@@ -39,7 +39,64 @@ void removeDirIfEmpty(const fs::path& dir) {
   if (fs::is_directory(dir, ec) && fs::is_empty(dir, ec)) fs::remove(dir, ec);
 }
 
+// The user's service file when it names a program that is not there: it
+// could start nothing, and it hides the installed service. One that cannot
+// be read, or names a program that is there, is left as it is.
+void removeStaleServiceFile(const std::string& serviceDir) {
+  const std::string path = ServiceFilePath(serviceDir);
+  std::optional<std::string> text;
+  try {
+    text = readFileIfExists(path, FileKind::Other);
+  } catch (const Exception&) {
+    return;  // not ours to judge
+  }
+  if (!text) return;
+  const std::optional<std::string> program = ServiceFileProgram(*text);
+  std::error_code ec;
+  if (program && !fs::exists(*program, ec) && !ec) fs::remove(path, ec);
+}
+
 }  // namespace
+
+std::optional<std::string> ServiceFileProgram(std::string_view text) {
+  const std::string_view key = "Exec=";
+  size_t at = 0;
+  if (text.substr(0, key.size()) != key) {
+    at = text.find("\nExec=");
+    if (at == std::string_view::npos) return std::nullopt;
+    ++at;
+  }
+  std::string_view value = text.substr(at + key.size());
+  value = value.substr(0, value.find('\n'));
+  // The file's string escapes first, then the first word as a shell reads
+  // it (single quotes keep everything, a backslash the next character).
+  std::string unescaped;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      unescaped += value[i];
+      continue;
+    }
+    const char c = value[++i];
+    unescaped += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 's' ? ' ' : c;
+  }
+  std::string word;
+  for (size_t i = 0; i < unescaped.size(); ++i) {
+    const char c = unescaped[i];
+    if (c == ' ' || c == '\t') break;
+    if (c == '\'') {
+      const size_t close = unescaped.find('\'', i + 1);
+      if (close == std::string::npos) return std::nullopt;
+      word += unescaped.substr(i + 1, close - i - 1);
+      i = close;
+    } else if (c == '\\' && i + 1 < unescaped.size()) {
+      word += unescaped[++i];
+    } else {
+      word += c;
+    }
+  }
+  if (word.empty()) return std::nullopt;
+  return word;
+}
 
 std::string DefaultServiceDir() {
   const std::string data = userDataHome();
@@ -81,7 +138,8 @@ std::string ServiceFileText(const std::string& programPath) {
 
 std::string ServiceFilePath(const std::string& serviceDir) { return (fs::path(serviceDir) / kServiceFileName).string(); }
 
-void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, const std::string& serviceDir) {
+void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, const std::string& serviceDir,
+                            Registration how) {
   const std::string clsid = CLSID_qnSoftkeys.toString();
   const std::string libid = LIBID_Clavo.toString();
   const std::string version(kVersion);
@@ -110,6 +168,10 @@ void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, 
     check(batch.commit(), registry.filePath(RootKey::ClassesRoot));
   }
   if (serviceDir.empty()) return;  // no home: the bus finds no service of this user
+  if (how == Registration::OnStart) {
+    removeStaleServiceFile(serviceDir);
+    return;
+  }
   std::error_code ec;
   fs::create_directories(serviceDir, ec);
   if (ec) throw Exception("Cannot register the automation server: " + serviceDir + ": " + ec.message());

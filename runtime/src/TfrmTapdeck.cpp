@@ -169,12 +169,16 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   }
 
   settingsLoaded_ = program;
-  if (settingsLoaded_ && s_.registry) runtime::LoadSettings(*s_.registry, *this);
+  if (settingsLoaded_ && s_.registry) {
+    saver_.emplace(*s_.registry, s_.printError);
+    runtime::LoadSettings(*s_.registry, *this);
+  }
   const CmdLinePlacement place = ApplyCommandLine(ParseCommandLine(args), *this);
   if (place.given) {
     position_ = kpAnywhere;
     MoveTo(place.left, place.top);
   }
+  if (saver_) saver_->Start(*this);
   setTimer(TapdeckTimer::Poll, true);
   if (comStart)
     HideKeyboard();
@@ -196,10 +200,14 @@ void TfrmTapdeck::LoadStartKeyboard(const std::string& fileName) {
 
 void TfrmTapdeck::FormDestroy() {
   if (s_.variant == TapdeckVariant::Logon) return;
+  SaveSettingsNow();
+  s_.ports.tray->removeTrayIcon();
+}
+
+void TfrmTapdeck::SaveSettingsNow() {
   // A start that failed before the settings were read has only defaults,
   // which must not replace what the user stored.
-  if (settingsLoaded_ && s_.registry) runtime::SaveSettings(*s_.registry, *this);
-  s_.ports.tray->removeTrayIcon();
+  if (saver_) saver_->Save(*this);
 }
 
 // --- settings ---
@@ -297,8 +305,14 @@ void TfrmTapdeck::KeyboardLoaded() {
   const std::u16string code = ansiToUtf16(keyboard_->KeyboardScript()->Text());
   std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(keyboard_->ScriptLanguage()));
   // A missing engine does not keep the keyboard from showing; it is worth
-  // a word only when there is script to run.
-  if (problem && !code.empty()) ReportScriptProblem(*problem);
+  // a word only when there is script to run. A client that loads is told
+  // in its answer.
+  if (problem && !code.empty()) {
+    if (clientLoadProblem_)
+      *clientLoadProblem_ = std::move(problem);
+    else
+      ReportScriptProblem(*problem);
+  }
   const Rect b = bounds();
   keyboard_->SetBounds(0, 0, keyboard_->sWidth(), keyboard_->sHeight());
   s_.ports.surface->setBounds({b.Left, b.Top, b.Left + keyboard_->sWidth(), b.Top + keyboard_->sHeight()});
@@ -332,6 +346,16 @@ void TfrmTapdeck::SetKeyboardAsBinary(const std::string& bytes) {
 }
 void TfrmTapdeck::SetKeyboardAsText(const std::string& text) {
   if (initialized_ && s_.files && keyboard_) s_.files->LoadFromTextString(*keyboard_, text);
+}
+
+void TfrmTapdeck::LoadForClient(const std::function<void()>& load) {
+  std::optional<std::string> problem;
+  struct Scope {
+    std::optional<std::string>*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{clientLoadProblem_ = &problem};
+  load();
+  if (problem) throw Exception(*problem);
 }
 
 // --- window ---
@@ -385,23 +409,31 @@ void TfrmTapdeck::BuildPageMenu() {
 
 void TfrmTapdeck::setTimer(TapdeckTimer t, bool enabled) {
   timerEnabled_[size_t(t)] = enabled;
-  s_.ports.surface->setTimer(t, enabled, timerInterval_[size_t(t)]);
+  // While the overlay is up the timers wait; they take their state when it
+  // closes.
+  if (!overlayUp_) s_.ports.surface->setTimer(t, enabled, timerInterval_[size_t(t)]);
 }
 
 void TfrmTapdeck::runOverlay() {
-  // Polling and repeating wait while the user picks a place.
-  const std::array<bool, 3> saved = timerEnabled_;
-  setTimer(TapdeckTimer::Poll, false);
-  setTimer(TapdeckTimer::KeyRepeat, false);
-  setTimer(TapdeckTimer::Keyboard, false);
-  const std::optional<Point> p = s_.ports.desktop->runPlacementOverlay();
+  if (overlayUp_) return;
+  // Polling, repeating and the keyboard's timer wait while the user picks
+  // a place. Nobody waits for the pick: a client that asked for it has its
+  // answer at once.
+  overlayUp_ = true;
+  for (TapdeckTimer t : {TapdeckTimer::Poll, TapdeckTimer::KeyRepeat, TapdeckTimer::Keyboard})
+    s_.ports.surface->setTimer(t, false, timerInterval_[size_t(t)]);
+  s_.ports.desktop->startPlacementOverlay([this](std::optional<Point> p) { PlacementChosen(p); });
+}
+
+void TfrmTapdeck::PlacementChosen(std::optional<Point> p) {
+  if (!overlayUp_) return;
+  overlayUp_ = false;
   if (p) {
     MoveTo(p->X, p->Y);
     SetToTop();
   }
-  setTimer(TapdeckTimer::Poll, true);
-  setTimer(TapdeckTimer::KeyRepeat, saved[size_t(TapdeckTimer::KeyRepeat)]);
-  setTimer(TapdeckTimer::Keyboard, saved[size_t(TapdeckTimer::Keyboard)]);
+  for (TapdeckTimer t : {TapdeckTimer::Poll, TapdeckTimer::KeyRepeat, TapdeckTimer::Keyboard})
+    setTimer(t, timerEnabled_[size_t(t)]);
   // The overlay took the activation; the window typed into gets it back.
   if (lastTargetWindow_ != 0) s_.ports.desktop->activateWindow(lastTargetWindow_);
 }
@@ -409,6 +441,7 @@ void TfrmTapdeck::runOverlay() {
 // --- timers ---
 
 void TfrmTapdeck::TimerTimer() {
+  if (saver_ && s_.clock) saver_->Poll(*this, s_.clock->now());
   const uintptr_t active = s_.ports.desktop->foregroundWindow();
   if (active != 0 && active != s_.ports.surface->handle()) lastTargetWindow_ = active;
   if (!keyboard_ || !s_.keyboardState) return;
@@ -558,7 +591,11 @@ void TfrmTapdeck::SetPageControlPageName(const std::string& name, const std::str
 void TfrmTapdeck::ShellExecute(const std::string& operation, const std::string& fileName,
                                const std::string& parameters, const std::string& directory) {
   if (!allowExecute_ || fileName.empty()) return;
-  switch (s_.ports.desktop->startProgram(operation, fileName, SplitCommandLine(parameters), directory)) {
+  // Scripts give code-page text; names and arguments leave for the system
+  // in UTF-8.
+  std::vector<std::string> arguments = SplitCommandLine(parameters);
+  for (std::string& a : arguments) a = ansiToUtf8(a);
+  switch (s_.ports.desktop->startProgram(operation, ansiToUtf8(fileName), arguments, ansiToUtf8(directory))) {
     case DesktopPort::StartResult::Started: return;
     case DesktopPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
     case DesktopPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));

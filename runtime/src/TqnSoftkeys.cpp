@@ -62,7 +62,7 @@ void putEdge(TfrmTapdeck& w, std::int32_t value, int current, void (TfrmTapdeck:
 }  // namespace
 
 HRESULT TqnSoftkeys::LoadKeyboard(const std::u16string& a1) {
-  return serve([&](TfrmTapdeck& w) { w.SetKeyboardFile(fileName(a1)); });
+  return serve([&](TfrmTapdeck& w) { w.LoadForClient([&] { w.SetKeyboardFile(fileName(a1)); }); });
 }
 HRESULT TqnSoftkeys::get_ActivePageIndex(std::int32_t* Value) {
   return serve([&](TfrmTapdeck& w) { *Value = w.PageIndex(); });
@@ -170,8 +170,10 @@ HRESULT TqnSoftkeys::get_KeyboardAsBinary(std::string* Value) {
 }
 HRESULT TqnSoftkeys::put_KeyboardAsBinary(const std::string& a1) {
   return serve([&](TfrmTapdeck& w) {
-    w.SetKeyboardAsBinary(a1);
-    w.SetKeyboardFile(std::string());
+    w.LoadForClient([&] {
+      w.SetKeyboardAsBinary(a1);
+      w.SetKeyboardFile(std::string());
+    });
   });
 }
 HRESULT TqnSoftkeys::get_KeyboardAsText(std::u16string* Value) {
@@ -179,8 +181,10 @@ HRESULT TqnSoftkeys::get_KeyboardAsText(std::u16string* Value) {
 }
 HRESULT TqnSoftkeys::put_KeyboardAsText(const std::u16string& a1) {
   return serve([&](TfrmTapdeck& w) {
-    w.SetKeyboardAsText(narrow(a1));
-    w.SetKeyboardFile(std::string());
+    w.LoadForClient([&] {
+      w.SetKeyboardAsText(narrow(a1));
+      w.SetKeyboardFile(std::string());
+    });
   });
 }
 HRESULT TqnSoftkeys::get_KeyboardFile(std::u16string* Value) {

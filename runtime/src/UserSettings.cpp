@@ -86,6 +86,10 @@ constexpr auto kSavedValues = [] {
   return all;
 }();
 
+constexpr size_t kStoredCount = size_t(std::count_if(kSavedValues.begin(), kSavedValues.end(),
+                                                   [](const SavedValue& v) { return v.place > 0; }));
+static_assert(kStoredCount == std::tuple_size_v<SavedSettings>);
+
 // Every stored value has its own place, counted from 1.
 static_assert([] {
   int next = 1;
@@ -108,17 +112,57 @@ void LoadSettings(Registry& registry, SettingsTarget& t) {
 #undef CLAVO_LOAD_SETTING
 }
 
-void SaveSettings(Registry& registry, const SettingsTarget& t) {
+RegResult SaveSettings(Registry& registry, const SettingsTarget& t) {
   // One pass is one write of the file: programs ending together never mix
   // their values, and a program killed during the save leaves the old
   // values or the new ones.
   RegistryBatch batch(registry);
   RegKey key;
-  if (registry.createKey(RootKey::CurrentUser, kSettingsKey, KEY_ALL_ACCESS, key) != RegResult::Success) return;
+  if (RegResult r = registry.createKey(RootKey::CurrentUser, kSettingsKey, KEY_ALL_ACCESS, key);
+      r != RegResult::Success)
+    return r;
   std::optional<int32_t> store;
-  if (!TryReadIntegerSetting(key, "StoreSettings", store) || (store && *store == 0)) return;
+  // A "StoreSettings" of another type reads as a refusal, as 0 does: the
+  // user's choice, not a failure.
+  if (!TryReadIntegerSetting(key, "StoreSettings", store) || (store && *store == 0)) return RegResult::Success;
   for (const SavedValue& v : kSavedValues)
-    if (v.place > 0 && key.setDword(v.name, v.dword(t)) != RegResult::Success) return;
+    if (v.place > 0)
+      if (RegResult r = key.setDword(v.name, v.dword(t)); r != RegResult::Success) return r;
+  return batch.commit();
+}
+
+SavedSettings SavedSettingValues(const SettingsTarget& t) {
+  SavedSettings values{};
+  size_t i = 0;
+  for (const SavedValue& v : kSavedValues)
+    if (v.place > 0) values[i++] = v.dword(t);
+  return values;
+}
+
+SettingsSaver::SettingsSaver(Registry& registry, std::function<void(const std::string&)> report,
+                             std::chrono::milliseconds quiet)
+    : registry_(registry), report_(std::move(report)), quiet_(quiet) {}
+
+void SettingsSaver::Start(const SettingsTarget& t) { written_ = seen_ = SavedSettingValues(t); }
+
+void SettingsSaver::Poll(const SettingsTarget& t, std::chrono::milliseconds now) {
+  const SavedSettings values = SavedSettingValues(t);
+  if (values != seen_) {
+    seen_ = values;
+    seenSince_ = now;
+    return;
+  }
+  if (values != written_ && now - seenSince_ >= quiet_) write(values, t);
+}
+
+void SettingsSaver::Save(const SettingsTarget& t) { write(SavedSettingValues(t), t); }
+
+void SettingsSaver::write(const SavedSettings& values, const SettingsTarget& t) {
+  // A failed write is not tried again until the values change: the user
+  // hears of it once, and the end of the program tries once more.
+  written_ = seen_ = values;
+  if (SaveSettings(registry_, t) != RegResult::Success && report_)
+    report_("cannot write the settings to " + registry_.filePath(RootKey::CurrentUser));
 }
 
 }  // namespace clavo::runtime

@@ -182,6 +182,22 @@ TEST_F(SoftkeysOverTheBus, WindowMembersActOnTheRuntimesWindow) {
   EXPECT_GT(wait, 0u);
 }
 
+TEST_F(SoftkeysOverTheBus, ClickToPlaceAnswersAtOnceWhileTheOverlayWaitsForTheUser) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  ASSERT_EQ(tapdeck->put_MoveMode(1), S_OK);
+  // Nobody clicks: within the call's timeout the answer comes all the same,
+  // for 0 and for a value out of range, which acts as 0.
+  for (std::int32_t position : {0, 99}) {
+    SCOPED_TRACE(position);
+    ASSERT_EQ(tapdeck->put_Position(5), S_OK);
+    EXPECT_EQ(tapdeck->put_Position(position), S_OK);
+    std::int32_t got = -1;
+    EXPECT_EQ(tapdeck->get_Position(&got), S_OK);
+    EXPECT_EQ(got, 0);
+  }
+}
+
 TEST_F(SoftkeysOverTheBus, HostileCallsLeaveTheRuntimeServing) {
   auto tapdeck = create();
   ASSERT_TRUE(tapdeck);

@@ -6,7 +6,8 @@
 # private session bus that knows only the installed services, the installed
 # Tapdeck started from its desktop entry with the installed keyboard, outside
 # the source and build folders, ended with SIGTERM, and started again by bus
-# activation through the installed service file.
+# activation through the installed service file, also after a start of the
+# build's own Tapdeck.
 #   tests/install/install-test.sh BUILD-DIR SOURCE-DIR
 # CLAVO_BINDIR, CLAVO_LIBDIR, CLAVO_DATADIR and CLAVO_MANDIR name the install
 # folders (default bin, lib, share, share/man).
@@ -62,17 +63,47 @@ exec_args() {
 
 # --- on the private bus (the script runs itself there) ----------------------
 
+# The process that owns a bus name, or nothing.
+name_owner_pid() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p'
+}
+
 on_bus() {
-  # Bus activation first, while the bus knows only the installed service
-  # file: the bus starts the installed Tapdeck for a client (which writes
-  # its own registration, naming itself, as every start does); it ends when
-  # the client (gdbus) leaves.
-  local reply registered
+  # The build's own Tapdeck first, as scripts/run.sh starts it before an
+  # install: it shows, ends, and leaves the bus to the installed service.
+  "$build/runtime/Tapdeck" 2>"$work/build.err" &
+  local built=$!
+  find_built() { [ -n "$(xdotool search --pid "$built" --name '^Tapdeck 3\.0$' 2>/dev/null)" ]; }
+  eventually find_built || {
+    kill -TERM "$built"
+    cat "$work/build.err" >&2
+    fail "the build's Tapdeck showed no window"
+  }
+  kill -TERM "$built"
+  wait "$built"
+  [ ! -e "$XDG_DATA_HOME/dbus-1/services/Clavo.qnSoftkeys.service" ] ||
+    fail "a start of the build registered it with the bus: $(cat "$XDG_DATA_HOME/dbus-1/services/Clavo.qnSoftkeys.service")"
+  # Started by its name, the bus's service is the installed Tapdeck.
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.StartServiceByName Clavo.qnSoftkeys 0 >"$work/activation.log" 2>&1 || {
+    cat "$work/activation.log" >&2
+    fail "the bus could not start Clavo.qnSoftkeys"
+  }
+  local started
+  started=$(name_owner_pid Clavo.qnSoftkeys)
+  [ -n "$started" ] || fail "no program owns Clavo.qnSoftkeys after its start"
+  [ "$(readlink "/proc/$started/exe")" = "$prefix/$bindir/Tapdeck" ] ||
+    fail "the bus started $(readlink "/proc/$started/exe")"
+  kill -TERM "$started"
+  eventually no_installed_tapdeck || fail "the Tapdeck the bus started did not end on SIGTERM"
+
+  # Bus activation for a client: the bus starts the installed Tapdeck, which
+  # ends when the client (gdbus) leaves.
+  local reply
   reply=$(gdbus call --session --dest Clavo.qnSoftkeys --object-path /ClassObject \
     --method Clavo.IClassFactory.CreateInstance 2>&1)
   [ "$reply" = "(objectpath '/qnSoftkeys',)" ] || fail "CreateInstance answered: $reply"
-  registered=$(sed -n 's/^Exec=//p' "$XDG_DATA_HOME/dbus-1/services/Clavo.qnSoftkeys.service")
-  [ "$registered" = "'$prefix/$bindir/Tapdeck' -Embedding" ] || fail "the bus started $registered"
   if ! eventually no_installed_tapdeck; then
     for pid in $(installed_tapdecks); do kill -TERM "$pid"; done
     fail "the Tapdeck the bus started kept running after its client left"
@@ -128,7 +159,7 @@ on_bus() {
 }
 
 if [ "${1:-}" = "--on-bus" ]; then
-  work=$2 prefix=$3
+  work=$2 prefix=$3 build=$4
   on_bus
   exit 0
 fi
@@ -228,5 +259,5 @@ mkdir -p "$work/data" "$work/config" "$work/registry"
 mkdir -m 700 "$work/run"
 XDG_DATA_DIRS="$prefix/$datadir" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
   XDG_RUNTIME_DIR="$work/run" CLAVO_REGISTRY_DIR="$work/registry" QT_QPA_PLATFORM=xcb \
-  dbus-run-session -- "$BASH" "$0" --on-bus "$work" "$prefix" || exit 1
+  dbus-run-session -- "$BASH" "$0" --on-bus "$work" "$prefix" "$build" || exit 1
 echo "install-test: installed into $prefix and checked"

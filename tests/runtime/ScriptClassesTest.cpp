@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ScriptFixtures.h"
+#include "WaveBuilder.h"
 #include "TapdeckFixture.h"
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/keyboard/Indicator.h"
@@ -10,6 +13,7 @@
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/platform/Stream.h"
 #include "clavo/scripting/DispatchWrapper.h"
 #include "clavo/scripting/EventFakerList.h"
 #include "clavo/scripting/VariantArgs.h"
@@ -128,6 +132,27 @@ TEST_F(ScriptClasses, ShellExecuteNeedsFourArgumentsAndAllowExecute) {
   EXPECT_EQ(st::errorOf(clavo.get(), u"ShellExecute", com::DISPATCH_METHOD, document), "File not found: notes.pdf");
   desktop.startResult = DesktopPort::StartResult::Failed;
   EXPECT_EQ(st::errorOf(clavo.get(), u"ShellExecute", com::DISPATCH_METHOD, document), "Cannot start notes.pdf");
+}
+
+TEST_F(ScriptClasses, NamesAndArgumentsFromScriptsLeaveForTheSystemInUtf8) {
+  // Scripts hold "é" as the code page's byte; the file system and programs
+  // take it as UTF-8.
+  const std::string e = "\xC3\xA9";
+  const std::filesystem::path wave = dir / ("cl" + e + ".wav");
+  writeFileAtomic(wave.string(), clavo::testing::pcmWave(1, 8000, 8, 80));
+  auto sound = ObjectToDispatch(kb->KeySound());
+  ASSERT_EQ(st::call(sound.get(), u"LoadFromFile", {Variant(utf8ToUtf16(wave.string()))}), com::S_OK);
+  EXPECT_FALSE(kb->KeySound()->Data().empty());
+
+  window().SetAllowExecute(true);
+  ASSERT_EQ(st::call(clavo.get(), u"ShellExecute",
+                     {Variant(u"open"), Variant(u"caf\u00e9"), Variant(u"\u00e9t\u00e9 \"a \u00e9\""),
+                      Variant(u"/tmp/d\u00e9j\u00e0")}),
+            com::S_OK);
+  ASSERT_EQ(desktop.started.size(), 1u);
+  EXPECT_EQ(desktop.started[0].file, "caf" + e);
+  EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{e + "t" + e, "a " + e}));
+  EXPECT_EQ(desktop.started[0].directory, "/tmp/d" + e + "j\xC3\xA0");
 }
 
 TEST_F(ScriptClasses, GetIndStateByNumberFirstThenByName) {

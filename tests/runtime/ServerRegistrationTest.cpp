@@ -65,6 +65,43 @@ TEST_F(ServerRegistration, WritesTheClassProgIdLibraryAndServiceFile) {
             "[D-BUS Service]\nName=Clavo.qnSoftkeys\nExec=/opt/clavo/bin/Tapdeck -Embedding\n");
 }
 
+TEST_F(ServerRegistration, AStartWritesNoServiceFileAndRemovesOneNamingAProgramGone) {
+  const std::string file = services + "/Clavo.qnSoftkeys.service";
+  // Another program that is there, with every character the file escapes.
+  const fs::path other = dir / "it's a \\ folder\nwith\ttabs" / "Tapdeck";
+  fs::create_directories(other.parent_path());
+  writeFileAtomic(other.string(), "");
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;  // the user's service file
+    bool kept;
+  } cases[] = {
+      {"none", std::nullopt, false},
+      {"one naming a program gone", ServiceFileText("/gone/Tapdeck"), false},
+      {"one naming another program", ServiceFileText(other.string()), true},
+      {"one without an Exec line", std::string("[D-BUS Service]\nName=Clavo.qnSoftkeys\n"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(services);
+    if (c.before) {
+      fs::create_directories(services);
+      writeFileAtomic(file, *c.before);
+    }
+    RegisterSoftkeysServer(*registry, "/opt/clavo/bin/Tapdeck", services, Registration::OnStart);
+    EXPECT_EQ(value("CLSID\\{8C34E7D4-F40D-11D3-86BB-0040F6348111}\\LocalServer32"), "/opt/clavo/bin/Tapdeck");
+    EXPECT_EQ(fs::exists(file), c.kept);
+    if (c.kept) EXPECT_EQ(readFile(file), *c.before);
+  }
+}
+
+TEST_F(ServerRegistration, TheProgramIsReadBackFromTheServiceFile) {
+  for (const std::string program : {"/opt/Tapdeck", "/x/it's", "/x/a\\b", "/x/a\nb\tc\rd", "/home/a b/Tapdeck"})
+    EXPECT_EQ(ServiceFileProgram(ServiceFileText(program)), program) << program;
+  EXPECT_EQ(ServiceFileProgram("[D-BUS Service]\nName=Clavo.qnSoftkeys\n"), std::nullopt);
+  EXPECT_EQ(ServiceFileProgram("Exec='/unclosed -Embedding\n"), std::nullopt);
+}
+
 TEST_F(ServerRegistration, PathsThatACommandLineWouldSplitAreQuoted) {
   EXPECT_EQ(QuotedProgramPath("/usr/bin/Tapdeck"), "/usr/bin/Tapdeck");
   EXPECT_EQ(QuotedProgramPath("/home/a b/Tapdeck"), "'/home/a b/Tapdeck'");

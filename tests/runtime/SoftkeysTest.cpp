@@ -13,6 +13,7 @@
 #include "clavo/platform/Stream.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/runtime/TqnSoftkeys.h"
+#include "clavo/model/stream/TextForm.h"
 
 namespace clavo::runtime::testing {
 namespace {
@@ -111,6 +112,7 @@ TEST_F(Softkeys, PositionsOutOfRangeActAsAnywhereAndAnEqualPositionDoesNothing) 
       const auto overlays = [&] { return std::count(calls.begin(), calls.end(), "overlay"); };
       EXPECT_EQ(window().DragArmed(), mode == 0);
       EXPECT_EQ(overlays(), mode == 1 ? 1 : 0);
+      desktop.closeOverlay(std::nullopt);  // the user pressed Esc
       int32_t got = -9;
       ASSERT_EQ(object.get_Position(&got), S_OK);
       EXPECT_EQ(got, 0);
@@ -271,6 +273,37 @@ TEST_F(Softkeys, AFailedLoadAnswersUnexpectedWithTheLoadersMessageAndKeepsTheKey
   ASSERT_EQ(object.get_KeyboardFile(&name), S_OK);
   EXPECT_EQ(name, wide(bad));
   EXPECT_EQ(object.LoadKeyboard(wide(bad)), S_OK);
+}
+
+TEST_F(Softkeys, ALoadWhoseScriptLanguageHasNoEngineAnswersTheErrorAndShowsTheKeyboard) {
+  const std::string text = "object K: TqnKBKeyboard\n  sWidth = 140\n  sHeight = 40\n  ScriptLanguage = 'JScript'\n"
+                           "  KeyboardScript.Strings = (\n    'function f() {}')\nend\n";
+  const std::string file = (dir / "jscript.kbt").string();
+  writeFileAtomic(file, text);
+  const std::string expected = "This computer doesn't support the scripting language JScript";
+  struct Case {
+    const char* what;
+    std::function<com::HRESULT()> call;
+    std::u16string keyboardFile;  // the name kept after the load
+  } cases[] = {
+      {"text", [&] { return object.put_KeyboardAsText(wide(text)); }, u""},
+      {"binary", [&] { return object.put_KeyboardAsBinary(model::ObjectTextToBinaryString(text)); }, u""},
+      {"file", [&] { return object.LoadKeyboard(wide(file)); }, wide(file)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(object.put_KeyboardAsText(wide(keyboardText(90))), S_OK);
+    EXPECT_EQ(c.call(), E_UNEXPECTED);
+    const auto e = takeError();
+    EXPECT_EQ(e.source, u"Clavo.qnSoftkeys");
+    EXPECT_EQ(e.description.substr(0, expected.size()), wide(expected)) << utf16ToAnsi(e.description);
+    // The keyboard itself is in place, and the client, not a box, is told.
+    EXPECT_EQ(width(), 140);
+    EXPECT_TRUE(desktop.boxes.empty());
+    std::u16string name;
+    ASSERT_EQ(object.get_KeyboardFile(&name), S_OK);
+    EXPECT_EQ(name, c.keyboardFile);
+  }
 }
 
 }  // namespace

@@ -103,11 +103,14 @@ TEST_F(TapdeckStart, CancellingTheOpenDialogEndsTheProgram) {
 
 TEST_F(TapdeckStart, ClickToPlaceRunsOnlyWhenTheModeComesFirst) {
   makeWindow();
-  desktop.overlayPoint = Point{300, 200};
   ASSERT_TRUE(start({"-mc", "-p0"}));
   EXPECT_LT(indexOf(calls, "overlay"), indexOf(calls, "show"));
-  // Polling, repeating and the keyboard timer wait while the overlay is up.
+  // Polling, repeating and the keyboard timer wait while the overlay is up,
+  // also when the start goes on meanwhile.
   EXPECT_EQ(desktop.overlayTimersSeen, (std::array<bool, 3>{false, false, false}));
+  ASSERT_TRUE(desktop.overlayUp());
+  EXPECT_FALSE(surface.timerEnabled[size_t(TapdeckTimer::Poll)]);
+  desktop.closeOverlay(Point{300, 200});
   EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Poll)]);
   EXPECT_EQ(surface.rect.Left, 300);
   EXPECT_EQ(surface.rect.Top, 200);
@@ -142,8 +145,42 @@ TEST_F(TapdeckWindow, TheOverlayGivesTheActivationBackToTheTarget) {
   desktop.foreground = 7;  // the overlay's own
   window().SetMoveMode(mmClick);
   window().SetPosition(uint8_t(kpAnywhere));
+  EXPECT_FALSE(called(calls, "activate 42"));
+  desktop.closeOverlay(std::nullopt);
   EXPECT_TRUE(called(calls, "activate 42"));
   EXPECT_EQ(desktop.foreground, 42u);
+}
+
+TEST_F(TapdeckWindow, ClickToPlaceReturnsAtOnceAndPlacesWhenTheOverlayCloses) {
+  ASSERT_TRUE(start({"-p1"}));
+  const Rect before = surface.rect;
+  window().SetMoveMode(mmClick);
+  window().SetPosition(uint8_t(kpAnywhere));
+  ASSERT_TRUE(desktop.overlayUp());
+  EXPECT_TRUE(window().OverlayUp());
+  // Asked again while it is up: no second overlay.
+  window().SetPosition(uint8_t(kpUpperLeft));
+  window().SetPosition(uint8_t(kpAnywhere));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "overlay"), 1);
+  // A key repeat started meanwhile waits for the overlay too.
+  window().StartKeyRepeat();
+  EXPECT_EQ(surface.timerEnabled, (std::array<bool, 3>{false, false, false}));
+  struct Case {
+    std::optional<Point> released;
+    Point at;
+  } cases[] = {{std::nullopt, {before.Left, before.Top}}, {Point{300, 200}, {300, 200}}};
+  for (const Case& c : cases) {
+    if (!desktop.overlayUp()) {
+      window().SetPosition(uint8_t(kpUpperLeft));
+      window().SetPosition(uint8_t(kpAnywhere));
+    }
+    ASSERT_TRUE(desktop.overlayUp());
+    desktop.closeOverlay(c.released);
+    EXPECT_FALSE(window().OverlayUp());
+    EXPECT_EQ((Point{surface.rect.Left, surface.rect.Top}), c.at);
+    EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Poll)]);
+    EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
+  }
 }
 
 TEST_F(TapdeckWindow, AMoveableKeyboardAskedToMoveByClickStaysMoveable) {

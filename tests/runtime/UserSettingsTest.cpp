@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "clavo/platform/Stream.h"
 
@@ -156,6 +159,57 @@ TEST_F(UserSettingsTest, StoreSettingsZeroKeepsTheStoredValues) {
     EXPECT_EQ(v, c.store);
     ASSERT_EQ(registry_->deleteKey(RootKey::CurrentUser, kSettingsKey), RegResult::Success);
   }
+}
+
+TEST_F(UserSettingsTest, ASaverWritesAChangeOnceItHasKeptStill) {
+  using std::chrono::milliseconds;
+  FakeSettingsTarget t;
+  SettingsSaver saver(*registry_, nullptr, milliseconds(1000));
+  saver.Start(t);
+  struct Step {
+    int at;
+    int blend;  // the value the target holds before the poll
+    std::optional<uint32_t> stored;
+  } steps[] = {
+      {0, 255, std::nullopt},   // nothing changed since the start
+      {100, 100, std::nullopt}, // a change is seen
+      {900, 100, std::nullopt},
+      {1050, 120, std::nullopt},  // changed again: the wait starts over
+      {2000, 120, std::nullopt},
+      {2050, 120, 120u},  // still for a whole second
+  };
+  for (const Step& s : steps) {
+    t.values.Blend = s.blend;
+    saver.Poll(t, milliseconds(s.at));
+    RegKey k;
+    const bool exists = registry_->openKey(RootKey::CurrentUser, kSettingsKey, KEY_READ, k) == RegResult::Success;
+    EXPECT_EQ(exists ? k.readDword("Alpha") : std::nullopt, s.stored) << "at " << s.at;
+  }
+  // Values written are not written again: another program's value stays.
+  ASSERT_EQ(key().setDword("Alpha", 7), RegResult::Success);
+  saver.Poll(t, milliseconds(9000));
+  EXPECT_EQ(key().readDword("Alpha"), 7u);
+  // The end writes whatever the values.
+  saver.Save(t);
+  EXPECT_EQ(key().readDword("Alpha"), 120u);
+}
+
+TEST_F(UserSettingsTest, AFailedWriteIsReportedOnceForEachChangeAndAtTheEnd) {
+  using std::chrono::milliseconds;
+  // A folder where the file should be: the file cannot be replaced.
+  std::filesystem::create_directories(registry_->filePath(RootKey::CurrentUser) + "/x");
+  registry_->setReporter([](const std::string&) {});
+  std::vector<std::string> reports;
+  FakeSettingsTarget t;
+  SettingsSaver saver(*registry_, [&](const std::string& m) { reports.push_back(m); }, milliseconds(10));
+  saver.Start(t);
+  t.values.Wait = 3;
+  for (int at : {0, 20, 40, 60}) saver.Poll(t, milliseconds(at));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "cannot write the settings to " + registry_->filePath(RootKey::CurrentUser));
+  saver.Save(t);
+  EXPECT_EQ(reports.size(), 2u);
+  EXPECT_NE(SaveSettings(*registry_, t), RegResult::Success);
 }
 
 // A settings pass in a child process whose values all equal `n`.

@@ -324,9 +324,17 @@ std::unique_ptr<TqnKBKeyboard> BuildStandardKeyboard() {
   m.key("KeyRight", "Right", nav + 2, 5.25, 1, {VK_RIGHT}, 1, Look::Modifier).SetRepeating(true);
 
   // Numeric pad, here and on the numbers page, each with its Num Lock lamp.
+  // The main page's sends the keypad's keys, which follow Num Lock as a
+  // keypad does; the numbers page's sends the main row's digits and point,
+  // which type them whatever the Num Lock state.
   const char* digits = "789456123";
+  enum class Digits { Keypad, MainRow };
   // kw: the width of one keypad key in units.
-  auto keypad = [&](PageBuilder& b, const std::string& prefix, double pad, double kw, const std::string& lampName) {
+  auto keypad = [&](PageBuilder& b, const std::string& prefix, double pad, double kw, const std::string& lampName,
+                    Digits sends) {
+    const auto digitKey = [&](int d) {
+      return sends == Digits::Keypad ? u16(VK_NUMPAD0 + d) : u16('0' + d);
+    };
     b.lamp(b.key(prefix + "NumLock", "Num", pad, 1.25, kw, {VK_NUMLOCK}, 1, Look::Modifier), lampName, "NumLock");
     b.key(prefix + "Divide", "/", pad + kw, 1.25, kw, {VK_DIVIDE});
     b.key(prefix + "Multiply", "*", pad + 2 * kw, 1.25, kw, {VK_MULTIPLY});
@@ -334,23 +342,24 @@ std::unique_ptr<TqnKBKeyboard> BuildStandardKeyboard() {
     for (int i = 0; i < 9; ++i) {
       const int d = digits[i] - '0';
       b.key(prefix + std::to_string(d), std::string(1, digits[i]), pad + (i % 3) * kw, 2.25 + i / 3, kw,
-            {u16(VK_NUMPAD0 + d)});
+            {digitKey(d)});
     }
     b.key(prefix + "Add", "+", pad + 3 * kw, 2.25, kw, {VK_ADD}, 2);
     auto& enter = b.key(prefix + "Enter", "Enter", pad + 3 * kw, 4.25, kw, {VK_RETURN}, 2, Look::Modifier);
     enter.Keystrokes()->Head()->SetExtended(true);
     enter.Keystrokes()->Compile();
-    b.key(prefix + "0", "0", pad, 5.25, 2 * kw, {VK_NUMPAD0});
-    b.key(prefix + "Decimal", ".", pad + 2 * kw, 5.25, kw, {VK_DECIMAL});
+    b.key(prefix + "0", "0", pad, 5.25, 2 * kw, {digitKey(0)});
+    b.key(prefix + "Decimal", ".", pad + 2 * kw, 5.25, kw,
+          {sends == Digits::Keypad ? u16(VK_DECIMAL) : u16(VK_OEM_PERIOD)});
   };
-  keypad(m, "KeyPad", 18.5, 1, "NumIndicator");
+  keypad(m, "KeyPad", 18.5, 1, "NumIndicator", Digits::Keypad);
 
   // The numbers page: a larger keypad on the left, symbols beside it, and
   // the way back where the page key was.
   PageBuilder n(*kb, *numbers, captions);
   n.key("BackKey", "Back", 18.5, 0, 1.25, {}, 1, Look::Action).SetClosePage(pc);
   windowKeys(n, "2");
-  keypad(n, "NumKey", 0, 1.5, "NumIndicator2");
+  keypad(n, "NumKey", 0, 1.5, "NumIndicator2", Digits::MainRow);
   const char* shifted = "!@#$%^&*()";
   const char* base = "1234567890";
   for (int i = 0; i < 10; ++i) {

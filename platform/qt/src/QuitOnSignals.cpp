@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +15,15 @@ namespace {
 // The handler only writes a byte; the loop reads it and quits.
 int signalPipe[2] = {-1, -1};
 bool requested = false;
+// The action of the living RunAtExit.
+std::function<void()>* atExit = nullptr;
+
+void runAtExit() {
+  if (!atExit) return;
+  const std::unique_ptr<std::function<void()>> action(atExit);
+  atExit = nullptr;
+  (*action)();
+}
 
 void onSignal(int) {
   const char c = 1;
@@ -36,8 +47,19 @@ void quitOnSignals(QObject* parent) {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
 }
 
 bool endRequested() { return requested; }
+
+RunAtExit::RunAtExit(std::function<void()> action) {
+  static const bool registered = std::atexit(runAtExit) == 0;
+  if (registered) atExit = new std::function<void()>(std::move(action));
+}
+
+RunAtExit::~RunAtExit() {
+  delete atExit;
+  atExit = nullptr;
+}
 
 }  // namespace clavo::qt

@@ -2,9 +2,11 @@
 // configured through the machine settings file: the keyboard shows where the
 // settings say, clicks type into the focused client, a close key types and
 // closes nothing, the keyboard never takes the focus, settings that refuse
-// show nothing, and SIGTERM shuts the library down and ends the host.
+// show nothing, say why once and end the host, and SIGTERM shuts the
+// library down and ends the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -95,6 +97,26 @@ class LogonHost : public runtime::testing::TapdeckProcessTest {
 
   bool tapdeckListed() { return programWindow(kTitle) != None; }
 
+  // Starts the host with its standard error in a file.
+  void launchSaying() {
+    pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb"}, {}, (dir_ / "err").string());
+    ASSERT_NE(pid_, 0);
+  }
+  // The lines of standard error from the library.
+  std::string librarySaid() {
+    std::string said;
+    std::istringstream lines(readText((dir_ / "err").string()));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("qnClavoDLL:", 0) == 0) said += line + "\n";
+    return said;
+  }
+  // The host ends by itself, with exit status 0: it shows nothing and has
+  // nothing to wait for.
+  bool endsByItself() {
+    const clavo::testing::Ended e = waitForEnd(std::chrono::seconds(60));
+    return e.ended && WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0;
+  }
+
   // SIGTERM once Execute has returned: the host shuts the library down,
   // unloads it and ends cleanly. (A signal while Execute still works on a
   // slow machine waits a second for it, then ends the host by itself.)
@@ -179,30 +201,36 @@ TEST_F(LogonHost, AMissingKeyboardFileShowsAnEmptyKeyboardAtTheStoredPlace) {
   EXPECT_TRUE(terminateCleanly());
 }
 
-TEST_F(LogonHost, SettingsThatRefuseShowNothing) {
+TEST_F(LogonHost, SettingsThatRefuseShowNothingSayWhyOnceAndEndTheHost) {
   std::string bound = readText(EXAMPLE_KEYBOARD);
   bound.insert(bound.find("        CloseKeyboard = True"), "        OnKeyPressed = CloseKeyPressed\n");
+  const std::string machine = (dir_ / "machine.reg").string();
   struct Case {
     const char* name;
     std::string values;
     bool withKey;
     std::string keyboard;
+    std::string says;  // after "the logon keyboard is not shown: "
   };
   const Case cases[] = {
       {"not installed", "\"Installed\"=dword:00000000\r\n\"Filename\"=\"" + keyboardFile_ + "\"\r\n", true,
-       readText(EXAMPLE_KEYBOARD)},
-      {"no key", "", false, readText(EXAMPLE_KEYBOARD)},
-      {"keys call script procedures", installed(), true, bound},
+       readText(EXAMPLE_KEYBOARD), "it is not installed (\"Installed\" is 0 or missing in " + machine + ")"},
+      {"no key", "", false, readText(EXAMPLE_KEYBOARD),
+       "the machine settings " + machine + " have no key HKEY_LOCAL_MACHINE\\Software\\Quillon\\Keyboard\\Logon"},
+      {"no keyboard file named", "\"Installed\"=dword:00000001\r\n", true, readText(EXAMPLE_KEYBOARD),
+       "the machine settings name no keyboard file (\"Filename\")"},
+      {"keys call script procedures", installed(), true, bound, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeKeyboard(c.keyboard);
     machineSettings(c.values, c.withKey);
-    launch({});
-    ASSERT_TRUE(executedAndIdle());
-    ASSERT_TRUE(runtime::testing::windowManagerCaughtUp(display_));
-    EXPECT_FALSE(tapdeckListed());
-    EXPECT_TRUE(terminateCleanly());
+    launchSaying();
+    EXPECT_TRUE(endsByItself());
+    const std::string said = librarySaid();
+    const std::string prefix = "qnClavoDLL: the logon keyboard is not shown: ";
+    EXPECT_EQ(said.rfind(prefix + c.says, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
 }
 
@@ -238,20 +266,31 @@ TEST_F(LogonHost, AsRootFilesOtherUsersCouldChangeShowNothingAndSayWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.make();
-    const std::string err = (dir_ / "err").string();
-    pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb"}, {}, err);
-    ASSERT_NE(pid_, 0);
-    ASSERT_TRUE(executedAndIdle());
-    ASSERT_TRUE(runtime::testing::windowManagerCaughtUp(display_));
-    EXPECT_FALSE(tapdeckListed());
-    EXPECT_TRUE(terminateCleanly());
+    launchSaying();
+    EXPECT_TRUE(endsByItself());
     // Qt may have things of its own to say; the library says one line.
-    std::string said;
-    std::istringstream lines(readText(err));
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind("qnClavoDLL:", 0) == 0) said += line + "\n";
-    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(librarySaid(), c.said);
   }
+}
+
+// The host as a user tries it from a terminal, with or without a display.
+TEST(LogonHostProgram, HelpPrintsTheUsageAndExits) {
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("clavo-logon-help-" + std::to_string(::getpid()));
+  const pid_t pid = clavo::testing::spawnProgram(TAPDECK_PATH, {"clavo-logon", "--help"},
+                                                 runtime::testing::changedEnvironment({"DISPLAY"}), out.string());
+  ASSERT_NE(pid, 0);
+  const clavo::testing::Ended e = clavo::testing::waitForEnd(pid, std::chrono::seconds(60));
+  if (!e.ended) {
+    ::kill(pid, SIGKILL);
+    clavo::testing::waitForEnd(pid, std::chrono::seconds(20));
+  }
+  ASSERT_TRUE(e.ended) << "clavo-logon --help runs on";
+  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << e.status;
+  const std::string text = readText(out.string());
+  std::filesystem::remove(out);
+  for (const char* says : {"Usage: clavo-logon", "Installed", "Filename", "--help"})
+    EXPECT_NE(text.find(says), std::string::npos) << says << " in:\n" << text;
 }
 
 class LogonHostFiles : public LogonHost {
@@ -262,8 +301,8 @@ class LogonHostFiles : public LogonHost {
 // The keyboard file named by the machine settings, and the machine
 // settings themselves, as files that are no files: nothing shows, the
 // host waits for no FIFO's writer, reads and takes no more than with a
-// missing keyboard, and SIGTERM ends it cleanly.
-TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndSigtermEndsTheHostCleanly) {
+// missing keyboard, and ends by itself with exit status 0.
+TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndTheHostEndsCleanly) {
   machineSettings(installed());
   launch({});
   ASSERT_NE(findTapdeck(), None);  // a missing keyboard shows an empty one
@@ -281,11 +320,14 @@ TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndSigtermEndsTheHostCleanl
       machineSettings(installed());
       clavo::testing::makeNonRegularFile(nonRegular, file);
       clavo::testing::FifoRescue rescue(file);
-      pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb"}, {}, (dir_ / "err").string());
-      ASSERT_NE(pid_, 0);
-      ASSERT_TRUE(executedAndIdle());
-      ASSERT_TRUE(runtime::testing::windowManagerCaughtUp(display_));
-      EXPECT_FALSE(tapdeckListed());
+      launchSaying();
+      // It shows nothing and ends by itself; kept unreaped, so that what it
+      // read can still be counted.
+      siginfo_t info{};
+      ASSERT_TRUE(eventually([&] {
+        info.si_pid = 0;
+        return ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+      })) << "the host waits although it shows nothing";
       EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
       // The library says nothing of a keyboard it cannot read; the
       // registry names its file. As root the library may refuse the
@@ -300,7 +342,7 @@ TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndSigtermEndsTheHostCleanl
         EXPECT_TRUE(unreadable || untrusted) << err();
       }
       const long readBytes = clavo::testing::bytesReadBy(pid_);
-      const clavo::testing::Ended ended = terminate();
+      const clavo::testing::Ended ended = waitForEnd(std::chrono::seconds(60));
       ASSERT_TRUE(ended.ended);
       EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) << ended.status;
       std::printf("%s as %s: read %ld KiB, peak %ld MiB (%ld KiB, %ld MiB with a missing keyboard)\n",

@@ -138,7 +138,11 @@ TEST_F(StandardKeyboard, HeldKeysRepeatAndEachKeypadHasNumLockWithItsLamp) {
       for (TqnKBStaticControl* c : key->Caption()->items())
         if (auto* lamp = dynamic_cast<TqnKBIndicator*>(c)) numLock |= lamp->IndState() && lamp->IndState()->IndNo() == -2;
     }
-    EXPECT_EQ(numLock, keypad);
+    // Each page has Num Lock with its lamp. Only the main page's digits are
+    // the keypad's, which follow it; the numbers page's type digits either
+    // way.
+    EXPECT_TRUE(numLock);
+    EXPECT_EQ(keypad, page == pages->GetPage(0));
   }
 }
 

@@ -4,8 +4,9 @@
 // registration: each is named on standard error with what it is, the
 // keyboard window still shows, the program waits for no FIFO's writer and
 // reads and takes no more than with ordinary files, and SIGTERM ends it
-// with exit status 0, leaving those files as they were. The automation service file as a link loop
-// is reported too.
+// with exit status 0, leaving those files as they were. The automation
+// service file as a link loop is reported by -RegServer, which alone writes
+// it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -92,15 +93,24 @@ TEST_F(TapdeckFiles, EachFileItReadsMayBeNoFile) {
   }
 }
 
-TEST_F(TapdeckFiles, AServiceFileThatIsALinkLoopIsReportedAndTheProgramRunsOn) {
+TEST_F(TapdeckFiles, AServiceFileThatIsALinkLoopIsReportedByRegServerAndLeftAloneByAStart) {
   fs::create_directories(fs::path(service()).parent_path());
   clavo::testing::makeNonRegularFile(NonRegularFile::LinkLoop, service());
+  // An ordinary start leaves the service file to -RegServer: not a word of
+  // it.
   start({});
-  ASSERT_TRUE(said({"Tapdeck: Cannot create file \"" + service() + "\". Too many levels of symbolic links"})) << err();
   ASSERT_NE(findTapdeck(), None);
-  const clavo::testing::Ended e = terminate();
+  clavo::testing::Ended e = terminate();
   ASSERT_TRUE(e.ended);
   EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0) << e.status;
+  EXPECT_EQ(err().find("Clavo.qnSoftkeys.service"), std::string::npos) << err();
+  EXPECT_TRUE(fs::is_symlink(service()));
+
+  start({"-RegServer"});
+  e = waitForEnd(std::chrono::seconds(60));
+  ASSERT_TRUE(e.ended);
+  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 1) << e.status;
+  EXPECT_TRUE(said({"Tapdeck: Cannot create file \"" + service() + "\". Too many levels of symbolic links"})) << err();
   EXPECT_TRUE(fs::is_symlink(service()));
 }
 

@@ -109,19 +109,25 @@ class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
 
   unsigned long pixel(Point p) { return screenPixel(p.X, p.Y); }
 
-  bool capsLockOn() {
-    unsigned state = 0;
-    XkbGetIndicatorState(display_, XkbUseCoreKbd, &state);
-    return state & 1;
+  // Whether the X server's lamp of that name ("Caps Lock", "Num Lock") is
+  // lit.
+  bool lockOn(const char* lamp) {
+    Bool on = False;
+    XkbGetNamedIndicator(display_, XInternAtom(display_, lamp, False), nullptr, &on, nullptr, nullptr);
+    return on;
   }
+  bool capsLockOn() { return lockOn("Caps Lock"); }
 
-  void setCapsLock(bool on) {
-    if (!display_ || capsLockOn() == on) return;
-    KeyCode caps = XKeysymToKeycode(display_, XStringToKeysym("Caps_Lock"));
-    XTestFakeKeyEvent(display_, caps, True, CurrentTime);
-    XTestFakeKeyEvent(display_, caps, False, CurrentTime);
+  // Taps the lock key until its lamp shows `on`.
+  void setLock(const char* keysym, const char* lamp, bool on) {
+    if (!display_ || lockOn(lamp) == on) return;
+    KeyCode key = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(display_, key, True, CurrentTime);
+    XTestFakeKeyEvent(display_, key, False, CurrentTime);
     XSync(display_, False);
+    EXPECT_TRUE(eventually([&] { return lockOn(lamp) == on; })) << keysym;
   }
+  void setCapsLock(bool on) { setLock("Caps_Lock", "Caps Lock", on); }
 
   static std::string typed(const x11::KeyProbeWindow& probe) {
     std::string text;
@@ -176,6 +182,27 @@ TEST_F(TapdeckTyping, ClicksTypeIntoTheFocusedClientAndPagesSwitch) {
     probe->drain(std::chrono::milliseconds(5));
     return typed(*probe) == "!a";
   })) << typed(*probe);
+}
+
+TEST_F(TapdeckTyping, TheNumbersPageTypesDigitsAndPointWithNumLockOff) {
+  auto probe = x11::KeyProbeWindow::open();
+  ASSERT_TRUE(probe);
+  setLock("Num_Lock", "Num Lock", false);
+  const Window tapdeck = launchInUpperLeft();
+  ASSERT_NE(tapdeck, None);
+  clickAndWaitForChange(keyCentre(tapdeck, "NumbersKey"), keyCentre(tapdeck, "Logo"));
+  std::string expected;
+  for (const char* key : {"NumKey7", "NumKey8", "NumKey9", "NumKey4", "NumKey5", "NumKey6", "NumKey1", "NumKey2",
+                          "NumKey3", "NumKey0", "NumKeyDecimal"}) {
+    click(keyCentre(tapdeck, key));
+    expected += key == std::string("NumKeyDecimal") ? "." : std::string(1, key[6]);
+    // A key that types something else fails at once, not at every key.
+    ASSERT_TRUE(eventually([&] {
+      probe->drain(std::chrono::milliseconds(5));
+      return typed(*probe) == expected;
+    })) << key << ": " << typed(*probe);
+  }
+  EXPECT_FALSE(lockOn("Num Lock"));
 }
 
 TEST_F(TapdeckTyping, CapsLockLightsTheIndicator) {

@@ -22,14 +22,19 @@ inline constexpr const char* kLogonKey = "\\Software\\Quillon\\Keyboard\\Logon";
 inline constexpr size_t kMaxGinaPath = 260;
 
 // Reads the settings into the window: the keyboard file is loaded, then the
-// placement and the other values. False, with nothing reported, when the key
-// is missing, "Installed" is absent or 0, "Filename" is absent, the keyboard
-// file cannot be read or a value has the wrong type; a missing keyboard file
+// placement and the other values. False when the key is missing,
+// "Installed" is absent or 0, "Filename" is absent, the keyboard file
+// cannot be read or a value has the wrong type; a missing keyboard file
 // loads nothing and is no failure. False too when `trust` refuses the
 // machine settings file or the keyboard file. `oldGinaPath` receives
-// "OldGINA".
+// "OldGINA". When false, `whyNot` (when given) receives the reason for the
+// user, empty when `trust` has said it already.
 bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::string& oldGinaPath,
-                       const FileTrust& trust);
+                       const FileTrust& trust, std::string* whyNot = nullptr);
+
+// The name of the application property through which the library tells a
+// host whether its last Execute shows a keyboard.
+inline constexpr const char* kKeyboardShownProperty = "clavoLogonKeyboardShown";
 
 // Copies "OldGINA" with its NUL into `buffer` and answers -1 when the key
 // exists, "Installed" is true and the value is not empty; answers 0 without

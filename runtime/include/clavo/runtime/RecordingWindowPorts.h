@@ -78,10 +78,17 @@ class RecordingDesktop : public DesktopPort {
 
   void openMessageBox(const std::string& text) override { boxes.push_back(text); }
   void setMessageBoxText(const std::string& text) override { boxes.back() = text; }
-  std::optional<Point> runPlacementOverlay() override {
+  void startPlacementOverlay(std::function<void(std::optional<Point>)> placed) override {
     log_->push_back("overlay");
     overlayTimersSeen = surface_->timerEnabled;
-    return overlayPoint;
+    placed_ = std::move(placed);
+  }
+  bool overlayUp() const { return bool(placed_); }
+  // The user releases a button at `p` on the overlay (nothing: Esc).
+  void closeOverlay(std::optional<Point> p) {
+    auto placed = std::move(placed_);
+    placed_ = nullptr;
+    if (placed) placed(p);
   }
   std::optional<std::string> askKeyboardFile() override {
     log_->push_back("ask");
@@ -105,7 +112,6 @@ class RecordingDesktop : public DesktopPort {
   };
 
   std::vector<std::string> boxes;
-  std::optional<Point> overlayPoint;
   std::array<bool, 3> overlayTimersSeen{};
   std::optional<std::string> chosenFile;
   std::vector<Started> started;
@@ -115,6 +121,7 @@ class RecordingDesktop : public DesktopPort {
  private:
   CallLog* log_;
   const RecordingSurface* surface_;
+  std::function<void(std::optional<Point>)> placed_;
 };
 
 // The three recording ports of one window with their shared log.

@@ -3,7 +3,9 @@
 // ProgID and its type library under HKEY_CLASSES_ROOT in the registry store,
 // and the bus's ".service" file that starts "Tapdeck -Embedding" when a
 // client asks for the bus name while no runtime owns it.
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "clavo/platform/Registry.h"
 
@@ -26,8 +28,21 @@ std::string ServiceFileText(const std::string& programPath);
 // "<serviceDir>/Clavo.qnSoftkeys.service"
 std::string ServiceFilePath(const std::string& serviceDir);
 
-// Writes every key and the service file; raises on the first failure.
-void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, const std::string& serviceDir);
+// The program a service file's Exec line starts, as ServiceFileText
+// writes it; nothing when the text has no such line.
+std::optional<std::string> ServiceFileProgram(std::string_view fileText);
+
+// Who registers. The user's service file outranks the installed one on the
+// bus, so one that every start wrote would go on starting that program
+// after an install (or fail once it is gone): only an explicit
+// registration (-RegServer) writes it. A start removes one that names a
+// program that is gone, so that the installed service answers again.
+enum class Registration { Explicit, OnStart };
+
+// Writes every key and, for an explicit registration, the service file;
+// raises on the first failure.
+void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, const std::string& serviceDir,
+                            Registration how = Registration::Explicit);
 // Removes them again, and the folders that only held them; what is not
 // there is no failure.
 void UnregisterSoftkeysServer(Registry& registry, const std::string& serviceDir);

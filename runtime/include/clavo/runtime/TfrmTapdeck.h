@@ -27,6 +27,7 @@
 #include "clavo/runtime/ScriptErrorBox.h"
 #include "clavo/runtime/Screens.h"
 #include "clavo/runtime/SettingsTarget.h"
+#include "clavo/runtime/UserSettings.h"
 #include "clavo/runtime/WindowPorts.h"
 #include "clavo/scripting/ScriptHost.h"
 
@@ -99,6 +100,9 @@ class TfrmTapdeck : public model::TComponent,
   // The destruction step: settings written back (when they were read), the
   // tray icon removed.
   void FormDestroy();
+  // Writes the settings now (when they were read), as the destruction step
+  // does; for an end that skips it. A failure goes to printError.
+  void SaveSettingsNow();
 
   bool Initialized() const { return initialized_; }
   bool SettingsLoaded() const { return settingsLoaded_; }
@@ -147,6 +151,10 @@ class TfrmTapdeck : public model::TComponent,
   std::string GetKeyboardAsText();
   void SetKeyboardAsBinary(const std::string& bytes);
   void SetKeyboardAsText(const std::string& text);
+  // Runs `load` (one of the loads above) for an automation client: a
+  // script language without an engine is then the load's error, raised
+  // once the keyboard is in place, instead of the user's error box.
+  void LoadForClient(const std::function<void()>& load);
 
   // --- window ---
   void ShowKeyboard();
@@ -160,6 +168,10 @@ class TfrmTapdeck : public model::TComponent,
   void PlaceAtPosition(const std::optional<Rect>& workArea = std::nullopt);
   Rect ClampToDesktop(int x, int y) const;
   void MoveTo(int x, int y);
+  // The click-to-place overlay closed: at the released point, or nothing
+  // (Esc). The timers go on.
+  void PlacementChosen(std::optional<Point> p);
+  bool OverlayUp() const { return overlayUp_; }
   void BuildPageMenu();
 
   // --- timers (the window calls these on each tick) ---
@@ -220,6 +232,8 @@ class TfrmTapdeck : public model::TComponent,
   TapdeckServices s_;
   bool initialized_ = false;
   bool settingsLoaded_ = false;
+  // Writes the settings as they change; there once they were read.
+  std::optional<SettingsSaver> saver_;
   model::TqnKBKeyboard* keyboard_ = nullptr;  // owned as a component
   scripting::THsScript* hsScript_ = nullptr;  // owned as a component
   scripting::TEventFakerList* fakers_ = nullptr;  // owned as a component
@@ -248,9 +262,12 @@ class TfrmTapdeck : public model::TComponent,
   std::optional<Region> shape_;
   KeyRepeatSchedule repeat_;
   std::array<bool, 3> timerEnabled_{};
+  bool overlayUp_ = false;
   std::array<int, 3> timerInterval_{kPollInterval, kKeyRepeatInterval, 0};
   ScriptErrorBox errorBox_;
   bool inTimerTick_ = false;
+  // While a client's load runs: the script problem it is to be told.
+  std::optional<std::string>* clientLoadProblem_ = nullptr;
   bool timerProcedureHeld_ = false;
   uintptr_t lastTargetWindow_ = 0;
 };

@@ -6,6 +6,7 @@
 // overlay, the file dialog, starting programs, the active window). The Qt
 // window implements them; the recording fakes stand in for them in tests.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,15 +68,16 @@ class DesktopPort {
   virtual void openMessageBox(const std::string& text) = 0;
   virtual void setMessageBoxText(const std::string& text) = 0;
 
-  // Runs the click-to-place overlay over the whole desktop (modal); the
-  // released point in desktop coordinates, or nothing when it was closed
-  // otherwise.
-  virtual std::optional<Point> runPlacementOverlay() = 0;
+  // Shows the click-to-place overlay over the whole desktop and returns at
+  // once; `placed` gets the released point in desktop coordinates, or
+  // nothing when the overlay was closed otherwise (Esc), once it closes.
+  virtual void startPlacementOverlay(std::function<void(std::optional<Point>)> placed) = 0;
   // The file chosen in the "Open keyboard" dialog; nothing when cancelled.
   virtual std::optional<std::string> askKeyboardFile() = 0;
 
   // Starts a program with an argument vector (never through a shell); a
-  // file that is no program goes to the desktop's opener. NotFound: neither
+  // file that is no program goes to the desktop's opener. Names, arguments
+  // and folder are UTF-8. NotFound: neither
   // a program nor an opener was found.
   enum class StartResult { Started, NotFound, Failed };
   virtual StartResult startProgram(const std::string& operation, const std::string& file,
