@@ -324,6 +324,18 @@ DesignSurface* MainWindow::activeSurface() const {
   return w ? &w->Document() : nullptr;
 }
 
+DesignSurface* MainWindow::commandSurface() const {
+  if (DesignSurface* s = activeSurface()) return s;
+  if (editFocused()) return nullptr;
+  for (QMdiSubWindow* w : mdi_->subWindowList()) {
+    DesignSurface* s = nullptr;
+    if (auto* caption = qobject_cast<CaptionEditorWindow*>(w)) s = &caption->Editor();
+    if (auto* keyboard = qobject_cast<KeyboardWindow*>(w)) s = &keyboard->Document();
+    if (s && s->ShownInInspector()) return s;
+  }
+  return nullptr;
+}
+
 // A keyboard's script language changed: the script editor (created on first
 // use) takes that language's settings, or those of VBScript when it has none.
 void MainWindow::ScriptLanguageChanged(const TqnKBKeyboard& keyboard) {
@@ -385,7 +397,7 @@ ActionContext MainWindow::CurrentContext() const {
   ActionContext c;
   c.keyboardActive = GetActiveKeyboard() != nullptr;
   c.runtimeRunning = preview_.Running();
-  DesignSurface* s = activeSurface();
+  DesignSurface* s = commandSurface();
   c.surfaceActive = s != nullptr;
   c.keyboardWindow = activeKeyboardWindow() != nullptr;
   c.editFocused = editFocused();
@@ -407,6 +419,11 @@ void MainWindow::UpdateActions() {
   const ActionContext c = CurrentContext();
   for (const ActionInfo& info : DesignerActions())
     Action(info.id)->setEnabled(ActionEnabled(info, c));
+  // Undo and Redo name the step they would take back ("Undo Move").
+  DesignSurface* target = commandSurface();
+  for (const auto& [id, name] : {std::pair{ActionId::EditUndo, target ? target->Undo().UndoName() : std::string()},
+                                 std::pair{ActionId::EditRedo, target ? target->Undo().RedoName() : std::string()}})
+    Action(id)->setText(QString::fromStdString(UndoCaption(ActionInfoOf(id).caption, name)));
   DesignSurface* s = activeSurface();
   if (s && s->GetSurface()) {
     Action(ActionId::ViewShowGrid)->setChecked(s->GetSurface()->GetShowGrid());
@@ -452,7 +469,7 @@ void MainWindow::toolStep(ActionId id, TDesignTool tool) {
 }
 
 void MainWindow::execute(ActionId id) {
-  DesignSurface* s = activeSurface();
+  DesignSurface* s = commandSurface();
   KeyboardWindow* k = activeKeyboardWindow();
   QWidget* focus = QApplication::focusWidget();
   auto* line = qobject_cast<QLineEdit*>(focus);
@@ -502,7 +519,7 @@ void MainWindow::execute(ActionId id) {
     case ActionId::EditCut:
       if (s) {
         s->Clipboard().Copy();
-        s->Commands().DeleteObject();
+        s->Commands().DeleteObject("Cut");
       } else {
         editDo([](auto* e) { e->cut(); });
       }

@@ -155,6 +155,10 @@ class MainWindow : public QMainWindow, private DesignerServices {
   void toolStep(ActionId id, TDesignTool tool);
   void updateToolCursors();
   DesignSurface* activeSurface() const;
+  // What the Edit commands act on: the active design window, or, while a
+  // tool window without a text field in focus is in front (the inspector,
+  // its object list, the keypool), the design window the inspector shows.
+  DesignSurface* commandSurface() const;
   KeyboardWindow* activeKeyboardWindow() const;
   bool editFocused() const;
   void loadFiles();

@@ -44,12 +44,16 @@ class RecordingScriptEditView : public ScriptEditView {
   std::vector<std::string> Lines() const override { return lines; }
   void ShowLines(const std::vector<std::string>& l) override { lines = l; }
   void AppendLines(const std::vector<std::string>& l) override { lines.insert(lines.end(), l.begin(), l.end()); }
-  void PutCaret(int line) override { caret = line; }
+  void PutCaret(int line, int column) override {
+    caret = line;
+    caretColumn = column;
+  }
   void SetColouring(const TLanguageSettings* s) override { colouring = s; }
   void SetErrorNotice(const std::string& text) override { notice = text; }
 
   std::vector<std::string> lines;
   int caret = -1;
+  int caretColumn = -1;
   const TLanguageSettings* colouring = nullptr;
   std::string notice;
 };

@@ -65,19 +65,43 @@ TEST_F(ScriptEditorLogicTest, GotoProcedureTakesWhatFindProcedureAnswers) {
     std::vector<std::string> params;
     std::vector<std::string> expected;
     int caret;
+    int column;
   };
   const Case cases[] = {
-      {"found at 0", "FindProcedure = 0", "Sub A (Sender)\r\nEnd Sub", {"Sender"}, {"Sub A (Sender)", "End Sub"}, 0},
-      {"found in line 2", "FindProcedure = 11", "Dim X\r\n\r\nSub B ()\r\nEnd Sub", {}, {"Dim X", "", "Sub B ()", "End Sub"}, 2},
-      {"not found", "FindProcedure = -1", "Dim X", {"Sender", "X", "Y"},
-       {"Dim X", "", "Sub Key1KeyPressed (Sender, X, Y)", "  ", "End Sub"}, 2},
-      {"no second empty line", "FindProcedure = -1", "Dim X\r\n", {},
-       {"Dim X", "", "Sub Key1KeyPressed ()", "  ", "End Sub"}, 2},
-      {"empty text", "FindProcedure = -1", "", {"Sender"}, {"Sub Key1KeyPressed (Sender)", "  ", "End Sub"}, 0},
-      {"a string is no number", "FindProcedure = \"0\"", "Dim X", {}, {"Dim X", "", "Sub Key1KeyPressed ()", "  ", "End Sub"}, 2},
-      {"no result", "", "Dim X", {}, {"Dim X", "", "Sub Key1KeyPressed ()", "  ", "End Sub"}, 2},
-      {"an error", "FindProcedure = 1 / 0", "Dim X", {}, {"Dim X", "", "Sub Key1KeyPressed ()", "  ", "End Sub"}, 2},
-      {"past the end", "FindProcedure = 1000", "A\r\nB", {}, {"A", "B"}, 1},
+      {"found at 0", "FindProcedure = 0", "Sub A (Sender)\r\nEnd Sub", {"Sender"}, {"Sub A (Sender)", "End Sub"}, 0, 0},
+      {"found in line 2",
+       "FindProcedure = 11",
+       "Dim X\r\n\r\nSub B ()\r\nEnd Sub",
+       {},
+       {"Dim X", "", "Sub B ()", "End Sub"},
+       2,
+       0},
+      // A new procedure: the caret at the end of its body line.
+      {"not found",
+       "FindProcedure = -1",
+       "Dim X",
+       {"Sender", "X", "Y"},
+       {"Dim X", "", "Sub Key1KeyPressed (Sender, X, Y)", "  ", "End Sub"},
+       3,
+       2},
+      {"no second empty line",
+       "FindProcedure = -1",
+       "Dim X\r\n",
+       {},
+       {"Dim X", "", "Sub Key1KeyPressed ()", "  ", "End Sub"},
+       3,
+       2},
+      {"empty text", "FindProcedure = -1", "", {"Sender"}, {"Sub Key1KeyPressed (Sender)", "  ", "End Sub"}, 1, 2},
+      {"a string is no number",
+       "FindProcedure = \"0\"",
+       "Dim X",
+       {},
+       {"Dim X", "", "Sub Key1KeyPressed ()", "  ", "End Sub"},
+       3,
+       2},
+      {"no result", "", "Dim X", {}, {"Dim X", "", "Sub Key1KeyPressed ()", "  ", "End Sub"}, 3, 2},
+      {"an error", "FindProcedure = 1 / 0", "Dim X", {}, {"Dim X", "", "Sub Key1KeyPressed ()", "  ", "End Sub"}, 3, 2},
+      {"past the end", "FindProcedure = 1000", "A\r\nB", {}, {"A", "B"}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,6 +111,7 @@ TEST_F(ScriptEditorLogicTest, GotoProcedureTakesWhatFindProcedureAnswers) {
     logic_->GotoProcedure("Key1KeyPressed", c.params);
     EXPECT_EQ(view_.lines, c.expected);
     EXPECT_EQ(view_.caret, c.caret);
+    EXPECT_EQ(view_.caretColumn, c.column);
   }
 }
 
@@ -219,7 +244,7 @@ TEST_F(ScriptEditorLogicTest, TheShippedEditorScriptsFindAppendAndList) {
   logic.GotoProcedure("Key1KeyPressed", {"Sender"});
   ASSERT_EQ(view_.lines.size(), 13u);
   EXPECT_EQ(view_.lines[10], "Sub Key1KeyPressed(Sender)");
-  EXPECT_EQ(view_.caret, 10);
+  EXPECT_EQ(view_.caret, 11);
   logic.GotoProcedure("Key1KeyPressed", {"Sender"});
   EXPECT_EQ(view_.lines.size(), 13u);
   EXPECT_EQ(view_.caret, 10);

@@ -125,9 +125,9 @@ TEST_F(ScriptEditorWindowTest, ProceduresAreAppendedFoundAndListed) {
   access().GotoProcedure({"Sender"}, "Key1KeyPressed");
   EXPECT_EQ(editor().Edit().toPlainText(),
             "Dim Count\n\nSub Veto(Sender, Allow)\nEnd Sub\n\nSub Key1KeyPressed(Sender)\n  \nEnd Sub");
-  // The caret on the procedure's first line.
-  EXPECT_EQ(editor().Edit().textCursor().blockNumber(), 5);
-  EXPECT_EQ(editor().CaretPanel().text(), " 5: 0");
+  // The caret at the end of the new procedure's body line.
+  EXPECT_EQ(editor().Edit().textCursor().blockNumber(), 6);
+  EXPECT_EQ(editor().CaretPanel().text(), " 6: 2");
   // The new lines are coloured too.
   EXPECT_EQ(colourAt(5, 0), colourOf(main_->Options().KeywordFont()));
 
@@ -439,7 +439,7 @@ TEST_F(ScriptEditorWindowTest, DoubleClickingAnEventInTheInspectorAppendsThenFin
   EXPECT_EQ(cell("OnKeyPressed").data().toString(), "Key1KeyPressed");
   EXPECT_EQ(editor().Edit().toPlainText(),
             "Dim Count\n\nSub Veto(Sender, Allow)\nEnd Sub\n\nSub Key1KeyPressed(Sender)\n  \nEnd Sub");
-  EXPECT_EQ(editor().Edit().textCursor().blockNumber(), 5);
+  EXPECT_EQ(editor().Edit().textCursor().blockNumber(), 6);
   EXPECT_EQ(main_->MdiArea().activeSubWindow(), &editor());
 
   // A second double click finds the procedure: nothing is appended.

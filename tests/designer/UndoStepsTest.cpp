@@ -213,5 +213,120 @@ TEST_F(UndoStepsTest, ACommandThatChangesNothingLeavesTheUndoListsAlone) {
   EXPECT_EQ(text(), red);
 }
 
+// A fresh keyboard for each case: three keys in a row, the first of which
+// selects the first of two pages and closes the page control; a key on the
+// second page selects the first page too; the page control is the
+// keyboard's global one and the first page its default.
+class ExactUndoTest : public DesignerTest {
+ protected:
+  void rebuild() {
+    doc_.reset();
+    doc_ = std::make_unique<KeyboardDocument>(services_, 400, 300);
+    doc_->GetKeyboard()->SetSnapToGrid(false);
+    keys.clear();
+    for (int i = 0; i < 3; ++i)
+      keys.push_back(dynamic_cast<TqnKBKey*>(draw(dtKey, {10 + 50 * i, 10, 50 + 50 * i, 40})));
+    pageControl = static_cast<TqnKBPageControl*>(draw(dtPageControl, {10, 100, 210, 250}));
+    doc_->NewPage();
+    doc_->Selection().Select(pageControl);
+    doc_->NewPage();
+    first = pageControl->GetPage(0);
+    onPage = dynamic_cast<TqnKBKey*>(draw(dtKey, {20, 120, 60, 150}));
+    ASSERT_TRUE(first && onPage && onPage->Parent() == pageControl->GetPage(1));
+    keys[0]->SetSelectPage(first);
+    keys[0]->SetClosePage(pageControl);
+    onPage->SetSelectPage(first);
+    pageControl->SetDefaultPage(first);
+    doc_->GetKeyboard()->SetGlobalPageControl(pageControl);
+  }
+  std::string text() { return doc_->GetKeyboard()->SaveToTextString(); }
+  void select(const std::vector<TControl*>& objects) {
+    doc_->Selection().Clear();
+    for (TControl* c : objects) doc_->Selection().Add(c);
+  }
+
+  std::vector<TqnKBKey*> keys;
+  TqnKBPageControl* pageControl = nullptr;
+  TqnKBPage* first = nullptr;
+  TqnKBKey* onPage = nullptr;
+};
+
+TEST_F(ExactUndoTest, UndoOfADeletionGivesBackTheTextBeforeItAndRedoTheTextAfter) {
+  struct Deletion {
+    const char* name;
+    std::function<std::vector<TControl*>()> objects;  // picked after the rebuild
+  };
+  const Deletion deletions[] = {
+      {"the first page", [this] { return std::vector<TControl*>{first}; }},
+      {"the page control", [this] { return std::vector<TControl*>{pageControl}; }},
+      {"the middle of three keys", [this] { return std::vector<TControl*>{keys[1]}; }},
+      {"the last and the first key",
+       [this] {
+         return std::vector<TControl*>{keys[2], keys[0]};
+       }},
+      {"a key and the page it selects",
+       [this] {
+         return std::vector<TControl*>{keys[0], first};
+       }},
+      {"the key on a page", [this] { return std::vector<TControl*>{onPage}; }},
+  };
+  for (const Deletion& d : deletions) {
+    SCOPED_TRACE(d.name);
+    rebuild();
+    const std::string before = text();
+    select(d.objects());
+    doc_->Commands().DeleteObject();
+    const std::string after = text();
+    ASSERT_NE(after, before);
+    // Twice each way: the second round works on the recreated objects.
+    for (int round = 0; round < 2; ++round) {
+      doc_->Commands().UndoCommand();
+      EXPECT_EQ(text(), before);
+      doc_->Commands().RedoCommand();
+      EXPECT_EQ(text(), after);
+    }
+  }
+}
+
+TEST_F(ExactUndoTest, AnUndonePageIsAPageOfItsControlAgainInItsPlace) {
+  rebuild();
+  TqnKBPage* second = pageControl->GetPage(1);
+  select({first});
+  doc_->Commands().DeleteObject();
+  doc_->Commands().UndoCommand();
+  ASSERT_EQ(pageControl->PageCount(), 2);
+  EXPECT_EQ(pageControl->GetPage(1), second);
+  EXPECT_EQ(pageControl->GetPage(0)->Name(), "Page1");
+  EXPECT_EQ(pageControl->DefaultPage(), pageControl->GetPage(0));
+  pageControl->SetActivePage(pageControl->GetPage(0));
+  EXPECT_TRUE(pageControl->GetPage(0)->Visible());
+  EXPECT_FALSE(second->Visible());
+}
+
+TEST_F(ExactUndoTest, UndoOfAChangeToAPageControlKeepsItsPagesOnce) {
+  const Command commands[] = {
+      {"a move by the arrow key",
+       [this] {
+         select({pageControl});
+         doc_->Commands().KeyDown(dkRight, 0);
+       }},
+      {"the first page brought to the front",
+       [this] {
+         select({first});
+         doc_->Commands().BringToFront();
+       }},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    rebuild();
+    const std::string before = text();
+    c.run();
+    doc_->Commands().UndoCommand();
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(pageControl->PageCount(), 2);
+    EXPECT_EQ(pageControl->GetPage(0), first);
+  }
+}
+
 }  // namespace
 }  // namespace clavo::designer::testing

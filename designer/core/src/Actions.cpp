@@ -91,6 +91,12 @@ const std::vector<std::string_view>& ToolsToolBar() {
   return items;
 }
 
+std::string UndoCaption(std::string_view caption, const std::string& stepName) {
+  std::string text(caption);
+  if (!stepName.empty()) text += " " + stepName;
+  return text;
+}
+
 int ZoomOfCaption(std::string_view caption) {
   if (caption.size() < 2 || caption[1] < '0' || caption[1] > '9') return 1;
   return caption[1] - '0';

@@ -125,7 +125,7 @@ void DesignClipboard::Paste() {
   const BusyCursor busy(window_.services_.Ui(), text.size() > kLongPasteText);
   std::vector<std::unique_ptr<TComponent>> items = readObjects(text);
   DesignSelection::Batch batch(window_.Selection());
-  UndoStep step(&window_, {});
+  UndoStep step(&window_, {}, "Paste");
   DesignSurface::NamingBatch naming(window_);
   window_.Selection().Clear();
   for (std::unique_ptr<TComponent>& item : items) {

@@ -42,14 +42,12 @@ void DesignCommands::KeyDown(DesignKey key, TShiftState shift) {
     case dkUp:
     case dkRight:
     case dkDown: {
-      UndoStep step(&window_, window_.Selection().Components());
+      UndoStep step(&window_, window_.Selection().Components(), "Move");
       MoveSelection(key == dkLeft ? -1 : key == dkRight ? 1 : 0, key == dkUp ? -1 : key == dkDown ? 1 : 0);
       window_.refreshInspector();
       return;
     }
-    case dkDelete:
-      DeleteObject();
-      return;
+    case dkDelete: DeleteObject("Delete"); return;
     case dkF12:
       if ((shift & ssShift) && (shift & ssCtrl)) DebugDump();
       return;
@@ -58,15 +56,15 @@ void DesignCommands::KeyDown(DesignKey key, TShiftState shift) {
   }
 }
 
-void DesignCommands::SaveUndoState() {
+void DesignCommands::SaveUndoState(const std::string& name) {
   std::vector<TComponent*> objects;
   for (TControl* c : window_.Selection().Objects()) objects.push_back(c);
-  if (window_.undo_) window_.undo_->SaveStep(objects);
+  if (window_.undo_) window_.undo_->SaveStep(objects, name);
 }
 
-void DesignCommands::DeleteObject() {
+void DesignCommands::DeleteObject(const std::string& name) {
   DesignSelection::Batch batch(window_.Selection());
-  UndoStep step(&window_, window_.Selection().Components());
+  UndoStep step(&window_, window_.Selection().Components(), name);
   // (Open caption and keystroke editors of deleted objects close with the
   // editors themselves, when they exist.)
   DesignSelection& selection = window_.Selection();
@@ -97,7 +95,7 @@ void DesignCommands::SelectAll() {
 void DesignCommands::Align(AlignKind kind) {
   const auto sel = window_.Selection().Objects();
   if (sel.size() < 2) return;
-  UndoStep step(&window_, window_.Selection().Components());
+  UndoStep step(&window_, window_.Selection().Components(), "Align");
   const TControl* r = sel[0];
   const int64_t limit = edgeLimit(window_.zoom_);
   for (size_t i = 1; i < sel.size(); ++i) {
@@ -125,13 +123,13 @@ std::vector<TComponent*> DesignCommands::selectedParents() const {
 }
 
 void DesignCommands::BringToFront() {
-  UndoStep step(&window_, selectedParents());
+  UndoStep step(&window_, selectedParents(), "Bring to front");
   for (TControl* c : window_.Selection().Objects())
     if (c != window_.surface_) c->BringToFront();
 }
 
 void DesignCommands::SendToBack() {
-  UndoStep step(&window_, selectedParents());
+  UndoStep step(&window_, selectedParents(), "Send to back");
   for (TControl* c : window_.Selection().Objects())
     if (c != window_.surface_) c->SendToBack();
 }
@@ -141,14 +139,14 @@ void DesignCommands::SetObjectColor() {
   if (sel.empty() || !is<TqnKBControl>(sel[0])) return;
   const std::optional<Color> chosen = window_.services_.Ui().ChooseColor(sel[0]->GetColor());
   if (!chosen) return;
-  UndoStep step(&window_, window_.Selection().Components());
+  UndoStep step(&window_, window_.Selection().Components(), "Color");
   for (TControl* c : sel)
     if (is<TqnKBControl>(c)) c->SetColor(*chosen);
   window_.refreshInspector();
 }
 
 void DesignCommands::ClearObjectImage() {
-  UndoStep step(&window_, window_.Selection().Components());
+  UndoStep step(&window_, window_.Selection().Components(), "Clear image");
   for (TControl* c : window_.Selection().Objects()) {
     if (auto* key = dynamic_cast<TqnKBKey*>(c)) key->SetBackground(nullptr);
     if (auto* image = dynamic_cast<TqnKBImage*>(c)) image->SetImage(nullptr);
@@ -156,7 +154,7 @@ void DesignCommands::ClearObjectImage() {
 }
 
 void DesignCommands::ShowIndCaption(bool on) {
-  UndoStep step(&window_, window_.Selection().Components());
+  UndoStep step(&window_, window_.Selection().Components(), on ? "Show on caption" : "Show off caption");
   for (TControl* c : window_.Selection().Objects())
     if (auto* ind = dynamic_cast<TqnKBIndicator*>(c)) ind->SetState(on);
 }

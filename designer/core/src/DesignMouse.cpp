@@ -198,7 +198,7 @@ void DesignMouse::ObjectMouseMove(TControl* object, TShiftState shift, int x, in
     const int64_t dx = int64_t(p.X) - start_.X, dy = int64_t(p.Y) - start_.Y;
     if (!moveStarted_ && std::abs(dx) < thrX && std::abs(dy) < thrY) return;
     if (!undoTaken_) {
-      window_.commands_.SaveUndoState();
+      window_.commands_.SaveUndoState(moving_ ? "Move" : "Size");
       undoTaken_ = true;
     }
     moveStarted_ = true;

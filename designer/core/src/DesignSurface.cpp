@@ -54,6 +54,9 @@ void placeObject(TControl* object, Rect rect) {
   object->SetBoundsRect(rect);
 }
 
+// A class's name without its prefix ("TqnKBKey" gives "Key"): new objects
+// are named after it.
+std::string baseName(const ClassInfo& cls) { return cls.name.size() > 5 ? cls.name.substr(5) : cls.name; }
 
 }  // namespace
 
@@ -105,11 +108,21 @@ void DesignSurface::ShowInInspector() {
   inspector.SetRoot(surface_);
   const auto sel = selection_->Objects();
   inspector.SelectObjects(std::vector<TObject*>(sel.begin(), sel.end()), false);
-  inspector.SetOnPropChanging(TNotifyEvent(this, [this](TObject*) { commands_.SaveUndoState(); }));
+  // A change through a row is named after the row ("Undo pLeft").
+  auto rowName = [](TObject* grid) {
+    auto* g = dynamic_cast<designlib::TqnPropertyEditor*>(grid);
+    return g && g->Row() >= 0 && g->Row() < g->RowCount() ? g->Key(g->Row()) : std::string();
+  };
+  inspector.SetOnPropChanging(
+      TNotifyEvent(this, [this, rowName](TObject* grid) { commands_.SaveUndoState(rowName(grid)); }));
   // A change that was refused, cancelled or wrote the same value leaves no
-  // step.
-  inspector.SetOnChange(TNotifyEvent(this, [this](TObject*) { undo_->BeginStep(selection_->Components()); }),
-                        TNotifyEvent(this, [this](TObject*) { undo_->EndStep(); }));
+  // step. The end may come after the window went (a dialog of the row
+  // closed it).
+  inspector.SetOnChange(
+      TNotifyEvent(this, [this, rowName](TObject* grid) { undo_->BeginStep(selection_->Components(), rowName(grid)); }),
+      TNotifyEvent(this, [self = WeakRef<DesignSurface>(this)](TObject*) {
+        if (DesignSurface* s = self.get()) s->undo_->EndStep();
+      }));
   inspector.SetOnModified({});
 }
 
@@ -137,8 +150,9 @@ DesignSurface* DesignSurface::WindowOf(const TControl& control) {
 
 // ---- undo steps ----
 
-UndoStep::UndoStep(DesignSurface* window, const std::vector<TComponent*>& objects) : window_(window) {
-  if (window) window->Undo().BeginStep(objects);
+UndoStep::UndoStep(DesignSurface* window, const std::vector<TComponent*>& objects, const std::string& name)
+    : window_(window) {
+  if (window) window->Undo().BeginStep(objects, name);
 }
 
 UndoStep::~UndoStep() {
@@ -205,7 +219,7 @@ void DesignSurface::AdoptObject(TComponent* object) {
 }
 
 std::string DesignSurface::MakeObjectName(const ClassInfo& cls, const TComponent* object) const {
-  const std::string base = cls.name.size() > 5 ? cls.name.substr(5) : cls.name;
+  const std::string base = baseName(cls);
   auto* keyboard = dynamic_cast<TqnKBKeyboard*>(GetRootKeyboard());
   if (keyboard && dynamic_cast<DesignSurface*>(static_cast<TWinControl*>(keyboard)->Host()))
     return base + std::to_string(NextNameNumber(cls, 1, object));
@@ -217,9 +231,9 @@ int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TCompon
     // The index counts the tree's components: the excluded one's own name
     // is only there when it belongs to the tree.
     const std::string own = exclude && ownedBy(surface_, exclude) ? exclude->Name() : std::string();
-    return names_->NextNumber(cls.name.size() > 5 ? cls.name.substr(5) : cls.name, start, own);
+    return names_->NextNumber(baseName(cls), start, own);
   }
-  const std::string base = upper(cls.name.size() > 5 ? cls.name.substr(5) : cls.name);
+  const std::string base = upper(baseName(cls));
   std::set<std::string> taken;
   std::vector<TComponent*> all;
   if (surface_) collectOwned(*surface_, all);
@@ -269,7 +283,7 @@ void DesignSurface::SetZoom(int zoom) {
 
 void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInfo& cls) {
   if (!cls.create || !parent) return;
-  UndoStep step(this, {});
+  UndoStep step(this, {}, "New " + baseName(cls));
   std::unique_ptr<TObject> made(cls.create(surface_));
   auto* object = dynamic_cast<TControl*>(made.get());
   if (!object) return;
@@ -297,7 +311,7 @@ void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInf
 void DesignSurface::CreateFromKeypool(TqnKBSurface* parent, Rect rect) {
   TqnKBControl* picked = services_.KeypoolSelected();
   if (!picked || !parent) return;
-  UndoStep step(this, {});
+  UndoStep step(this, {}, "New object");
   std::unique_ptr<TObject> made(picked->classInfo().create(surface_));
   auto* object = dynamic_cast<TqnKBControl*>(made.get());
   if (!object) return;

@@ -92,7 +92,7 @@ void KeyboardDocument::NewPage() {
   auto* pc = dynamic_cast<TqnKBPageControl*>(sel[0]);
   if (!pc && dynamic_cast<TqnKBPage*>(sel[0])) pc = dynamic_cast<TqnKBPageControl*>(sel[0]->Parent());
   if (!pc) return;
-  UndoStep step(this, {});
+  UndoStep step(this, {}, "New page");
   auto* page = new TqnKBPage(keyboard_.get());
   step.Created(page);
   page->SetName(MakeObjectName(TqnKBPage::staticClassInfo(), page));

@@ -14,15 +14,22 @@ SurfaceUndo::SurfaceUndo(std::function<void(model::TComponent*)> setName)
 
 SurfaceUndo::~SurfaceUndo() = default;
 
-void SurfaceUndo::SaveStep(const std::vector<model::TComponent*>& objects) {
-  if (open_)
+void SurfaceUndo::SaveStep(const std::vector<model::TComponent*>& objects, const std::string& name) {
+  if (open_) {
     undo_->ExtendStep(*open_, objects);
-  else
-    undo_->SaveStates(objects);
+    return;
+  }
+  auto step = std::make_unique<designlib::TUndoStep>();
+  step->name = name;
+  undo_->ExtendStep(*step, objects);
+  if (!step->states.empty()) undo_->PushStep(std::move(step));
 }
 
-void SurfaceUndo::BeginStep(const std::vector<model::TComponent*>& objects) {
-  if (depth_++ == 0) open_ = std::make_unique<designlib::TUndoStep>();
+void SurfaceUndo::BeginStep(const std::vector<model::TComponent*>& objects, const std::string& name) {
+  if (depth_++ == 0) {
+    open_ = std::make_unique<designlib::TUndoStep>();
+    open_->name = name;
+  }
   undo_->ExtendStep(*open_, objects);
 }
 
@@ -48,5 +55,7 @@ std::vector<model::TComponent*> SurfaceUndo::Redo() {
 
 bool SurfaceUndo::CanUndo() const { return undo_->CanUndo(); }
 bool SurfaceUndo::CanRedo() const { return undo_->CanRedo(); }
+std::string SurfaceUndo::UndoName() const { return undo_->UndoName(); }
+std::string SurfaceUndo::RedoName() const { return undo_->RedoName(); }
 
 }  // namespace clavo::designer

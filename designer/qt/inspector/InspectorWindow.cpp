@@ -10,7 +10,6 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -168,11 +167,10 @@ bool InspectorWindow::eventFilter(QObject* watched, QEvent* event) {
     if (index.isValid()) {
       peEvent_->grid().SetCurrent(index.row(), index.column() == 0 ? 0 : 1);
       inspector_->EventDoubleClick();
-      // An in-place editor the double click opens shows the new name.
-      QTimer::singleShot(0, peEvent_, [view, index = QPersistentModelIndex(index)] {
-        if (QWidget* editor = index.isValid() ? view->indexWidget(index) : nullptr)
-          view->itemDelegate()->setEditorData(editor, index);
-      });
+      // The procedure is written in the script editor, which has the
+      // focus now: no in-place editor opens on the row to take the keys
+      // meant for the script.
+      if (index.column() == 1) return true;
     }
   }
   return QMdiSubWindow::eventFilter(watched, event);

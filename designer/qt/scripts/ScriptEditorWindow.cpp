@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
@@ -65,6 +66,9 @@ ScriptEditorWindow::ScriptEditorWindow(TDesignerOptions& options, std::vector<st
 }
 
 ScriptEditorWindow::~ScriptEditorWindow() {
+  // The sub-window's own teardown reports the window inactive: by then
+  // there is no text to commit.
+  disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
   // The logic reaches the view while it goes.
   logic_.reset();
 }
@@ -120,10 +124,11 @@ void ScriptEditorWindow::AppendLines(const std::vector<std::string>& lines) {
   memScript_->SetHighlight(true);
 }
 
-void ScriptEditorWindow::PutCaret(int line) {
+void ScriptEditorWindow::PutCaret(int line, int column) {
   QTextBlock block = memScript_->document()->findBlockByNumber(line);
   if (!block.isValid()) return;
   QTextCursor at(block);
+  at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::clamp(column, 0, block.length() - 1));
   memScript_->setTextCursor(at);
   memScript_->ScrollCaret();
 }

@@ -44,7 +44,7 @@ class ScriptEditorWindow : public QMdiSubWindow, public ScriptEditView, public S
   std::vector<std::string> Lines() const override;
   void ShowLines(const std::vector<std::string>& lines) override;
   void AppendLines(const std::vector<std::string>& lines) override;
-  void PutCaret(int line) override;
+  void PutCaret(int line, int column) override;
   void SetColouring(const TLanguageSettings* settings) override;
   void SetErrorNotice(const std::string& text) override;
 

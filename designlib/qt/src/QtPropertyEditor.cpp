@@ -240,6 +240,12 @@ QtPropertyEditor::QtPropertyEditor(QWidget* parent) : QWidget(parent) {
   grid_.DeferRefresh = [this](std::function<void()> refresh) {
     QTimer::singleShot(0, this, [refresh = std::move(refresh)] { refresh(); });
   };
+  // Escape closes the in-place editor without writing: what was typed
+  // there is forgotten, so no later commit writes it.
+  connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint == QAbstractItemDelegate::RevertModelCache) grid_.CancelEdit();
+          });
   connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) grid_.SetCurrent(current.row(), current.column() == 0 ? 0 : 1);

@@ -55,12 +55,13 @@ class BusyScope {
   std::vector<std::unique_ptr<TqnEditor>>& graveyard_;
 };
 
-TqnPropertyEditor::ChangeScope::ChangeScope(TqnPropertyEditor& grid) : grid_(grid), alive_(grid.alive_) {
+TqnPropertyEditor::ChangeScope::ChangeScope(TqnPropertyEditor& grid)
+    : grid_(grid), alive_(grid.alive_), end_(grid.OnChangeEnd) {
   grid_.fire(grid_.OnChangeBegin);
 }
 
 TqnPropertyEditor::ChangeScope::~ChangeScope() {
-  if (std::shared_ptr<bool> alive = alive_.lock(); alive && *alive) grid_.fire(grid_.OnChangeEnd);
+  if (std::shared_ptr<bool> alive = alive_.lock(); alive && *alive) grid_.fire(end_);
 }
 
 TqnPropertyEditor::TqnPropertyEditor() = default;
@@ -362,6 +363,12 @@ void TqnPropertyEditor::EditText(const std::string& text) {
 }
 
 void TqnPropertyEditor::PressEnter() { commitPendingEdit(); }
+
+void TqnPropertyEditor::CancelEdit() {
+  editModified_ = false;
+  editText_.clear();
+  if (row_ >= 0 && row_ < RowCount()) refreshText(row_);
+}
 
 void TqnPropertyEditor::CommitValue(const std::string& text) {
   if (col_ != 1 || !editModified_) return;

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
+#include <unordered_set>
 
+#include "clavo/model/controls/Control.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
@@ -331,12 +334,79 @@ void TUndo::ExtendStep(TUndoStep& step, const std::vector<TComponent*>& componen
       return held && (held == c || nestedIn(c, held));
     });
   };
+  const size_t first = step.states.size();
   for (TComponent* c : components) {
     if (!c) continue;
     bool nested = std::any_of(components.begin(), components.end(),
                               [&](const TComponent* other) { return other && other != c && nestedIn(c, other); });
     if (nested || inStep(c)) continue;
     if (auto state = CreateState(FindOrAdd(c), label)) step.states.push_back(std::move(state));
+  }
+  captureSurroundings(step, first);
+}
+
+namespace {
+
+// Every component of the tree of owners below root, root first.
+void forEachOwned(TComponent* root, const std::function<void(TComponent*)>& f) {
+  f(root);
+  for (TComponent* c : root->components()) forEachOwned(c, f);
+}
+
+}  // namespace
+
+void TUndo::captureSurroundings(TUndoStep& step, size_t first) {
+  // Places among siblings, each group of siblings indexed once.
+  std::unordered_map<const std::vector<TControl*>*, std::unordered_map<const TControl*, int>> places;
+  std::unordered_set<const TObject*> targets;
+  TComponent* root = nullptr;
+  for (size_t i = first; i < step.states.size(); ++i) {
+    TComponent* c = step.states[i]->Ref()->Component();
+    if (!c) continue;
+    for (TComponent* t : streamedTree(c, c->Owner() ? c->Owner() : c)) targets.insert(t);
+    TComponent* top = c;
+    while (top->Owner()) top = top->Owner();
+    root = top;
+    auto* control = dynamic_cast<TControl*>(c);
+    if (!control || !control->Parent()) continue;
+    const std::vector<TControl*>& group = control->Parent()->ZOrderGroup(control);
+    auto [at, fresh] = places.try_emplace(&group);
+    if (fresh)
+      for (size_t k = 0; k < group.size(); ++k) at->second.emplace(group[k], int(k));
+    auto pos = at->second.find(control);
+    if (pos != at->second.end()) step.states[i]->SetChildPos(pos->second);
+  }
+  if (!root || targets.empty()) return;
+  std::set<std::pair<const TUndoComponentRef*, const PropInfo*>> known;
+  for (const TUndoLink& l : step.links) known.emplace(l.from, l.prop);
+  forEachOwned(root, [&](TComponent* from) {
+    for (const PropInfo& p : from->classInfo().props) {
+      if (p.kind() != PropKind::Class || !p.readable() || !p.writable()) continue;
+      TObject* value = p.getObj(*from);
+      if (!value || !targets.count(value)) continue;
+      auto* to = dynamic_cast<TComponent*>(value);
+      TUndoComponentRef* fromRef = FindOrAdd(from);
+      if (to && known.emplace(fromRef, &p).second) step.links.push_back({fromRef, &p, FindOrAdd(to)});
+    }
+  });
+}
+
+void TUndo::restoreSurroundings(const TUndoStep& step) {
+  // Siblings go back bottom first, so each finds those below it in place.
+  std::vector<const TUndoState*> placed;
+  for (const auto& s : step.states)
+    if (s->ChildPos() >= 0 && s->Ref()->Component()) placed.push_back(s.get());
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const TUndoState* a, const TUndoState* b) { return a->ChildPos() < b->ChildPos(); });
+  for (const TUndoState* s : placed) {
+    TComponent* c = s->Ref()->Component();
+    if (TComponent* parent = c->HasParent() ? c->GetParentComponent() : nullptr)
+      parent->SetChildOrder(c, s->ChildPos());
+  }
+  for (const TUndoLink& l : step.links) {
+    TComponent* from = l.from->Component();
+    TComponent* to = l.to->Component();
+    if (from && to && l.prop->getObj(*from) != to) l.prop->setObj(*from, to);
   }
 }
 
@@ -365,6 +435,8 @@ TComponent* TUndo::restoreStep(TUndoStack& from, TUndoStack& counter, bool pushC
   if (pushCounter) {
     auto counterStep = std::make_unique<TUndoStep>();
     for (auto& s : step->states) counterStep->states.push_back(CreateState(s->Ref(), s->Name()));
+    counterStep->name = step->name;
+    captureSurroundings(*counterStep, 0);
     counter.Push(std::move(counterStep));
   }
   TComponent* first = nullptr;
@@ -376,6 +448,7 @@ TComponent* TUndo::restoreStep(TUndoStack& from, TUndoStack& counter, bool pushC
       if (!first) first = result;
     }
   }
+  restoreSurroundings(*step);
   return first;
 }
 

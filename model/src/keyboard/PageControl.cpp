@@ -193,15 +193,27 @@ void TqnKBPageControl::GoBack() {
   SetActivePage(previous);
 }
 
-void TqnKBPageControl::Loaded() {
+void TqnKBPageControl::collectPages() {
+  pages_.clear();
   for (TControl* child : controls())
     if (auto* page = dynamic_cast<TqnKBPage*>(child)) {
       pages_.push_back(page);
       alignPage(page);
     }
+}
+
+void TqnKBPageControl::Loaded() {
+  // Read again into a control that had its pages (an undo), the pages are
+  // not counted twice.
+  collectPages();
   Resized();
   if (TqnKBPage* page = DefaultPage()) SetActivePage(page);
   TqnKBMoveableSurface::Loaded();
+}
+
+void TqnKBPageControl::SetChildOrder(TComponent* child, int order) {
+  TqnKBMoveableSurface::SetChildOrder(child, order);
+  collectPages();
 }
 
 // The active page covers the client area; the control itself draws nothing.

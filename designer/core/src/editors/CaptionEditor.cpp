@@ -119,7 +119,7 @@ void CaptionEditor::Apply() {
   TqnKBControl* object = edited_.get();
   if (!list || !object) return;
   // The captions are the edited object's: its window keeps the step.
-  UndoStep step(WindowOf(*object), {object});
+  UndoStep step(WindowOf(*object), {object}, "Caption");
   const std::vector<TqnKBStaticControl*> old = list->items();
   for (auto it = old.rbegin(); it != old.rend(); ++it) delete *it;
   list->Clear();

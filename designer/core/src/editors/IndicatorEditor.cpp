@@ -94,7 +94,7 @@ void IndicatorEditor::Apply() {
   TqnKBKeyboard* keyboard = keyboard_.get();
   if (!keyboard || !keyboard->IndStates()) return;
   // The states are part of the keyboard's own snapshot.
-  UndoStep step(KeyboardWindowOf(keyboard), {keyboard});
+  UndoStep step(KeyboardWindowOf(keyboard), {keyboard}, "Indicator states");
   TqnKBIndStateList& target = *keyboard->IndStates();
   // Matching states take the copies' values; the rest go with their
   // bindings (their indicators become unbound).

@@ -164,7 +164,7 @@ void KeystrokeEditor::Apply() {
   TqnKBKeystrokes* target = EditedKeystrokes();
   if (!target) return;
   TqnKBKey* key = key_.get();
-  UndoStep step(DesignSurface::WindowOf(*key), {key});
+  UndoStep step(DesignSurface::WindowOf(*key), {key}, "Keystrokes");
   target->Assign(working_);
 }
 

@@ -170,7 +170,7 @@ void ScaleSelection(DesignSurface& window, int multiplier, int divisor) {
   for (TControl* c : selection)
     if (!window.Selection().HasSelectedAncestor(c) && !scaledEdgesWithin(*c, multiplier, divisor, limit))
       throw EPropertyError("Invalid property value");
-  UndoStep step(&window, window.Selection().Components());
+  UndoStep step(&window, window.Selection().Components(), "Scale");
   for (TControl* c : selection) {
     if (window.Selection().HasSelectedAncestor(c)) continue;
     if (auto* s = dynamic_cast<TqnKBSurface*>(c))

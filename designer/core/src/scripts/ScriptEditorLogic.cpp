@@ -168,6 +168,7 @@ void ScriptEditorLogic::GotoProcedure(const std::string& name, const std::vector
     // Any failure of the editor script means "not found".
     debugLines_.push_back(e.message());
   }
+  int column = 0;
   if (line < 0) {
     const std::vector<std::string> lines = view_.Lines();
     std::vector<std::string> added;
@@ -177,8 +178,14 @@ void ScriptEditorLogic::GotoProcedure(const std::string& name, const std::vector
     block.SetText(procedureBlock(name, params));
     added.insert(added.end(), block.lines().begin(), block.lines().end());
     view_.AppendLines(added);
+    // A new procedure is written into: the caret goes to the end of the
+    // line after its first (the template's body line).
+    if (block.lines().size() > 2) {
+      column = int(block.lines()[1].size());
+      ++line;
+    }
   }
-  view_.PutCaret(line);
+  view_.PutCaret(line, column);
 }
 
 void ScriptEditorLogic::GetProcList(const std::vector<std::string>& params,

@@ -3,6 +3,7 @@
 // two-part hint ("short|long") and the rule that enables or checks it while
 // the program is idle. Menus and tool bars are built from these rows.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -136,5 +137,8 @@ const std::vector<std::string_view>& ToolsToolBar();
 // The zoom of a Zoom100 ... Zoom800 caption: its second character as a
 // number, 1 when it is not one.
 int ZoomOfCaption(std::string_view caption);
+// Undo's or Redo's caption with the name of the step it takes ("&Undo"
+// and "Move" give "&Undo Move"); without a name, the caption alone.
+std::string UndoCaption(std::string_view caption, const std::string& stepName);
 
 }  // namespace clavo::designer

@@ -45,12 +45,13 @@ class DesignCommands {
   // The key press the window sees first; never consumed.
   void KeyDown(DesignKey key, model::TShiftState shift);
   ContextMenuState ContextMenu() const;
-  // Saves the selected objects as an undo step (before a change made
-  // outside a command: a drag, the inspector).
-  void SaveUndoState();
+  // Saves the selected objects as an undo step named `name` (before a
+  // change made outside a command: a drag, the inspector).
+  void SaveUndoState(const std::string& name);
   // Moves the selection by window pixels (times the zoom).
   void MoveSelection(int dx, int dy);
-  void DeleteObject();
+  // One step named `name` ("Delete", "Cut").
+  void DeleteObject(const std::string& name = "Delete");
   void SelectAll();
   void Align(AlignKind kind);
   void BringToFront();

@@ -156,7 +156,7 @@ class DesignSurface::NamingBatch {
 // nothing.
 class UndoStep {
  public:
-  UndoStep(DesignSurface* window, const std::vector<model::TComponent*>& objects);
+  UndoStep(DesignSurface* window, const std::vector<model::TComponent*>& objects, const std::string& name);
   ~UndoStep();
   UndoStep(const UndoStep&) = delete;
   UndoStep& operator=(const UndoStep&) = delete;

@@ -86,6 +86,9 @@ class TqnPropertyEditor : public model::TObject {
   void CommitValue(const std::string& text);
   // Enter in the grid: commits the in-place editor's text.
   void PressEnter();
+  // Escape in the in-place editor: the typed text is dropped, never
+  // written later; the row shows its value again.
+  void CancelEdit();
   // The ellipsis button: the current row's dialog.
   void EditButtonClick();
 
@@ -134,6 +137,10 @@ class TqnPropertyEditor : public model::TObject {
    private:
     TqnPropertyEditor& grid_;
     std::weak_ptr<bool> alive_;
+    // The end handler of the listener that saw the beginning: a listener
+    // that takes the grid over meanwhile (another window shown in it) is
+    // not told of an end it never saw begin.
+    TNotifyEvent end_;
   };
 
  private:

@@ -93,6 +93,11 @@ class TUndoState : public TObject {
   const ClassInfo* ComponentClass() const { return componentClass_; }
   TComponent* OwnerComp() const { return ownerComp_.get(); }
   TComponent* ParentComp() const { return parentComp_.get(); }
+  // The component's place among its parent's children of its kind (0 =
+  // bottom), or -1 without a parent; set by the undo, which knows the
+  // siblings of a whole step.
+  int ChildPos() const { return childPos_; }
+  void SetChildPos(int pos) { childPos_ = pos; }
   // The capture failed: the snapshot holds nothing and restoring it changes
   // nothing (it must not be taken for "no component" and free one).
   bool CaptureFailed() const { return captureFailed_; }
@@ -110,14 +115,28 @@ class TUndoState : public TObject {
   std::string stream_;
   bool underOwner_ = false;  // written as a child of OwnerComp
   bool captureFailed_ = false;
+  int childPos_ = -1;
   const ClassInfo* componentClass_ = nullptr;
   WeakRef<TComponent> ownerComp_;
   WeakRef<TComponent> parentComp_;
 };
 
-// One undo step: the snapshots a single command took, restored together.
+// A reference property of one component that pointed into a snapshotted
+// component's tree: a component stream holds the references it makes, not
+// those made to it, so these are set again once the step is restored.
+struct TUndoLink {
+  TUndoComponentRef* from = nullptr;
+  const model::PropInfo* prop = nullptr;
+  TUndoComponentRef* to = nullptr;
+};
+
+// One undo step: the snapshots a single command took, restored together,
+// with the references into them.
 struct TUndoStep {
   std::vector<std::unique_ptr<TUndoState>> states;
+  std::vector<TUndoLink> links;
+  // The command's name ("Move"), shown with Undo and Redo.
+  std::string name;
 };
 
 // A last-in-first-out list of steps.
@@ -125,6 +144,8 @@ class TUndoStack {
  public:
   void Push(std::unique_ptr<TUndoStep> step) { steps_.push_back(std::move(step)); }
   std::unique_ptr<TUndoStep> Pop();
+  // The newest step, or none.
+  const TUndoStep* Top() const { return steps_.empty() ? nullptr : steps_.back().get(); }
   bool AtLeast(size_t count) const { return steps_.size() >= count; }
   size_t Count() const { return steps_.size(); }
   void Clear();
@@ -171,6 +192,9 @@ class TUndo : public model::TComponent {
   const TUndoStack& UndoStack() const { return undoStack_; }
   const TUndoStack& RedoStack() const { return redoStack_; }
   bool CanUndo() const { return undoStack_.AtLeast(1); }
+  // The names of the steps Undo and Redo would restore ("" for none).
+  std::string UndoName() const { return undoStack_.Top() ? undoStack_.Top()->name : std::string(); }
+  std::string RedoName() const { return redoStack_.Top() ? redoStack_.Top()->name : std::string(); }
   bool CanRedo() const { return redoStack_.AtLeast(1); }
 
   // A new snapshot of what the reference holds, or none without one.
@@ -181,6 +205,10 @@ class TUndo : public model::TComponent {
  private:
   friend class TUndoState;
   TComponent* restoreStep(TUndoStack& from, TUndoStack& counter, bool pushCounter);
+  // Records the places of the states from index `first` on among their
+  // siblings, and the references into their components' trees.
+  void captureSurroundings(TUndoStep& step, size_t first);
+  void restoreSurroundings(const TUndoStep& step);
   // Links references that lost their components to the components a
   // restore recreated below result.
   void relinkRecreated(TComponent* result, TComponent* root);

@@ -149,6 +149,11 @@ class TWinControl : public TControl {
   std::vector<TControl*> controls() const;
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
+  // The group a child belongs to (windowless or windowed), bottom to top:
+  // a child's index there is its place for SetZOrderPosition.
+  const std::vector<TControl*>& ZOrderGroup(const TControl* c) const {
+    return c->IsWindowed() ? winControls_ : controls_;
+  }
 
   // The topmost visible child at a client point (windowed children lie above
   // windowless ones), or nullptr.

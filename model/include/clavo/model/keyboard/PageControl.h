@@ -47,6 +47,10 @@ class TqnKBPageControl : public TqnKBMoveableSurface {
   void GoBack();
 
   void Loaded() override;
+  // Stacks a child, and keeps the pages in the order of the child pages:
+  // a page read back into the control (an undo) is a page of it again, in
+  // its place.
+  void SetChildOrder(TComponent* child, int order) override;
   void Paint(Canvas& canvas) override;
   void Notification(TComponent* component, TOperation operation) override;
 
@@ -66,6 +70,8 @@ class TqnKBPageControl : public TqnKBMoveableSurface {
   void setActivePage(TqnKBPage* page, bool vetoable);
   void forgetPage(TqnKBPage* page);
   void alignPage(TqnKBPage* page);
+  // The pages are the child pages, in their order.
+  void collectPages();
   bool isMember(const TqnKBPage* page) const;
   bool loading() const { return hasState(csLoading); }
   void pushHistory(TqnKBPage* page);

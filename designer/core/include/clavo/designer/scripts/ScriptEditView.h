@@ -18,8 +18,8 @@ class ScriptEditView {
   virtual void ShowLines(const std::vector<std::string>& lines) = 0;
   // Appends lines after the last one, colouring them once.
   virtual void AppendLines(const std::vector<std::string>& lines) = 0;
-  // Caret to column 0 of the line, scrolled into view.
-  virtual void PutCaret(int line) = 0;
+  // Caret to a column of the line, scrolled into view.
+  virtual void PutCaret(int line, int column) = 0;
   // Keywords, comment markers and string delimiters of the language;
   // none: plain text.
   virtual void SetColouring(const TLanguageSettings* settings) = 0;

@@ -1,0 +1,391 @@
+// Editing as a user edits, on a real X display: PadForge's windows driven
+// only through input the X server delivers (XTest), from a thread of its
+// own. Undo and Redo give back exactly the keyboard before and after each
+// change (its text form compared), from the design window or from the
+// inspector; a double click on an empty event leaves the user typing in the
+// new procedure; Escape in a row forgets what was typed there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QWindow>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "HeldInput.h"
+#include "KeyboardWindow.h"
+#include "MainWindow.h"
+#include "QtDesignerUi.h"
+#include "clavo/designer/DesignerFiles.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/platform/Registry.h"
+#include "clavo/platform/Stream.h"
+#include "clavo/vbscript/VBScriptEngine.h"
+#include "inspector/InspectorWindow.h"
+
+// Xlib's macros clash with Qt's and GoogleTest's names: included last.
+#include "ScreenUser.h"
+
+namespace {
+
+using namespace clavo::designer::testing;
+using clavo::designer::KeyboardWindow;
+using clavo::designer::MainWindow;
+namespace fs = std::filesystem;
+
+// Three keys in a row, the first of which selects the first of two pages
+// and closes their page control; a key on each page, the second page's key
+// selecting the first page too. The page control is the keyboard's global
+// one and the first page its default (the page shown).
+constexpr const char* kPagedKeyboard = R"(object Keyboard1: TqnKBKeyboard
+  sHeight = 300
+  sWidth = 400
+  GlobalPageControl = PageControl1
+  object Key1: TqnKBKey
+    pLeft = 10
+    pTop = 10
+    sHeight = 40
+    sWidth = 50
+    ClosePage = PageControl1
+    SelectPage = Page1
+  end
+  object Key2: TqnKBKey
+    pLeft = 70
+    pTop = 10
+    sHeight = 40
+    sWidth = 50
+  end
+  object Key3: TqnKBKey
+    pLeft = 130
+    pTop = 10
+    sHeight = 40
+    sWidth = 50
+  end
+  object PageControl1: TqnKBPageControl
+    pLeft = 10
+    pTop = 100
+    sHeight = 150
+    sWidth = 250
+    DefaultPage = Page1
+    object Page1: TqnKBPage
+      object Key5: TqnKBKey
+        pLeft = 20
+        pTop = 20
+        sHeight = 40
+        sWidth = 50
+      end
+    end
+    object Page2: TqnKBPage
+      object Key4: TqnKBKey
+        pLeft = 20
+        pTop = 20
+        sHeight = 40
+        sWidth = 50
+        SelectPage = Page1
+      end
+    end
+  end
+end
+)";
+
+class EditByHand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !qApp) GTEST_SKIP() << "needs an X display";
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    clavo::x11::testing::releaseInputLeftBefore(display_);
+    dir_ = fs::path("/tmp") / ("padforge-by-hand-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* shipped : {"PadForge.opt", "PadForge.def"})
+      fs::copy_file(fs::path(PADFORGE_DIR) / shipped, dir_ / shipped);
+    registry_ = std::make_unique<clavo::Registry>(clavo::RegistryPaths::inFolder((dir_ / "registry").string()));
+    setup_.ui = &ui_;
+    setup_.programPath = (dir_ / "PadForge").string();
+    setup_.registry = registry_.get();
+  }
+  void TearDown() override {
+    if (display_) {
+      clavo::x11::testing::expectNothingLeftDown(display_);
+      XCloseDisplay(display_);
+    }
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Shows the main window and runs `part` as the user, on a thread of its
+  // own, while the program's loop runs; the loop ends after it.
+  void play(const std::function<void()>& part) {
+    main_ = std::make_unique<MainWindow>(setup_);
+    ui_.SetParentWidget(main_.get());
+    main_->show();
+    screen_ = Shown{main_.get()};
+    std::thread user([&] {
+      if (step("the main window shows", [&] {
+            return onGui(
+                [&] { return main_->isVisible() && main_->windowHandle()->isExposed() && main_->isActiveWindow(); });
+          }))
+        part();
+      onGui([] {
+        while (QWidget* w = QApplication::activePopupWidget()) w->close();
+        while (QWidget* w = QApplication::activeModalWidget()) w->close();
+      });
+      QMetaObject::invokeMethod(
+          qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    QApplication::exec();
+    user.join();
+    main_.reset();
+  }
+
+  // Waits for a condition; a failure names it and keeps the screen.
+  bool step(const std::string& what, const std::function<bool()>& condition) {
+    if (eventually(condition)) return true;
+    const std::string picture = CLAVO_BUILD_DIR "/padforge-by-hand-failed.png";
+    const std::string shown = onGui([&] {
+      QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(picture));
+      return Shown::modalText();
+    });
+    ADD_FAILURE() << "no " << what << (shown.empty() ? "" : ": ") << shown << " (the screen: " << picture << ")";
+    return false;
+  }
+
+  // The keyboard opened last, as text.
+  std::string keyboardText() {
+    return onGui([&] {
+      auto* k = qobject_cast<KeyboardWindow*>(screen_.window(keyboardPath_));
+      return k ? k->Document().GetKeyboard()->SaveToTextString() : std::string("(no keyboard)");
+    });
+  }
+  std::string selected() {
+    return onGui([&] { return main_->findChild<QComboBox*>("cbObjectList")->currentText().toStdString(); });
+  }
+  // Where a point of the design view of the keyboard opened last is on the
+  // screen.
+  QPoint onView(QPoint p) {
+    return onGui([&] {
+      QMdiSubWindow* w = screen_.window(keyboardPath_);
+      QWidget* v = w ? Shown::designView(w) : nullptr;
+      return v ? v->mapToGlobal(p) : QPoint();
+    });
+  }
+  // Opens a copy of the keyboard text as a new keyboard window in front.
+  bool openCopy(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / (name + ".kbt")).string();
+    clavo::writeFileAtomic(path, text);
+    keyboardPath_ = QString::fromStdString(path);
+    onGui([&] { main_->OpenKeyboardFile(path); });
+    return step("the keyboard " + name + " in front", [&] {
+      return onGui([&] {
+        QMdiSubWindow* w = screen_.window(QString::fromStdString(path));
+        return w && screen_.mdi()->activeSubWindow() == w && w->isVisible();
+      });
+    });
+  }
+  // The keyboard with pages open, its middle key clicked.
+  bool openWithKey2Picked() {
+    if (!openCopy("kb", kPagedKeyboard)) return false;
+    hands_.click(onView({95, 30}));
+    return step("Key2 picked", [&] { return selected() == "Key2 (TKey)"; });
+  }
+  // A double click on a row's value and a text typed over it.
+  void typeIntoRow(const QString& row, const std::string& text) {
+    hands_.doubleClick(onGui([&] { return screen_.inspectorRow(row); }));
+    step("the " + row.toStdString() + " row's editor", [&] {
+      return onGui([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return qobject_cast<QLineEdit*>(focus) && screen_.inspectorGrid()->isAncestorOf(focus);
+      });
+    });
+    hands_.key(XK_a, false, true);
+    hands_.type(text);
+  }
+
+  Display* display_ = nullptr;
+  fs::path dir_;
+  std::unique_ptr<clavo::Registry> registry_;
+  clavo::designer::QtDesignerUi ui_;
+  clavo::designer::MainWindowSetup setup_;
+  std::unique_ptr<MainWindow> main_;
+  Shown screen_{nullptr};
+  QString keyboardPath_;
+  User hands_{nullptr, padForgeSees()};
+};
+
+// How the user picks the object to delete: a click, then Escape to go up
+// from a key to its page and on to the page control.
+struct Pick {
+  const char* name;
+  QPoint click;  // in the keyboard
+  int escapes;
+  const char* listed;  // the object list's text once picked
+};
+
+// How the user deletes it.
+struct Removal {
+  const char* name;
+  KeySym key;
+  bool ctrl;
+};
+
+TEST_F(EditByHand, UndoAndRedoOfADeletionOrCutGiveTheKeyboardBeforeAndAfterIt) {
+  const Pick picks[] = {
+      {"the middle of three keys", {95, 30}, 0, "Key2 (TKey)"},
+      {"the first page", {55, 140}, 1, "Page1 (TPage)"},
+      {"the page control with references to it", {55, 140}, 2, "PageControl1 (TPageControl)"},
+  };
+  const Removal removals[] = {{"Delete", XK_Delete, false}, {"Cut", XK_x, true}};
+  play([&] {
+    hands_ = User(display_, padForgeSees());
+    int n = 0;
+    for (const Pick& pick : picks)
+      for (const Removal& removal : removals) {
+        SCOPED_TRACE(std::string(removal.name) + " of " + pick.name);
+        if (!openCopy("kb" + std::to_string(++n), kPagedKeyboard)) return;
+        const std::string before = keyboardText();
+        hands_.click(onView(pick.click));
+        for (int i = 0; i < pick.escapes; ++i) hands_.key(XK_Escape);
+        if (!step(std::string("the pick of ") + pick.listed, [&] { return selected() == pick.listed; })) return;
+        hands_.key(removal.key, false, removal.ctrl);
+        if (!step("the object gone", [&] { return keyboardText() != before; })) return;
+        const std::string after = keyboardText();
+        // Twice each way: the second round works on the recreated objects.
+        for (int round = 0; round < 2; ++round) {
+          hands_.key(XK_z, false, true);
+          step("the keyboard before", [&] { return keyboardText() == before; });
+          EXPECT_EQ(keyboardText(), before);
+          hands_.key(XK_z, true, true);
+          step("the keyboard after", [&] { return keyboardText() == after; });
+          EXPECT_EQ(keyboardText(), after);
+        }
+      }
+  });
+}
+
+TEST_F(EditByHand, AnInspectorEditAfterTheCaptionEditorIsUndoneByCtrlZInTheInspector) {
+  play([&] {
+    hands_ = User(display_, padForgeSees());
+    if (!openWithKey2Picked()) return;
+    // The caption editor from the Caption row's button, closed again.
+    hands_.doubleClick(onGui([&] { return screen_.inspectorRow("Caption"); }));
+    if (!step("the Caption row's button", [&] {
+          return onGui([&] {
+            auto* b = screen_.inspectorGrid()->findChild<QToolButton*>("ellipsis");
+            return b && b->isVisible();
+          });
+        }))
+      return;
+    hands_.click(onGui([&] { return centreOf(screen_.inspectorGrid()->findChild<QToolButton*>("ellipsis")); }));
+    if (!step("the caption editor",
+              [&] { return onGui([&] { return screen_.window("Key2 Caption editor") != nullptr; }); }))
+      return;
+    hands_.click(onGui(
+        [&] { return centreOf(Shown::childWithText<QPushButton>(screen_.window("Key2 Caption editor"), "Cancel")); }));
+    if (!step("the caption editor closed",
+              [&] { return onGui([&] { return !screen_.window("Key2 Caption editor"); }); }))
+      return;
+    if (!step("Key2 in the inspector", [&] { return selected() == "Key2 (TKey)"; })) return;
+
+    const std::string before = keyboardText();
+    typeIntoRow("pLeft", "250");
+    hands_.key(XK_Return);
+    if (!step("Key2 at 250",
+              [&] { return onGui([&] { return screen_.inspectorCell("pLeft").data().toString() == "250"; }); }))
+      return;
+    // The inspector keeps the focus; Undo names the row's step and acts on
+    // the keyboard from there.
+    EXPECT_TRUE(onGui([&] { return screen_.inspectorGrid()->hasFocus(); }));
+    step("Undo named after the row", [&] {
+      return onGui([&] {
+        QAction* undo = main_->Action(clavo::designer::ActionId::EditUndo);
+        return undo->isEnabled() && undo->text() == "&Undo pLeft";
+      });
+    });
+    hands_.key(XK_z, false, true);
+    step("Key2 back at 70", [&] { return keyboardText() == before; });
+    EXPECT_EQ(keyboardText(), before);
+    EXPECT_TRUE(onGui([&] { return main_->Action(clavo::designer::ActionId::EditRedo)->text() == "&Redo pLeft"; }));
+  });
+}
+
+TEST_F(EditByHand, ADoubleClickOnAnEmptyEventLeavesTheUserTypingInTheNewProcedure) {
+  play([&] {
+    hands_ = User(display_, padForgeSees());
+    if (!openWithKey2Picked()) return;
+    // The script editor edits the keyboard in front.
+    onGui([&] { main_->Services().Editors().GetScriptEditor(); });
+    // The Events tab beside the properties.
+    hands_.click(onGui([&] {
+      QWidget* w = main_->findChild<QWidget*>("peEvent");
+      while (w && !qobject_cast<QTabWidget*>(w)) w = w->parentWidget();
+      QTabBar* bar = static_cast<QTabWidget*>(w)->tabBar();
+      return bar->mapToGlobal(bar->tabRect(bar->count() - 1).center());
+    }));
+    QTreeView* events = onGui([&] { return main_->findChild<QWidget*>("peEvent")->findChild<QTreeView*>(); });
+    // The value cell of an event's row (read on the program's thread).
+    auto eventRow = [&](const QString& name) {
+      QAbstractItemModel* rows = events->model();
+      for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 0).data().toString() == name) return rows->index(r, 1);
+      return QModelIndex();
+    };
+    if (!step("the events",
+              [&] { return onGui([&] { return eventRow("OnKeyPressed").isValid() && events->isVisible(); }); }))
+      return;
+    hands_.doubleClick(onGui([&] {
+      const QModelIndex cell = eventRow("OnKeyPressed");
+      return events->viewport()->mapToGlobal(events->visualRect(cell).center());
+    }));
+    QPlainTextEdit* script = nullptr;
+    if (!step("the script editor with the focus", [&] {
+          script = onGui([] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()); });
+          return script != nullptr;
+        }))
+      return;
+    // The caret waits in the body of the new procedure.
+    const std::string header = onGui([&] { return script->textCursor().block().previous().text().toStdString(); });
+    EXPECT_EQ(header, "Sub Key2KeyPressed(Sender)");
+    hands_.type("xyz");
+    step("xyz in the body", [&] {
+      return onGui([&] { return script->toPlainText().contains("Sub Key2KeyPressed(Sender)\n  xyz\nEnd Sub"); });
+    });
+    EXPECT_EQ(onGui([&] { return eventRow("OnKeyPressed").data().toString().toStdString(); }), "Key2KeyPressed");
+  });
+}
+
+TEST_F(EditByHand, EscapeInARowForgetsWhatWasTypedThere) {
+  play([&] {
+    hands_ = User(display_, padForgeSees());
+    if (!openWithKey2Picked()) return;
+    const std::string before = keyboardText();
+    typeIntoRow("pLeft", "250");
+    hands_.key(XK_Escape);
+    step("the row's value again", [&] {
+      return onGui([&] {
+        return !qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
+               screen_.inspectorCell("pLeft").data().toString() == "70";
+      });
+    });
+    // Picking another object writes nothing left over from the row.
+    hands_.click(onView({155, 30}));
+    step("Key3 picked", [&] { return selected() == "Key3 (TKey)"; });
+    EXPECT_EQ(keyboardText(), before);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return clavo::designer::testing::runOnDisplay(argc, argv); }

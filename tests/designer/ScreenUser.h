@@ -1,0 +1,228 @@
+#pragma once
+// A user at the screen, for tests of PadForge's real windows on an X
+// display: hands that press and type through XTest from a thread of their
+// own (waiting, on PadForge's windows, until the program saw each step),
+// and what the user sees of the main window, read on the program's thread.
+// Xlib's macros clash with Qt's and GoogleTest's names: include this header
+// after every other one.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+#include "MainWindow.h"
+#include "clavo/designer/DesignerOptions.h"
+#include "clavo/model/keyboard/ClassRegistration.h"
+#include "clavo/vbscript/VBScriptEngine.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace clavo::designer::testing {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Runs f on the program's thread and answers what it answers; the program's
+// event loop (or a dialog's, or a menu's) serves it.
+template <class F>
+auto onGui(F f) {
+  using R = decltype(f());
+  if constexpr (std::is_void_v<R>) {
+    QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+  } else {
+    R result{};
+    QMetaObject::invokeMethod(
+        qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+  }
+}
+
+inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
+  const auto deadline = Clock::now() + timeout;
+  while (!condition()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+inline QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+// The user's hands: the pointer and the keyboard, through XTest. As a user
+// looks where the pointer went before pressing, and lets go of a button
+// only after the press was felt, the hands wait for the program to see each
+// step when they are told how (`Program`); on another program's window they
+// do not wait.
+struct Program {
+  std::function<bool(QPoint)> sawPointerAt;
+  std::function<bool(unsigned button)> sawButtonDown;
+};
+
+// The hands on PadForge's own windows: the program has seen the pointer
+// arrive when the widget there knows the pointer is over it, and a button
+// when its state says so.
+inline Program padForgeSees() {
+  return Program{[](QPoint p) {
+                   return onGui([p] {
+                     QWidget* w = QApplication::widgetAt(p);
+                     return w && w->underMouse();
+                   });
+                 },
+                 [](unsigned button) {
+                   const Qt::MouseButton b = button == 1 ? Qt::LeftButton : Qt::RightButton;
+                   return onGui([b] { return bool(QGuiApplication::mouseButtons() & b); });
+                 }};
+}
+
+class User {
+ public:
+  User(Display* d, Program program) : d_(d), program_(std::move(program)) {}
+
+  void moveTo(QPoint p) {
+    XTestFakeMotionEvent(d_, -1, p.x(), p.y(), CurrentTime);
+    XSync(d_, False);
+    if (program_.sawPointerAt) eventually([&] { return program_.sawPointerAt(p); }, 60s);
+  }
+  void button(unsigned button, bool down) {
+    XTestFakeButtonEvent(d_, button, down, CurrentTime);
+    XSync(d_, False);
+    if (program_.sawButtonDown) eventually([&] { return program_.sawButtonDown(button) == down; }, 60s);
+  }
+  void click(QPoint p, unsigned which = 1) {
+    moveTo(p);
+    button(which, true);
+    button(which, false);
+  }
+  void doubleClick(QPoint p) {
+    click(p);
+    click(p);
+  }
+  void drag(QPoint from, QPoint to) {
+    moveTo(from);
+    button(1, true);
+    for (int i = 1; i <= 4; ++i) moveTo(from + (to - from) * i / 4);
+    button(1, false);
+  }
+  // One key, with Shift or Ctrl held when asked; everything is let go.
+  void key(KeySym sym, bool shift = false, bool ctrl = false) {
+    const KeyCode shiftKey = XKeysymToKeycode(d_, XK_Shift_L), ctrlKey = XKeysymToKeycode(d_, XK_Control_L);
+    const KeyCode code = XKeysymToKeycode(d_, sym);
+    if (shift) XTestFakeKeyEvent(d_, shiftKey, True, CurrentTime);
+    if (ctrl) XTestFakeKeyEvent(d_, ctrlKey, True, CurrentTime);
+    XTestFakeKeyEvent(d_, code, True, CurrentTime);
+    XTestFakeKeyEvent(d_, code, False, CurrentTime);
+    if (ctrl) XTestFakeKeyEvent(d_, ctrlKey, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(d_, shiftKey, False, CurrentTime);
+    XSync(d_, False);
+  }
+  // Letters, digits and the few signs of a file path.
+  void type(const std::string& text) {
+    for (char c : text) {
+      if (c == '/')
+        key(XK_slash);
+      else if (c == '.')
+        key(XK_period);
+      else if (c == '-')
+        key(XK_minus);
+      else if (std::isupper(static_cast<unsigned char>(c)))
+        key(XStringToKeysym(std::string(1, char(std::tolower(c))).c_str()), true);
+      else
+        key(XStringToKeysym(std::string(1, c).c_str()));
+    }
+  }
+
+ private:
+  Display* d_;
+  Program program_;
+};
+
+// What the user sees of PadForge, read on its thread.
+struct Shown {
+  clavo::designer::MainWindow* main;
+
+  QMdiArea* mdi() const { return main->findChild<QMdiArea*>(); }
+  QMdiSubWindow* window(const QString& titleStart) const {
+    for (QMdiSubWindow* w : mdi()->subWindowList())
+      if (w->windowTitle().startsWith(titleStart)) return w;
+    return nullptr;
+  }
+  QPoint toolButton(const char* action) const {
+    for (QToolBar* bar : main->findChildren<QToolBar*>())
+      if (QWidget* b = bar->widgetForAction(main->findChild<QAction*>(action))) return centreOf(b);
+    return {};
+  }
+  // The design view of a keyboard window or caption editor.
+  static QWidget* designView(QMdiSubWindow* w) {
+    for (QWidget* c : w->findChildren<QWidget*>())
+      if (QString(c->metaObject()->className()) == "clavo::designer::DesignView") return c;
+    return nullptr;
+  }
+  template <class T>
+  static T* childWithText(QWidget* w, const QString& text) {
+    for (T* c : w->findChildren<T*>())
+      if (c->text() == text) return c;
+    return nullptr;
+  }
+  // Where an item of the open menu is.
+  static QPoint menuItem(const QString& text) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return {};
+    for (QAction* a : menu->actions())
+      if (a->text() == text && a->isVisible()) return menu->mapToGlobal(menu->actionGeometry(a).center());
+    return {};
+  }
+  // The value cell of a row of the inspector's properties, by its name.
+  QModelIndex inspectorCell(const QString& name) const {
+    QAbstractItemModel* rows = inspectorGrid()->model();
+    for (int r = 0; r < rows->rowCount(); ++r)
+      if (rows->index(r, 0).data().toString() == name) return rows->index(r, 1);
+    return {};
+  }
+  QTreeView* inspectorGrid() const { return main->findChild<QWidget*>("peProp")->findChild<QTreeView*>(); }
+  QPoint inspectorRow(const QString& name) const {
+    const QModelIndex cell = inspectorCell(name);
+    if (!cell.isValid()) return {};
+    return inspectorGrid()->viewport()->mapToGlobal(inspectorGrid()->visualRect(cell).center());
+  }
+  // Any box or dialog in front, and its text, for the report.
+  static std::string modalText() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) return box->text().toStdString();
+    return modal ? modal->windowTitle().toStdString() : std::string();
+  }
+};
+
+// A test program's main: the program's windows run on the X display, as
+// PadForge's do (without a display the tests skip).
+inline int runOnDisplay(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  std::unique_ptr<QApplication> app;
+  if (std::getenv("DISPLAY")) {
+    clavo::model::RegisterKeyboardClasses();
+    clavo::designer::RegisterDesignerClasses();
+    clavo::vbscript::registerEngine();
+    app = std::make_unique<QApplication>(argc, argv);
+  }
+  return RUN_ALL_TESTS();
+}
+
+}  // namespace clavo::designer::testing
