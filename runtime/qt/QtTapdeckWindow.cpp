@@ -18,6 +18,12 @@ namespace {
 // The longest the start's late part waits for the window's first paint.
 constexpr int kFirstPaintWaitMs = 1000;
 
+// How long after an unmapping or a new window manager the window looks
+// whether it was left unmapped: a manager that takes a window over unmaps
+// and maps it again at once.
+constexpr int kMappingCheckDelayMs = 200;
+constexpr int kMostMappingChecksInARow = 25;
+
 // Button events read from X that the toolkit has not handed over yet: a
 // few, unless it drops some (a modal dialog blocks the window).
 constexpr size_t kMostButtonChangesKept = 64;
@@ -52,6 +58,17 @@ QtTapdeckWindow::QtTapdeckWindow(const FirstPaintFallback& fallback)
     });
   }
 
+  mappingCheck_.setSingleShot(true);
+  mappingCheck_.setInterval(kMappingCheckDelayMs);
+  connect(&mappingCheck_, &QTimer::timeout, this, [this] {
+    // Shown, and never hidden since: the window belongs on the screen. A
+    // manager still starting may drop the request too: it is looked at
+    // again until the window stays mapped.
+    xcb_connection_t* c = xcbConnection();
+    if (QWidget::isVisible() && c && hints_.mapAgainWhenLeftUnmapped(c, uint32_t(winId())) &&
+        ++mappingChecksInARow_ < kMostMappingChecksInARow)
+      mappingCheck_.start();
+  });
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
     // The answer is taken when the first extension event arrives, long
     // after it came: the start does not wait for it.
@@ -60,6 +77,7 @@ QtTapdeckWindow::QtTapdeckWindow(const FirstPaintFallback& fallback)
     // their answers without waiting.
     hints_.ask(x11->connection());
     qApp->installNativeEventFilter(this);
+    onX11_ = true;
   }
 
   fallback(this, [this] { finishStart(); });
@@ -72,6 +90,7 @@ QtTapdeckWindow::~QtTapdeckWindow() {
     hints_.cancel(c);
   }
   for (QTimer& t : timers_) t.stop();
+  mappingCheck_.stop();
 }
 
 void QtTapdeckWindow::attach(TfrmTapdeck* logic) {
@@ -134,6 +153,13 @@ void QtTapdeckWindow::showWithoutActivating() {
   }
   show();
   raise();
+  checkMappingSoon();
+}
+
+void QtTapdeckWindow::checkMappingSoon() {
+  if (!onX11_) return;
+  mappingChecksInARow_ = 0;
+  mappingCheck_.start();
 }
 
 void QtTapdeckWindow::hide() { QWidget::hide(); }
@@ -262,6 +288,7 @@ Point QtTapdeckWindow::pointOfButtonEvent(const QMouseEvent* e, bool pressed) {
 
 bool QtTapdeckWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t" || !message || !testAttribute(Qt::WA_WState_Created)) return false;
+  if (hints_.mayHaveLeftUnmapped(xcbConnection(), message, uint32_t(winId()))) checkMappingSoon();
   const x11::ButtonEventReading reading = buttons_.read(xcbConnection(), message, uint32_t(winId()));
   if (std::holds_alternative<x11::OtherEvent>(reading)) return false;
   if (const auto* change = std::get_if<x11::ButtonChange>(&reading)) {

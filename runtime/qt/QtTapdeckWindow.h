@@ -96,12 +96,19 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   // Where a button event happened, in window coordinates: as the X event
   // read for it says, else as the toolkit says.
   Point pointOfButtonEvent(const QMouseEvent* event, bool pressed);
+  // Looks a moment later whether the window was left unmapped.
+  void checkMappingSoon();
   // Runs, once, what waited for the first paint.
   void finishStart();
 
   TfrmTapdeck* logic_ = nullptr;
   std::unique_ptr<model::ControlInput> input_;
   std::array<QTimer, 3> timers_;
+  // Looks, a moment after the window may have been left unmapped, whether
+  // it was.
+  QTimer mappingCheck_;
+  int mappingChecksInARow_ = 0;
+  bool onX11_ = false;  // on an X display, whose events the window reads
   QtTray tray_;
   QtDesktop desktop_;
   std::function<bool()> closeGuard_;

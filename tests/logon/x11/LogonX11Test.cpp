@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "KeyProbeWindow.h"
 #include "NonRegularFiles.h"
@@ -22,6 +23,7 @@
 #include "clavo/model/keyboard/Keyboard.h"
 
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
+#include "DisplayOfItsOwn.h"
 #include "HeldKey.h"
 #include "TapdeckProcessFixture.h"
 #include <X11/Xatom.h>
@@ -197,6 +199,25 @@ TEST_F(LogonHost, AHeldKeyTypesOnce) {
   ASSERT_TRUE(runtime::testing::releaseAndWaitForTheKey(display_, *probe, XK_BackSpace));
   EXPECT_EQ(runtime::testing::pressTimes(*probe, XK_BackSpace).size(), 1u);
   EXPECT_TRUE(terminateCleanly());
+}
+
+// A greeter starts the logon keyboard at the same moment as the window
+// manager: the keyboard shows every time.
+TEST_F(LogonHost, ShowsWhenStartedTogetherWithTheWindowManager) {
+  machineSettings(installed());  // a missing keyboard file shows an empty keyboard
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // A fresh server each time, as a greeter starts on one.
+    auto own = runtime::testing::DisplayOfItsOwn::start(dir_);
+    ASSERT_TRUE(own) << "no X server of the test's own";
+    pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + own->name()});
+    ASSERT_NE(pid_, 0);
+    std::this_thread::sleep_for(own->windowManagerLag(round));
+    ASSERT_TRUE(own->startWindowManager());
+    ASSERT_TRUE(eventually([&] { return own->shownWindow(pid_, kTitle) != None; }));
+    EXPECT_TRUE(terminateCleanly());
+    own->endWindowManager();
+  }
 }
 
 TEST_F(LogonHost, AMissingKeyboardFileShowsAnEmptyKeyboardAtTheStoredPlace) {
