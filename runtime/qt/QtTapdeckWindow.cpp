@@ -258,17 +258,24 @@ void QtTapdeckWindow::mousePressEvent(QMouseEvent* e) {
   buttonPressed(buttonOf(e->button()), shiftOf(e), pointOfButtonEvent(e, true));
 }
 
-void QtTapdeckWindow::mouseMoveEvent(QMouseEvent* e) {
-  const Point p = windowPoint(e->globalPosition());
+void QtTapdeckWindow::mouseMoveEvent(QMouseEvent* e) { pointerMoved(shiftOf(e), windowPoint(e->globalPosition())); }
+
+void QtTapdeckWindow::pointerMoved(model::TShiftState shift, Point p) {
+  lastMove_ = p;
   guarded([&] {
     model::TControl* sender = senderAt(p);
-    if (input_) input_->mouseMove(shiftOf(e), p);
+    if (input_) input_->mouseMove(shift, p);
     logic_->FormMouseMove(sender, p);
   });
 }
 
 void QtTapdeckWindow::mouseReleaseEvent(QMouseEvent* e) {
-  buttonReleased(buttonOf(e->button()), shiftOf(e), pointOfButtonEvent(e, false));
+  const Point p = pointOfButtonEvent(e, false);
+  // Under fast input the toolkit may take the pointer for already there
+  // and hand over none of the moves that led to the release: a drag still
+  // ends where the button came up.
+  if (p != lastMove_) pointerMoved(shiftOf(e), p);
+  buttonReleased(buttonOf(e->button()), shiftOf(e), p);
 }
 
 Point QtTapdeckWindow::pointOfButtonEvent(const QMouseEvent* e, bool pressed) {

@@ -93,6 +93,9 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   // A button went down or up at p (window coordinates).
   void buttonPressed(model::TMouseButton button, model::TShiftState shift, Point p);
   void buttonReleased(model::TMouseButton button, model::TShiftState shift, Point p);
+  // The pointer moved to p (window coordinates) with the buttons and
+  // modifiers of `shift`.
+  void pointerMoved(model::TShiftState shift, Point p);
   // Where a button event happened, in window coordinates: as the X event
   // read for it says, else as the toolkit says.
   Point pointOfButtonEvent(const QMouseEvent* event, bool pressed);
@@ -122,6 +125,7 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   // oldest first, until the toolkit hands them over.
   x11::PointerButtons buttons_;
   std::deque<x11::ButtonChange> buttonChanges_;
+  Point lastMove_;  // where the last pointer move was handed on
 };
 
 }  // namespace clavo::runtime

@@ -94,6 +94,7 @@ TEST_F(TapdeckDrag, AMoveableKeyboardFollowsEveryDragOnItsBackground) {
 TEST_F(TapdeckDrag, TheMoveKeyArmsOneDrag) {
   const Window tapdeck = launchShown({"-p1"});
   ASSERT_NE(tapdeck, None);
+  // The click and the drag follow each other at once, as a tool's do.
   click(keyCentre(tapdeck, "MoveKey"));
   const Point start = windowOrigin(tapdeck);
   const Point offset{150, 90};

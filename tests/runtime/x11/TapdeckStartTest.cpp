@@ -14,9 +14,9 @@ namespace {
 using clavo::x11::testing::eventually;
 using namespace clavo;
 
-class TapdeckStart : public runtime::testing::TapdeckProcessTest {};
+class TapdeckSessionStart : public runtime::testing::TapdeckProcessTest {};
 
-TEST_F(TapdeckStart, ShowsWhenStartedTogetherWithTheWindowManager) {
+TEST_F(TapdeckSessionStart, ShowsWhenStartedTogetherWithTheWindowManager) {
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // A fresh server each time, as a session starts on one.
