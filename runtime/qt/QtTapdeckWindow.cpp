@@ -1,11 +1,11 @@
 #include "QtTapdeckWindow.h"
 
+#include <xcb/xcb.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <xcb/xcb.h>
 
 #include "clavo/qt/QtCanvas.h"
 #include "clavo/qt/QtConvert.h"
@@ -18,15 +18,25 @@ namespace {
 // The longest the start's late part waits for the window's first paint.
 constexpr int kFirstPaintWaitMs = 1000;
 
+// How long after an unmapping or a new window manager the window looks
+// whether it was left unmapped: a manager that takes a window over unmaps
+// and maps it again at once.
+constexpr int kMappingCheckDelayMs = 200;
+constexpr int kMostMappingChecksInARow = 25;
+
+// Button events read from X that the toolkit has not handed over yet: a
+// few, unless it drops some (a modal dialog blocks the window).
+constexpr size_t kMostButtonChangesKept = 64;
+
 }  // namespace
 
 FirstPaintFallback fallbackAfterASecond() {
-  return [](QObject* owner, std::function<void()> fire) { QTimer::singleShot(kFirstPaintWaitMs, owner, std::move(fire)); };
+  return
+      [](QObject* owner, std::function<void()> fire) { QTimer::singleShot(kFirstPaintWaitMs, owner, std::move(fire)); };
 }
 
 QtTapdeckWindow::QtTapdeckWindow(const FirstPaintFallback& fallback)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       tray_(logicRunner()),
       desktop_(logicRunner()) {
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -35,6 +45,7 @@ QtTapdeckWindow::QtTapdeckWindow(const FirstPaintFallback& fallback)
   setMouseTracking(true);
   setWindowTitle(QString::fromLatin1(TfrmTapdeck::kCaption));
   setGeometry(755, 739, 262, 6);
+  setFixedSize(size());
   for (size_t i = 0; i < timers_.size(); ++i) {
     connect(&timers_[i], &QTimer::timeout, this, [this, i] {
       guarded([&] {
@@ -47,6 +58,17 @@ QtTapdeckWindow::QtTapdeckWindow(const FirstPaintFallback& fallback)
     });
   }
 
+  mappingCheck_.setSingleShot(true);
+  mappingCheck_.setInterval(kMappingCheckDelayMs);
+  connect(&mappingCheck_, &QTimer::timeout, this, [this] {
+    // Shown, and never hidden since: the window belongs on the screen. A
+    // manager still starting may drop the request too: it is looked at
+    // again until the window stays mapped.
+    xcb_connection_t* c = xcbConnection();
+    if (QWidget::isVisible() && c && hints_.mapAgainWhenLeftUnmapped(c, uint32_t(winId())) &&
+        ++mappingChecksInARow_ < kMostMappingChecksInARow)
+      mappingCheck_.start();
+  });
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
     // The answer is taken when the first extension event arrives, long
     // after it came: the start does not wait for it.
@@ -55,6 +77,7 @@ QtTapdeckWindow::QtTapdeckWindow(const FirstPaintFallback& fallback)
     // their answers without waiting.
     hints_.ask(x11->connection());
     qApp->installNativeEventFilter(this);
+    onX11_ = true;
   }
 
   fallback(this, [this] { finishStart(); });
@@ -67,6 +90,7 @@ QtTapdeckWindow::~QtTapdeckWindow() {
     hints_.cancel(c);
   }
   for (QTimer& t : timers_) t.stop();
+  mappingCheck_.stop();
 }
 
 void QtTapdeckWindow::attach(TfrmTapdeck* logic) {
@@ -94,7 +118,20 @@ void QtTapdeckWindow::guarded(F&& f) {
 
 Rect QtTapdeckWindow::bounds() const { return qt::fromQRect(geometry()); }
 
-void QtTapdeckWindow::setBounds(const Rect& r) { setGeometry(qt::toQRect(r)); }
+void QtTapdeckWindow::setBounds(const Rect& r) {
+  const QRect wanted = qt::toQRect(r);
+  if (wanted.size() == minimumSize() && wanted.size() == maximumSize()) {
+    setGeometry(wanted);
+    return;
+  }
+  // The window keeps the keyboard's size: the window manager is told that
+  // its least and its largest size are that size, and so offers no
+  // resizing. The old limits go first, or they would bound the new size.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setGeometry(wanted);
+  setFixedSize(wanted.size());
+}
 
 void QtTapdeckWindow::setShape(const Region* shape) {
   if (shape)
@@ -116,6 +153,13 @@ void QtTapdeckWindow::showWithoutActivating() {
   }
   show();
   raise();
+  checkMappingSoon();
+}
+
+void QtTapdeckWindow::checkMappingSoon() {
+  if (!onX11_) return;
+  mappingChecksInARow_ = 0;
+  mappingCheck_.start();
 }
 
 void QtTapdeckWindow::hide() { QWidget::hide(); }
@@ -211,59 +255,56 @@ void QtTapdeckWindow::buttonReleased(model::TMouseButton button, model::TShiftSt
 }
 
 void QtTapdeckWindow::mousePressEvent(QMouseEvent* e) {
-  buttonPressed(buttonOf(e->button()), shiftOf(e), windowPoint(e->globalPosition()));
+  buttonPressed(buttonOf(e->button()), shiftOf(e), pointOfButtonEvent(e, true));
 }
 
-void QtTapdeckWindow::mouseMoveEvent(QMouseEvent* e) {
-  const Point p = windowPoint(e->globalPosition());
+void QtTapdeckWindow::mouseMoveEvent(QMouseEvent* e) { pointerMoved(shiftOf(e), windowPoint(e->globalPosition())); }
+
+void QtTapdeckWindow::pointerMoved(model::TShiftState shift, Point p) {
+  lastMove_ = p;
   guarded([&] {
     model::TControl* sender = senderAt(p);
-    // Buttons taken from the X events never reach the toolkit's state.
-    if (input_) input_->mouseMove(shiftOf(e) | nativeButtons_, p);
-    logic_->FormMouseMove(sender, windowPoint(e->globalPosition()));
+    if (input_) input_->mouseMove(shift, p);
+    logic_->FormMouseMove(sender, p);
   });
 }
 
 void QtTapdeckWindow::mouseReleaseEvent(QMouseEvent* e) {
-  buttonReleased(buttonOf(e->button()), shiftOf(e), windowPoint(e->globalPosition()));
+  const Point p = pointOfButtonEvent(e, false);
+  // Under fast input the toolkit may take the pointer for already there
+  // and hand over none of the moves that led to the release: a drag still
+  // ends where the button came up.
+  if (p != lastMove_) pointerMoved(shiftOf(e), p);
+  buttonReleased(buttonOf(e->button()), shiftOf(e), p);
 }
 
-namespace {
-model::TShiftState shiftOf(x11::ButtonModifiers m) {
-  model::TShiftState s = 0;
-  if (m.shift) s |= model::ssShift;
-  if (m.control) s |= model::ssCtrl;
-  if (m.alt) s |= model::ssAlt;
-  return s;
+Point QtTapdeckWindow::pointOfButtonEvent(const QMouseEvent* e, bool pressed) {
+  const x11::PointerButton button = e->button() == Qt::RightButton    ? x11::PointerButton::Right
+                                    : e->button() == Qt::MiddleButton ? x11::PointerButton::Middle
+                                                                      : x11::PointerButton::Left;
+  // The X event's own copy, with every older one: those the toolkit will
+  // not hand over any more.
+  for (auto it = buttonChanges_.begin(); it != buttonChanges_.end(); ++it) {
+    if (it->time != uint32_t(e->timestamp()) || it->button != button || it->pressed != pressed) continue;
+    const Point p{it->x, it->y};
+    buttonChanges_.erase(buttonChanges_.begin(), std::next(it));
+    return p;
+  }
+  return windowPoint(e->globalPosition());
 }
-}  // namespace
 
 bool QtTapdeckWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t" || !message || !testAttribute(Qt::WA_WState_Created)) return false;
+  if (hints_.mayHaveLeftUnmapped(xcbConnection(), message, uint32_t(winId()))) checkMappingSoon();
   const x11::ButtonEventReading reading = buttons_.read(xcbConnection(), message, uint32_t(winId()));
   if (std::holds_alternative<x11::OtherEvent>(reading)) return false;
-  // A button's twin from the other device reaches no one.
-  if (const auto* change = std::get_if<x11::ButtonChange>(&reading)) buttonChanged(*change);
-  return true;
-}
-
-void QtTapdeckWindow::buttonChanged(const x11::ButtonChange& change) {
-  const auto [button, held] = [&]() -> std::pair<model::TMouseButton, model::TShiftState> {
-    switch (change.button) {
-      case x11::PointerButton::Middle: return {model::TMouseButton::mbMiddle, model::ssMiddle};
-      case x11::PointerButton::Right: return {model::TMouseButton::mbRight, model::ssRight};
-      case x11::PointerButton::Left: break;
-    }
-    return {model::TMouseButton::mbLeft, model::ssLeft};
-  }();
-  const Point p{change.x, change.y};
-  if (change.pressed) {
-    nativeButtons_ |= held;
-    buttonPressed(button, shiftOf(change.modifiers) | nativeButtons_, p);
-  } else {
-    nativeButtons_ &= model::TShiftState(~held);
-    buttonReleased(button, shiftOf(change.modifiers) | nativeButtons_, p);
+  if (const auto* change = std::get_if<x11::ButtonChange>(&reading)) {
+    buttonChanges_.push_back(*change);
+    if (buttonChanges_.size() > kMostButtonChangesKept) buttonChanges_.pop_front();
   }
+  // The toolkit hands the window one copy of each button event, in order
+  // with the pointer's moves; the physical device's copy reaches no one.
+  return !x11::PointerButtons::isToolkitsCopy(message);
 }
 
 void QtTapdeckWindow::leaveEvent(QEvent*) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -73,9 +74,9 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  // Button presses and releases on this window are taken from the X events
-  // themselves: the toolkit hands clicks that arrive within a few
-  // milliseconds of each other the position of the last one.
+  // The positions of button presses and releases on this window are taken
+  // from the X events themselves: the toolkit hands clicks that arrive
+  // within a few milliseconds of each other the position of the last one.
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
@@ -92,14 +93,25 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   // A button went down or up at p (window coordinates).
   void buttonPressed(model::TMouseButton button, model::TShiftState shift, Point p);
   void buttonReleased(model::TMouseButton button, model::TShiftState shift, Point p);
-  // A button read from the X events went down or up.
-  void buttonChanged(const x11::ButtonChange& change);
+  // The pointer moved to p (window coordinates) with the buttons and
+  // modifiers of `shift`.
+  void pointerMoved(model::TShiftState shift, Point p);
+  // Where a button event happened, in window coordinates: as the X event
+  // read for it says, else as the toolkit says.
+  Point pointOfButtonEvent(const QMouseEvent* event, bool pressed);
+  // Looks a moment later whether the window was left unmapped.
+  void checkMappingSoon();
   // Runs, once, what waited for the first paint.
   void finishStart();
 
   TfrmTapdeck* logic_ = nullptr;
   std::unique_ptr<model::ControlInput> input_;
   std::array<QTimer, 3> timers_;
+  // Looks, a moment after the window may have been left unmapped, whether
+  // it was.
+  QTimer mappingCheck_;
+  int mappingChecksInARow_ = 0;
+  bool onX11_ = false;  // on an X display, whose events the window reads
   QtTray tray_;
   QtDesktop desktop_;
   std::function<bool()> closeGuard_;
@@ -109,9 +121,11 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   bool paintSeen_ = false;
   bool started_ = false;  // what waited for the first paint has run
   bool closeConfirmed_ = false;
-  // Buttons pressed and released on this window, read from the X events.
+  // Buttons pressed and released on this window, read from the X events,
+  // oldest first, until the toolkit hands them over.
   x11::PointerButtons buttons_;
-  model::TShiftState nativeButtons_ = 0;  // buttons held, as the X events tell
+  std::deque<x11::ButtonChange> buttonChanges_;
+  Point lastMove_;  // where the last pointer move was handed on
 };
 
 }  // namespace clavo::runtime

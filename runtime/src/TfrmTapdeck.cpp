@@ -145,9 +145,12 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   keyboard_->Sender().SetInputSink(s_.inputSink);
   keyboard_->Sender().SetKeyboardState(s_.keyboardState);
   keyboard_->SetBounds(0, 0, bounds().width(), bounds().height());
-  if (s_.keyboardState)
-    repeat_ = KeyRepeatSchedule(
-        Typematic::fromIndices(s_.keyboardState->keyboardDelay(), s_.keyboardState->keyboardSpeed()));
+  if (s_.keyboardState) {
+    Typematic typematic =
+        Typematic::fromIndices(s_.keyboardState->keyboardDelay(), s_.keyboardState->keyboardSpeed());
+    typematic.repeats = s_.keyboardState->keysRepeat();
+    repeat_ = KeyRepeatSchedule(typematic);
+  }
   ApplySettingDefaults(*this);
   if (program) {
     s_.ports.tray->addTrayIcon();
@@ -295,7 +298,8 @@ void TfrmTapdeck::UpdateWindowRegion() {
 
 void TfrmTapdeck::StartKeyRepeat() {
   repeat_.start(s_.clock ? s_.clock->now() : std::chrono::milliseconds{0});
-  setTimer(TapdeckTimer::KeyRepeat, true);
+  // With repeating turned off in the system the key's first press is all.
+  setTimer(TapdeckTimer::KeyRepeat, repeat_.repeats());
 }
 
 void TfrmTapdeck::StopKeyRepeat() { setTimer(TapdeckTimer::KeyRepeat, false); }

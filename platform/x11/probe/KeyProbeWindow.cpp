@@ -60,6 +60,7 @@ struct KeyProbeWindow::Impl {
         key.press = event.type == KeyPress;
         key.keycode = event.xkey.keycode;
         key.state = event.xkey.state;
+        key.time = event.xkey.time;
         KeySym sym = NoSymbol;
         unsigned consumed = 0;
         if (keymap) XkbTranslateKeyCode(keymap, static_cast<KeyCode>(key.keycode), key.state, &consumed, &sym);

@@ -14,6 +14,7 @@ struct ProbeKeyEvent {
   unsigned state = 0;          // modifier and group state of the event
   unsigned long keysym = 0;    // as the key and its modifiers give it
   std::string text;            // text of the key (Latin-1 and control characters only)
+  unsigned long time = 0;      // the server's time of the event, in milliseconds
 };
 
 class KeyProbeWindow {

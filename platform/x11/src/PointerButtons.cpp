@@ -17,6 +17,9 @@ ButtonModifiers modifiersOf(uint32_t mask) {
 
 bool isLeftMiddleOrRight(uint32_t button) { return button >= 1 && button <= 3; }
 
+// The master pointer's copy names the physical device as its source.
+bool isFromMaster(const xcb_input_button_press_event_t& b) { return b.deviceid != b.sourceid; }
+
 }  // namespace
 
 void PointerButtons::ask(xcb_connection_t* c) {
@@ -52,7 +55,15 @@ ButtonEventReading PointerButtons::read(xcb_connection_t* c, const void* event, 
   if (type != XCB_BUTTON_PRESS && type != XCB_BUTTON_RELEASE) return OtherEvent{};
   const auto* b = static_cast<const xcb_button_press_event_t*>(event);
   if (b->event != window || !isLeftMiddleOrRight(b->detail)) return OtherEvent{};
-  return ButtonChange{type == XCB_BUTTON_PRESS, PointerButton(b->detail), b->event_x, b->event_y, modifiersOf(b->state)};
+  return ButtonChange{
+      type == XCB_BUTTON_PRESS, PointerButton(b->detail), b->event_x, b->event_y, modifiersOf(b->state), b->time};
+}
+
+bool PointerButtons::isToolkitsCopy(const void* event) {
+  const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+  if ((generic->response_type & 0x7F) != XCB_GE_GENERIC) return true;
+  const auto* b = static_cast<const xcb_input_button_press_event_t*>(event);
+  return isFromMaster(*b);
 }
 
 ButtonEventReading PointerButtons::readExtensionEvent(const void* event, uint32_t window) {
@@ -64,7 +75,7 @@ ButtonEventReading PointerButtons::readExtensionEvent(const void* event, uint32_
   // Under fast input the master's copy can carry a later position: the
   // first copy counts, whichever device it came from.
   const TwinKey key{b->event_type, b->detail, b->time, b->sourceid};
-  const bool fromMaster = b->deviceid != b->sourceid;
+  const bool fromMaster = isFromMaster(*b);
   for (auto it = pendingTwins_.begin(); it != pendingTwins_.end(); ++it)
     if (it->key == key && it->fromMaster != fromMaster) {
       pendingTwins_.erase(it);
@@ -73,8 +84,12 @@ ButtonEventReading PointerButtons::readExtensionEvent(const void* event, uint32_
   pendingTwins_.push_back({key, fromMaster});
   if (pendingTwins_.size() > kMostPendingTwins) pendingTwins_.pop_front();
   // Positions are 16.16 fixed point.
-  return ButtonChange{b->event_type == XCB_INPUT_BUTTON_PRESS, PointerButton(b->detail), b->event_x >> 16,
-                      b->event_y >> 16, modifiersOf(b->mods.effective)};
+  return ButtonChange{b->event_type == XCB_INPUT_BUTTON_PRESS,
+                      PointerButton(b->detail),
+                      b->event_x >> 16,
+                      b->event_y >> 16,
+                      modifiersOf(b->mods.effective),
+                      b->time};
 }
 
 }  // namespace clavo::x11

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::array<const char*, 4> kStateNames = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
                                                     "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"};
+constexpr std::array<const char*, 2> kMappingNames = {"_NET_SUPPORTING_WM_CHECK", "WM_STATE"};
+constexpr uint32_t kIconicState = 3;
 
 xcb_window_t rootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 
@@ -50,12 +52,54 @@ void tellWindowManager(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type
 void WindowManagerHints::ask(xcb_connection_t* c) {
   stateQuery_ = askAtoms(c, kStateNames);
   stateAsked_ = true;
+  mappingQuery_ = askAtoms(c, kMappingNames);
+  mappingAsked_ = true;
 }
 
 void WindowManagerHints::cancel(xcb_connection_t* c) {
   if (stateAsked_ && c)
     for (unsigned sequence : stateQuery_) xcb_discard_reply(c, sequence);
   stateAsked_ = false;
+  if (mappingAsked_ && c)
+    for (unsigned sequence : mappingQuery_) xcb_discard_reply(c, sequence);
+  mappingAsked_ = false;
+}
+
+void WindowManagerHints::takeMappingAtoms(xcb_connection_t* c) {
+  if (!mappingAsked_) return;
+  mappingAsked_ = false;
+  mappingAtoms_ = atomReplies(c, mappingQuery_);
+}
+
+bool WindowManagerHints::mayHaveLeftUnmapped(xcb_connection_t* c, const void* event, uint32_t window) {
+  const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+  switch (generic->response_type & 0x7F) {
+    case XCB_UNMAP_NOTIFY: return static_cast<const xcb_unmap_notify_event_t*>(event)->window == window;
+    case XCB_PROPERTY_NOTIFY: {
+      const auto* p = static_cast<const xcb_property_notify_event_t*>(event);
+      if (p->window != rootWindow(c)) return false;
+      takeMappingAtoms(c);
+      return p->atom == mappingAtoms_[0] && p->atom != XCB_ATOM_NONE;
+    }
+    default: return false;
+  }
+}
+
+bool WindowManagerHints::mapAgainWhenLeftUnmapped(xcb_connection_t* c, uint32_t window) {
+  takeMappingAtoms(c);
+  const auto attributesQuery = xcb_get_window_attributes(c, window);
+  const auto stateQuery = xcb_get_property(c, 0, window, mappingAtoms_[1], XCB_ATOM_ANY, 0, 1);
+  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(c, attributesQuery, nullptr);
+  xcb_get_property_reply_t* state = xcb_get_property_reply(c, stateQuery, nullptr);
+  const bool unmapped = attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED;
+  const bool iconic = state && state->format == 32 && xcb_get_property_value_length(state) >= 4 &&
+                      *static_cast<const uint32_t*>(xcb_get_property_value(state)) == kIconicState;
+  free(attributes);
+  free(state);
+  if (!unmapped || iconic) return false;
+  xcb_map_window(c, window);
+  xcb_flush(c);
+  return true;
 }
 
 void WindowManagerHints::keepAboveWithoutTaskbar(xcb_connection_t* c, uint32_t window, bool mapped) {

@@ -30,6 +30,9 @@ struct X11InputSink::Impl {
   // (+ 0x100 when extended) of a key record.
   std::map<uint32_t, KeyCode> pressedBy;
   std::set<KeyCode> keysDown;
+  // Sources whose press went up again at once (see letGoOfRepeatableKeys):
+  // their release record has nothing left to release.
+  std::set<uint32_t> releasedEarly;
 
   // State while one call is sent.
   int group = 0;
@@ -126,6 +129,7 @@ struct X11InputSink::Impl {
 
   // Releases the key the source's press went to; false when it has none.
   bool release(uint32_t source) {
+    if (releasedEarly.erase(source)) return true;
     auto it = pressedBy.find(source);
     if (it == pressedBy.end()) return false;
     fake(it->second, false);
@@ -253,6 +257,25 @@ struct X11InputSink::Impl {
       if (KeySym sym = spareNeededBy(record, high)) spares->lend(sym);
   }
 
+  // A key left down on the server repeats on the server's own schedule,
+  // besides the repeats the records send, and the user's setting for
+  // repeating does not stop it. So a press of any key but a modifier goes
+  // up again at the end of its call: a held key's repeats arrive as the
+  // records send them, each as its own press and release, as X's own key
+  // repeat sends them. Modifiers stay down until their release, to act on
+  // the keys pressed meanwhile.
+  void letGoOfRepeatableKeys() {
+    for (auto it = pressedBy.begin(); it != pressedBy.end();) {
+      if (keymap->modifiersOf(it->second)) {
+        ++it;
+        continue;
+      }
+      fake(it->second, false);
+      releasedEarly.insert(it->first);
+      it = pressedBy.erase(it);
+    }
+  }
+
   void send(std::span<const InputRecord> records) {
     noteMapChanges();
     if (!keymap->valid()) return;
@@ -275,6 +298,7 @@ struct X11InputSink::Impl {
         sendVirtualKey(static_cast<uint8_t>(record.wVk), record.isExtended(), press, false);
       }
     }
+    letGoOfRepeatableKeys();
     XFlush(display);
   }
 };

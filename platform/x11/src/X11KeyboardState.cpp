@@ -34,16 +34,23 @@ struct X11KeyboardState::Impl {
     return mask && (state.locked_mods & mask);
   }
 
-  bool repeatControls(unsigned& delay, unsigned& interval) {
+  struct RepeatControls {
+    unsigned delay = 500, interval = 33;
+    bool enabled = true;
+  };
+
+  // The server's repeat controls; the usual defaults when it cannot say.
+  RepeatControls repeatControls() {
+    RepeatControls controls;
     XkbDescPtr desc = XkbAllocKeyboard();
-    if (!desc) return false;
-    bool ok = XkbGetControls(display, XkbRepeatKeysMask, desc) == Success && desc->ctrls;
-    if (ok) {
-      delay = desc->ctrls->repeat_delay;
-      interval = desc->ctrls->repeat_interval;
+    if (!desc) return controls;
+    if (XkbGetControls(display, XkbRepeatKeysMask | XkbControlsEnabledMask, desc) == Success && desc->ctrls) {
+      controls.delay = desc->ctrls->repeat_delay;
+      controls.interval = desc->ctrls->repeat_interval;
+      controls.enabled = (desc->ctrls->enabled_ctrls & XkbRepeatKeysMask) != 0;
     }
     XkbFreeKeyboard(desc, 0, True);
-    return ok;
+    return controls;
   }
 };
 
@@ -63,17 +70,11 @@ X11KeyboardState::~X11KeyboardState() = default;
 
 bool X11KeyboardState::isToggled(LockKey key) { return impl_->toggled(key); }
 
-int X11KeyboardState::keyboardDelay() {
-  unsigned delay = 500, interval = 33;
-  impl_->repeatControls(delay, interval);
-  return delayIndexOf(delay);
-}
+int X11KeyboardState::keyboardDelay() { return delayIndexOf(impl_->repeatControls().delay); }
 
-int X11KeyboardState::keyboardSpeed() {
-  unsigned delay = 500, interval = 33;
-  impl_->repeatControls(delay, interval);
-  return speedIndexOf(interval);
-}
+int X11KeyboardState::keyboardSpeed() { return speedIndexOf(impl_->repeatControls().interval); }
+
+bool X11KeyboardState::keysRepeat() { return impl_->repeatControls().enabled; }
 
 int X11KeyboardState::delayIndexOf(unsigned delayMs) {
   long index = std::lround(delayMs / 250.0) - 1;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "KeyProbeWindow.h"
 #include "NonRegularFiles.h"
@@ -24,11 +25,14 @@
 #include "clavo/model/keyboard/Keyboard.h"
 
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
+#include "DisplayOfItsOwn.h"
+#include "HeldKey.h"
 #include "TapdeckProcessFixture.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -187,6 +191,55 @@ TEST_F(LogonHost, ShowsAtTheLowerRightTypesWithoutTheFocusAndCloseKeysCloseNothi
   XGetInputFocus(display_, &focus, &revert);
   EXPECT_NE(focus, tapdeck);
   EXPECT_TRUE(terminateCleanly());
+}
+
+// The logon keyboard's keys never repeat: a key held long after the
+// server's own repeat would have started types once.
+TEST_F(LogonHost, AHeldKeyTypesOnce) {
+  x11::testing::ServerKeyRepeatKept kept(display_);
+  kept.repeatOn(200, 40);
+  auto probe = x11::KeyProbeWindow::open();
+  ASSERT_TRUE(probe);
+  const std::string text = readText(EXAMPLE_KEYBOARD);
+  writeKeyboard(text);
+  model::TqnKBKeyboard layout(nullptr);
+  layout.LoadFromTextString(text);
+  machineSettings(installed("\"Position\"=dword:00000001\r\n"));
+  launch({});
+  const Window tapdeck = findTapdeck();
+  ASSERT_NE(tapdeck, None);
+  ASSERT_TRUE(eventually([&] {
+    const Rect g = geometry(tapdeck);
+    return g.w == layout.sWidth() && g.x == 0 && g.y == 0;
+  })) << geometry(tapdeck).x << "," << geometry(tapdeck).y;
+  auto* key = dynamic_cast<model::TControl*>(layout.FindComponentDeep("KeyBackspace"));
+  ASSERT_NE(key, nullptr);
+  const Point o = key->OriginInRoot();
+  ASSERT_TRUE(runtime::testing::pressAndWaitForTheKey(display_, *probe, o.X + key->Width() / 2,
+                                                      o.Y + key->Height() / 2, XK_BackSpace));
+  EXPECT_FALSE(runtime::testing::pressedAgainWithin(*probe, XK_BackSpace, std::chrono::milliseconds(1300)));
+  ASSERT_TRUE(runtime::testing::releaseAndWaitForTheKey(display_, *probe, XK_BackSpace));
+  EXPECT_EQ(runtime::testing::pressTimes(*probe, XK_BackSpace).size(), 1u);
+  EXPECT_TRUE(terminateCleanly());
+}
+
+// A greeter starts the logon keyboard at the same moment as the window
+// manager: the keyboard shows every time.
+TEST_F(LogonHost, ShowsWhenStartedTogetherWithTheWindowManager) {
+  machineSettings(installed());  // a missing keyboard file shows an empty keyboard
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // A fresh server each time, as a greeter starts on one.
+    auto own = runtime::testing::DisplayOfItsOwn::start(dir_);
+    ASSERT_TRUE(own) << "no X server of the test's own";
+    pid_ = runtime::testing::launchTapdeck({}, dir_.string(), {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + own->name()});
+    ASSERT_NE(pid_, 0);
+    std::this_thread::sleep_for(own->windowManagerLag(round));
+    ASSERT_TRUE(own->startWindowManager());
+    ASSERT_TRUE(eventually([&] { return own->shownWindow(pid_, kTitle) != None; }));
+    EXPECT_TRUE(terminateCleanly());
+    own->endWindowManager();
+  }
 }
 
 TEST_F(LogonHost, AMissingKeyboardFileShowsAnEmptyKeyboardAtTheStoredPlace) {

@@ -70,11 +70,11 @@ TEST_F(PointerButtonsTest, ExtensionEventsCountOnceWhicheverDeviceComesFirst) {
   // Physical device first: the master's copy, with its later position, is
   // the twin.
   EXPECT_EQ(read(extensionEvent(true, 2, 100, 9, 9, 10.75, 20.25)),
-            ButtonEventReading(ButtonChange{true, PointerButton::Middle, 10, 20, {}}));
+            ButtonEventReading(ButtonChange{true, PointerButton::Middle, 10, 20, {}, 100}));
   EXPECT_TRUE(std::holds_alternative<TwinCopy>(read(extensionEvent(true, 2, 100, 2, 9, 40, 40))));
   // Master first: the physical device's copy is the twin.
   EXPECT_EQ(read(extensionEvent(false, 2, 101, 2, 9, -0.5, 3)),
-            ButtonEventReading(ButtonChange{false, PointerButton::Middle, -1, 3, {}}));
+            ButtonEventReading(ButtonChange{false, PointerButton::Middle, -1, 3, {}, 101}));
   EXPECT_TRUE(std::holds_alternative<TwinCopy>(read(extensionEvent(false, 2, 101, 9, 9))));
   // A second event from the same device is no twin, nor is one at another
   // time or of another button.
@@ -82,6 +82,17 @@ TEST_F(PointerButtonsTest, ExtensionEventsCountOnceWhicheverDeviceComesFirst) {
   EXPECT_TRUE(std::holds_alternative<ButtonChange>(read(extensionEvent(true, 1, 200, 9, 9))));
   EXPECT_TRUE(std::holds_alternative<ButtonChange>(read(extensionEvent(true, 1, 201, 2, 9))));
   EXPECT_TRUE(std::holds_alternative<ButtonChange>(read(extensionEvent(true, 3, 200, 2, 9))));
+}
+
+TEST_F(PointerButtonsTest, TheToolkitSeesTheMastersAndTheCoreCopies) {
+  // Whichever copy was read first: the toolkit keeps track of the buttons
+  // held through the master's copy alone.
+  const auto fromMaster = extensionEvent(true, 1, 300, 2, 9);
+  const auto fromDevice = extensionEvent(true, 1, 300, 9, 9);
+  EXPECT_TRUE(PointerButtons::isToolkitsCopy(&fromMaster));
+  EXPECT_FALSE(PointerButtons::isToolkitsCopy(&fromDevice));
+  const auto core = coreEvent(true, kWindow, 1, 0, 0, 0);
+  EXPECT_TRUE(PointerButtons::isToolkitsCopy(&core));
 }
 
 TEST_F(PointerButtonsTest, OtherExtensionEventsStayTheToolkits) {

@@ -7,6 +7,7 @@
 
 #include "HeldInput.h"
 #include "KeyProbeWindow.h"
+#include "ServerKeyRepeat.h"
 #include "X11TestSupport.h"
 #include "clavo/platform/VirtualKeys.h"
 #include "clavo/x11/X11InputSink.h"
@@ -263,6 +264,35 @@ TEST_F(X11InputSinkTest, RepeatedPressesArriveAsRepeatsUntilTheRelease) {
     EXPECT_EQ(events[i].press, i % 2 == 0) << i;
     EXPECT_EQ(events[i].keysym, XK_r) << i;
   }
+}
+
+// A key left down on the server would repeat on the server's schedule as
+// well as the sender's. A press that comes alone goes up again at once,
+// and its release record later finds nothing to release; a modifier stays
+// down until its release, to act on the keys between.
+TEST_F(X11InputSinkTest, OnlyModifiersStayDownBetweenTheirPressAndRelease) {
+  ServerKeyRepeatKept kept(display);
+  kept.repeatOn(100, 20);
+  const auto down = [&](KeySym sym) {
+    char keys[32];
+    XQueryKeymap(display, keys);
+    const KeyCode k = XKeysymToKeycode(display, sym);
+    return (keys[k / 8] >> (k % 8)) & 1;
+  };
+  sink->send(InputRecords{keyRecord('R', false)});
+  ASSERT_TRUE(probe->waitForKeyEvents(2, 60s));
+  EXPECT_FALSE(down(XK_r));
+  // Well past the server's repeat delay nothing more comes.
+  EXPECT_TRUE(probe->drain(300ms));
+  sink->send(InputRecords{keyRecord(VK_SHIFT, false)});
+  sendAndWait({{keyRecord('R', true)}, {keyRecord('R', false), keyRecord('R', true)}}, 5);
+  EXPECT_TRUE(down(XK_Shift_L));
+  sendAndWait({{keyRecord(VK_SHIFT, true)}}, 6);
+  EXPECT_FALSE(down(XK_Shift_L));
+  std::vector<std::pair<bool, unsigned long>> events;
+  for (const auto& e : probe->events()) events.emplace_back(e.press, e.keysym);
+  EXPECT_THAT(events, ElementsAre(std::pair{true, XK_r}, std::pair{false, XK_r}, std::pair{true, XK_Shift_L},
+                                  std::pair{true, XK_R}, std::pair{false, XK_R}, std::pair{false, XK_Shift_L}));
 }
 
 TEST_F(X11InputSinkTest, LetterKeysALayoutLacksArePressedAtTheirUsPosition) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ServerKeyRepeat.h"
 #include "X11TestSupport.h"
 #include "clavo/x11/X11KeyboardState.h"
 
@@ -41,5 +42,14 @@ TEST(X11KeyboardState, ReadsTheServersRepeatSettings) {
     EXPECT_EQ(state->keyboardSpeed(), c.speedIndex) << c.interval;
   }
   XkbSetAutoRepeatRate(display, XkbUseCoreKbd, oldDelay, oldInterval);
+
+  {
+    // Repeating turned off as a user does it ("xset r off"), and on again.
+    clavo::x11::testing::ServerKeyRepeatKept kept(display);
+    kept.repeatOff();
+    EXPECT_FALSE(state->keysRepeat());
+    kept.repeatOn(500, 33);
+    EXPECT_TRUE(state->keysRepeat());
+  }
   XCloseDisplay(display);
 }

@@ -10,104 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "KeyProbeWindow.h"
-#include "LegacyFiles.h"
-#include "clavo/model/core/ClassRegistry.h"
-#include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/Key.h"
-#include "clavo/model/keyboard/Keyboard.h"
-#include "clavo/model/keyboard/KeyboardFiles.h"
-#include "clavo/platform/Stream.h"
-
+#include "StandardKeyboardFixture.h"
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
-#include "TapdeckProcessFixture.h"
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-
 
 namespace {
 
 using clavo::x11::testing::eventually;
 using namespace clavo;
 
-class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
+class TapdeckTyping : public runtime::testing::StandardKeyboardTest {
  protected:
-  void SetUp() override {
-    TapdeckProcessTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    // The keyboard as the runtime reads it, for the keys' positions.
-    model::RegisterKeyboardClasses();
-    layout_ = std::make_unique<model::TqnKBKeyboard>(nullptr);
-    layout_->LoadFromTextString(readFile(EXAMPLE_KEYBOARD));
-  }
-
   void TearDown() override {
     setCapsLock(false);
-    TapdeckProcessTest::TearDown();
+    StandardKeyboardTest::TearDown();
   }
-
-  // Starts Tapdeck with the standard keyboard in the upper left corner and
-  // waits until it shows there; None when it does not.
-  Window launchInUpperLeft() {
-    launch({EXAMPLE_KEYBOARD, "-p1"});
-    const Window tapdeck = findTapdeck();
-    return tapdeck != None && shownAtTopLeft(tapdeck) ? tapdeck : None;
-  }
-
-  Point windowOrigin(Window w) {
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-    return {x, y};
-  }
-
-  // Whether the window comes up in the upper left corner with the layout's
-  // width.
-  bool shownAtTopLeft(Window tapdeck) {
-    return eventually([&] {
-      XWindowAttributes a{};
-      XGetWindowAttributes(display_, tapdeck, &a);
-      return a.map_state == IsViewable && a.width == layout_->sWidth() && windowOrigin(tapdeck) == Point{0, 0};
-    });
-  }
-
-  // The centre of a control of the layout, on the screen.
-  Point keyCentre(Window tapdeck, const std::string& name) {
-    auto* key = dynamic_cast<model::TControl*>(layout_->FindComponentDeep(name));
-    EXPECT_NE(key, nullptr) << name;
-    if (!key) return {};
-    const Point o = key->OriginInRoot();
-    const Point w = windowOrigin(tapdeck);
-    return {w.X + o.X + key->Width() / 2, w.Y + o.Y + key->Height() / 2};
-  }
-
-  void click(Point p) {
-    XTestFakeMotionEvent(display_, -1, p.X, p.Y, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XSync(display_, False);
-  }
-
-  // The toolkit takes clicks that queue up before it handles the first at
-  // the last pointer position, so a click that types nothing is followed
-  // only once the window shows its effect at `watch`.
-  void clickAndWaitForChange(Point at, Point watch) {
-    const unsigned long before = pixel(watch);
-    click(at);
-    EXPECT_TRUE(eventually([&] { return pixel(watch) != before; })) << at.X << "," << at.Y;
-  }
-
-  // A point on a key's frame, where its pressed and released looks differ.
-  Point keyFrame(Window tapdeck, const std::string& name) {
-    auto* key = dynamic_cast<model::TControl*>(layout_->FindComponentDeep(name));
-    const Point o = key->OriginInRoot();
-    const Point w = windowOrigin(tapdeck);
-    return {w.X + o.X + 1, w.Y + o.Y + 1};
-  }
-
-  unsigned long pixel(Point p) { return screenPixel(p.X, p.Y); }
 
   // Whether the X server's lamp of that name ("Caps Lock", "Num Lock") is
   // lit.
@@ -128,15 +48,6 @@ class TapdeckTyping : public runtime::testing::TapdeckProcessTest {
     EXPECT_TRUE(eventually([&] { return lockOn(lamp) == on; })) << keysym;
   }
   void setCapsLock(bool on) { setLock("Caps_Lock", "Caps Lock", on); }
-
-  static std::string typed(const x11::KeyProbeWindow& probe) {
-    std::string text;
-    for (const x11::ProbeKeyEvent& e : probe.events())
-      if (e.press) text += e.text;
-    return text;
-  }
-
-  std::unique_ptr<model::TqnKBKeyboard> layout_;
 };
 
 TEST_F(TapdeckTyping, ClicksTypeIntoTheFocusedClientAndPagesSwitch) {

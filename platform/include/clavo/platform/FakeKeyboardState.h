@@ -16,12 +16,14 @@ class FakeKeyboardState : public KeyboardState {
   }
   int keyboardDelay() override { return delay; }
   int keyboardSpeed() override { return speed; }
+  bool keysRepeat() override { return repeat; }
 
   bool capsLock = false;
   bool numLock = false;
   bool scrollLock = false;
   int delay = 1;    // 500 ms, the usual default
   int speed = 31;   // fastest, the usual default
+  bool repeat = true;
 };
 
 }  // namespace clavo

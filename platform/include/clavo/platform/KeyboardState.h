@@ -19,6 +19,9 @@ class KeyboardState {
   // second), the scales of the Windows keyboard settings.
   virtual int keyboardDelay() = 0;
   virtual int keyboardSpeed() = 0;
+  // Whether held keys repeat at all: a user may turn repeating off (X's
+  // RepeatKeys control), and then a held key types once.
+  virtual bool keysRepeat() = 0;
 
   // GetKeyState for the lock keys: bit 0 is the toggle state of VK_CAPITAL,
   // VK_NUMLOCK and VK_SCROLL; every other key reads 0.

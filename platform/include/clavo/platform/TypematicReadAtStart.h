@@ -12,16 +12,21 @@ namespace clavo {
 class TypematicReadAtStart final : public KeyboardState {
  public:
   explicit TypematicReadAtStart(std::unique_ptr<KeyboardState> state)
-      : state_(std::move(state)), delay_(state_->keyboardDelay()), speed_(state_->keyboardSpeed()) {}
+      : state_(std::move(state)),
+        delay_(state_->keyboardDelay()),
+        speed_(state_->keyboardSpeed()),
+        repeat_(state_->keysRepeat()) {}
 
   bool isToggled(LockKey key) override { return state_->isToggled(key); }
   int keyboardDelay() override { return delay_; }
   int keyboardSpeed() override { return speed_; }
+  bool keysRepeat() override { return repeat_; }
 
  private:
   std::unique_ptr<KeyboardState> state_;
   int delay_;
   int speed_;
+  bool repeat_;
 };
 
 }  // namespace clavo

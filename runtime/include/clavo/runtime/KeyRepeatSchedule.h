@@ -32,6 +32,7 @@ struct Typematic {
   int speedIndex = 0;  // 0..31
   int repeatDelayMs = 250;
   int repeatRate = 2;  // repeats a second
+  bool repeats = true;  // off: a held key is pressed once
 
   // Indices outside their ranges are taken as the nearest end. The delay is
   // (index + 1) * 250 ms; the rate index * 27.5 / 31 + 2.5 rounded half to
@@ -54,6 +55,8 @@ class KeyRepeatSchedule {
   // repeat sends the periods that passed, the fraction being dropped.
   int tick(std::chrono::milliseconds now);
   bool started() const { return repeatStarted_; }
+  // Whether held keys repeat at all.
+  bool repeats() const { return typematic_.repeats; }
 
  private:
   Typematic typematic_;

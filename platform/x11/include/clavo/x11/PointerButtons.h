@@ -27,6 +27,7 @@ struct ButtonChange {
   PointerButton button = PointerButton::Left;
   int x = 0, y = 0;  // window coordinates
   ButtonModifiers modifiers;
+  uint32_t time = 0;  // the server's time of the event
   friend bool operator==(const ButtonChange&, const ButtonChange&) = default;
 };
 
@@ -58,6 +59,13 @@ class PointerButtons {
   // What an X event (an xcb_generic_event_t) is to the buttons of `window`.
   // `connection`: the one asked (for the answer); may be null once answered.
   ButtonEventReading read(xcb_connection_t* connection, const void* event, uint32_t window);
+
+  // Whether a button event read as a ButtonChange or a TwinCopy is the copy
+  // the toolkit may see as well: a core event or the master pointer's copy.
+  // Seeing it, the toolkit knows the button is down and hands the window
+  // the pointer's moves while it is held; the physical device's copy would
+  // be a second press and must reach no one.
+  static bool isToolkitsCopy(const void* event);
 
  private:
   uint8_t inputOpcode(xcb_connection_t* connection);

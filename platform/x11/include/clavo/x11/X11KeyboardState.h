@@ -17,6 +17,7 @@ class X11KeyboardState final : public KeyboardState {
   bool isToggled(LockKey key) override;
   int keyboardDelay() override;
   int keyboardSpeed() override;
+  bool keysRepeat() override;
 
   // The scales of the Windows settings from XKB's milliseconds: the delay
   // index of the nearest 250 ms step, the speed index whose repeat rate
