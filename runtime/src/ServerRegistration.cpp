@@ -9,6 +9,7 @@
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Stream.h"
 #include "clavo/platform/UserFolders.h"
+#include "clavo/platform/TextEscape.h"
 
 namespace clavo::runtime {
 
@@ -119,17 +120,7 @@ std::string QuotedProgramPath(const std::string& programPath) {
 std::string ServiceExecValue(const std::string& programPath) {
   // The bus reads the value as a desktop-file string (backslash escapes),
   // then splits the result as a shell would.
-  std::string value;
-  for (char c : QuotedProgramPath(programPath) + " " + std::string(kEmbeddingSwitch)) {
-    switch (c) {
-      case '\\': value += "\\\\"; break;
-      case '\n': value += "\\n"; break;
-      case '\r': value += "\\r"; break;
-      case '\t': value += "\\t"; break;
-      default: value += c;
-    }
-  }
-  return value;
+  return backslashEscaped(QuotedProgramPath(programPath) + " " + std::string(kEmbeddingSwitch));
 }
 
 std::string ServiceFileText(const std::string& programPath) {

@@ -42,7 +42,7 @@ HRESULT callEntry(IqnSoftkeys& object, HRESULT (IqnSoftkeys::*fn)(P...), Value& 
     auto& value = std::get<last>(args);
     value = std::get<std::remove_cvref_t<decltype(value)>>(slot);
   }
-  const HRESULT hr = std::apply([&](auto&... a) { return (object.*fn)(dbus::detail::pass<P>(a)...); }, args);
+  const HRESULT hr = std::apply([&](auto&... a) { return (object.*fn)(passSoftkeysParam<P>(a)...); }, args);
   if constexpr (Kind == SoftkeysKind::Get) slot = std::get<last>(args);
   return hr;
 }

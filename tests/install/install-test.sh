@@ -191,7 +191,7 @@ grep -qxF "Exec=$work/final/$bindir/PadForge" "$work/stage$work/final/$datadir/a
   fail "the staged desktop entry does not name the final prefix"
 rm -rf "$work/stage"
 
-for program in Tapdeck PadForge kbconv clavo-logon clavo-container; do
+for program in Tapdeck PadForge kbconv clavo-logon clavo-container clavo-call; do
   [ -x "$prefix/$bindir/$program" ] || fail "$bindir/$program is missing"
 done
 for file in "$libdir/libqnClavoDLL.so" "$libdir/libClavo.so" "$libdir/libclavo_com_errorinfo.so" \
@@ -237,7 +237,7 @@ grep -q '^\.TH TAPDECK "1"' "$prefix/$mandir/man1/Tapdeck.1" || fail "the man pa
 grep -qF '\fB\-bl\fR<n>' "$prefix/$mandir/man1/Tapdeck.1" || fail "the man page lists no options"
 
 # Each option and command the programs' --help names is in the README.
-for program in Tapdeck kbconv clavo-container; do
+for program in Tapdeck kbconv clavo-container clavo-call; do
   help=$(ASAN_OPTIONS=detect_leaks=0 "$prefix/$bindir/$program" --help) || fail "$program --help failed"
   for option in $(grep -oE '(^|[][ ,|])--?[A-Za-z][A-Za-z]*' <<<"$help" | grep -oE -- '--?[A-Za-z]+' | sort -u); do
     grep -qE -- "(^|[^A-Za-z-])$option([^A-Za-z]|$)" "$source/README.md" ||

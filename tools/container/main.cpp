@@ -16,11 +16,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CommandText.h"
 #include "clavo/com/ClassFactory.h"
 #include "clavo/com/MemoryStream.h"
 #include "clavo/com/OleControl.h"
@@ -35,6 +34,7 @@
 
 using namespace clavo;
 using namespace clavo::com;
+using namespace clavo::tools;
 
 namespace {
 
@@ -110,12 +110,6 @@ std::string registeredLibrary() {
   return key.readString("").value_or(std::string());
 }
 
-std::string hex(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", unsigned(hr));
-  return text;
-}
-
 std::string valueText(const Variant& v) {
   if (v.vt() == VT_I4) return std::to_string(v.i4());
   if (v.vt() == VT_BSTR) return utf16ToUtf8(v.str());
@@ -162,13 +156,6 @@ Variant argument(const std::string& text) {
   return Variant(utf8ToUtf16(text));
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-  return parts;
-}
-
 class Container {
  public:
   Container(Library lib, Ambient ambient) : lib_(lib), ambient_(ambient) {}
@@ -178,14 +165,14 @@ class Container {
     HRESULT hr = lib_.getClassObject(&control::CLSID_qnSoftkeysControl, &IClassFactory::iid,
                                      reinterpret_cast<void**>(factory.put()));
     if (failed(hr)) {
-      std::printf("DllGetClassObject %s\n", hex(hr).c_str());
+      std::printf("DllGetClassObject %s\n", resultHex(hr).c_str());
       return false;
     }
     for (int i = 0; i < count; ++i) {
       ComPtr<IDispatch> ctrl;
       hr = factory->CreateInstance(nullptr, IDispatch::iid, reinterpret_cast<void**>(ctrl.put()));
       if (failed(hr)) {
-        std::printf("CreateInstance %s\n", hex(hr).c_str());
+        std::printf("CreateInstance %s\n", resultHex(hr).c_str());
         return false;
       }
       ComPtr<IOleClientSite> site;
@@ -209,8 +196,7 @@ class Container {
     }
     std::string out;
     const HRESULT hr = dispatchCommand(index, rest, out);
-    std::printf("%s %s%s%s\n", command.c_str(), hex(hr).c_str(), out.empty() ? "" : " ", out.c_str());
-    std::fflush(stdout);
+    printResult(command, hr, out);
   }
 
   ~Container() { controls_.clear(); }
@@ -340,7 +326,7 @@ class Container {
     }
     Guid events;
     hr = provider->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &events);
-    out += " events " + (succeeded(hr) ? events.toString() : "none " + hex(hr));
+    out += " events " + (succeeded(hr) ? events.toString() : "none " + resultHex(hr));
     return S_OK;
   }
 
@@ -376,21 +362,14 @@ class Container {
 
   // Name, Name=VALUE or Name(A,B) through IDispatch.
   static HRESULT call(const ComPtr<IDispatch>& ctrl, const std::string& command, std::string& out) {
-    std::string name = command;
+    MemberCommand parsed = parseMemberCommand(command);
     std::vector<Variant> args;
-    std::uint16_t flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
-    if (size_t eq = command.find('='); eq != std::string::npos) {
-      name = command.substr(0, eq);
-      args.push_back(argument(command.substr(eq + 1)));
-      flags = DISPATCH_PROPERTYPUT;
-    } else if (size_t open = command.find('('); open != std::string::npos && command.back() == ')') {
-      name = command.substr(0, open);
-      for (const std::string& a : split(command.substr(open + 1, command.size() - open - 2), ','))
-        args.push_back(argument(a));
-      flags = DISPATCH_METHOD;
-    }
+    for (const std::string& a : parsed.args) args.push_back(argument(a));
+    const std::uint16_t flags = parsed.form == MemberForm::Assign ? DISPATCH_PROPERTYPUT
+                                : parsed.form == MemberForm::Call  ? DISPATCH_METHOD
+                                                                   : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
     DISPID id = DISPID_UNKNOWN;
-    HRESULT hr = getIdOfName(ctrl.get(), utf8ToUtf16(name), &id);
+    HRESULT hr = getIdOfName(ctrl.get(), utf8ToUtf16(parsed.name), &id);
     if (failed(hr)) return hr;
     Variant result;
     ExcepInfo exception;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "clavo/automation/IqnSoftkeys.h"
+#include "clavo/automation/SoftkeysParams.h"
 #include "clavo/com/ErrorInfo.h"
 
 namespace clavo::automation::dbus {
@@ -32,17 +33,9 @@ bool fromVariant(const QVariant& v, std::int32_t& out);
 bool fromVariant(const QVariant& v, std::uint32_t& out);
 bool fromVariant(const QVariant& v, std::string& out);
 
-// A member's parameters: values go in, pointers come out (always last).
+// A member's parameters (SoftkeysParams.h).
 template <class P>
-struct Param {
-  using Store = std::remove_cvref_t<P>;
-  static constexpr bool out = false;
-};
-template <class T>
-struct Param<T*> {
-  using Store = T;
-  static constexpr bool out = true;
-};
+using Param = SoftkeysParam<P>;
 
 // Calls `fn` on `object` with the message's arguments (whose signature was
 // checked) and answers the reply, or the error reply of a failed member.
@@ -103,16 +96,6 @@ inline constexpr com::HRESULT kResultNoReply = com::RPC_E_TIMEOUT;              
 inline constexpr com::HRESULT kResultDisconnected = com::RPC_E_DISCONNECTED;       // the object or its runtime is gone
 
 // --- template body ---
-namespace detail {
-template <class P>
-decltype(auto) pass(typename Param<P>::Store& stored) {
-  if constexpr (Param<P>::out)
-    return &stored;
-  else
-    return static_cast<const typename Param<P>::Store&>(stored);
-}
-}  // namespace detail
-
 template <class... P>
 QDBusMessage invokeMember(IqnSoftkeys& object, com::HRESULT (IqnSoftkeys::*fn)(P...), const QDBusMessage& call) {
   std::tuple<typename Param<P>::Store...> stored{};
@@ -133,7 +116,7 @@ QDBusMessage invokeMember(IqnSoftkeys& object, com::HRESULT (IqnSoftkeys::*fn)(P
     return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
                                  QStringLiteral("Arguments do not match the member"));
   const com::HRESULT hr = std::apply(
-      [&](auto&... value) { return (object.*fn)(detail::pass<P>(value)...); }, stored);
+      [&](auto&... value) { return (object.*fn)(passSoftkeysParam<P>(value)...); }, stored);
   if (com::failed(hr)) return errorReply(call, hr);
   QVariantList out;
   std::apply(
