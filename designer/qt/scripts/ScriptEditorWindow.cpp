@@ -65,6 +65,9 @@ ScriptEditorWindow::ScriptEditorWindow(TDesignerOptions& options, std::vector<st
 }
 
 ScriptEditorWindow::~ScriptEditorWindow() {
+  // The frame's own teardown reports the window losing its activation:
+  // nothing is written back by then.
+  disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
   // The logic reaches the view while it goes.
   logic_.reset();
 }
