@@ -57,6 +57,7 @@
 #include "clavo/vbscript/VBScriptEngine.h"
 
 // Xlib's macros clash with Qt's and GoogleTest's names: included last.
+#include "DesignerHands.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -64,101 +65,10 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using namespace clavo::designer::hands;
+using clavo::designer::hands::Screen;  // not Xlib's
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-// Runs f on the program's thread and answers what it answers; the program's
-// event loop (or a dialog's, or a menu's) serves it.
-template <class F>
-auto onGui(F f) {
-  using R = decltype(f());
-  if constexpr (std::is_void_v<R>) {
-    QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
-  } else {
-    R result{};
-    QMetaObject::invokeMethod(qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-    return result;
-  }
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
-  const auto deadline = Clock::now() + timeout;
-  while (!condition()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
-
-// The user's hands: the pointer and the keyboard, through XTest. As a user
-// looks where the pointer went before pressing, and lets go of a button
-// only after the press was felt, the hands wait for the program to see each
-// step when they are told how (`Program`); on another program's window they
-// do not wait.
-struct Program {
-  std::function<bool(QPoint)> sawPointerAt;
-  std::function<bool(unsigned button)> sawButtonDown;
-};
-
-class User {
- public:
-  User(Display* d, Program program) : d_(d), program_(std::move(program)) {}
-
-  void moveTo(QPoint p) {
-    XTestFakeMotionEvent(d_, -1, p.x(), p.y(), CurrentTime);
-    XSync(d_, False);
-    if (program_.sawPointerAt) eventually([&] { return program_.sawPointerAt(p); }, 60s);
-  }
-  void button(unsigned button, bool down) {
-    XTestFakeButtonEvent(d_, button, down, CurrentTime);
-    XSync(d_, False);
-    if (program_.sawButtonDown) eventually([&] { return program_.sawButtonDown(button) == down; }, 60s);
-  }
-  void click(QPoint p, unsigned which = 1) {
-    moveTo(p);
-    button(which, true);
-    button(which, false);
-  }
-  void doubleClick(QPoint p) {
-    click(p);
-    click(p);
-  }
-  void drag(QPoint from, QPoint to) {
-    moveTo(from);
-    button(1, true);
-    for (int i = 1; i <= 4; ++i) moveTo(from + (to - from) * i / 4);
-    button(1, false);
-  }
-  // One key, with Shift or Ctrl held when asked; everything is let go.
-  void key(KeySym sym, bool shift = false, bool ctrl = false) {
-    const KeyCode shiftKey = XKeysymToKeycode(d_, XK_Shift_L), ctrlKey = XKeysymToKeycode(d_, XK_Control_L);
-    const KeyCode code = XKeysymToKeycode(d_, sym);
-    if (shift) XTestFakeKeyEvent(d_, shiftKey, True, CurrentTime);
-    if (ctrl) XTestFakeKeyEvent(d_, ctrlKey, True, CurrentTime);
-    XTestFakeKeyEvent(d_, code, True, CurrentTime);
-    XTestFakeKeyEvent(d_, code, False, CurrentTime);
-    if (ctrl) XTestFakeKeyEvent(d_, ctrlKey, False, CurrentTime);
-    if (shift) XTestFakeKeyEvent(d_, shiftKey, False, CurrentTime);
-    XSync(d_, False);
-  }
-  // Letters, digits and the few signs of a file path.
-  void type(const std::string& text) {
-    for (char c : text) {
-      if (c == '/') key(XK_slash);
-      else if (c == '.') key(XK_period);
-      else if (c == '-') key(XK_minus);
-      else if (std::isupper(static_cast<unsigned char>(c))) key(XStringToKeysym(std::string(1, char(std::tolower(c))).c_str()), true);
-      else key(XStringToKeysym(std::string(1, c).c_str()));
-    }
-  }
-
- private:
-  Display* d_;
-  Program program_;
-};
 
 Window windowProperty(Display* d, Window w, const char* property, Atom type) {
   Atom actual;
@@ -269,61 +179,6 @@ class FirstKeyboard : public ::testing::Test {
   pid_t tapdeck_ = 0;
 };
 
-// What the user sees of PadForge, read on its thread.
-struct Screen {
-  clavo::designer::MainWindow* main;
-
-  QMdiArea* mdi() const { return main->findChild<QMdiArea*>(); }
-  QMdiSubWindow* window(const QString& titleStart) const {
-    for (QMdiSubWindow* w : mdi()->subWindowList())
-      if (w->windowTitle().startsWith(titleStart)) return w;
-    return nullptr;
-  }
-  QPoint toolButton(const char* action) const {
-    for (QToolBar* bar : main->findChildren<QToolBar*>())
-      if (QWidget* b = bar->widgetForAction(main->findChild<QAction*>(action))) return centreOf(b);
-    return {};
-  }
-  // The design view of a keyboard window or caption editor.
-  static QWidget* designView(QMdiSubWindow* w) {
-    for (QWidget* c : w->findChildren<QWidget*>())
-      if (QString(c->metaObject()->className()) == "clavo::designer::DesignView") return c;
-    return nullptr;
-  }
-  template <class T>
-  static T* childWithText(QWidget* w, const QString& text) {
-    for (T* c : w->findChildren<T*>())
-      if (c->text() == text) return c;
-    return nullptr;
-  }
-  // Where an item of the open menu is.
-  static QPoint menuItem(const QString& text) {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return {};
-    for (QAction* a : menu->actions())
-      if (a->text() == text && a->isVisible()) return menu->mapToGlobal(menu->actionGeometry(a).center());
-    return {};
-  }
-  // The value cell of a row of the inspector's properties, by its name.
-  QModelIndex inspectorCell(const QString& name) const {
-    QAbstractItemModel* rows = inspectorGrid()->model();
-    for (int r = 0; r < rows->rowCount(); ++r)
-      if (rows->index(r, 0).data().toString() == name) return rows->index(r, 1);
-    return {};
-  }
-  QTreeView* inspectorGrid() const { return main->findChild<QWidget*>("peProp")->findChild<QTreeView*>(); }
-  QPoint inspectorRow(const QString& name) const {
-    const QModelIndex cell = inspectorCell(name);
-    if (!cell.isValid()) return {};
-    return inspectorGrid()->viewport()->mapToGlobal(inspectorGrid()->visualRect(cell).center());
-  }
-  // Any box or dialog in front, and its text, for the report.
-  static std::string modalText() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) return box->text().toStdString();
-    return modal ? modal->windowTitle().toStdString() : std::string();
-  }
-};
 
 TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
   using clavo::designer::MainWindow;
@@ -342,30 +197,10 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
 
   std::atomic<bool> done = false;
   std::thread user([&] {
-    // PadForge has seen the pointer arrive when the widget there knows the
-    // pointer is over it, and a button when its state says so.
-    User hands(display_, Program{[](QPoint p) {
-                                   return onGui([p] {
-                                     QWidget* w = QApplication::widgetAt(p);
-                                     return w && w->underMouse();
-                                   });
-                                 },
-                                 [](unsigned button) {
-                                   const Qt::MouseButton b = button == 1 ? Qt::LeftButton : Qt::RightButton;
-                                   return onGui([b] { return bool(QGuiApplication::mouseButtons() & b); });
-                                 }});
+    User hands = padForgeHands(display_);
     User elsewhere(display_, {});  // on the preview: another program
     auto step = [&](const char* what, const std::function<bool()>& condition, std::chrono::milliseconds t = 60s) {
-      const bool ok = eventually(condition, t);
-      if (ok) return true;
-      // What the screen showed, to see what went wrong.
-      const std::string shown = onGui([] {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(CLAVO_BUILD_DIR "/padforge-first-keyboard-failed.png");
-        return Screen::modalText();
-      });
-      ADD_FAILURE() << "no " << what << (shown.empty() ? "" : ": ") << shown
-                    << " (the screen: " CLAVO_BUILD_DIR "/padforge-first-keyboard-failed.png)";
-      return false;
+      return expectShown(what, condition, CLAVO_BUILD_DIR "/padforge-first-keyboard-failed.png", t);
     };
     auto run = [&] {
       if (!step("the main window shows", [&] {
@@ -482,32 +317,9 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
         return;
 
       // Save as text: the name typed into the save dialog.
-      auto typeIntoFileDialog = [&](const std::string& path) {
-        if (!step("the file dialog", [&] {
-              return onGui([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; });
-            }))
-          return false;
-        auto nameField = [] { return QApplication::activeModalWidget()->findChild<QLineEdit*>("fileNameEdit"); };
-        hands.click(onGui([&] { return centreOf(nameField()); }));
-        // The name as typed: typed again over what the field shows until it
-        // shows just that.
-        const QString wanted = QString::fromStdString(path);
-        for (int tries = 0; tries < 3 && onGui([&] { return nameField()->text(); }) != wanted; ++tries) {
-          hands.key(XK_a, false, true);
-          hands.type(path);
-          eventually([&] { return onGui([&] { return nameField()->text() == wanted; }); }, 5s);
-        }
-        // Enter may first take a completion; it is pressed until the dialog
-        // goes.
-        for (int tries = 0; tries < 3; ++tries) {
-          hands.key(XK_Return);
-          if (eventually([&] { return onGui([] { return QApplication::activeModalWidget() == nullptr; }); }, 5s))
-            return true;
-        }
-        return step("the file dialog closed", [] { return false; }, 0ms);
-      };
+      const std::string failedShot = CLAVO_BUILD_DIR "/padforge-first-keyboard-failed.png";
       hands.click(onGui([&] { return screen.toolButton("FileSaveAs"); }));
-      if (!typeIntoFileDialog(saved)) return;
+      if (!typeIntoFileDialog(hands, saved, failedShot)) return;
       if (!step("saved", [&] { return fs::exists(saved) && onGui([&] { return screen.window(QString::fromStdString(saved)) != nullptr; }); }))
         return;
       // The file holds the caption and the two keystrokes of the first key.
@@ -531,7 +343,7 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
 
       // Open it again.
       hands.click(onGui([&] { return screen.toolButton("FileOpen"); }));
-      if (!typeIntoFileDialog(saved)) return;
+      if (!typeIntoFileDialog(hands, saved, failedShot)) return;
       if (!step("opened again", [&] { return onGui([&] { return screen.window(QString::fromStdString(saved)) != nullptr; }); }))
         return;
       onGui([&] { main->grab().save(CLAVO_BUILD_DIR "/padforge-first-keyboard.png"); });

@@ -1,0 +1,266 @@
+// Editing a keyboard as a user does, on PadForge's real windows on an X
+// display, driven only through XTest from a thread of its own: what a drag
+// does after an editor or a menu was used, drawing and clicking on the pages
+// of a page control, and Save as. Each test writes a picture of the main
+// window into the build folder.
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HeldInput.h"
+#include "KeyboardWindow.h"
+#include "MainWindow.h"
+#include "QtDesignerUi.h"
+#include "clavo/model/controls/Control.h"
+#include "clavo/model/keyboard/Surface.h"
+#include "clavo/platform/Stream.h"
+
+// Xlib's macros clash with Qt's and GoogleTest's names: included last.
+#include "DesignerHands.h"
+
+namespace {
+
+using namespace clavo::designer::hands;
+using clavo::designer::hands::Screen;  // not Xlib's
+using clavo::designer::MainWindow;
+namespace fs = std::filesystem;
+
+// An object of the active keyboard as the user sees it.
+struct Seen {
+  std::string parent;
+  QRect bounds;
+  bool showing = false;
+};
+
+// One user at PadForge: the hands, the screen, and the steps that wait for
+// it. Every answer is read on the program's thread.
+struct Session {
+  MainWindow* main;
+  User& hands;
+  Screen screen;
+  std::string failedShot;
+
+  bool step(const char* what, const std::function<bool()>& condition) {
+    return expectShown(what, condition, failedShot);
+  }
+  // Clicks a tool bar button and waits until its action is checked.
+  bool pickTool(const char* action) {
+    hands.click(onGui([&] { return screen.toolButton(action); }));
+    return step(action, [&] { return onGui([&] { return main->findChild<QAction*>(action)->isChecked(); }); });
+  }
+  // New keyboard: answers where its design view lies on the screen.
+  QRect newKeyboard() {
+    hands.click(onGui([&] { return screen.toolButton("FileNew"); }));
+    if (!step("a new keyboard window", [&] { return onGui([&] { return main->GetActiveKeyboard() != nullptr; }); }))
+      return {};
+    return onGui([&] {
+      QWidget* v = &main->GetActiveKeyboard()->View();
+      return QRect(v->mapToGlobal(QPoint(0, 0)), v->size());
+    });
+  }
+  // Right-click at a point, then the items of the context menu and its
+  // submenus in turn (a submenu opens as the pointer rests on it).
+  bool contextCommand(QPoint at, const std::vector<QString>& path) {
+    hands.click(at, 3);
+    for (size_t i = 0; i < path.size(); ++i) {
+      const QString item = path[i];
+      if (!step(item.toUtf8().constData(), [&] { return onGui([&] { return !Screen::menuItem(item).isNull(); }); }))
+        return false;
+      const QPoint where = onGui([&] { return Screen::menuItem(item); });
+      if (i + 1 < path.size())
+        hands.moveTo(where);
+      else
+        hands.click(where);
+    }
+    return step("the menu closed", [] { return onGui([] { return !QApplication::activePopupWidget(); }); });
+  }
+  // Picks the key tool and draws a 50 x 50 key at a point of the design
+  // view; true once the key called `name` is there.
+  bool drawKey(const QRect& view, QPoint at, const std::string& name) {
+    if (!pickTool("ToolsKey")) return false;
+    hands.drag(view.topLeft() + at, view.topLeft() + at + QPoint(50, 50));
+    return step(name.c_str(), [&] { return objects().count(name) == 1; });
+  }
+  // Waits for an editor window, then closes it with one of its buttons.
+  bool closeEditor(const QString& window, const QString& button) {
+    if (!step("the editor", [&] { return onGui([&] { return screen.window(window) != nullptr; }); })) return false;
+    hands.click(onGui([&] { return centreOf(Screen::childWithText<QPushButton>(screen.window(window), button)); }));
+    return step("the editor closed", [&] { return onGui([&] { return !screen.window(window); }); });
+  }
+  // The items of the open menu that carry a check mark.
+  static QStringList checkedItems() {
+    QStringList out;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+      for (QAction* a : menu->actions())
+        if (a->isChecked()) out << a->text();
+    return out;
+  }
+  std::map<std::string, Seen> objects() {
+    return onGui([&] {
+      std::map<std::string, Seen> out;
+      for (clavo::model::TControl* c : main->GetActiveKeyboard()->Document().AllObjects()) {
+        const clavo::Rect r = c->BoundsRect();
+        out[c->Name()] = Seen{c->Parent() ? c->Parent()->Name() : std::string(),
+                              QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), c->Showing()};
+      }
+      return out;
+    });
+  }
+  // The keyboard itself: its name and client size.
+  std::pair<std::string, QSize> keyboard() {
+    return onGui([&] {
+      const clavo::model::TqnKBSurface* root = main->GetActiveKeyboard()->Document().GetSurface();
+      return std::pair(root->Name(), QSize(root->ClientWidth(), root->ClientHeight()));
+    });
+  }
+  std::vector<std::string> selected() {
+    return onGui([&] {
+      std::vector<std::string> out;
+      for (clavo::model::TControl* c : main->GetActiveKeyboard()->Document().Selection().Objects())
+        out.push_back(c->Name());
+      return out;
+    });
+  }
+  void screenshot(const std::string& path) { onGui([&] { main->grab().save(QString::fromStdString(path)); }); }
+};
+
+class ByHand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !qApp || !std::getenv("CLAVO_REGISTRY_DIR"))
+      GTEST_SKIP() << "needs an X display and the private folders of tests/automation/private-bus.sh";
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    clavo::x11::testing::releaseInputLeftBefore(display_);
+    dir_ = fs::path("/tmp") / ("padforge-by-hand-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* shipped : {"PadForge.opt", "PadForge.def"})
+      fs::copy_file(fs::path(PADFORGE_DIR) / shipped, dir_ / shipped);
+  }
+  void TearDown() override {
+    if (display_) {
+      clavo::x11::testing::expectNothingLeftDown(display_);
+      XCloseDisplay(display_);
+    }
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Shows PadForge and runs the user's part on a thread of its own while
+  // the program's loop runs; a picture of the main window is left at
+  // `shot` when the part is done.
+  void drive(const std::string& shot, const std::function<void(Session&)>& part) {
+    clavo::designer::QtDesignerUi ui;
+    clavo::designer::MainWindowSetup setup;
+    setup.ui = &ui;
+    setup.programPath = (dir_ / "PadForge").string();
+    auto main = std::make_unique<MainWindow>(setup);
+    ui.SetParentWidget(main.get());
+    main->show();
+    std::thread user([&] {
+      User hands = padForgeHands(display_);
+      Session s{main.get(), hands, Screen{main.get()}, CLAVO_BUILD_DIR "/padforge-by-hand-failed.png"};
+      if (s.step("the main window shows", [&] {
+            return onGui([&] { return main->isVisible() && main->windowHandle()->isExposed() && main->isActiveWindow(); });
+          }))
+        part(s);
+      s.screenshot(shot);
+      // Whatever is left open goes, and the program's loop ends.
+      onGui([] {
+        while (QWidget* w = QApplication::activePopupWidget()) w->close();
+        while (QWidget* w = QApplication::activeModalWidget()) w->close();
+      });
+      QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    QApplication::exec();
+    user.join();
+    // No questions about unsaved keyboards as the windows close.
+    for (clavo::designer::KeyboardWindow* w : main->KeyboardWindows()) w->Document().RecordSavedImage();
+    main.reset();
+  }
+
+  Display* display_ = nullptr;
+  fs::path dir_;
+};
+
+// After an editor is closed, the next drag on empty keyboard acts where the
+// pointer is: the key tool draws a key there and the select tool draws a
+// band; the key that was edited stays where it was.
+TEST_F(ByHand, ADragAfterAnEditorClosesActsWhereThePointerIs) {
+  struct Case {
+    QString command, window, button;
+  };
+  const Case cases[] = {
+      {"Edit caption...", "Key1 Caption editor", "OK"},
+      {"Edit caption...", "Key1 Caption editor", "Cancel"},
+      {"Edit keystrokes...", "Keystrokes editor", "OK"},
+      {"Edit keystrokes...", "Keystrokes editor", "Cancel"},
+  };
+  drive(CLAVO_BUILD_DIR "/padforge-drag-after-editor.png", [&](Session& s) {
+    const QRect view = s.newKeyboard();
+    if (view.isEmpty() || !s.drawKey(view, {20, 20}, "Key1")) return;
+    const QRect key1 = s.objects()["Key1"].bounds;
+    const QPoint onKey1 = view.topLeft() + key1.center();
+    int drawn = 1;
+    for (const Case& c : cases) {
+      SCOPED_TRACE((c.command + " " + c.button).toStdString());
+      if (!s.contextCommand(onKey1, {c.command}) || !s.closeEditor(c.window, c.button)) return;
+
+      // The key tool draws on empty keyboard.
+      const QPoint at(20 + 60 * drawn, 120);
+      const std::string name = "Key" + std::to_string(++drawn);
+      if (!s.drawKey(view, at, name)) return;
+      EXPECT_EQ(s.objects()[name].bounds.topLeft(), at);
+      EXPECT_EQ(s.objects()["Key1"].bounds, key1);
+
+      // The select tool draws a band on empty keyboard: nothing moves and
+      // the keyboard alone is selected.
+      if (!s.contextCommand(onKey1, {c.command}) || !s.closeEditor(c.window, c.button)) return;
+      s.hands.drag(view.topLeft() + QPoint(300, 190), view.topLeft() + QPoint(360, 230));
+      if (!s.step("the keyboard selected", [&] { return s.selected() == std::vector<std::string>{s.keyboard().first}; }))
+        return;
+      EXPECT_EQ(s.objects()["Key1"].bounds, key1);
+      EXPECT_EQ(s.objects()[name].bounds.topLeft(), at);
+    }
+  });
+}
+
+// A key dragged past the keyboard's edge stops at the edge.
+TEST_F(ByHand, AKeyDraggedPastTheEdgeStopsThere) {
+  drive(CLAVO_BUILD_DIR "/padforge-drag-to-edge.png", [&](Session& s) {
+    const QRect view = s.newKeyboard();
+    if (view.isEmpty() || !s.drawKey(view, {200, 100}, "Key1")) return;
+    const QRect before = s.objects()["Key1"].bounds;
+    const QSize keyboard = s.keyboard().second;
+    // Right and down, beyond the window: the pointer stays captured.
+    s.hands.drag(view.topLeft() + before.center(), view.topLeft() + before.center() + QPoint(400, 300));
+    if (!s.step("Key1 moved", [&] { return s.objects()["Key1"].bounds != before; })) return;
+    const QRect right = s.objects()["Key1"].bounds;
+    EXPECT_EQ(right.size(), before.size());
+    EXPECT_EQ(right.right() + 1, keyboard.width());
+    EXPECT_EQ(right.bottom() + 1, keyboard.height());
+    // Left and up past the other edges.
+    s.hands.drag(view.topLeft() + right.center(), view.topLeft() + right.center() - QPoint(600, 400));
+    if (!s.step("Key1 at the top left", [&] { return s.objects()["Key1"].bounds.topLeft() == QPoint(0, 0); })) return;
+  });
+}
+
+}  // namespace
