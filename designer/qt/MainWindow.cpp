@@ -490,6 +490,7 @@ void MainWindow::execute(ActionId id) {
       break;
     case ActionId::EditCut:
       if (s) {
+        s->Selection().DropHidden();
         s->Clipboard().Copy();
         s->Commands().DeleteObject();
       } else {

@@ -263,4 +263,60 @@ TEST_F(ByHand, AKeyDraggedPastTheEdgeStopsThere) {
   });
 }
 
+// The page shown takes what is drawn and its objects are what a click
+// selects; the Select page menu checks the page shown; Ctrl+X cuts the key
+// clicked, never a hidden page.
+TEST_F(ByHand, DrawingAndClickingActOnThePageShown) {
+  drive(CLAVO_BUILD_DIR "/padforge-pages.png", [&](Session& s) {
+    const QRect view = s.newKeyboard();
+    if (view.isEmpty() || !s.pickTool("ToolsPageControl")) return;
+    s.hands.drag(view.topLeft() + QPoint(10, 10), view.topLeft() + QPoint(400, 220));
+    if (!s.step("a page control", [&] { return s.objects().count("PageControl1") == 1; })) return;
+    for (const char* page : {"Page1", "Page2"}) {
+      s.hands.click(onGui([&] { return s.screen.toolButton("ToolsNewPage"); }));
+      if (!s.step(page, [&] { return s.objects().count(page) == 1; })) return;
+    }
+    const QPoint empty = view.topLeft() + QPoint(300, 150);
+    struct Case {
+      QString page;       // chosen in the Select page menu
+      QString shownFirst;  // the page the menu checks as it opens
+      QPoint keyAt;       // where a key is drawn on it
+    };
+    const Case cases[] = {{"Page2", "Page2", {40, 40}}, {"Page1", "Page2", {120, 40}}, {"Page2", "Page1", {200, 40}}};
+    std::map<std::string, std::string> keyPage;  // each key drawn and the page it went to
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.page.toStdString());
+      s.hands.click(empty, 3);
+      if (!s.step("Select page", [&] { return onGui([] { return !Screen::menuItem("Select page").isNull(); }); })) return;
+      s.hands.moveTo(onGui([] { return Screen::menuItem("Select page"); }));
+      if (!s.step("the pages", [&] { return onGui([&] { return !Screen::menuItem(c.page).isNull(); }); })) return;
+      EXPECT_EQ(onGui([] { return Session::checkedItems(); }), QStringList{c.shownFirst});
+      s.hands.click(onGui([&] { return Screen::menuItem(c.page); }));
+      const std::string page = c.page.toStdString();
+      if (!s.step("the page shown", [&] { return s.objects()[page].showing; })) return;
+
+      const std::string key = "Key" + std::to_string(keyPage.size() + 1);
+      if (!s.drawKey(view, c.keyAt, key)) return;
+      EXPECT_EQ(s.objects()[key].parent, page);
+      EXPECT_TRUE(s.objects()[key].showing);
+      keyPage[key] = page;
+
+      // A click on each key of the page shown selects it.
+      for (const auto& drawn : keyPage) {
+        if (drawn.second != page) continue;
+        const std::string& name = drawn.first;
+        const std::map<std::string, Seen> all = s.objects();
+        const QRect onPage = all.at(name).bounds.translated(all.at("PageControl1").bounds.topLeft());
+        s.hands.click(view.topLeft() + onPage.center());
+        EXPECT_TRUE(s.step("the key selected", [&] { return s.selected() == std::vector<std::string>{name}; }))
+            << name;
+      }
+    }
+    // The last key clicked (Key3 on Page2) is cut; both pages stay.
+    s.hands.key(XK_x, false, true);
+    if (!s.step("Key3 cut", [&] { return s.objects().count("Key3") == 0; })) return;
+    for (const char* kept : {"Page1", "Page2", "Key1", "Key2"}) EXPECT_EQ(s.objects().count(kept), 1u) << kept;
+  });
+}
+
 }  // namespace
