@@ -319,4 +319,63 @@ TEST_F(ByHand, DrawingAndClickingActOnThePageShown) {
   });
 }
 
+// Save as writes the type chosen in the dialog, adding its extension to a
+// name typed without one; a save that fails leaves the window's name and
+// file as they were.
+TEST_F(ByHand, SaveAsWritesTheTypeChosenAndAFailedSaveKeepsTheName) {
+  drive(CLAVO_BUILD_DIR "/padforge-save-as.png", [&](Session& s) {
+    const QRect view = s.newKeyboard();
+    if (view.isEmpty() || !s.drawKey(view, {20, 20}, "Key1")) return;
+
+    s.hands.click(onGui([&] { return s.screen.toolButton("FileSaveAs"); }));
+    if (!s.step("the file dialog", [] { return onGui([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; }); }))
+      return;
+    // The type, chosen from the dialog's list of types.
+    const QString text = "Keyboard text files (*.kbt)";
+    s.hands.click(onGui([] { return centreOf(QApplication::activeModalWidget()->findChild<QComboBox*>("fileTypeCombo")); }));
+    if (!s.step("the list of types", [] { return onGui([] { return QApplication::activePopupWidget() != nullptr; }); }))
+      return;
+    s.hands.click(onGui([&] {
+      auto* combo = QApplication::activeModalWidget()->findChild<QComboBox*>("fileTypeCombo");
+      QAbstractItemView* list = combo->view();
+      const QModelIndex item = list->model()->index(combo->findText(text), 0);
+      return list->viewport()->mapToGlobal(list->visualRect(item).center());
+    }));
+    if (!s.step("the text type chosen", [&] {
+          return onGui([&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return dialog && !QApplication::activePopupWidget() && dialog->selectedNameFilter() == text;
+          });
+        }))
+      return;
+    if (!typeIntoFileDialog(s.hands, (dir_ / "mykb").string(), s.failedShot)) return;
+    const std::string saved = (dir_ / "mykb.kbt").string();
+    if (!s.step("saved as text", [&] { return fs::exists(saved); })) return;
+    EXPECT_EQ(clavo::readFile(saved).rfind("object ", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir_ / "mykb.clavo"));
+    // The window's title and the file it saves to.
+    auto named = [&] {
+      return onGui([&] {
+        clavo::designer::KeyboardWindow* w = s.main->GetActiveKeyboard();
+        return w->windowTitle().toStdString() + " | " + w->Document().FileName();
+      });
+    };
+    EXPECT_EQ(named(), saved + " | " + saved);
+
+    // Save as into a "folder" that is a file, where nothing can be written:
+    // the box says so and the window keeps its name.
+    std::ofstream(dir_ / "plain") << "a file";
+    s.hands.click(onGui([&] { return s.screen.toolButton("FileSaveAs"); }));
+    if (!typeIntoFileDialog(s.hands, (dir_ / "plain" / "mykb.kbt").string(), s.failedShot)) return;
+    if (!s.step("the error box", [] { return onGui([] { return Screen::modalText().find("Error saving keyboard file") == 0; }); }))
+      return;
+    s.hands.click(onGui([] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      return box ? centreOf(box->button(QMessageBox::Ok)) : QPoint();
+    }));
+    if (!s.step("the box closed", [] { return onGui([] { return !QApplication::activeModalWidget(); }); })) return;
+    EXPECT_EQ(named(), saved + " | " + saved);
+  });
+}
+
 }  // namespace
