@@ -319,6 +319,79 @@ TEST_F(ByHand, DrawingAndClickingActOnThePageShown) {
   });
 }
 
+// The inspector from the keyboard alone: F2 and Enter open the current
+// row's value editor, Enter writes the value, Escape drops what was typed;
+// a row set in a dialog shows its "..." button as soon as it is current, and
+// Enter or typing there opens the dialog (the caption editor).
+TEST_F(ByHand, TheInspectorsValueEditorsOpenFromTheKeyboard) {
+  drive(CLAVO_BUILD_DIR "/padforge-inspector-keys.png", [&](Session& s) {
+    const QRect view = s.newKeyboard();
+    if (view.isEmpty() || !s.drawKey(view, {20, 20}, "Key1")) return;
+    if (!s.step("Key1 in the inspector", [&] { return !onGui([&] { return s.screen.inspectorRow("pLeft"); }).isNull(); }))
+      return;
+    // The row's name: the row becomes current without opening anything.
+    auto nameOf = [&](const QString& row) {
+      return onGui([&] {
+        QTreeView* grid = s.screen.inspectorGrid();
+        return grid->viewport()->mapToGlobal(grid->visualRect(s.screen.inspectorCell(row).siblingAtColumn(0)).center());
+      });
+    };
+    auto editorOpen = [&] {
+      return onGui([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return qobject_cast<QLineEdit*>(focus) && s.screen.inspectorGrid()->isAncestorOf(focus);
+      });
+    };
+    auto left = [&] { return s.objects()["Key1"].bounds.left(); };
+    struct Case {
+      KeySym opens;
+      std::string typed;
+      KeySym ends;
+      int leftAfter;
+    };
+    const Case cases[] = {{XK_F2, "250", XK_Return, 250}, {XK_Return, "99", XK_Escape, 250}, {XK_F2, "120", XK_Return, 120}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      s.hands.click(nameOf("pLeft"));
+      if (!s.step("the grid's focus", [&] { return onGui([&] { return s.screen.inspectorGrid()->hasFocus(); }); })) return;
+      s.hands.key(c.opens);
+      if (!s.step("the value editor", editorOpen)) return;
+      s.hands.key(XK_a, false, true);
+      s.hands.type(c.typed);
+      s.hands.key(c.ends);
+      if (!s.step("the editor closed", [&] { return !editorOpen(); })) return;
+      if (!s.step("the value", [&] { return left() == c.leftAfter; })) return;
+      EXPECT_EQ(onGui([&] { return s.screen.inspectorCell("pLeft").data().toString(); }),
+                QString::number(c.leftAfter));
+      // Selecting something else writes nothing that was dropped.
+      s.hands.click(view.topLeft() + QPoint(400, 180));
+      if (!s.step("the keyboard selected", [&] { return s.selected() == std::vector<std::string>{s.keyboard().first}; }))
+        return;
+      EXPECT_EQ(left(), c.leftAfter);
+      s.hands.click(view.topLeft() + s.objects()["Key1"].bounds.center());
+      if (!s.step("Key1 selected", [&] { return s.selected() == std::vector<std::string>{"Key1"}; })) return;
+    }
+
+    // The caption row: its button shows at once; Enter, and typing, open
+    // the caption editor.
+    const QString captionEditor = "Key1 Caption editor";
+    for (KeySym opens : {KeySym(XK_Return), KeySym(XK_x)}) {
+      s.hands.click(nameOf("Caption"));
+      if (!s.step("the caption row's button", [&] {
+            return onGui([&] {
+              auto* button = s.screen.inspectorGrid()->findChild<QWidget*>("ellipsis");
+              return button && button->isVisible();
+            });
+          }))
+        return;
+      s.hands.key(opens);
+      if (!s.step("the caption editor", [&] { return onGui([&] { return s.screen.window(captionEditor) != nullptr; }); }))
+        return;
+      if (!s.closeEditor(captionEditor, "Cancel")) return;
+    }
+  });
+}
+
 // Save as writes the type chosen in the dialog, adding its extension to a
 // name typed without one; a save that fails leaves the window's name and
 // file as they were.

@@ -86,6 +86,9 @@ class TqnPropertyEditor : public model::TObject {
   void CommitValue(const std::string& text);
   // Enter in the grid: commits the in-place editor's text.
   void PressEnter();
+  // Escape in the in-place editor: what was typed is dropped, the row
+  // keeps its value.
+  void CancelEdit() { editModified_ = false; }
   // The ellipsis button: the current row's dialog.
   void EditButtonClick();
 
