@@ -327,6 +327,11 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
       const size_t first = file.find("object Key1: TqnKBKey");
       const std::string firstKey = file.substr(first, file.find("object Key2: TqnKBKey") - first);
       EXPECT_NE(firstKey.find("'Hi'"), std::string::npos) << firstKey;
+      // The caption's label lets the key show through, in the keyboard's
+      // caption font.
+      const std::string label = firstKey.substr(firstKey.find("object Label1: TqnKBLabel"));
+      EXPECT_NE(label.find("Transparent = True"), std::string::npos) << label;
+      EXPECT_NE(label.find("Font.Height = -16"), std::string::npos) << label;
       EXPECT_TRUE(std::regex_search(firstKey, std::regex("VirtualKey = 72[^]*VirtualKey = 73"))) << firstKey;
 
       // Close, from the File menu.
