@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -56,6 +57,8 @@ struct Session {
   User& hands;
   Screen screen;
   std::string failedShot;
+  // The keyboard window the user made and works in.
+  QPointer<clavo::designer::KeyboardWindow> window = nullptr;
 
   bool step(const char* what, const std::function<bool()>& condition) {
     return expectShown(what, condition, failedShot);
@@ -71,7 +74,8 @@ struct Session {
     if (!step("a new keyboard window", [&] { return onGui([&] { return main->GetActiveKeyboard() != nullptr; }); }))
       return {};
     return onGui([&] {
-      QWidget* v = &main->GetActiveKeyboard()->View();
+      window = main->GetActiveKeyboard();
+      QWidget* v = &window->View();
       return QRect(v->mapToGlobal(QPoint(0, 0)), v->size());
     });
   }
@@ -115,7 +119,8 @@ struct Session {
   std::map<std::string, Seen> objects() {
     return onGui([&] {
       std::map<std::string, Seen> out;
-      for (clavo::model::TControl* c : main->GetActiveKeyboard()->Document().AllObjects()) {
+      if (!window) return out;
+      for (clavo::model::TControl* c : window->Document().AllObjects()) {
         const clavo::Rect r = c->BoundsRect();
         out[c->Name()] = Seen{c->Parent() ? c->Parent()->Name() : std::string(),
                               QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), c->Showing()};
@@ -126,14 +131,16 @@ struct Session {
   // The keyboard itself: its name and client size.
   std::pair<std::string, QSize> keyboard() {
     return onGui([&] {
-      const clavo::model::TqnKBSurface* root = main->GetActiveKeyboard()->Document().GetSurface();
+      if (!window) return std::pair(std::string(), QSize());
+      const clavo::model::TqnKBSurface* root = window->Document().GetSurface();
       return std::pair(root->Name(), QSize(root->ClientWidth(), root->ClientHeight()));
     });
   }
   std::vector<std::string> selected() {
     return onGui([&] {
       std::vector<std::string> out;
-      for (clavo::model::TControl* c : main->GetActiveKeyboard()->Document().Selection().Objects())
+      if (!window) return out;
+      for (clavo::model::TControl* c : window->Document().Selection().Objects())
         out.push_back(c->Name());
       return out;
     });
@@ -429,8 +436,8 @@ TEST_F(ByHand, SaveAsWritesTheTypeChosenAndAFailedSaveKeepsTheName) {
     // The window's title and the file it saves to.
     auto named = [&] {
       return onGui([&] {
-        clavo::designer::KeyboardWindow* w = s.main->GetActiveKeyboard();
-        return w->windowTitle().toStdString() + " | " + w->Document().FileName();
+        if (!s.window) return std::string();
+        return s.window->windowTitle().toStdString() + " | " + s.window->Document().FileName();
       });
     };
     EXPECT_EQ(named(), saved + " | " + saved);
