@@ -10,6 +10,7 @@
 
 #include "Artwork.h"
 #include "MainWindow.h"
+#include "clavo/designer/PageMarks.h"
 #include "clavo/designer/editors/OpenEditors.h"
 #include "editors/ScaleDialog.h"
 #include "clavo/model/keyboard/Keyboard.h"
@@ -59,6 +60,7 @@ void DesignView::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), palette().dark());
   qt::QtCanvas canvas(painter);
   document_.GetSurface()->PaintTree(canvas);
+  PaintShownPageNames(document_, canvas);
   if (std::optional<Rect> band = document_.Mouse().BandInRoot()) {
     // The band inverts what lies beneath, in its colour.
     Pen pen;
@@ -194,6 +196,9 @@ void PopulateSurfaceMenu(QMenu& menu, DesignSurface& d, MainWindow& main, Design
   for (const std::string& name : s.pages) {
     QAction* a = add(pages, "", true, [&d, name] { d.Commands().SelectPage(name); });
     a->setText(QString::fromStdString(ansiToUtf8(name)));
+    // The page shown carries the check mark.
+    a->setCheckable(true);
+    a->setChecked(name == s.shownPage);
   }
   menu.addSeparator();
   QMenu* align = menu.addMenu("Align");

@@ -518,6 +518,7 @@ void MainWindow::execute(ActionId id) {
       break;
     case ActionId::EditCut:
       if (s) {
+        s->Selection().DropHidden();
         s->Clipboard().Copy();
         s->Commands().DeleteObject("Cut");
       } else {

@@ -167,8 +167,12 @@ bool MainWindow::FileSaveAs() {
   r.fileName = w->Document().FileName();
   const std::optional<std::string> path = ui_->SaveFileName(r);
   if (!path) return false;
+  // A save that fails leaves the window with the name and file it had.
+  const std::string before = w->Document().FileName();
   w->Document().SetFileName(*path);
-  return FileSave();
+  if (FileSave()) return true;
+  w->Document().SetFileName(before);
+  return false;
 }
 
 void MainWindow::FileClose() {

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "clavo/platform/CodePage.h"
@@ -26,7 +27,13 @@ std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogReques
   const QStringList filters = QtFilterList(r.filter);
   dialog.setNameFilters(filters);
   if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dialog.selectNameFilter(filters[r.filterIndex - 1]);
-  dialog.setDefaultSuffix(fromAnsi(r.defaultExtension));
+  // A name typed without an extension takes the one of the type chosen.
+  auto suffixFor = [&](const QString& chosen) {
+    const QString own = FilterExtension(chosen);
+    dialog.setDefaultSuffix(own.isEmpty() ? fromAnsi(r.defaultExtension) : own);
+  };
+  suffixFor(dialog.selectedNameFilter());
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffixFor);
   if (!r.fileName.empty()) dialog.selectFile(fromAnsi(r.fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return toAnsi(dialog.selectedFiles().first());
@@ -41,6 +48,13 @@ QStringList QtFilterList(const std::string& filter) {
     out << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + parts[i + 1] + ")");
   }
   return out;
+}
+
+QString FilterExtension(const QString& filter) {
+  // "Keyboard text files (*.kbt)" names one pattern of the form "*.ext".
+  static const QRegularExpression one(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)\\)$"));
+  const QRegularExpressionMatch m = one.match(filter);
+  return m.hasMatch() ? m.captured(1) : QString();
 }
 
 BoxAnswer QtDesignerUi::MessageBox(const std::string& text, BoxKind kind, BoxButtons buttons) {

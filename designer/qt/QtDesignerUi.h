@@ -28,5 +28,8 @@ class QtDesignerUi : public DesignerUi {
 
 // "Keyboard files (*.clavo)|*.clavo|..." as Qt's filter list.
 QStringList QtFilterList(const std::string& filter);
+// The extension a filter of that list names ("kbt" for "Keyboard text files
+// (*.kbt)"), empty for one of every file or of several patterns.
+QString FilterExtension(const QString& filter);
 
 }  // namespace clavo::designer

@@ -36,11 +36,12 @@
 #include "inspector/InspectorWindow.h"
 
 // Xlib's macros clash with Qt's and GoogleTest's names: included last.
-#include "ScreenUser.h"
+#include "DesignerHands.h"
 
 namespace {
 
-using namespace clavo::designer::testing;
+using namespace clavo::designer::hands;
+using clavo::designer::hands::Screen;  // not Xlib's
 using clavo::designer::KeyboardWindow;
 using clavo::designer::MainWindow;
 namespace fs = std::filesystem;
@@ -132,7 +133,7 @@ class EditByHand : public ::testing::Test {
     main_ = std::make_unique<MainWindow>(setup_);
     ui_.SetParentWidget(main_.get());
     main_->show();
-    screen_ = Shown{main_.get()};
+    screen_ = Screen{main_.get()};
     std::thread user([&] {
       if (step("the main window shows", [&] {
             return onGui(
@@ -157,7 +158,7 @@ class EditByHand : public ::testing::Test {
     const std::string picture = CLAVO_BUILD_DIR "/padforge-by-hand-failed.png";
     const std::string shown = onGui([&] {
       QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(picture));
-      return Shown::modalText();
+      return Screen::modalText();
     });
     ADD_FAILURE() << "no " << what << (shown.empty() ? "" : ": ") << shown << " (the screen: " << picture << ")";
     return false;
@@ -178,7 +179,7 @@ class EditByHand : public ::testing::Test {
   QPoint onView(QPoint p) {
     return onGui([&] {
       QMdiSubWindow* w = screen_.window(keyboardPath_);
-      QWidget* v = w ? Shown::designView(w) : nullptr;
+      QWidget* v = w ? Screen::designView(w) : nullptr;
       return v ? v->mapToGlobal(p) : QPoint();
     });
   }
@@ -220,9 +221,9 @@ class EditByHand : public ::testing::Test {
   clavo::designer::QtDesignerUi ui_;
   clavo::designer::MainWindowSetup setup_;
   std::unique_ptr<MainWindow> main_;
-  Shown screen_{nullptr};
+  Screen screen_{nullptr};
   QString keyboardPath_;
-  User hands_{nullptr, padForgeSees()};
+  User hands_{nullptr, Program{}};
 };
 
 // How the user picks the object to delete: a click, then Escape to go up
@@ -249,7 +250,7 @@ TEST_F(EditByHand, UndoAndRedoOfADeletionOrCutGiveTheKeyboardBeforeAndAfterIt) {
   };
   const Removal removals[] = {{"Delete", XK_Delete, false}, {"Cut", XK_x, true}};
   play([&] {
-    hands_ = User(display_, padForgeSees());
+    hands_ = padForgeHands(display_);
     int n = 0;
     for (const Pick& pick : picks)
       for (const Removal& removal : removals) {
@@ -277,7 +278,7 @@ TEST_F(EditByHand, UndoAndRedoOfADeletionOrCutGiveTheKeyboardBeforeAndAfterIt) {
 
 TEST_F(EditByHand, AnInspectorEditAfterTheCaptionEditorIsUndoneByCtrlZInTheInspector) {
   play([&] {
-    hands_ = User(display_, padForgeSees());
+    hands_ = padForgeHands(display_);
     if (!openWithKey2Picked()) return;
     // The caption editor from the Caption row's button, closed again.
     hands_.doubleClick(onGui([&] { return screen_.inspectorRow("Caption"); }));
@@ -293,7 +294,7 @@ TEST_F(EditByHand, AnInspectorEditAfterTheCaptionEditorIsUndoneByCtrlZInTheInspe
               [&] { return onGui([&] { return screen_.window("Key2 Caption editor") != nullptr; }); }))
       return;
     hands_.click(onGui(
-        [&] { return centreOf(Shown::childWithText<QPushButton>(screen_.window("Key2 Caption editor"), "Cancel")); }));
+        [&] { return centreOf(Screen::childWithText<QPushButton>(screen_.window("Key2 Caption editor"), "Cancel")); }));
     if (!step("the caption editor closed",
               [&] { return onGui([&] { return !screen_.window("Key2 Caption editor"); }); }))
       return;
@@ -323,7 +324,7 @@ TEST_F(EditByHand, AnInspectorEditAfterTheCaptionEditorIsUndoneByCtrlZInTheInspe
 
 TEST_F(EditByHand, ADoubleClickOnAnEmptyEventLeavesTheUserTypingInTheNewProcedure) {
   play([&] {
-    hands_ = User(display_, padForgeSees());
+    hands_ = padForgeHands(display_);
     if (!openWithKey2Picked()) return;
     // The script editor edits the keyboard in front.
     onGui([&] { main_->Services().Editors().GetScriptEditor(); });
@@ -368,7 +369,7 @@ TEST_F(EditByHand, ADoubleClickOnAnEmptyEventLeavesTheUserTypingInTheNewProcedur
 
 TEST_F(EditByHand, EscapeInARowForgetsWhatWasTypedThere) {
   play([&] {
-    hands_ = User(display_, padForgeSees());
+    hands_ = padForgeHands(display_);
     if (!openWithKey2Picked()) return;
     const std::string before = keyboardText();
     typeIntoRow("pLeft", "250");
@@ -388,4 +389,4 @@ TEST_F(EditByHand, EscapeInARowForgetsWhatWasTypedThere) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return clavo::designer::testing::runOnDisplay(argc, argv); }
+int main(int argc, char** argv) { return clavo::designer::hands::runOnDisplay(argc, argv); }

@@ -57,13 +57,18 @@
 #include "clavo/vbscript/VBScriptEngine.h"
 
 // Xlib's macros clash with Qt's and GoogleTest's names: included last.
+#include "DesignerHands.h"
 #include <X11/Xatom.h>
-#include "ScreenUser.h"
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
-using namespace clavo::designer::testing;
+using namespace clavo::designer::hands;
+using clavo::designer::hands::Screen;  // not Xlib's
 namespace fs = std::filesystem;
+
 
 Window windowProperty(Display* d, Window w, const char* property, Atom type) {
   Atom actual;
@@ -174,6 +179,7 @@ class FirstKeyboard : public ::testing::Test {
   pid_t tapdeck_ = 0;
 };
 
+
 TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
   using clavo::designer::MainWindow;
   clavo::designer::QtDesignerUi ui;
@@ -186,24 +192,15 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
   auto main = std::make_unique<MainWindow>(setup);
   ui.SetParentWidget(main.get());
   main->show();
-  const Shown screen{main.get()};
+  const Screen screen{main.get()};
   const std::string saved = (dir_ / "hi.kbt").string();
 
   std::atomic<bool> done = false;
   std::thread user([&] {
-    User hands(display_, padForgeSees());
+    User hands = padForgeHands(display_);
     User elsewhere(display_, {});  // on the preview: another program
     auto step = [&](const char* what, const std::function<bool()>& condition, std::chrono::milliseconds t = 60s) {
-      const bool ok = eventually(condition, t);
-      if (ok) return true;
-      // What the screen showed, to see what went wrong.
-      const std::string shown = onGui([] {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(CLAVO_BUILD_DIR "/padforge-first-keyboard-failed.png");
-        return Shown::modalText();
-      });
-      ADD_FAILURE() << "no " << what << (shown.empty() ? "" : ": ") << shown
-                    << " (the screen: " CLAVO_BUILD_DIR "/padforge-first-keyboard-failed.png)";
-      return false;
+      return expectShown(what, condition, CLAVO_BUILD_DIR "/padforge-first-keyboard-failed.png", t);
     };
     auto run = [&] {
       if (!step("the main window shows", [&] {
@@ -220,7 +217,7 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
           }))
         return;
       const QRect view = onGui([&] {
-        QWidget* v = Shown::designView(screen.window("Keyboard1"));
+        QWidget* v = Screen::designView(screen.window("Keyboard1"));
         return QRect(v->mapToGlobal(QPoint(0, 0)), v->size());
       });
       // Three keys, each with the key tool.
@@ -240,9 +237,9 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
       // The caption: a label in the caption editor, its text in the
       // inspector.
       hands.click(key1, 3);
-      if (!step("the context menu", [&] { return onGui([] { return !Shown::menuItem("Edit caption...").isNull(); }); }))
+      if (!step("the context menu", [&] { return onGui([] { return !Screen::menuItem("Edit caption...").isNull(); }); }))
         return;
-      hands.click(onGui([] { return Shown::menuItem("Edit caption..."); }));
+      hands.click(onGui([] { return Screen::menuItem("Edit caption..."); }));
       if (!step("the caption editor", [&] {
             return onGui([&] {
               QMdiSubWindow* w = screen.window("Key1 Caption editor");
@@ -251,7 +248,7 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
           }))
         return;
       const QRect caption = onGui([&] {
-        QWidget* v = Shown::designView(screen.window("Key1 Caption editor"));
+        QWidget* v = Screen::designView(screen.window("Key1 Caption editor"));
         return QRect(v->mapToGlobal(QPoint(0, 0)), v->size());
       });
       hands.click(onGui([&] { return screen.toolButton("ToolsLabel"); }));
@@ -282,27 +279,25 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
           }))
         return;
       onGui([&] { main->grab().save(CLAVO_BUILD_DIR "/padforge-first-keyboard-caption.png"); });
-      hands.click(onGui(
-          [&] { return centreOf(Shown::childWithText<QPushButton>(screen.window("Key1 Caption editor"), "OK")); }));
+      hands.click(onGui([&] {
+        return centreOf(Screen::childWithText<QPushButton>(screen.window("Key1 Caption editor"), "OK"));
+      }));
       if (!step("the caption editor closed", [&] { return onGui([&] { return !screen.window("Key1 Caption editor"); }); }))
         return;
 
       // The keystrokes, recorded from the keyboard.
       hands.click(key1, 3);
-      if (!step("the context menu",
-                [&] { return onGui([] { return !Shown::menuItem("Edit keystrokes...").isNull(); }); }))
+      if (!step("the context menu", [&] { return onGui([] { return !Screen::menuItem("Edit keystrokes...").isNull(); }); }))
         return;
-      hands.click(onGui([] { return Shown::menuItem("Edit keystrokes..."); }));
+      hands.click(onGui([] { return Screen::menuItem("Edit keystrokes..."); }));
       if (!step("the keystroke editor", [&] { return onGui([&] { return screen.window("Keystrokes editor") != nullptr; }); }))
         return;
       auto editorChild = [&](auto find) { return onGui([&] { return find(screen.window("Keystrokes editor")); }); };
       // The tree takes the focus, so the editor hears the keys.
       hands.click(editorChild([](QMdiSubWindow* w) { return centreOf(w->findChild<QTreeWidget*>()); }));
-      hands.click(
-          editorChild([](QMdiSubWindow* w) { return centreOf(Shown::childWithText<QToolButton>(w, "Record")); }));
+      hands.click(editorChild([](QMdiSubWindow* w) { return centreOf(Screen::childWithText<QToolButton>(w, "Record")); }));
       if (!step("recording", [&] {
-            return editorChild(
-                [](QMdiSubWindow* w) { return Shown::childWithText<QToolButton>(w, "Stop")->isEnabled(); });
+            return editorChild([](QMdiSubWindow* w) { return Screen::childWithText<QToolButton>(w, "Stop")->isEnabled(); });
           }))
         return;
       hands.key(XK_h);
@@ -316,38 +311,15 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
       };
       if (!step("H and I recorded", [&] { return treeTexts().filter(QRegularExpression("^(H|I)$")).size() == 2; }))
         return;
-      hands.click(editorChild([](QMdiSubWindow* w) { return centreOf(Shown::childWithText<QToolButton>(w, "Stop")); }));
-      hands.click(editorChild([](QMdiSubWindow* w) { return centreOf(Shown::childWithText<QPushButton>(w, "OK")); }));
+      hands.click(editorChild([](QMdiSubWindow* w) { return centreOf(Screen::childWithText<QToolButton>(w, "Stop")); }));
+      hands.click(editorChild([](QMdiSubWindow* w) { return centreOf(Screen::childWithText<QPushButton>(w, "OK")); }));
       if (!step("the keystroke editor closed", [&] { return onGui([&] { return !screen.window("Keystrokes editor"); }); }))
         return;
 
       // Save as text: the name typed into the save dialog.
-      auto typeIntoFileDialog = [&](const std::string& path) {
-        if (!step("the file dialog", [&] {
-              return onGui([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; });
-            }))
-          return false;
-        auto nameField = [] { return QApplication::activeModalWidget()->findChild<QLineEdit*>("fileNameEdit"); };
-        hands.click(onGui([&] { return centreOf(nameField()); }));
-        // The name as typed: typed again over what the field shows until it
-        // shows just that.
-        const QString wanted = QString::fromStdString(path);
-        for (int tries = 0; tries < 3 && onGui([&] { return nameField()->text(); }) != wanted; ++tries) {
-          hands.key(XK_a, false, true);
-          hands.type(path);
-          eventually([&] { return onGui([&] { return nameField()->text() == wanted; }); }, 5s);
-        }
-        // Enter may first take a completion; it is pressed until the dialog
-        // goes.
-        for (int tries = 0; tries < 3; ++tries) {
-          hands.key(XK_Return);
-          if (eventually([&] { return onGui([] { return QApplication::activeModalWidget() == nullptr; }); }, 5s))
-            return true;
-        }
-        return step("the file dialog closed", [] { return false; }, 0ms);
-      };
+      const std::string failedShot = CLAVO_BUILD_DIR "/padforge-first-keyboard-failed.png";
       hands.click(onGui([&] { return screen.toolButton("FileSaveAs"); }));
-      if (!typeIntoFileDialog(saved)) return;
+      if (!typeIntoFileDialog(hands, saved, failedShot)) return;
       if (!step("saved", [&] { return fs::exists(saved) && onGui([&] { return screen.window(QString::fromStdString(saved)) != nullptr; }); }))
         return;
       // The file holds the caption and the two keystrokes of the first key.
@@ -355,6 +327,11 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
       const size_t first = file.find("object Key1: TqnKBKey");
       const std::string firstKey = file.substr(first, file.find("object Key2: TqnKBKey") - first);
       EXPECT_NE(firstKey.find("'Hi'"), std::string::npos) << firstKey;
+      // The caption's label lets the key show through, in the keyboard's
+      // caption font.
+      const std::string label = firstKey.substr(firstKey.find("object Label1: TqnKBLabel"));
+      EXPECT_NE(label.find("Transparent = True"), std::string::npos) << label;
+      EXPECT_NE(label.find("Font.Height = -16"), std::string::npos) << label;
       EXPECT_TRUE(std::regex_search(firstKey, std::regex("VirtualKey = 72[^]*VirtualKey = 73"))) << firstKey;
 
       // Close, from the File menu.
@@ -364,14 +341,14 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
           if (a->text() == "&File") return bar->mapToGlobal(bar->actionGeometry(a).center());
         return QPoint();
       }));
-      if (!step("the File menu", [&] { return onGui([] { return !Shown::menuItem("&Close").isNull(); }); })) return;
-      hands.click(onGui([] { return Shown::menuItem("&Close"); }));
+      if (!step("the File menu", [&] { return onGui([] { return !Screen::menuItem("&Close").isNull(); }); })) return;
+      hands.click(onGui([] { return Screen::menuItem("&Close"); }));
       if (!step("closed", [&] { return onGui([&] { return screen.window(QString::fromStdString(saved)) == nullptr; }); }))
         return;
 
       // Open it again.
       hands.click(onGui([&] { return screen.toolButton("FileOpen"); }));
-      if (!typeIntoFileDialog(saved)) return;
+      if (!typeIntoFileDialog(hands, saved, failedShot)) return;
       if (!step("opened again", [&] { return onGui([&] { return screen.window(QString::fromStdString(saved)) != nullptr; }); }))
         return;
       onGui([&] { main->grab().save(CLAVO_BUILD_DIR "/padforge-first-keyboard.png"); });
@@ -443,4 +420,4 @@ TEST_F(FirstKeyboard, ANewUserMakesAKeyboardThatTypesHi) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return clavo::designer::testing::runOnDisplay(argc, argv); }
+int main(int argc, char** argv) { return clavo::designer::hands::runOnDisplay(argc, argv); }

@@ -162,6 +162,51 @@ TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   EXPECT_NE(runtimeKeyboard.FindControl("Key8"), nullptr);
 }
 
+// Event bindings are names in every file: kbconv converts the text and the
+// binary file PadForge wrote into each other, keeping them, and PadForge
+// reads kbconv's file with the same bindings.
+TEST_F(PadForgeTest, KbconvConvertsAKeyboardWithEventBindingsBothWays) {
+  const std::string hand = (dir_ / "hand.kbt").string();
+  std::ofstream(hand) << "object Keyboard: TqnKBKeyboard\n"
+                         "  OnLoad = KeyboardLoaded\n"
+                         "  object Key1: TqnKBKey\n"
+                         "    OnKeyPressed = Key1Pressed\n"
+                         "    OnMouseEnter = Key1Entered\n"
+                         "  end\n"
+                         "end\n";
+  ui_.fileAnswers = {hand};
+  run(ActionId::FileOpen);
+  ASSERT_NE(main_->GetActiveKeyboard(), nullptr) << (ui_.messages.empty() ? "" : ui_.messages.front());
+  const std::string kbt = (dir_ / "padforge.kbt").string(), bin = (dir_ / "padforge.clavo").string();
+  for (const std::string& written : {kbt, bin}) {
+    ui_.fileAnswers = {written};
+    run(ActionId::FileSaveAs);
+  }
+  const std::string text = readFile(kbt);
+  for (const char* bound : {"OnLoad = KeyboardLoaded", "OnKeyPressed = Key1Pressed", "OnMouseEnter = Key1Entered"})
+    EXPECT_NE(text.find(bound), std::string::npos) << bound << " in\n" << text;
+
+  struct Case {
+    std::string from, to;
+  };
+  const std::string fromText = (dir_ / "fromtext.clavo").string(), fromBinary = (dir_ / "frombinary.kbt").string(),
+                    again = (dir_ / "again.kbt").string();
+  const Case cases[] = {{kbt, fromText}, {bin, fromBinary}, {fromText, again}};
+  for (const Case& c : cases) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(tools::runKbconv({"keyboard", c.from, c.to}, in, out, err), 0) << c.from << ": " << err.str();
+  }
+  EXPECT_EQ(readFile(fromBinary), text);
+  EXPECT_EQ(readFile(again), text);
+  // kbconv's binary file opens in PadForge with the same bindings.
+  ui_.fileAnswers = {fromText};
+  run(ActionId::FileOpen);
+  ASSERT_EQ(active().Document().FileName(), fromText);
+  EXPECT_EQ(active().Document().GetKeyboard()->SaveToTextString(), text);
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front();
+}
+
 TEST_F(PadForgeTest, UnsavedChangesAskOnCloseYesSavesNoDiscardsCancelKeeps) {
   run(ActionId::FileNew);
   active().Document().GetKeyboard()->SetSnapToGrid(false);

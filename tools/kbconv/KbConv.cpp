@@ -6,11 +6,13 @@
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
+#include "clavo/model/keyboard/KeyboardHost.h"
 #include "clavo/model/stream/TextForm.h"
 #include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/FileRead.h"
 #include "clavo/platform/Stream.h"
+#include "clavo/scripting/EventFakerList.h"
 
 namespace clavo::tools {
 
@@ -50,12 +52,25 @@ void writeOutput(const std::string& name, const std::string& bytes, std::ostream
   if (!out) throw EStreamError("Stream write error");
 }
 
+// A keyboard's host that keeps the events it binds as the names of their
+// script procedures, as the designer does, so that they are written back.
+class BindingsByName : public model::NullKeyboardHost {
+ public:
+  model::EventBindingHost* EventBindings() override { return &bindings_; }
+
+ private:
+  scripting::TEventFakerList bindings_{nullptr};
+};
+
 // Reads the keyboard as the designer does (keeping a version 3.0 file's
-// defaults, converting version 2.x and 1.x files without asking) and writes
-// it in the form the output name asks for.
+// defaults and its event bindings, converting version 2.x and 1.x files
+// without asking) and writes it in the form the output name asks for.
 std::string convertKeyboard(const std::string& inName, const std::string& bytes, const std::string& outName) {
   model::RegisterKeyboardClasses();
+  BindingsByName host;
   model::TqnKBKeyboard keyboard(nullptr);
+  keyboard.SetDesigning(true);
+  keyboard.SetHost(&host);
   model::TqnKBDefaults defaults(nullptr);
   defaults.SetName("KeyboardDefaults");
   model::ReadKeyboardFileDesigner(keyboard, inName, bytes, &defaults);

@@ -6,6 +6,7 @@
 #include "clavo/model/core/Strings.h"
 #include "clavo/model/keyboard/Surface.h"
 #include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/model/stream/TextForm.h"
 #include "clavo/platform/Error.h"
@@ -122,6 +123,8 @@ void DesignClipboard::Paste() {
     return;
   }
   auto* target = static_cast<TqnKBSurface*>(sel[0]);
+  // On a page control, the page it shows takes the objects.
+  if (auto* pages = dynamic_cast<TqnKBPageControl*>(target); pages && pages->ActivePage()) target = pages->ActivePage();
   const BusyCursor busy(window_.services_.Ui(), text.size() > kLongPasteText);
   std::vector<std::unique_ptr<TComponent>> items = readObjects(text);
   DesignSelection::Batch batch(window_.Selection());

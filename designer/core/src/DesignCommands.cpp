@@ -64,6 +64,7 @@ void DesignCommands::SaveUndoState(const std::string& name) {
 
 void DesignCommands::DeleteObject(const std::string& name) {
   DesignSelection::Batch batch(window_.Selection());
+  window_.Selection().DropHidden();
   UndoStep step(&window_, window_.Selection().Components(), name);
   // (Open caption and keystroke editors of deleted objects close with the
   // editors themselves, when they exist.)
@@ -251,6 +252,7 @@ ContextMenuState DesignCommands::ContextMenu() const {
   if (m.selectPage) {
     if (TqnKBPageControl* pc = selectedPageControl(true)) {
       for (TqnKBPage* page : pc->Pages()) m.pages.push_back(page->Name());
+      m.shownPage = pc->GetActivePageName();
     } else {
       m.selectPage = false;
     }

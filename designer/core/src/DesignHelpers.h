@@ -43,6 +43,19 @@ inline void moveHeld(model::TControl& c, int64_t dx, int64_t dy, int64_t limit) 
               c.Height());
 }
 
+// Moves an object dragged by the mouse: it goes no further past its parent's
+// edges than it already was, so it stays where it can be reached again.
+inline void moveWithinParent(model::TControl& c, int64_t dx, int64_t dy, int64_t limit) {
+  const model::TWinControl* parent = c.Parent();
+  if (!parent) return moveHeld(c, dx, dy, limit);
+  auto within = [](int64_t start, int64_t delta, int extent, int room) {
+    const int64_t farthest = int64_t(room) - extent;
+    return std::clamp(start + delta, std::min<int64_t>(start, 0), std::max<int64_t>(start, farthest)) - start;
+  };
+  moveHeld(c, within(c.Left(), dx, c.Width(), parent->ClientWidth()),
+           within(c.Top(), dy, c.Height(), parent->ClientHeight()), limit);
+}
+
 inline std::string upper(std::string s) {
   for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
   return s;

@@ -48,8 +48,25 @@ Point DesignMouse::toClient(const TControl& c, Point rootPoint) const {
   return {saturatedSum(rootPoint.X, -int64_t(o.X)), saturatedSum(rootPoint.Y, -int64_t(o.Y))};
 }
 
+namespace {
+TShiftState buttonFlag(TMouseButton button) {
+  switch (button) {
+    case TMouseButton::mbLeft: return ssLeft;
+    case TMouseButton::mbRight: return ssRight;
+    case TMouseButton::mbMiddle: return ssMiddle;
+  }
+  return 0;
+}
+constexpr TShiftState kButtons = ssLeft | ssRight | ssMiddle;
+}  // namespace
+
 void DesignMouse::MouseDown(TMouseButton button, TShiftState shift, Point rootPoint) {
-  TControl* target = capture_ ? capture_.get() : controlAtRoot(rootPoint);
+  // A press starts a new gesture where the pointer is, unless another
+  // button still holds one: the release of an earlier press may have gone
+  // to a menu or a dialog and never come here.
+  const bool othersHeld = (shift & kButtons & ~buttonFlag(button)) != 0;
+  if (!othersHeld) endGesture();
+  TControl* target = othersHeld && capture_ ? capture_.get() : controlAtRoot(rootPoint);
   if (!target) return;
   capture_ = target;
   const Point c = toClient(*target, rootPoint);
@@ -57,6 +74,8 @@ void DesignMouse::MouseDown(TMouseButton button, TShiftState shift, Point rootPo
 }
 
 void DesignMouse::MouseMove(TShiftState shift, Point rootPoint) {
+  // No button held: a gesture whose release went elsewhere is over.
+  if (!(shift & kButtons)) endGesture();
   TControl* target = capture_ ? capture_.get() : controlAtRoot(rootPoint);
   if (!target) return;
   const Point c = toClient(*target, rootPoint);
@@ -69,6 +88,18 @@ void DesignMouse::MouseUp(TMouseButton button, TShiftState shift, Point rootPoin
   if (!target) return;
   const Point c = toClient(*target, rootPoint);
   ObjectMouseUp(target, button, shift, c.X, c.Y);
+}
+
+void DesignMouse::endGesture() {
+  capture_ = nullptr;
+  if (bandDrawn_)
+    if (const std::optional<Rect> band = BandInRoot()) window_.invalidate(band->inflatedBy(1, 1));
+  bandDrawn_ = false;
+  bandObject_ = nullptr;
+  rubberBand_ = false;
+  if (moving_ || handle_ >= 0) window_.refreshInspector();
+  moving_ = false;
+  handle_ = -1;
 }
 
 int DesignMouse::CursorAt(Point rootPoint) const {
@@ -205,7 +236,7 @@ void DesignMouse::ObjectMouseMove(TControl* object, TShiftState shift, int x, in
     if (moving_) {
       for (TControl* c : window_.Selection().Objects()) {
         if (is<TqnKBKeyboard>(c) || window_.Selection().HasSelectedAncestor(c)) continue;
-        moveHeld(*c, dx, dy, edgeLimit(window_.zoom_));
+        moveWithinParent(*c, dx, dy, edgeLimit(window_.zoom_));
       }
     } else {
       const int64_t limit = edgeLimit(window_.zoom_);

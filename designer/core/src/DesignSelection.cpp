@@ -120,4 +120,17 @@ void DesignSelection::Remove(const std::vector<TControl*>& objects) {
   reindex();
 }
 
+void DesignSelection::DropHidden() {
+  auto onHiddenPage = [](const TControl* c) {
+    for (; c; c = c->Parent())
+      if (dynamic_cast<const TqnKBPage*>(c) && !c->Visible()) return true;
+    return false;
+  };
+  std::vector<TControl*> hidden;
+  for (TControl* c : Objects())
+    if (onHiddenPage(c)) hidden.push_back(c);
+  Remove(hidden);
+  if (!hidden.empty()) Changed();
+}
+
 }  // namespace clavo::designer

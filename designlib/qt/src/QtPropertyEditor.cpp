@@ -122,6 +122,11 @@ class PropertyRowDelegate : public QStyledItemDelegate {
       return edit;
     }
     auto* box = new QWidget(parent);
+    // Nothing to type: the grid keeps the keys, which open the dialog.
+    if (props.ReadOnly) {
+      edit->setFocusPolicy(Qt::NoFocus);
+      box->setFocusPolicy(Qt::NoFocus);
+    }
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -130,7 +135,7 @@ class PropertyRowDelegate : public QStyledItemDelegate {
     button->setText("...");
     button->setObjectName("ellipsis");
     layout->addWidget(button);
-    box->setFocusProxy(edit);
+    if (!props.ReadOnly) box->setFocusProxy(edit);
     connect(button, &QToolButton::clicked, box, [this, row] {
       grid_.SetCurrent(row, 1);
       grid_.EditButtonClick();
@@ -240,16 +245,60 @@ QtPropertyEditor::QtPropertyEditor(QWidget* parent) : QWidget(parent) {
   grid_.DeferRefresh = [this](std::function<void()> refresh) {
     QTimer::singleShot(0, this, [refresh = std::move(refresh)] { refresh(); });
   };
-  // Escape closes the in-place editor without writing: what was typed
-  // there is forgotten, so no later commit writes it.
-  connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
-          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-            if (hint == QAbstractItemDelegate::RevertModelCache) grid_.CancelEdit();
-          });
   connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) {
-            if (current.isValid()) grid_.SetCurrent(current.row(), current.column() == 0 ? 0 : 1);
+          [this](const QModelIndex& current) { currentRowChanged(current); });
+  view_->installEventFilter(this);
+  // Escape drops what was typed: the row shows its value again.
+  connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint != QAbstractItemDelegate::RevertModelCache) return;
+            grid_.CancelEdit();
+            if (editor && persistent_.isValid() && view_->indexWidget(persistent_) == editor)
+              delegate_->setEditorData(editor, persistent_);
           });
+}
+
+void QtPropertyEditor::currentRowChanged(const QModelIndex& current) {
+  if (!current.isValid()) return;
+  // The keys act on the value: the current cell is the row's value cell,
+  // where F2 and typing open its editor.
+  if (current.column() == 0 && model_->flags(current.siblingAtColumn(1)) & Qt::ItemIsEditable) {
+    view_->selectionModel()->setCurrentIndex(current.siblingAtColumn(1), QItemSelectionModel::NoUpdate);
+    return;
+  }
+  grid_.SetCurrent(current.row(), current.column() == 0 ? 0 : 1);
+  // A row whose value has a dialog shows its "..." button while current.
+  if (persistent_.isValid()) view_->closePersistentEditor(persistent_);
+  persistent_ = QPersistentModelIndex();
+  if (current.column() == 1 && grid_.ItemProps(current.row()).EditStyle == TEditStyle::esEllipsis) {
+    persistent_ = current;
+    view_->openPersistentEditor(current);
+  }
+}
+
+namespace {
+bool dialogOnly(const TItemProp& props) { return props.ReadOnly && props.EditStyle == TEditStyle::esEllipsis; }
+}  // namespace
+
+bool QtPropertyEditor::currentIsDialogOnly() const {
+  const QModelIndex current = view_->currentIndex();
+  return current.isValid() && current.row() < grid_.RowCount() && dialogOnly(grid_.ItemProps(current.row()));
+}
+
+bool QtPropertyEditor::openCurrentValue() {
+  const QModelIndex current = view_->currentIndex();
+  if (!current.isValid() || current.row() >= grid_.RowCount()) return false;
+  const QModelIndex value = current.siblingAtColumn(1);
+  const TItemProp& props = grid_.ItemProps(value.row());
+  if (dialogOnly(props)) {
+    // Nothing to type: the dialog is the editor.
+    grid_.SetCurrent(value.row(), 1);
+    grid_.EditButtonClick();
+    return true;
+  }
+  if (!(model_->flags(value) & Qt::ItemIsEditable)) return false;
+  view_->edit(value);
+  return true;
 }
 
 int QtPropertyEditor::nameWidth(const QString& name, int level) const {
@@ -272,6 +321,17 @@ QtPropertyEditor::~QtPropertyEditor() {
 }
 
 bool QtPropertyEditor::eventFilter(QObject* watched, QEvent* event) {
+  // F2, Enter and Return on the grid itself open the current row's editor.
+  // So does typing on a row whose value only its dialog sets.
+  if (watched == view_ && event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const int key = ke->key();
+    const bool typed = !ke->text().isEmpty() && ke->text().at(0).isPrint() &&
+                       !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if ((key == Qt::Key_F2 || key == Qt::Key_Return || key == Qt::Key_Enter || (typed && currentIsDialogOnly())) &&
+        openCurrentValue())
+      return true;
+  }
   if (watched == view_->viewport()) {
     switch (event->type()) {
       case QEvent::MouseButtonPress: {

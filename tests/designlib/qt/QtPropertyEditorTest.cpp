@@ -151,8 +151,8 @@ TEST_F(QtPropertyEditorTest, TheDialogButtonOpensTheStringsEditor) {
     lines.SetText("F1");
     return true;
   });
+  // The row's button shows as soon as the row is current.
   view()->setCurrentIndex(cell("Lines", 1));
-  QTest::keyClick(view(), Qt::Key_F2);
   auto* button = view()->viewport()->findChild<QToolButton*>("ellipsis");
   ASSERT_NE(button, nullptr);
   QTest::mouseClick(button, Qt::LeftButton);

@@ -1,8 +1,13 @@
 #include "clavo/designer/editors/CaptionEditor.h"
 
+#include "clavo/designer/KeyboardDocument.h"
+#include "clavo/designer/inspector/KeyboardEditors.h"
 #include "clavo/designer/inspector/ObjectInspector.h"
+#include "clavo/model/keyboard/Defaults.h"
+#include "clavo/model/keyboard/Image.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Key.h"
+#include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/StaticControl.h"
 #include "clavo/platform/FlagScope.h"
@@ -165,6 +170,16 @@ Rect CaptionEditor::RootPlacement(int clientWidth, int clientHeight) const {
 void CaptionEditor::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInfo& cls) {
   // Only captions are drawn here: labels, images and indicators.
   if (!cls.inheritsFrom("TqnKBStaticControl")) return;
+  // They start as the keyboard's own defaults make them (its caption font),
+  // and a label lets the key show through, as the shipped captions do.
+  TqnKBDefaults& own = Defaults();
+  if (KeyboardDocument* keyboard = KeyboardWindowOf(dynamic_cast<TqnKBKeyboard*>(GetRootKeyboard()))) {
+    TqnKBDefaults& theirs = keyboard->Defaults();
+    own.DefaultLabel()->Assign(*theirs.DefaultLabel());
+    own.DefaultImage()->Assign(*theirs.DefaultImage());
+    own.DefaultIndicator()->Assign(*theirs.DefaultIndicator());
+  }
+  own.DefaultLabel()->SetTransparent(true);
   DesignSurface::CreateObject(parent, rect, cls);
 }
 

@@ -32,6 +32,7 @@ struct ContextMenuState {
   bool setKeyboardDefault = false;
   bool setSystemDefault = false;
   std::vector<std::string> pages;  // names, in page order
+  std::string shownPage;           // the name of the page shown, "" for none
 };
 
 enum DesignKey { dkEscape, dkLeft, dkUp, dkRight, dkDown, dkDelete, dkF12, dkOther };

@@ -46,6 +46,8 @@ class DesignMouse {
   // sizing cursor set), or -1.
   int hitHandle(model::TControl* object, Point point);
   model::TControl* controlAtRoot(Point rootPoint) const;
+  // Drops the drag under way (its band, move or resize) and the capture.
+  void endGesture();
   Point toClient(const model::TControl& c, Point rootPoint) const;
   bool snapping(const model::TControl* object, int& cw, int& ch) const;
   Point quantise(const model::TControl* object, Point p, int& thrX, int& thrY);

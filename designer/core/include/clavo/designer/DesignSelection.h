@@ -54,6 +54,9 @@ class DesignSelection {
   model::TControl* TakeFirst();
   // Takes the objects out, wherever they stand.
   void Remove(const std::vector<model::TControl*>& objects);
+  // Takes out the objects that lie on a page not shown: what the user
+  // cannot see is never cut or deleted.
+  void DropHidden();
   bool Empty() const { return entries_.empty(); }
   // Announces a change (deferred inside a batch).
   void Changed();

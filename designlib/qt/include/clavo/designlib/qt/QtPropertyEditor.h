@@ -4,6 +4,7 @@
 // "..." dialog button in the value column, expand boxes in the name column
 // and a hint window for texts too wide for their cell. All behaviour lives
 // in the TqnPropertyEditor; the widget shows it and feeds input back.
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include "clavo/designlib/inspector/PropertyEditor.h"
@@ -38,6 +39,12 @@ class QtPropertyEditor : public QWidget {
 
  private:
   void updateHint(const QPoint& viewportPos);
+  void currentRowChanged(const QModelIndex& current);
+  // Opens the value editor of the current row (its dialog, for a value
+  // chosen only there); false when the row has none.
+  bool openCurrentValue();
+  // The current row's value is set only in a dialog (its "..." button).
+  bool currentIsDialogOnly() const;
 
   TqnPropertyEditor grid_;
   PropertyRowsModel* model_ = nullptr;
@@ -45,6 +52,8 @@ class QtPropertyEditor : public QWidget {
   QTreeView* view_ = nullptr;
   QLabel* hint_ = nullptr;
   int leastNameWidth_ = 0;
+  // The row whose "..." button shows while it is current.
+  QPersistentModelIndex persistent_;
 };
 
 }  // namespace clavo::designlib::qt

@@ -1,41 +1,40 @@
 #pragma once
-// A user at the screen, for tests of PadForge's real windows on an X
-// display: hands that press and type through XTest from a thread of their
-// own (waiting, on PadForge's windows, until the program saw each step),
-// and what the user sees of the main window, read on the program's thread.
-// Xlib's macros clash with Qt's and GoogleTest's names: include this header
-// after every other one.
-#include <QAbstractItemModel>
+// A user's hands and eyes on PadForge's real windows on an X display: the
+// pointer and the keyboard through XTest, driven from a thread of their own,
+// and what the screen shows read on the program's own thread.
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QToolBar>
 #include <QTreeView>
-
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
-#include <type_traits>
 
 #include "MainWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 
+// Xlib's macros clash with Qt's and GoogleTest's names: included last.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-namespace clavo::designer::testing {
+namespace clavo::designer::hands {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -49,8 +48,7 @@ auto onGui(F f) {
     QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
   } else {
     R result{};
-    QMetaObject::invokeMethod(
-        qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
     return result;
   }
 }
@@ -75,22 +73,6 @@ struct Program {
   std::function<bool(QPoint)> sawPointerAt;
   std::function<bool(unsigned button)> sawButtonDown;
 };
-
-// The hands on PadForge's own windows: the program has seen the pointer
-// arrive when the widget there knows the pointer is over it, and a button
-// when its state says so.
-inline Program padForgeSees() {
-  return Program{[](QPoint p) {
-                   return onGui([p] {
-                     QWidget* w = QApplication::widgetAt(p);
-                     return w && w->underMouse();
-                   });
-                 },
-                 [](unsigned button) {
-                   const Qt::MouseButton b = button == 1 ? Qt::LeftButton : Qt::RightButton;
-                   return onGui([b] { return bool(QGuiApplication::mouseButtons() & b); });
-                 }};
-}
 
 class User {
  public:
@@ -136,16 +118,11 @@ class User {
   // Letters, digits and the few signs of a file path.
   void type(const std::string& text) {
     for (char c : text) {
-      if (c == '/')
-        key(XK_slash);
-      else if (c == '.')
-        key(XK_period);
-      else if (c == '-')
-        key(XK_minus);
-      else if (std::isupper(static_cast<unsigned char>(c)))
-        key(XStringToKeysym(std::string(1, char(std::tolower(c))).c_str()), true);
-      else
-        key(XStringToKeysym(std::string(1, c).c_str()));
+      if (c == '/') key(XK_slash);
+      else if (c == '.') key(XK_period);
+      else if (c == '-') key(XK_minus);
+      else if (std::isupper(static_cast<unsigned char>(c))) key(XStringToKeysym(std::string(1, char(std::tolower(c))).c_str()), true);
+      else key(XStringToKeysym(std::string(1, c).c_str()));
     }
   }
 
@@ -154,9 +131,47 @@ class User {
   Program program_;
 };
 
+// Where the program last saw the pointer move, in screen coordinates; it
+// sees the moves of a drag beyond its windows too.
+class PointerSeen : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::MouseMove) at = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+    return QObject::eventFilter(watched, e);
+  }
+  QPoint at{-1, -1};
+
+  // The program's one watch, made on first use (on the program's thread).
+  static PointerSeen& of(QCoreApplication& app) {
+    for (QObject* c : app.children())
+      if (auto* seen = dynamic_cast<PointerSeen*>(c)) return *seen;
+    auto* seen = new PointerSeen(&app);
+    app.installEventFilter(seen);
+    return *seen;
+  }
+};
+
+// The hands on PadForge itself: they wait until it has seen the pointer
+// arrive (the widget there knows the pointer is over it, or a drag's move
+// reached it there) and a button go down or up.
+inline User padForgeHands(Display* d) {
+  onGui([] { PointerSeen::of(*qApp); });
+  return User(d, Program{[](QPoint p) {
+                           return onGui([p] {
+                             QWidget* w = QApplication::widgetAt(p);
+                             return (w && w->underMouse()) || PointerSeen::of(*qApp).at == p;
+                           });
+                         },
+                         [](unsigned button) {
+                           const Qt::MouseButton b = button == 1 ? Qt::LeftButton : Qt::RightButton;
+                           return onGui([b] { return bool(QGuiApplication::mouseButtons() & b); });
+                         }});
+}
+
 // What the user sees of PadForge, read on its thread.
-struct Shown {
-  clavo::designer::MainWindow* main;
+struct Screen {
+  MainWindow* main;
 
   QMdiArea* mdi() const { return main->findChild<QMdiArea*>(); }
   QMdiSubWindow* window(const QString& titleStart) const {
@@ -210,6 +225,43 @@ struct Shown {
   }
 };
 
+// Waits for what the screen must show; when it never shows, records a
+// failure naming it (and any box in front) with a picture of the screen
+// saved at `shot`.
+inline bool expectShown(const char* what, const std::function<bool()>& condition, const std::string& shot,
+                        std::chrono::milliseconds timeout = 60s) {
+  if (eventually(condition, timeout)) return true;
+  const std::string shown = onGui([&] {
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(shot));
+    return Screen::modalText();
+  });
+  ADD_FAILURE() << "no " << what << (shown.empty() ? "" : ": ") << shown << " (the screen: " << shot << ")";
+  return false;
+}
+
+// Types a path into the file dialog in front and presses Enter until the
+// dialog goes (Enter may first take a completion). False, with a failure
+// recorded, when no dialog came or it stayed.
+inline bool typeIntoFileDialog(User& hands, const std::string& path, const std::string& shot) {
+  auto fileDialog = [] { return onGui([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }); };
+  if (!expectShown("the file dialog", [&] { return fileDialog() != nullptr; }, shot)) return false;
+  auto nameField = [] { return QApplication::activeModalWidget()->findChild<QLineEdit*>("fileNameEdit"); };
+  hands.click(onGui([&] { return centreOf(nameField()); }));
+  // The name as typed: typed again over what the field shows until it
+  // shows just that.
+  const QString wanted = QString::fromStdString(path);
+  for (int tries = 0; tries < 3 && onGui([&] { return nameField()->text(); }) != wanted; ++tries) {
+    hands.key(XK_a, false, true);
+    hands.type(path);
+    eventually([&] { return onGui([&] { return nameField()->text() == wanted; }); }, 5s);
+  }
+  for (int tries = 0; tries < 3; ++tries) {
+    hands.key(XK_Return);
+    if (eventually([&] { return fileDialog() == nullptr; }, 5s)) return true;
+  }
+  return expectShown("the file dialog closed", [] { return false; }, shot, 0ms);
+}
+
 // A test program's main: the program's windows run on the X display, as
 // PadForge's do (without a display the tests skip).
 inline int runOnDisplay(int argc, char** argv) {
@@ -225,4 +277,4 @@ inline int runOnDisplay(int argc, char** argv) {
   return RUN_ALL_TESTS();
 }
 
-}  // namespace clavo::designer::testing
+}  // namespace clavo::designer::hands
