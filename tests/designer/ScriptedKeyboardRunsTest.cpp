@@ -65,9 +65,10 @@ TEST_F(ScriptedKeyboardRuns, AProcedureAppendedInTheScriptEditorRunsWhenTheKeyIs
     editor.SetKeyboard(doc.GetKeyboard());
     editor.GotoProcedure("Key1KeyPressed", {"Sender"});
     ASSERT_EQ(view.lines.size(), 5u);
-    ASSERT_EQ(view.lines[view.caret], "Sub Key1KeyPressed(Sender)");
-    // The user types the body on the template's empty line.
-    view.lines[size_t(view.caret) + 1] = "  Sender.Color = &HFF0000";
+    // The caret waits in the new procedure's body, where the user types.
+    ASSERT_GT(view.caret, 0);
+    ASSERT_EQ(view.lines[size_t(view.caret) - 1], "Sub Key1KeyPressed(Sender)");
+    view.lines[size_t(view.caret)] = "  Sender.Color = &HFF0000";
     editor.SetKeyboard(nullptr);  // writes the text back
     model::SaveKeyboardFile(*doc.GetKeyboard(), doc.Defaults(), saved);
     EXPECT_TRUE(services.debugLines.empty());

@@ -74,12 +74,21 @@ wait_for "the splash to go" shown_is 1
 # again each time.
 focused() { find_main && [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$main" ]; }
 wait_for "the main window to have the focus" focused
-base=$(shown)
 
 # Qt takes keys only once it has seen its window get the focus, which the
 # display does not tell: the Tools menu is opened, again if need be, until
 # it shows, and closed.
-menu_shown() { shown_is $((base + 1)); }
+# Whether a window of the program of that type (MENU, DIALOG) shows: a
+# count of windows would take a tooltip for a menu.
+shows_a() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_[A-Z_]*$1" && return 0
+  done
+  return 1
+}
+menu_shown() { shows_a MENU; }
+menu_gone() { ! menu_shown; }
 opened=""
 for _ in $(seq 1 60); do
   xdotool key alt+t
@@ -89,39 +98,42 @@ for _ in $(seq 1 60); do
   fi
 done
 [ -n "$opened" ] || fail "the Tools menu never opened"
-xdotool key Escape
-wait_for "the Tools menu to close" shown_is "$base"
+# An Escape sent while the menu still opens is lost: sent again until the
+# menu goes.
+closed=""
+for _ in $(seq 1 60); do
+  xdotool key Escape
+  if WAIT_SECONDS=2 wait_quietly menu_gone; then
+    closed=1
+    break
+  fi
+done
+[ -n "$closed" ] || fail "the Tools menu never closed"
 
 # New; Tools > Key tool; each menu is waited for, so that its keys reach it.
 xdotool key ctrl+n
 xdotool key alt+t
-wait_for "the Tools menu" shown_is $((base + 1))
+wait_for "the Tools menu" menu_shown
 xdotool key k
-wait_for "the Tools menu to close" shown_is "$base"
+wait_for "the Tools menu to close" menu_gone
 # A click in the middle of the new keyboard window (beside the inspector,
 # in the frame at its first size) draws a key; its context menu's first
 # item is "Edit caption...".
 find_main || fail "the main window went"
 xdotool mousemove --window "$main" 514 216 click 1
 xdotool mousemove --window "$main" 524 226 click 3
-wait_for "the context menu" shown_is $((base + 1))
+wait_for "the context menu" menu_shown
 xdotool key Down Return
-wait_for "the context menu to close" shown_is "$base"
+wait_for "the context menu to close" menu_gone
 # Still one window shown: the caption editor opened inside the frame.
 QT_QPA_PLATFORM=xcb "$build/tests/designer/padforge_screenshot" "$build/padforge-exit-session.png" ||
   fail "no screenshot"
 
 # File > Exit, and No to the question about the changed keyboard.
 xdotool key alt+f
-wait_for "the File menu" shown_is $((base + 1))
+wait_for "the File menu" menu_shown
 xdotool key x
-question() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && return 0
-  done
-  return 1
-}
+question() { shows_a DIALOG; }
 wait_for "the save question" question
 xdotool key n
 wait_for "PadForge to end" ended
