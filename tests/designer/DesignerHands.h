@@ -16,14 +16,17 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "HeldInput.h"
 #include "MainWindow.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
@@ -260,6 +263,27 @@ inline bool typeIntoFileDialog(User& hands, const std::string& path, const std::
     if (eventually([&] { return fileDialog() == nullptr; }, 5s)) return true;
   }
   return expectShown("the file dialog closed", [] { return false; }, shot, 0ms);
+}
+
+// The display the hands work on, with no button or key that an earlier
+// program left down; null without one. X errors of windows that went
+// meanwhile are not the test's.
+inline Display* openHandsDisplay() {
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  Display* display = XOpenDisplay(nullptr);
+  if (display) clavo::x11::testing::releaseInputLeftBefore(display);
+  return display;
+}
+
+// An empty folder of this test process for a PadForge, holding the shipped
+// options and defaults from `shippedDir`.
+inline std::filesystem::path freshPadForgeFolder(const std::string& shippedDir) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path("/tmp") / ("padforge-by-hand-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* shipped : {"PadForge.opt", "PadForge.def"}) fs::copy_file(fs::path(shippedDir) / shipped, dir / shipped);
+  return dir;
 }
 
 // A test program's main: the program's windows run on the X display, as

@@ -105,15 +105,9 @@ class EditByHand : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY") || !qApp) GTEST_SKIP() << "needs an X display";
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    display_ = XOpenDisplay(nullptr);
+    display_ = openHandsDisplay();
     ASSERT_NE(display_, nullptr);
-    clavo::x11::testing::releaseInputLeftBefore(display_);
-    dir_ = fs::path("/tmp") / ("padforge-by-hand-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    for (const char* shipped : {"PadForge.opt", "PadForge.def"})
-      fs::copy_file(fs::path(PADFORGE_DIR) / shipped, dir_ / shipped);
+    dir_ = freshPadForgeFolder(PADFORGE_DIR);
     registry_ = std::make_unique<clavo::Registry>(clavo::RegistryPaths::inFolder((dir_ / "registry").string()));
     setup_.ui = &ui_;
     setup_.programPath = (dir_ / "PadForge").string();

@@ -153,15 +153,9 @@ class ByHand : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY") || !qApp || !std::getenv("CLAVO_REGISTRY_DIR"))
       GTEST_SKIP() << "needs an X display and the private folders of tests/automation/private-bus.sh";
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    display_ = XOpenDisplay(nullptr);
+    display_ = openHandsDisplay();
     ASSERT_NE(display_, nullptr);
-    clavo::x11::testing::releaseInputLeftBefore(display_);
-    dir_ = fs::path("/tmp") / ("padforge-by-hand-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    for (const char* shipped : {"PadForge.opt", "PadForge.def"})
-      fs::copy_file(fs::path(PADFORGE_DIR) / shipped, dir_ / shipped);
+    dir_ = freshPadForgeFolder(PADFORGE_DIR);
   }
   void TearDown() override {
     if (display_) {
