@@ -240,9 +240,15 @@ class ExactUndoTest : public DesignerTest {
     doc_->GetKeyboard()->SetGlobalPageControl(pageControl);
   }
   std::string text() { return doc_->GetKeyboard()->SaveToTextString(); }
+  // Selects the objects as a user does: each on the page shown (Cut and
+  // Delete leave objects of hidden pages alone).
   void select(const std::vector<TControl*>& objects) {
     doc_->Selection().Clear();
-    for (TControl* c : objects) doc_->Selection().Add(c);
+    for (TControl* c : objects) {
+      for (TControl* p = c; p; p = p->Parent())
+        if (auto* page = dynamic_cast<TqnKBPage*>(p)) pageControl->SetActivePage(page);
+      doc_->Selection().Add(c);
+    }
   }
 
   std::vector<TqnKBKey*> keys;

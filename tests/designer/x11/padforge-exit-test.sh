@@ -89,15 +89,17 @@ shows_a() {
 }
 menu_shown() { shows_a MENU; }
 menu_gone() { ! menu_shown; }
-opened=""
-for _ in $(seq 1 60); do
-  xdotool key alt+t
-  if WAIT_SECONDS=2 wait_quietly menu_shown; then
-    opened=1
-    break
-  fi
-done
-[ -n "$opened" ] || fail "the Tools menu never opened"
+# Presses the keys of a menu until it shows: keys sent while the program
+# is busy with a new window may be lost.
+open_menu() {
+  local keys=$1 what=$2
+  for _ in $(seq 1 60); do
+    xdotool key "$keys"
+    WAIT_SECONDS=2 wait_quietly menu_shown && return 0
+  done
+  fail "the $what never opened"
+}
+open_menu alt+t "Tools menu"
 # An Escape sent while the menu still opens is lost: sent again until the
 # menu goes.
 closed=""
@@ -112,8 +114,7 @@ done
 
 # New; Tools > Key tool; each menu is waited for, so that its keys reach it.
 xdotool key ctrl+n
-xdotool key alt+t
-wait_for "the Tools menu" menu_shown
+open_menu alt+t "Tools menu"
 xdotool key k
 wait_for "the Tools menu to close" menu_gone
 # A click in the middle of the new keyboard window (beside the inspector,
@@ -130,8 +131,7 @@ QT_QPA_PLATFORM=xcb "$build/tests/designer/padforge_screenshot" "$build/padforge
   fail "no screenshot"
 
 # File > Exit, and No to the question about the changed keyboard.
-xdotool key alt+f
-wait_for "the File menu" menu_shown
+open_menu alt+f "File menu"
 xdotool key x
 question() { shows_a DIALOG; }
 wait_for "the save question" question
