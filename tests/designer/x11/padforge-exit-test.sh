@@ -78,17 +78,12 @@ wait_for "the main window to have the focus" focused
 # Qt takes keys only once it has seen its window get the focus, which the
 # display does not tell: the Tools menu is opened, again if need be, until
 # it shows, and closed.
-# Whether a window of the program of that type (MENU, DIALOG) shows: a
-# count of windows would take a tooltip for a menu.
-shows_a() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_[A-Z_]*$1" && return 0
-  done
-  return 1
-}
-menu_shown() { shows_a MENU; }
-menu_gone() { ! menu_shown; }
+# A menu is a window of its own: one more than the frame shows. (The
+# menu's window type cannot tell: the toolkit shows a menu again as a
+# normal window.)
+base=$(shown)
+menu_shown() { shown_is $((base + 1)); }
+menu_gone() { shown_is "$base"; }
 # Presses the keys of a menu until it shows: keys sent while the program
 # is busy with a new window may be lost.
 open_menu() {
@@ -133,7 +128,13 @@ QT_QPA_PLATFORM=xcb "$build/tests/designer/padforge_screenshot" "$build/padforge
 # File > Exit, and No to the question about the changed keyboard.
 open_menu alt+f "File menu"
 xdotool key x
-question() { shows_a DIALOG; }
+question() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && return 0
+  done
+  return 1
+}
 wait_for "the save question" question
 xdotool key n
 wait_for "PadForge to end" ended
