@@ -13,7 +13,7 @@ namespace {
 class Widget : public TComponent {
   CLAVO_CLASS()
  public:
-  explicit Widget(TComponent* owner) : TComponent(owner) {}
+  explicit Widget(TComponent* owner) : TComponent(owner) { HearRemovals(); }
   int Size = 1;
   std::vector<std::pair<TComponent*, TOperation>> notices;
   void Notification(TComponent* c, TOperation op) override {
@@ -163,6 +163,55 @@ TEST(ObjectFramework, DestructionNoticesAndWeakReferences) {
   WeakRef<TComponent> watcherRef(watcher);
   owner.reset();
   EXPECT_EQ(watcherRef.get(), nullptr);
+}
+
+// Components removed in any order, by destruction or by a change of
+// owner, leave the others in their order, counted and found by name.
+TEST(ObjectFramework, RemovalsInAnyOrderKeepTheOthersInOrder) {
+  TComponent root(nullptr), other(nullptr);
+  std::vector<TComponent*> c;
+  for (int i = 0; i < 6; ++i) {
+    c.push_back(new TComponent(&root));
+    c.back()->SetName("C" + std::to_string(i));
+  }
+  auto names = [](const TComponent& owner) {
+    std::string out;
+    for (int i = 0; i < owner.ComponentCount(); ++i) out += owner.Components(i)->Name() + " ";
+    return out;
+  };
+  delete c[1];
+  other.InsertComponent(c[4]);
+  delete c[5];
+  EXPECT_EQ(names(root), "C0 C2 C3 ");
+  EXPECT_EQ(root.FindComponent("C4"), nullptr);
+  (new TComponent(&root))->SetName("C6");
+  delete c[0];
+  EXPECT_EQ(names(root), "C2 C3 C6 ");
+  EXPECT_EQ(root.components().size(), 3u);
+  delete c[3];
+  other.AdoptComponents(root);
+  EXPECT_EQ(names(other), "C4 C2 C6 ");
+  EXPECT_EQ(root.ComponentCount(), 0);
+  delete c[2];
+  EXPECT_EQ(names(other), "C4 C6 ");
+}
+
+// A component that hears removals hears those of its owner's owner's
+// components too, through its owner, also after a move between owners.
+TEST(ObjectFramework, RemovalNoticesReachListenersOwnedDeeper) {
+  TComponent root(nullptr), elsewhere(nullptr);
+  auto* holder = new TComponent(&root);
+  auto* listener = new Widget(&elsewhere);
+  holder->InsertComponent(listener);
+  auto* doomed = new TComponent(&root);
+  delete doomed;
+  ASSERT_FALSE(listener->notices.empty());
+  EXPECT_EQ(listener->notices.back(), std::make_pair(static_cast<TComponent*>(doomed), TOperation::opRemove));
+  // Moved out, it no longer hears of the root's components.
+  elsewhere.InsertComponent(listener);
+  const size_t heard = listener->notices.size();
+  delete new TComponent(&root);
+  EXPECT_EQ(listener->notices.size(), heard);
 }
 
 TEST(ObjectFramework, ClassRegistryFindsByNameWithoutCase) {

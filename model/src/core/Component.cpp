@@ -51,15 +51,17 @@ void TComponent::Destroying() {
   if (hasState(csDestroying)) return;
   setStateFlag(csDestroying, true);
   expireWeakReferences();
-  for (TComponent* c : std::vector<TComponent*>(components_)) c->Destroying();
+  for (TComponent* c : std::vector<TComponent*>(components())) c->Destroying();
 }
 
 void TComponent::DestroyComponents() {
+  closeGaps();
   while (!components_.empty()) {
     TComponent* c = components_.back();
     // Detach first so the child does not call back into a list we walk.
     components_.pop_back();
     unindexName(c);
+    dropListener(c);
     c->owner_ = nullptr;
     // An owner being destroyed takes all its components with it: telling
     // the siblings of each would only cost time.
@@ -83,7 +85,7 @@ void TComponent::unindexName(TComponent* c) {
     // Another component may bear the same name (legacy readers set names
     // without checks): keep it findable.
     for (TComponent* other : components_)
-      if (other != c && sameText(other->name_, c->name_)) {
+      if (other && other != c && sameText(other->name_, c->name_)) {
         nameIndex_->emplace(other->name_, other);
         break;
       }
@@ -107,20 +109,25 @@ void TComponent::InsertComponent(TComponent* component) {
   if (!component->name_.empty() && FindComponent(component->name_))
     throw EComponentError(formatMessage("A component named %s already exists", {component->name_}));
   if (component->owner_) component->owner_->RemoveComponent(component);
+  component->slot_ = components_.size();
   components_.push_back(component);
   component->owner_ = this;
   indexName(component);
+  if (component->hearsRemovals()) addListener(component);
   if (hasState(csDesigning)) component->SetDesigning(true);
   Notification(component, TOperation::opInsert);
 }
 
 void TComponent::AdoptComponents(TComponent& other) {
   if (&other == this) return;
-  for (TComponent* c : other.components_)
+  for (TComponent* c : other.components())
     if (!c->name_.empty() && FindComponent(c->name_))
       throw EComponentError(formatMessage("A component named %s already exists", {c->name_}));
+  closeGaps();
   std::vector<TComponent*> moved = std::move(other.components_);
   other.components_.clear();
+  const std::vector<TComponent*> listening = other.listeners_;
+  for (TComponent* c : listening) other.dropListener(c);
   // An owner with no components takes the other's name index as it is:
   // building it again would allocate a node per component.
   const bool takeIndex = components_.empty();
@@ -132,29 +139,70 @@ void TComponent::AdoptComponents(TComponent& other) {
   other.duplicateNames_ = false;
   components_.reserve(components_.size() + moved.size());
   for (TComponent* c : moved) {
+    c->slot_ = components_.size();
     components_.push_back(c);
     c->owner_ = this;
     if (!takeIndex) indexName(c);
     if (hasState(csDesigning)) c->SetDesigning(true);
   }
+  for (TComponent* c : listening) addListener(c);
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-  auto it = std::find(components_.begin(), components_.end(), component);
-  if (it == components_.end()) return;
+  if (!component || component->owner_ != this) return;
   Notification(component, TOperation::opRemove);
-  it = std::find(components_.begin(), components_.end(), component);
-  if (it != components_.end()) {
-    unindexName(component);
-    components_.erase(it);
-  }
+  // A notice may have taken it out already.
+  if (component->owner_ != this) return;
+  unindexName(component);
+  takeOut(component);
+  dropListener(component);
   component->owner_ = nullptr;
+}
+
+void TComponent::takeOut(TComponent* c) {
+  components_[c->slot_] = nullptr;
+  ++gaps_;
+  // Gaps at the end go at once: removing last first never leaves any.
+  while (!components_.empty() && !components_.back()) {
+    components_.pop_back();
+    --gaps_;
+  }
+}
+
+void TComponent::closeGaps() const {
+  if (gaps_ == 0) return;
+  std::erase(components_, nullptr);
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+  gaps_ = 0;
+}
+
+void TComponent::HearRemovals() {
+  if (hearsRemovals_) return;
+  const bool heard = hearsRemovals();
+  hearsRemovals_ = true;
+  if (!heard && owner_) owner_->addListener(this);
+}
+
+void TComponent::addListener(TComponent* c) {
+  if (std::find(listeners_.begin(), listeners_.end(), c) != listeners_.end()) return;
+  const bool heard = hearsRemovals();
+  listeners_.push_back(c);
+  // An owner passes notices on to the listeners it owns: its own owner
+  // tells it.
+  if (!heard && owner_) owner_->addListener(this);
+}
+
+void TComponent::dropListener(TComponent* c) {
+  auto it = std::find(listeners_.begin(), listeners_.end(), c);
+  if (it == listeners_.end()) return;
+  listeners_.erase(it);
+  if (!hearsRemovals() && owner_) owner_->dropListener(this);
 }
 
 void TComponent::SetDesigning(bool on, bool children) {
   setStateFlag(csDesigning, on);
   if (children)
-    for (TComponent* c : components_) c->SetDesigning(on);
+    for (TComponent* c : components()) c->SetDesigning(on);
 }
 
 std::optional<std::string> TComponent::renameFault(const std::string& newName) const {
@@ -203,10 +251,10 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
   if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
   // Owned components hear of removals only: no class acts on an insertion,
   // and telling every sibling of each would make building a large tree
-  // quadratic.
+  // quadratic. Only those that listen hear them, for the same reason.
   if (operation == TOperation::opInsert) return;
   // Walk by weak handles: a notice may destroy other components.
-  std::vector<WeakRef<TComponent>> walk(components_.begin(), components_.end());
+  std::vector<WeakRef<TComponent>> walk(listeners_.begin(), listeners_.end());
   for (auto& c : walk)
     if (TComponent* live = c.get(); live && live->owner_ == this) live->Notification(component, operation);
 }

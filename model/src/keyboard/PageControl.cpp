@@ -24,7 +24,10 @@ const ClassInfo& TqnKBPageControl::staticClassInfo() {
   return info;
 }
 
-TqnKBPageControl::TqnKBPageControl(TComponent* owner) : TqnKBMoveableSurface(owner) {}
+TqnKBPageControl::TqnKBPageControl(TComponent* owner) : TqnKBMoveableSurface(owner) {
+  // A page that left this control stays listed until it goes.
+  HearRemovals();
+}
 
 TqnKBPageControl::~TqnKBPageControl() {
   history_.clear();

@@ -52,9 +52,12 @@ class TComponent : public TPersistent {
   void SetTag(int32_t tag) { tag_ = tag; }
 
   TComponent* Owner() const { return owner_; }
-  int ComponentCount() const { return int(components_.size()); }
-  TComponent* Components(int i) const { return components_.at(size_t(i)); }
-  const std::vector<TComponent*>& components() const { return components_; }
+  int ComponentCount() const { return int(components().size()); }
+  TComponent* Components(int i) const { return components().at(size_t(i)); }
+  const std::vector<TComponent*>& components() const {
+    closeGaps();
+    return components_;
+  }
   // Case-insensitive lookup among the owned components.
   TComponent* FindComponent(std::string_view name) const;
   void InsertComponent(TComponent* component);
@@ -87,8 +90,9 @@ class TComponent : public TPersistent {
   virtual void Loaded();
   void DefineProperties(TFiler& filer) override;
 
-  // Destruction notice: Notification(c, opRemove) reaches the owner's
-  // components and every component that asked for FreeNotification(c).
+  // Destruction notice: Notification(c, opRemove) reaches the owner, those
+  // of the owner's components that hear removals (HearRemovals) and every
+  // component that asked for FreeNotification(c).
   void FreeNotification(TComponent* other);
   void RemoveFreeNotification(TComponent* other);
   virtual void Notification(TComponent* component, TOperation operation);
@@ -104,6 +108,11 @@ class TComponent : public TPersistent {
   void Destroying();
   // Sets the name without validation (readers of legacy files).
   void setNameRaw(std::string name);
+  // The component hears of the removal of every component its owner owns,
+  // through Notification: for classes that keep references to their
+  // siblings. Telling every sibling of each removal would make removing
+  // many components quadratic.
+  void HearRemovals();
 
  private:
   // Why SetName refuses `newName`, or nothing when it takes it.
@@ -113,6 +122,13 @@ class TComponent : public TPersistent {
 
   void indexName(TComponent* c);
   void unindexName(TComponent* c);
+  // Takes c out of components_ in constant time, leaving a gap.
+  void takeOut(TComponent* c);
+  // Closes the gaps removals left in components_, keeping the order.
+  void closeGaps() const;
+  bool hearsRemovals() const { return hearsRemovals_ || !listeners_.empty(); }
+  void addListener(TComponent* c);
+  void dropListener(TComponent* c);
 
   std::string name_;
   int32_t tag_ = 0;
@@ -122,7 +138,17 @@ class TComponent : public TPersistent {
   using NameIndex = std::unordered_map<std::string, TComponent*, SameTextHash, SameTextEqual>;
   std::unique_ptr<NameIndex> nameIndex_;
   TComponent* owner_ = nullptr;
-  std::vector<TComponent*> components_;
+  // The owned components in their order, with gaps (nullptr) where
+  // components were removed since the list was last read: removing any of
+  // many components costs the same. `gaps_` counts them; `slot_` is this
+  // component's place in its owner's list.
+  mutable std::vector<TComponent*> components_;
+  mutable size_t gaps_ = 0;
+  mutable size_t slot_ = 0;
+  // The owned components that hear removals: those that asked, and those
+  // that own such (they pass notices on).
+  std::vector<TComponent*> listeners_;
+  bool hearsRemovals_ = false;
   std::vector<TComponent*> freeNotifies_;
   std::vector<std::pair<int, std::function<void(TComponent*)>>> destroyHandlers_;
   int nextHandlerId_ = 1;
