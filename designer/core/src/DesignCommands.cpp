@@ -67,14 +67,17 @@ void DesignCommands::DeleteObject(const std::string& name) {
   window_.Selection().DropHidden();
   UndoStep step(&window_, window_.Selection().Components(), name);
   // (Open caption and keystroke editors of deleted objects close with the
-  // editors themselves, when they exist.)
-  DesignSelection& selection = window_.Selection();
-  while (!selection.Empty()) {
-    TControl* x = selection.TakeFirst();
+  // editors themselves, when they exist.) A selected object inside one
+  // deleted before it is gone by its turn. The last selected goes first:
+  // objects are mostly selected bottom up, and a parent finds its topmost
+  // children at once.
+  const std::vector<WeakRef<TControl>> doomed = window_.Selection().TakeAll();
+  window_.releaseInspected();
+  for (auto entry = doomed.rbegin(); entry != doomed.rend(); ++entry) {
+    TControl* x = entry->get();
     if (!x || x == window_.surface_) continue;
     std::vector<TControl*> nested;
     if (auto* w = dynamic_cast<TWinControl*>(x)) collectNested(*w, nested);
-    selection.Remove(nested);
     // Everything inside goes with the object, innermost first.
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) delete *it;
     delete x;
@@ -267,6 +270,9 @@ void DesignCommands::restoreStep(bool undo) {
   if (!window_.undo_) return;
   DesignSelection::Batch batch(window_.Selection());
   window_.Selection().Clear();
+  window_.releaseInspected();
+  // Each restored object's name is checked against the others.
+  DesignSurface::NamingBatch naming(window_, true);
   const std::vector<TComponent*> restored = undo ? window_.undo_->Undo() : window_.undo_->Redo();
   window_.rehookAll();
   window_.objectsChanged();

@@ -1,6 +1,7 @@
 #include "clavo/designer/DesignSelection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/keyboard/PageControl.h"
@@ -106,17 +107,17 @@ void DesignSelection::Assign(const std::vector<TControl*>& objects) {
   Changed();
 }
 
-TControl* DesignSelection::TakeFirst() {
-  TControl* first = entries_.front().get();
-  entries_.erase(entries_.begin());
-  reindex();
-  return first;
+std::vector<WeakRef<TControl>> DesignSelection::TakeAll() {
+  std::vector<WeakRef<TControl>> taken = std::move(entries_);
+  entries_.clear();
+  at_.clear();
+  return taken;
 }
 
 void DesignSelection::Remove(const std::vector<TControl*>& objects) {
   if (objects.empty()) return;
-  for (TControl* object : objects)
-    std::erase_if(entries_, [object](const WeakRef<TControl>& r) { return r.get() == object; });
+  const std::unordered_set<const TControl*> gone(objects.begin(), objects.end());
+  std::erase_if(entries_, [&gone](const WeakRef<TControl>& r) { return gone.count(r.get()) != 0; });
   reindex();
 }
 

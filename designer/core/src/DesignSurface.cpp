@@ -74,7 +74,8 @@ DesignSurface::DesignSurface(DesignerServices& services)
   };
   // A restored component whose name is taken (or empty) gets a free one.
   undo_ = std::make_unique<SurfaceUndo>([this](TComponent* c) {
-    if (c && NeedsNewName(c)) c->SetName(MakeObjectName(c->classInfo(), c));
+    if (c && names_ && ownedBy(surface_, c)) countRestored(*c);
+    renameIfTaken(c);
   });
 }
 
@@ -144,6 +145,10 @@ void DesignSurface::refreshInspector() {
   if (ShownInInspector()) services_.PropEditorIfCreated()->RefreshValues();
 }
 
+void DesignSurface::releaseInspected() {
+  if (ShownInInspector()) services_.PropEditorIfCreated()->SelectObjects({}, false);
+}
+
 DesignSurface* DesignSurface::WindowOf(const TControl& control) {
   return dynamic_cast<DesignSurface*>(DesignHostOf(control));
 }
@@ -181,9 +186,13 @@ void DesignSurface::HookObject(TControl* object, TqnKBSurface* parent) {
 
 void DesignSurface::renameIfTaken(TComponent* component) {
   if (!NeedsNewName(component)) return;
-  const std::string old = component->Name();
   component->SetName(MakeObjectName(component->classInfo(), component));
-  if (names_ && ownedBy(surface_, component)) names_->Rename(old, component->Name());
+  if (names_ && ownedBy(surface_, component)) names_->Add(*component);
+}
+
+void DesignSurface::countRestored(TComponent& component) {
+  names_->Add(component);
+  component.GetChildren([this](TComponent* child) { countRestored(*child); }, surface_);
 }
 
 
@@ -227,7 +236,7 @@ std::string DesignSurface::MakeObjectName(const ClassInfo& cls, const TComponent
 }
 
 int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
-  if (names_) {
+  if (names_ && !namesRestoring_) {
     // The index counts the tree's components: the excluded one's own name
     // is only there when it belongs to the tree.
     const std::string own = exclude && ownedBy(surface_, exclude) ? exclude->Name() : std::string();
@@ -246,7 +255,10 @@ int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TCompon
 
 bool DesignSurface::NameClashes(const TComponent* component) const {
   if (!surface_ || !component || component->Name().empty()) return false;
-  if (names_) return names_->Count(component->Name()) > (ownedBy(surface_, component) ? 1 : 0);
+  if (names_) {
+    const bool counted = names_->Count(component->Name()) > (ownedBy(surface_, component) ? 1 : 0);
+    if (!counted || !namesRestoring_) return counted;
+  }
   std::vector<TComponent*> all{surface_};
   collectOwned(*surface_, all);
   for (TComponent* c : all)

@@ -8,23 +8,28 @@ namespace clavo::designer {
 NameIndex::NameIndex(const model::TComponent& root) { Add(root); }
 
 void NameIndex::Add(const model::TComponent& component) {
-  add(component.Name());
+  count(component);
   for (const model::TComponent* c : component.components()) Add(*c);
 }
 
-void NameIndex::add(std::string_view name) {
-  if (!name.empty()) ++counts_[upperCase(name)];
+void NameIndex::count(const model::TComponent& component) {
+  std::string upper = upperCase(component.Name());
+  auto [at, fresh] = countedAs_.try_emplace(&component, upper);
+  if (!fresh) {
+    if (at->second == upper) return;
+    uncount(at->second);
+    at->second = upper;
+  }
+  if (!upper.empty()) ++counts_[std::move(upper)];
 }
 
-void NameIndex::Rename(std::string_view from, std::string_view to) {
-  if (!from.empty()) {
-    auto it = counts_.find(upperCase(from));
-    if (it != counts_.end() && --it->second == 0) {
-      counts_.erase(it);
-      cursors_.clear();
-    }
+void NameIndex::uncount(const std::string& upperName) {
+  if (upperName.empty()) return;
+  auto it = counts_.find(upperName);
+  if (it != counts_.end() && --it->second == 0) {
+    counts_.erase(it);
+    cursors_.clear();
   }
-  add(to);
 }
 
 int NameIndex::Count(std::string_view name) const {

@@ -49,9 +49,9 @@ class DesignSelection {
   // Replaces the selection with the objects, in their order, without
   // repainting them (the caller repaints what it changed).
   void Assign(const std::vector<model::TControl*>& objects);
-  // Takes the first entry out, answering its object (nullptr for an
-  // object that went away); the selection must not be empty.
-  model::TControl* TakeFirst();
+  // Takes every entry out, in order: each holds its object until the
+  // object goes away.
+  std::vector<WeakRef<model::TControl>> TakeAll();
   // Takes the objects out, wherever they stand.
   void Remove(const std::vector<model::TControl*>& objects);
   // Takes out the objects that lie on a page not shown: what the user

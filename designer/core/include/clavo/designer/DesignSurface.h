@@ -102,6 +102,10 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   virtual void objectsChanged() {}
   // Refreshes the values the inspector shows.
   void refreshInspector();
+  // Before many of the objects the inspector shows go at once: it shows
+  // none, rather than hear of each destruction apart (each costs a walk of
+  // its list). The selection's next announcement shows the new one.
+  void releaseInspected();
   // After an undo or redo replaced objects: hook everything again.
   virtual void rehookAll();
   // A region was drawn (the keyboard window shows regions again).
@@ -117,12 +121,18 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   class NamingBatch;
   // Gives the component a free name when its own is empty or taken.
   void renameIfTaken(model::TComponent* component);
+  // A restore brought the component back: the names index counts it and
+  // the controls placed on it.
+  void countRestored(model::TComponent& component);
 
   DesignerServices& services_;
   std::unique_ptr<model::TqnKBDefaults> defaults_;
   model::TqnKBSurface* surface_ = nullptr;
   int zoom_ = 1;
   std::unique_ptr<NameIndex> names_;
+  // The index was built for an undo or redo: components it counts may have
+  // gone since.
+  bool namesRestoring_ = false;
   // Held apart so that the window's const questions can hand it out.
   std::unique_ptr<DesignSelection> selection_;
   DesignClipboard clipboard_{*this};
@@ -132,14 +142,20 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
 
 class DesignSurface::NamingBatch {
  public:
-  explicit NamingBatch(DesignSurface& s) : s_(s) {
+  // `restoring`: for an undo or redo, which frees components unseen, so
+  // the index may count names no longer carried. A clash it counts is
+  // checked against the tree, and new numbers come from the tree.
+  explicit NamingBatch(DesignSurface& s, bool restoring = false) : s_(s) {
     if (s_.surface_ && !s_.names_) {
       s_.names_ = std::make_unique<NameIndex>(*s_.surface_);
+      s_.namesRestoring_ = restoring;
       built_ = true;
     }
   }
   ~NamingBatch() {
-    if (built_) s_.names_.reset();
+    if (!built_) return;
+    s_.names_.reset();
+    s_.namesRestoring_ = false;
   }
   NamingBatch(const NamingBatch&) = delete;
   NamingBatch& operator=(const NamingBatch&) = delete;

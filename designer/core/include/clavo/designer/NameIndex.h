@@ -19,10 +19,10 @@ class NameIndex {
   // depth.
   explicit NameIndex(const model::TComponent& root);
 
-  // A component (and what it owns) joins the counted tree.
+  // A component (and what it owns) is counted under its present name: it
+  // joins the counted tree, or, counted before under another name, moves
+  // to its new one.
   void Add(const model::TComponent& component);
-  // A component of the counted tree changes its name.
-  void Rename(std::string_view from, std::string_view to);
   // How many components of the tree carry the name (empty names count 0).
   int Count(std::string_view name) const;
   // The lowest number n >= start for which base + n is carried by no
@@ -31,11 +31,14 @@ class NameIndex {
   int NextNumber(std::string_view base, int start, std::string_view ownName);
 
  private:
-  void add(std::string_view name);
+  void count(const model::TComponent& component);
+  void uncount(const std::string& upperName);
   std::unordered_map<std::string, int> counts_;
+  // The upper-cased name each component is counted under. A component
+  // freed since keeps its entry until its address comes back.
+  std::unordered_map<const model::TComponent*, std::string> countedAs_;
   // Per upper-cased base: every number from the start asked for up to this
-  // one is taken. Names are only added while many objects are named; one
-  // that frees a number forgets them all.
+  // one is taken. A name that frees a number forgets them all.
   std::unordered_map<std::string, std::pair<int, int>> cursors_;
 };
 
