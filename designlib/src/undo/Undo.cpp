@@ -308,14 +308,16 @@ void TUndo::SaveState(TComponent* component, const std::string& label) { SaveSta
 
 namespace {
 
-// Whether c lies inside other: other is reached through c's parents or
-// owners.
-bool nestedIn(const TComponent* c, const TComponent* other) {
+using ComponentSet = std::unordered_set<const TComponent*>;
+
+// Whether c lies inside one of the set: it is reached through c's parents
+// or owners.
+bool nestedIn(const TComponent* c, const ComponentSet& set) {
   for (const TComponent* p = c->HasParent() ? c->GetParentComponent() : nullptr; p;
        p = p->HasParent() ? p->GetParentComponent() : nullptr)
-    if (p == other) return true;
+    if (set.count(p)) return true;
   for (const TComponent* o = c->Owner(); o; o = o->Owner())
-    if (o == other) return true;
+    if (set.count(o)) return true;
   return false;
 }
 
@@ -328,19 +330,19 @@ void TUndo::SaveStates(const std::vector<TComponent*>& components, const std::st
 }
 
 void TUndo::ExtendStep(TUndoStep& step, const std::vector<TComponent*>& components, const std::string& label) {
-  auto inStep = [&](const TComponent* c) {
-    return std::any_of(step.states.begin(), step.states.end(), [&](const auto& s) {
-      const TComponent* held = s->Ref()->Component();
-      return held && (held == c || nestedIn(c, held));
-    });
-  };
+  // What the step holds already, and what the list names: a component
+  // inside one of either is part of that one's stream.
+  const ComponentSet listed(components.begin(), components.end());
+  ComponentSet held;
+  for (const auto& s : step.states)
+    if (const TComponent* c = s->Ref()->Component()) held.insert(c);
   const size_t first = step.states.size();
   for (TComponent* c : components) {
-    if (!c) continue;
-    bool nested = std::any_of(components.begin(), components.end(),
-                              [&](const TComponent* other) { return other && other != c && nestedIn(c, other); });
-    if (nested || inStep(c)) continue;
-    if (auto state = CreateState(FindOrAdd(c), label)) step.states.push_back(std::move(state));
+    if (!c || held.count(c) || nestedIn(c, listed) || nestedIn(c, held)) continue;
+    if (auto state = CreateState(FindOrAdd(c), label)) {
+      step.states.push_back(std::move(state));
+      held.insert(c);
+    }
   }
   captureSurroundings(step, first);
 }
@@ -391,6 +393,34 @@ void TUndo::captureSurroundings(TUndoStep& step, size_t first) {
   });
 }
 
+namespace {
+
+// The sibling groups whose restored controls all stand where they stood
+// (as objects recreated on top of the others do), each with the last of
+// them: moving each again would walk the siblings once per control, so
+// only that one is put in its place, and its parent hears of it once.
+std::unordered_map<const std::vector<TControl*>*, const TUndoState*> groupsInPlace(
+    const std::vector<const TUndoState*>& placed) {
+  std::unordered_map<const std::vector<TControl*>*, std::unordered_map<const TControl*, int>> places;
+  std::unordered_map<const std::vector<TControl*>*, const TUndoState*> inPlace;
+  std::unordered_set<const std::vector<TControl*>*> moved;
+  for (const TUndoState* s : placed) {
+    auto* control = dynamic_cast<TControl*>(s->Ref()->Component());
+    if (!control || !control->Parent()) continue;
+    const std::vector<TControl*>* group = &control->Parent()->ZOrderGroup(control);
+    auto [at, fresh] = places.try_emplace(group);
+    if (fresh)
+      for (size_t k = 0; k < group->size(); ++k) at->second.emplace((*group)[k], int(k));
+    auto pos = at->second.find(control);
+    if (pos == at->second.end() || pos->second != s->ChildPos()) moved.insert(group);
+    inPlace[group] = s;
+  }
+  for (const auto* group : moved) inPlace.erase(group);
+  return inPlace;
+}
+
+}  // namespace
+
 void TUndo::restoreSurroundings(const TUndoStep& step) {
   // Siblings go back bottom first, so each finds those below it in place.
   std::vector<const TUndoState*> placed;
@@ -398,8 +428,13 @@ void TUndo::restoreSurroundings(const TUndoStep& step) {
     if (s->ChildPos() >= 0 && s->Ref()->Component()) placed.push_back(s.get());
   std::stable_sort(placed.begin(), placed.end(),
                    [](const TUndoState* a, const TUndoState* b) { return a->ChildPos() < b->ChildPos(); });
+  const auto inPlace = groupsInPlace(placed);
   for (const TUndoState* s : placed) {
     TComponent* c = s->Ref()->Component();
+    if (auto* control = dynamic_cast<TControl*>(c); control && control->Parent()) {
+      auto group = inPlace.find(&control->Parent()->ZOrderGroup(control));
+      if (group != inPlace.end() && group->second != s) continue;
+    }
     if (TComponent* parent = c->HasParent() ? c->GetParentComponent() : nullptr)
       parent->SetChildOrder(c, s->ChildPos());
   }
@@ -428,6 +463,13 @@ void TUndo::PushStep(std::unique_ptr<TUndoStep> step) {
   if (allowRedo_) redoStack_.Clear();
 }
 
+namespace {
+
+// Restoring the snapshot frees the component it stands for.
+bool freesComponent(const TUndoState& state) { return !state.CaptureFailed() && state.Stream().empty(); }
+
+}  // namespace
+
 TComponent* TUndo::restoreStep(TUndoStack& from, TUndoStack& counter, bool pushCounter) {
   lastRestored_.clear();
   auto step = from.Pop();
@@ -440,13 +482,22 @@ TComponent* TUndo::restoreStep(TUndoStack& from, TUndoStack& counter, bool pushC
     counter.Push(std::move(counterStep));
   }
   TComponent* first = nullptr;
-  for (auto& s : step->states) {
-    TComponent* result = s->Restore(this);
-    if (s->Ref() && !s->Ref()->Component()) s->Ref()->SetComponent(result);
-    if (result) {
-      lastRestored_.emplace_back(result);
-      if (!first) first = result;
+  const auto& states = step->states;
+  for (size_t i = 0; i < states.size();) {
+    // A run of snapshots that free their components (of a paste undone)
+    // goes last first: a parent finds its newest children at once.
+    size_t end = i + 1;
+    while (freesComponent(*states[i]) && end < states.size() && freesComponent(*states[end])) ++end;
+    for (size_t k = end; k-- > i;) {
+      TUndoState& s = *states[k];
+      TComponent* result = s.Restore(this);
+      if (s.Ref() && !s.Ref()->Component()) s.Ref()->SetComponent(result);
+      if (result) {
+        lastRestored_.emplace_back(result);
+        if (!first) first = result;
+      }
     }
+    i = end;
   }
   restoreSurroundings(*step);
   return first;
