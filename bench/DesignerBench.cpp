@@ -2,12 +2,14 @@
 // and painting it once; dragging 100 selected keys by one grid step (mouse
 // down, move, up) with the repaint that follows; selecting each of 500 keys
 // in turn with the inspector open (its rows rebuilt each time); pasting
-// 1,000 to 100,000 keys, and undoing and redoing such a paste.
+// 1,000 to 100,000 keys, deleting them, and undoing and redoing each.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "KeyboardWindow.h"
 #include "Layouts.h"
@@ -158,12 +160,51 @@ std::string copiedKeys(int count) {
 
 // Pasting copied keys into a new keyboard that holds the keys they were
 // copied from, so that every pasted key is renamed: reading, naming,
-// adoption and selection grow with the number of keys.
-// What each paste benchmark times: the paste itself, or undoing it, or
-// redoing it after an untimed undo.
-enum class PasteStage { Paste, Undo, Redo };
+// adoption and selection grow with the number of keys. Each benchmark times
+// one step of an edit on the pasted keys, the steps before it untimed: the
+// paste, its undo or its redo; the pasted keys' delete, its undo or its
+// redo.
+enum class KeysStage { Paste, UndoPaste, RedoPaste, Delete, UndoDelete, RedoDelete };
 
-void pasteKeysStage(benchmark::State& state, PasteStage stage) {
+// What the selection holds after a step: the root alone or every key.
+int selectedAfter(KeysStage stage, int count) {
+  switch (stage) {
+    case KeysStage::Paste:
+    case KeysStage::RedoPaste:
+    case KeysStage::UndoDelete: return count;
+    case KeysStage::UndoPaste:
+    case KeysStage::Delete:
+    case KeysStage::RedoDelete: return 1;
+  }
+  return 0;
+}
+
+// Runs the steps up to `stage`, timing only the last.
+void runStages(KeyboardDocument& doc, KeysStage stage, benchmark::State& state) {
+  using Step = std::function<void()>;
+  const Step steps[] = {[&] { doc.Clipboard().Paste(); },
+                        [&] { doc.Commands().UndoCommand(); },
+                        [&] { doc.Commands().RedoCommand(); },
+                        [&] { doc.Commands().DeleteObject(); },
+                        [&] { doc.Commands().UndoCommand(); },
+                        [&] { doc.Commands().RedoCommand(); }};
+  // The delete stages start from the paste, not from its undo and redo.
+  std::vector<int> chain;
+  const int last = int(stage);
+  if (last <= int(KeysStage::RedoPaste)) {
+    for (int i = 0; i <= last; ++i) chain.push_back(i);
+  } else {
+    chain.push_back(0);
+    for (int i = int(KeysStage::Delete); i <= last; ++i) chain.push_back(i);
+  }
+  for (int i : chain) {
+    if (i == last) state.ResumeTiming();
+    steps[i]();
+  }
+  state.PauseTiming();
+}
+
+void keysStage(benchmark::State& state, KeysStage stage) {
   Fixture& f = fixture();
   const int count = int(state.range(0));
   f.ui.clipboard = copiedKeys(count);
@@ -174,43 +215,31 @@ void pasteKeysStage(benchmark::State& state, PasteStage stage) {
     doc.Selection().Select(doc.GetKeyboard());
     doc.Clipboard().Paste();
     doc.Selection().Select(doc.GetKeyboard());
-    if (stage == PasteStage::Paste) state.ResumeTiming();
-    doc.Clipboard().Paste();
-    bool done = doc.Selection().Count() == count;
-    if (stage == PasteStage::Undo) state.ResumeTiming();
-    if (stage != PasteStage::Paste) doc.Commands().UndoCommand();
-    if (stage == PasteStage::Redo) {
-      state.ResumeTiming();
-      doc.Commands().RedoCommand();
-    }
-    state.PauseTiming();
-    // Undo leaves the first paste alone (the root selected); redo selects
-    // every key it brought back.
-    if (stage == PasteStage::Undo) done = done && doc.Selection().Count() == 1;
-    if (stage == PasteStage::Redo) done = done && doc.Selection().Count() == count;
+    runStages(doc, stage, state);
+    const bool done = doc.Selection().Count() == selectedAfter(stage, count);
     doc.RecordSavedImage();
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     state.ResumeTiming();
     if (!done) {
-      state.SkipWithError("the paste was not done, undone or redone in full");
+      state.SkipWithError("the step was not done in full");
       break;
     }
   }
   state.SetComplexityN(count);
 }
 
-void BM_PasteKeys(benchmark::State& state) { pasteKeysStage(state, PasteStage::Paste); }
-BENCHMARK(BM_PasteKeys)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Complexity();
+#define KEYS_BENCHMARK(stage)                                                                      \
+  void BM_##stage##Keys(benchmark::State& state) { keysStage(state, KeysStage::stage); }          \
+  BENCHMARK(BM_##stage##Keys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond) \
+      ->Iterations(1)->Complexity()
 
-void BM_UndoPasteKeys(benchmark::State& state) { pasteKeysStage(state, PasteStage::Undo); }
-BENCHMARK(BM_UndoPasteKeys)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Complexity();
-
-void BM_RedoPasteKeys(benchmark::State& state) { pasteKeysStage(state, PasteStage::Redo); }
-BENCHMARK(BM_RedoPasteKeys)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Complexity();
+KEYS_BENCHMARK(Paste);
+KEYS_BENCHMARK(UndoPaste);
+KEYS_BENCHMARK(RedoPaste);
+KEYS_BENCHMARK(Delete);
+KEYS_BENCHMARK(UndoDelete);
+KEYS_BENCHMARK(RedoDelete);
 
 }  // namespace
 

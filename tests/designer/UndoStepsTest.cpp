@@ -294,6 +294,67 @@ TEST_F(ExactUndoTest, UndoOfADeletionGivesBackTheTextBeforeItAndRedoTheTextAfter
   }
 }
 
+// One delete takes a key and the page control with its pages and the key on
+// them. Every reference into what went is dropped, whoever holds it, and
+// undo links each again to the object recreated in its place; redo drops
+// them anew.
+TEST_F(ExactUndoTest, ReferencesIntoObjectsDeletedTogetherGoAndComeBack) {
+  rebuild();
+  scripting::TEventFakerList& bindings = doc_->EventFaker();
+  bindings.FakeEvent(keys[1], "OnKeyPressed", "SecondPressed");
+  bindings.FakeEvent(onPage, "OnKeyPressed", "OnPagePressed");
+  TqnKBKeyboard& keyboard = *doc_->GetKeyboard();
+  auto named = [&](const char* name) { return keyboard.FindComponent(name); };
+  auto nameOf = [](const TComponent* c) { return c ? c->Name() : std::string("(none)"); };
+  struct Reference {
+    const char* kind;
+    std::function<std::string()> target;  // the name of what it points to
+    std::string whileDeleted;
+  };
+  const Reference references[] = {
+      {"SelectPage of a key that stays", [&] { return nameOf(keys[0]->SelectPage()); }, "(none)"},
+      {"ClosePage of a key that stays", [&] { return nameOf(keys[0]->ClosePage()); }, "(none)"},
+      {"the keyboard's GlobalPageControl", [&] { return nameOf(keyboard.GlobalPageControl()); }, "(none)"},
+      {"DefaultPage of the page control",
+       [&] {
+         auto* pc = dynamic_cast<TqnKBPageControl*>(named("PageControl1"));
+         return pc ? nameOf(pc->DefaultPage()) : "(no page control)";
+       },
+       "(no page control)"},
+      {"SelectPage of the key on a page",
+       [&] {
+         auto* key = dynamic_cast<TqnKBKey*>(named("Key4"));
+         return key ? nameOf(key->SelectPage()) : "(no key)";
+       },
+       "(no key)"},
+      {"an event of the deleted key",
+       [&] { return named("Key2") ? bindings.GetScriptProc(named("Key2"), "OnKeyPressed") : "(no key)"; }, "(no key)"},
+      {"an event of the key on a page",
+       [&] {
+         TComponent* key = named("Key4");
+         return key ? bindings.GetScriptProc(key, "OnKeyPressed") : "(no key)";
+       },
+       "(no key)"},
+      {"the selection", [&] { return nameOf(doc_->Selection().Objects().front()); }, keyboard.Name()},
+  };
+  ASSERT_EQ(onPage->Name(), "Key4");
+  std::vector<std::string> before;
+  for (const Reference& r : references) before.push_back(r.target());
+  select({keys[1], pageControl});
+  doc_->Commands().DeleteObject();
+  ASSERT_EQ(named("PageControl1"), nullptr);
+  // Twice each way: the second round works on the recreated objects.
+  for (int round = 0; round < 2; ++round) {
+    for (const Reference& r : references) EXPECT_EQ(r.target(), r.whileDeleted) << r.kind << ", round " << round;
+    doc_->Commands().UndoCommand();
+    for (size_t i = 0; i < std::size(references); ++i) {
+      if (std::string(references[i].kind) == "the selection") continue;  // what the undo gave back
+      EXPECT_EQ(references[i].target(), before[i]) << references[i].kind << ", round " << round;
+    }
+    doc_->Commands().RedoCommand();
+  }
+}
+
 TEST_F(ExactUndoTest, AnUndonePageIsAPageOfItsControlAgainInItsPlace) {
   rebuild();
   TqnKBPage* second = pageControl->GetPage(1);
