@@ -110,7 +110,8 @@ class TfrmTapdeck : public model::TComponent,
   model::TqnKBKeyboard* Keyboard() const { return keyboard_; }
   scripting::THsScript* HsScript() const { return hsScript_; }
 
-  // The window's parts, one concern each.
+  // The window's parts, one concern each; they act on the window through
+  // its members here.
   TapdeckSettings& Settings() { return settings_; }
   const TapdeckSettings& Settings() const { return settings_; }
   TapdeckPlacement& Placement() { return placement_; }
