@@ -91,7 +91,6 @@ struct Library {
   }
 
   void freeWindow() {
-    runtime::SetFrmTapdeck(nullptr);
     model::SetRuntimeKeyboardTimer(nullptr);
     window.reset();
   }
@@ -123,7 +122,6 @@ bool showLogonKeyboard(Library& lib, std::string& whyNot) noexcept {
     // flashes up when they refuse.
     logic.FormCreate({}, true);
     lib.window->widget.attach(&logic);
-    runtime::SetFrmTapdeck(&logic);
     model::SetRuntimeKeyboardTimer(&logic);
     if (!lib.KeyboardReady ||
         !ReadLogonSettings(Registry::instance(), logic, lib.OldGinaPath, ProcessFileTrust, &whyNot))

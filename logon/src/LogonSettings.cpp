@@ -53,21 +53,22 @@ bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::st
     // Registry text is in the code page; file names are the file system's.
     const std::string file = ansiToUtf8(*value);
     if (!trust("the keyboard file", file)) return false;
-    window.SetKeyboardFile(file);
+    window.Keyboards().SetKeyboardFile(file);
+    runtime::TapdeckSettings& settings = window.Settings();
     oldGinaPath = ReadStringSetting(key, "OldGINA").value_or(std::string());
     if (std::optional<int32_t> position = ReadIntegerSetting(key, "Position")) {
-      window.SetPosition(uint8_t(*position & 0xFF));
-      if (window.Position() == runtime::kpAnywhere || window.Position() == runtime::kpMoveable) {
-        if (auto left = ReadIntegerSetting(key, "Left")) window.SetLeft(*left);
-        if (auto top = ReadIntegerSetting(key, "Top")) window.SetTop(*top);
+      settings.SetPosition(uint8_t(*position & 0xFF));
+      if (settings.Position() == runtime::kpAnywhere || settings.Position() == runtime::kpMoveable) {
+        if (auto left = ReadIntegerSetting(key, "Left")) settings.SetLeft(*left);
+        if (auto top = ReadIntegerSetting(key, "Top")) settings.SetTop(*top);
       }
     } else {
-      window.SetPosition(runtime::kpLowerRight);
+      settings.SetPosition(runtime::kpLowerRight);
     }
-    if (auto v = ReadIntegerSetting(key, "Blend")) window.SetBlend(*v);
-    if (auto v = ReadIntegerSetting(key, "Wait")) window.SetWait(uint32_t(*v));
-    if (auto v = ReadIntegerSetting(key, "Sound")) window.SetSoundOn(*v != 0);
-    if (auto v = ReadIntegerSetting(key, "TranslateNumPad")) window.SetTranslateNumPad(*v != 0);
+    if (auto v = ReadIntegerSetting(key, "Blend")) settings.SetBlend(*v);
+    if (auto v = ReadIntegerSetting(key, "Wait")) settings.SetWait(uint32_t(*v));
+    if (auto v = ReadIntegerSetting(key, "Sound")) settings.SetSoundOn(*v != 0);
+    if (auto v = ReadIntegerSetting(key, "TranslateNumPad")) settings.SetTranslateNumPad(*v != 0);
     return true;
   } catch (const std::exception& e) {
     // A value of the wrong type, a registry error or a keyboard file that

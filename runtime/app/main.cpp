@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   services.printError = printError;
 
   TfrmTapdeck tapdeck(std::move(services));
-  SetFrmTapdeck(&tapdeck);
+  automation.setWindow(&tapdeck);
   model::SetRuntimeKeyboardTimer(&tapdeck);
   tapdeck.HsScript()->SetDialogs(new QtScriptDialogs);
   window.attach(&tapdeck);
@@ -164,6 +164,5 @@ int main(int argc, char** argv) {
   }
   tapdeck.FormDestroy();
   model::SetRuntimeKeyboardTimer(nullptr);
-  SetFrmTapdeck(nullptr);
   return rc;
 }

@@ -72,7 +72,7 @@ class DBusAutomationServer::ClassObject final : public QDBusVirtualObject {
 // /qnSoftkeys: IqnSoftkeys and Release, for the creating client alone.
 class DBusAutomationServer::Instance final : public QDBusVirtualObject {
  public:
-  explicit Instance(DBusAutomationServer& server) : server_(server) {}
+  explicit Instance(DBusAutomationServer& server) : server_(server), object_(server.window_) {}
   QString introspect(const QString&) const override { return instanceIntrospection(); }
   bool handleMessage(const QDBusMessage& m, const QDBusConnection& connection) override {
     if (isIntrospection(m)) return false;

@@ -36,6 +36,10 @@ class DBusAutomationServer final : public QObject, public AutomationServer {
   // exists). Without a session bus the runtime runs without automation.
   void connectToBus();
 
+  // The window the object serves; until it is given, the object's calls
+  // fail.
+  void setWindow(TfrmTapdeck* window) { window_ = window; }
+
   // A client holds the object.
   bool hasLiveObjects() const { return bool(instance_); }
 
@@ -63,6 +67,7 @@ class DBusAutomationServer final : public QObject, public AutomationServer {
   std::unique_ptr<Instance> instance_;
   QString client_;
   std::unique_ptr<QDBusServiceWatcher> watcher_;
+  TfrmTapdeck* window_ = nullptr;
 };
 
 }  // namespace clavo::runtime

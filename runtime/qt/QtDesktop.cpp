@@ -74,7 +74,8 @@ void QtDesktop::openMessageBox(const std::string& text) {
                               fromAnsi(text), QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
-  connect(box, &QMessageBox::finished, this, [this] { run_([](TfrmTapdeck& w) { w.MessageBoxClosed(); }); });
+  connect(box, &QMessageBox::finished, this,
+          [this] { run_([](TfrmTapdeck& w) { w.ScriptErrors().MessageBoxClosed(); }); });
   messageBox_ = box;
   box->show();
   keepMessageBoxOnScreen();

@@ -50,9 +50,9 @@ QtTapdeckWindow::QtTapdeckWindow(const FirstPaintFallback& fallback)
     connect(&timers_[i], &QTimer::timeout, this, [this, i] {
       guarded([&] {
         switch (TapdeckTimer(i)) {
-          case TapdeckTimer::Poll: logic_->TimerTimer(); break;
-          case TapdeckTimer::KeyRepeat: logic_->KeyTimerTimer(); break;
-          case TapdeckTimer::Keyboard: logic_->KeyboardTimerTimer(); break;
+          case TapdeckTimer::Poll: logic_->Timers().TimerTimer(); break;
+          case TapdeckTimer::KeyRepeat: logic_->Timers().KeyTimerTimer(); break;
+          case TapdeckTimer::Keyboard: logic_->Timers().KeyboardTimerTimer(); break;
         }
       });
     });
@@ -242,7 +242,7 @@ void QtTapdeckWindow::buttonPressed(model::TMouseButton button, model::TShiftSta
   guarded([&] {
     model::TControl* sender = input_ ? input_->controlAt(p) : nullptr;
     if (input_) input_->mouseDown(button, shift, p);
-    logic_->FormMouseDown(sender, p);
+    logic_->Placement().FormMouseDown(sender, p);
   });
 }
 
@@ -250,7 +250,7 @@ void QtTapdeckWindow::buttonReleased(model::TMouseButton button, model::TShiftSt
   guarded([&] {
     model::TControl* sender = senderAt(p);
     if (input_) input_->mouseUp(button, shift, p);
-    logic_->FormMouseUp(sender, p);
+    logic_->Placement().FormMouseUp(sender, p);
   });
 }
 
@@ -265,7 +265,7 @@ void QtTapdeckWindow::pointerMoved(model::TShiftState shift, Point p) {
   guarded([&] {
     model::TControl* sender = senderAt(p);
     if (input_) input_->mouseMove(shift, p);
-    logic_->FormMouseMove(sender, p);
+    logic_->Placement().FormMouseMove(sender, p);
   });
 }
 

@@ -74,9 +74,9 @@ void QtTray::show() {
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
       run_([&](TfrmTapdeck& w) {
         switch (reason) {
-          case QSystemTrayIcon::Trigger: w.WMTrayIcon(TfrmTapdeck::TrayClick::Left); break;
-          case QSystemTrayIcon::DoubleClick: w.WMTrayIcon(TfrmTapdeck::TrayClick::Double); break;
-          case QSystemTrayIcon::Context: w.WMTrayIcon(TfrmTapdeck::TrayClick::Right); break;
+          case QSystemTrayIcon::Trigger: w.Tray().WMTrayIcon(TrayClick::Left); break;
+          case QSystemTrayIcon::DoubleClick: w.Tray().WMTrayIcon(TrayClick::Double); break;
+          case QSystemTrayIcon::Context: w.Tray().WMTrayIcon(TrayClick::Right); break;
           default: break;
         }
       });
@@ -102,7 +102,8 @@ void QtTray::setPageMenu(const std::vector<std::string>& pageNames) {
     a->setIconVisibleInMenu(false);
     // The caption is the page name as it is: no accelerator characters.
     a->setText(fromAnsi(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
-    connect(a, &QAction::triggered, this, [this, name] { run_([&](TfrmTapdeck& w) { w.SelectPageClick(name); }); });
+    connect(a, &QAction::triggered, this,
+            [this, name] { run_([&](TfrmTapdeck& w) { w.Tray().SelectPageClick(name); }); });
   }
   pageMenu_->menuAction()->setVisible(!pageNames.empty());
 }

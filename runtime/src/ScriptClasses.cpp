@@ -6,10 +6,11 @@
 
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/core/Picture.h"
-#include "clavo/model/keyboard/KeyboardControl.h"
+#include "clavo/model/keyboard/IndState.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/StaticControl.h"
 #include "clavo/platform/CodePage.h"
@@ -56,6 +57,21 @@ model::TqnKBKeyboard* keyboardOf(const TObject* o) {
   if (auto* c = dynamic_cast<const model::TqnKBControl*>(o)) return c->GetKeyboard();
   if (auto* s = dynamic_cast<const model::TqnKBSurface*>(o)) return s->GetKeyboard();
   return nullptr;
+}
+
+TfrmTapdeck* ownerWindow(const TObject* o) {
+  for (auto* c = dynamic_cast<const model::TComponent*>(o); c; c = c->Owner())
+    if (auto* window = dynamic_cast<const TfrmTapdeck*>(c)) return const_cast<TfrmTapdeck*>(window);
+  return nullptr;
+}
+
+// The runtime window an object belongs to: the one that owns it (the
+// keyboard, its controls, what scripts made through them), else the one
+// that owns its keyboard (a control or state not owned through it).
+TfrmTapdeck* windowOf(const TObject* o) {
+  if (TfrmTapdeck* window = ownerWindow(o)) return window;
+  if (auto* state = dynamic_cast<const model::TqnKBIndState*>(o)) return ownerWindow(state->GetKeyboard());
+  return ownerWindow(keyboardOf(o));
 }
 
 }  // namespace
@@ -178,15 +194,15 @@ void TInvClavoObj::RegisterMembers() {
 }
 
 std::string TInvClavoObj::GetEventProc(const char* eventName) const {
-  TfrmTapdeck* window = frmTapdeck();
-  if (!window || !Object()) return {};
-  return window->Bindings().GetScriptProc(Object(), eventName);
+  TfrmTapdeck* window = windowOf(Object());
+  if (!window) return {};
+  return window->ScriptMembers().Bindings().GetScriptProc(Object(), eventName);
 }
 
 void TInvClavoObj::SetEventProc(const char* eventName, const std::string& proc) {
-  TfrmTapdeck* window = frmTapdeck();
-  if (!window || !Object()) return;
-  window->Bindings().FakeEvent(Object(), eventName, proc);
+  TfrmTapdeck* window = windowOf(Object());
+  if (!window) return;
+  window->ScriptMembers().Bindings().FakeEvent(Object(), eventName, proc);
 }
 
 TObject* TInvClavoObj::FindChildControl(std::string_view name) const {
@@ -228,7 +244,7 @@ void TInvClavoObj::DoParent(ThsInvokeKind kind, const std::string& name, const V
   if (kind == ikGet) {
     if (model::TWinControl* parent = control->Parent()) {
       result = wrap(parent);
-    } else if (TfrmTapdeck* window = frmTapdeck(); window && window->Keyboard() == control) {
+    } else if (TfrmTapdeck* window = ownerWindow(control); window && window->Keyboard() == control) {
       result = wrap(window);  // the keyboard sits on the runtime window
     } else {
       result = Variant(static_cast<com::IDispatch*>(nullptr));
@@ -291,12 +307,12 @@ void TInvClavo::RegisterMembers() {
   TInvClavoObj::RegisterMembers();
   auto window = [this]() -> TfrmTapdeck* { return dynamic_cast<TfrmTapdeck*>(Object()); };
   AddMethod("closepage", Handler([window](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
-              if (auto* w = window()) w->ClosePage();
+              if (auto* w = window()) w->ScriptMembers().ClosePage();
             }));
   AddMethod("getcontrol", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant& r) {
               const std::string name = GetStrArg(a, 0, n, "Syntax: Set ObjVar = Clavo.GetControl( ControlName )");
               auto* w = window();
-              TObject* found = w ? lookUp([&] { return w->GetControl(name); }) : nullptr;
+              TObject* found = w ? lookUp([&] { return w->ScriptMembers().GetControl(name); }) : nullptr;
               r = found ? wrap(found) : notFound();
             }));
   AddMethod("hide", Handler([window](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
@@ -304,8 +320,9 @@ void TInvClavo::RegisterMembers() {
             }));
   AddMethod("pagecontrolclose", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               const std::string name = GetStrArg(a, 0, n, "Syntax: Clavo.PageControlClose( PageControlName )");
-              if (auto* w = window()) lookUp([&] {
-                  w->PageControlClose(name);
+              if (auto* w = window())
+                lookUp([&] {
+                  w->ScriptMembers().PageControlClose(name);
                   return true;
                 });
             }));
@@ -319,7 +336,7 @@ void TInvClavo::RegisterMembers() {
               const std::string file = GetStrArg(a, 1, n, kSyntax);
               const std::string params = GetStrArg(a, 2, n, kSyntax);
               const std::string dir = GetStrArg(a, 3, n, kSyntax);
-              if (auto* w = window()) w->ShellExecute(op, file, params, dir);
+              if (auto* w = window()) w->ScriptMembers().ShellExecute(op, file, params, dir);
             }));
   AddMethod("show", Handler([window](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
               if (auto* w = window()) w->ShowKeyboard();
@@ -330,7 +347,7 @@ void TInvClavo::RegisterMembers() {
   pages.find = [window](const Variant& a, const std::string& n, const char* syntax) -> model::TqnKBPageControl* {
     const std::string name = GetStrArg(a, 0, n, syntax);
     auto* w = window();
-    return w ? dynamic_cast<model::TqnKBPageControl*>(w->GetControl(name)) : nullptr;
+    return w ? dynamic_cast<model::TqnKBPageControl*>(w->ScriptMembers().GetControl(name)) : nullptr;
   };
   pages.valueArg = 1;
   pages.answerWhenMissing = true;

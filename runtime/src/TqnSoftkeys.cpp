@@ -26,9 +26,9 @@ HRESULT failWith(HRESULT code, const std::string& message) {
 // Runs one member's work on the window; whatever escapes becomes the
 // member's error result with error information.
 template <class Work>
-HRESULT serve(Work&& work) {
+HRESULT serve(const WeakRef<TfrmTapdeck>& window, Work&& work) {
   try {
-    TfrmTapdeck* w = frmTapdeck();
+    TfrmTapdeck* w = window.get();
     if (!w) throw Exception("Tapdeck has no window");
     work(*w);
     com::SetErrorInfo(0, nullptr);
@@ -53,170 +53,176 @@ std::u16string widenFileName(const std::string& s) { return utf8ToUtf16(s); }
 uint8_t mapPosition(std::int32_t v) { return v >= kpUpperLeft && v <= kpMoveable ? uint8_t(v) : uint8_t(kpAnywhere); }
 
 // Left and Top follow a put only where the window may be anywhere.
-void putEdge(TfrmTapdeck& w, std::int32_t value, int current, void (TfrmTapdeck::*set)(int)) {
-  if (value == current || !IsFreePosition(w.Position())) return;
-  (w.*set)(value);
-  w.SetDragArmed(false);
+void putEdge(TapdeckSettings& settings, std::int32_t value, int current, void (TapdeckSettings::*set)(int)) {
+  if (value == current || !IsFreePosition(settings.Position())) return;
+  (settings.*set)(value);
+  settings.SetDragArmed(false);
 }
 
 }  // namespace
 
+TqnSoftkeys::TqnSoftkeys(TfrmTapdeck* window) : window_(window) {}
+
 HRESULT TqnSoftkeys::LoadKeyboard(const std::u16string& a1) {
-  return serve([&](TfrmTapdeck& w) { w.LoadForClient([&] { w.SetKeyboardFile(fileName(a1)); }); });
+  return serve(window_, [&](TfrmTapdeck& w) {
+    w.Keyboards().LoadForClient([&] { w.Keyboards().SetKeyboardFile(fileName(a1)); });
+  });
 }
 HRESULT TqnSoftkeys::get_ActivePageIndex(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.PageIndex(); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.Settings().PageIndex(); });
 }
 HRESULT TqnSoftkeys::put_ActivePageIndex(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) { w.SetPageIndex(a1); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.Settings().SetPageIndex(a1); });
 }
 HRESULT TqnSoftkeys::get_ActivePageName(std::u16string* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = widen(w.PageName()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = widen(w.Settings().PageName()); });
 }
 HRESULT TqnSoftkeys::put_ActivePageName(const std::u16string& a1) {
-  return serve([&](TfrmTapdeck& w) {
+  return serve(window_, [&](TfrmTapdeck& w) {
     std::string name = narrow(a1);
     std::replace(name.begin(), name.end(), ' ', '_');
-    w.SetPageName(name);
+    w.Settings().SetPageName(name);
   });
 }
 HRESULT TqnSoftkeys::ClosePage() {
-  return serve([&](TfrmTapdeck& w) { w.ClosePage(); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().ClosePage(); });
 }
 HRESULT TqnSoftkeys::get_Position(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = mapPosition(w.Position()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = mapPosition(w.Settings().Position()); });
 }
 HRESULT TqnSoftkeys::put_Position(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) {
+  return serve(window_, [&](TfrmTapdeck& w) {
     const uint8_t p = mapPosition(a1);
-    if (p != w.Position()) w.SetPosition(p);
+    if (p != w.Settings().Position()) w.Settings().SetPosition(p);
   });
 }
 HRESULT TqnSoftkeys::get_Left(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.Left(); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.Settings().Left(); });
 }
 HRESULT TqnSoftkeys::put_Left(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) { putEdge(w, a1, w.Left(), &TfrmTapdeck::SetLeft); });
+  return serve(window_,
+               [&](TfrmTapdeck& w) { putEdge(w.Settings(), a1, w.Settings().Left(), &TapdeckSettings::SetLeft); });
 }
 HRESULT TqnSoftkeys::get_Top(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.Top(); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.Settings().Top(); });
 }
 HRESULT TqnSoftkeys::put_Top(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) { putEdge(w, a1, w.Top(), &TfrmTapdeck::SetTop); });
+  return serve(window_,
+               [&](TfrmTapdeck& w) { putEdge(w.Settings(), a1, w.Settings().Top(), &TapdeckSettings::SetTop); });
 }
 HRESULT TqnSoftkeys::get_Width(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.bounds().width(); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.bounds().width(); });
 }
 HRESULT TqnSoftkeys::get_Height(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.bounds().height(); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.bounds().height(); });
 }
 HRESULT TqnSoftkeys::SetToTop() {
-  return serve([&](TfrmTapdeck& w) { w.SetToTop(); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.SetToTop(); });
 }
 HRESULT TqnSoftkeys::get_MenuOn(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = asLong(w.MenuOn()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = asLong(w.Settings().MenuOn()); });
 }
 HRESULT TqnSoftkeys::put_MenuOn(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) { w.SetMenuOn(a1 != 0); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.Settings().SetMenuOn(a1 != 0); });
 }
 HRESULT TqnSoftkeys::get_WinHandle(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = std::int32_t(uint32_t(w.WindowHandle())); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = std::int32_t(uint32_t(w.WindowHandle())); });
 }
 HRESULT TqnSoftkeys::Show() {
-  return serve([&](TfrmTapdeck& w) { w.ShowKeyboard(); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.ShowKeyboard(); });
 }
 HRESULT TqnSoftkeys::Hide() {
-  return serve([&](TfrmTapdeck& w) { w.HideKeyboard(); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.HideKeyboard(); });
 }
 HRESULT TqnSoftkeys::get_SoundOn(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = asLong(w.SoundOn()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = asLong(w.Settings().SoundOn()); });
 }
 HRESULT TqnSoftkeys::put_SoundOn(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) { w.SetSoundOn(a1 != 0); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.Settings().SetSoundOn(a1 != 0); });
 }
 HRESULT TqnSoftkeys::get_TrNumPad(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = asLong(w.TranslateNumPad()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = asLong(w.Settings().TranslateNumPad()); });
 }
 HRESULT TqnSoftkeys::put_TrNumPad(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) { w.SetTranslateNumPad(a1 != 0); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.Settings().SetTranslateNumPad(a1 != 0); });
 }
 HRESULT TqnSoftkeys::get_MoveMode(std::int32_t* Value) {
   // A stored mode other than 0 or 1 places like mmDrag, and is told so.
-  return serve([&](TfrmTapdeck& w) { *Value = w.MoveMode() == mmClick ? 1 : 0; });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.Settings().MoveMode() == mmClick ? 1 : 0; });
 }
 HRESULT TqnSoftkeys::put_MoveMode(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) { w.SetMoveMode(a1 == 1 ? mmClick : mmDrag); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.Settings().SetMoveMode(a1 == 1 ? mmClick : mmDrag); });
 }
 HRESULT TqnSoftkeys::get_Wait(std::uint32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.Wait(); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.Settings().Wait(); });
 }
 HRESULT TqnSoftkeys::put_Wait(std::uint32_t a1) {
-  return serve([&](TfrmTapdeck& w) { w.SetWait(a1); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.Settings().SetWait(a1); });
 }
 HRESULT TqnSoftkeys::get_Blend(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.Blend(); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.Settings().Blend(); });
 }
 HRESULT TqnSoftkeys::put_Blend(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) { w.SetBlend(a1); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.Settings().SetBlend(a1); });
 }
 HRESULT TqnSoftkeys::SetIndicator(std::int32_t a1, std::int32_t a2) {
-  return serve([&](TfrmTapdeck& w) {
+  return serve(window_, [&](TfrmTapdeck& w) {
     if (!w.Keyboard()) return;
     if (model::TqnKBIndState* state = w.Keyboard()->FindIndStateByNo(a1)) state->SetState(a2 != 0);
   });
 }
 HRESULT TqnSoftkeys::get_KeyboardAsBinary(std::string* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.GetKeyboardAsBinary(); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.Keyboards().GetKeyboardAsBinary(); });
 }
 HRESULT TqnSoftkeys::put_KeyboardAsBinary(const std::string& a1) {
-  return serve([&](TfrmTapdeck& w) {
-    w.LoadForClient([&] {
-      w.SetKeyboardAsBinary(a1);
-      w.SetKeyboardFile(std::string());
+  return serve(window_, [&](TfrmTapdeck& w) {
+    w.Keyboards().LoadForClient([&] {
+      w.Keyboards().SetKeyboardAsBinary(a1);
+      w.Keyboards().SetKeyboardFile(std::string());
     });
   });
 }
 HRESULT TqnSoftkeys::get_KeyboardAsText(std::u16string* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = widen(w.GetKeyboardAsText()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = widen(w.Keyboards().GetKeyboardAsText()); });
 }
 HRESULT TqnSoftkeys::put_KeyboardAsText(const std::u16string& a1) {
-  return serve([&](TfrmTapdeck& w) {
-    w.LoadForClient([&] {
-      w.SetKeyboardAsText(narrow(a1));
-      w.SetKeyboardFile(std::string());
+  return serve(window_, [&](TfrmTapdeck& w) {
+    w.Keyboards().LoadForClient([&] {
+      w.Keyboards().SetKeyboardAsText(narrow(a1));
+      w.Keyboards().SetKeyboardFile(std::string());
     });
   });
 }
 HRESULT TqnSoftkeys::get_KeyboardFile(std::u16string* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = widenFileName(w.KeyboardFile()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = widenFileName(w.Keyboards().KeyboardFile()); });
 }
 HRESULT TqnSoftkeys::put_KeyboardFile(const std::u16string& a1) { return LoadKeyboard(a1); }
 HRESULT TqnSoftkeys::get_PageCount(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.Keyboard() ? w.Keyboard()->PageCount() : 0; });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.Keyboard() ? w.Keyboard()->PageCount() : 0; });
 }
 HRESULT TqnSoftkeys::PageControlClose(const std::u16string& a1) {
-  return serve([&](TfrmTapdeck& w) { w.PageControlClose(narrow(a1)); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().PageControlClose(narrow(a1)); });
 }
 HRESULT TqnSoftkeys::get_PageControlPageCount(const std::u16string& a1, std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.PageControlPageCount(narrow(a1)); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.ScriptMembers().PageControlPageCount(narrow(a1)); });
 }
 HRESULT TqnSoftkeys::get_PageControlPageIndex(const std::u16string& a1, std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = w.GetPageControlPageIndex(narrow(a1)); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.ScriptMembers().GetPageControlPageIndex(narrow(a1)); });
 }
 HRESULT TqnSoftkeys::put_PageControlPageIndex(const std::u16string& a1, std::int32_t a2) {
-  return serve([&](TfrmTapdeck& w) { w.SetPageControlPageIndex(narrow(a1), a2); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().SetPageControlPageIndex(narrow(a1), a2); });
 }
 HRESULT TqnSoftkeys::get_PageControlPageName(const std::u16string& a1, std::u16string* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = widen(w.GetPageControlPageName(narrow(a1))); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = widen(w.ScriptMembers().GetPageControlPageName(narrow(a1))); });
 }
 HRESULT TqnSoftkeys::put_PageControlPageName(const std::u16string& a1, const std::u16string& a2) {
-  return serve([&](TfrmTapdeck& w) { w.SetPageControlPageName(narrow(a1), narrow(a2)); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().SetPageControlPageName(narrow(a1), narrow(a2)); });
 }
 HRESULT TqnSoftkeys::get_Visible(std::int32_t* Value) {
-  return serve([&](TfrmTapdeck& w) { *Value = asLong(w.IsVisible()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = asLong(w.IsVisible()); });
 }
 HRESULT TqnSoftkeys::put_Visible(std::int32_t a1) {
-  return serve([&](TfrmTapdeck& w) {
+  return serve(window_, [&](TfrmTapdeck& w) {
     if (a1 != 0)
       w.ShowKeyboard();
     else

@@ -160,11 +160,11 @@ TEST_F(LogonWindow, ValuesAfterThePlacementAreTakenAndTheOldLibraryPathKept) {
       "\"Blend\"=dword:00000080\r\n\"Wait\"=dword:00000064\r\n\"Sound\"=dword:00000001\r\n"
       "\"TranslateNumPad\"=dword:00000000\r\n\"OldGINA\"=\"/lib/security/old.so\"\r\n"));
   ASSERT_TRUE(execute());
-  EXPECT_EQ(window().Blend(), 128);
+  EXPECT_EQ(window().Settings().Blend(), 128);
   EXPECT_EQ(surface.alpha, 128);
-  EXPECT_EQ(window().Wait(), 100u);
-  EXPECT_TRUE(window().SoundOn());
-  EXPECT_FALSE(window().TranslateNumPad());
+  EXPECT_EQ(window().Settings().Wait(), 100u);
+  EXPECT_TRUE(window().Settings().SoundOn());
+  EXPECT_FALSE(window().Settings().TranslateNumPad());
   EXPECT_EQ(oldGina, "/lib/security/old.so");
 }
 
@@ -175,7 +175,7 @@ TEST_F(LogonWindow, AKeyboardFileNamedOutsideAsciiIsFound) {
   machineSettings(installed());
   ASSERT_TRUE(execute());
   EXPECT_NE(window().Keyboard()->FindComponentDeep("CloseKey"), nullptr);
-  EXPECT_EQ(window().KeyboardFile(), keyboardFile);
+  EXPECT_EQ(window().Keyboards().KeyboardFile(), keyboardFile);
 }
 
 TEST_F(LogonWindow, AMissingKeyboardFileShowsAnEmptyKeyboard) {
@@ -203,9 +203,9 @@ TEST_F(LogonWindow, HasNoTrayIconAndNeitherReadsNorWritesUserSettings) {
   machineSettings(installed());
   ASSERT_TRUE(execute());
   EXPECT_FALSE(tray.trayIcon);
-  EXPECT_EQ(window().Position(), runtime::kpLowerRight);
-  EXPECT_EQ(window().Blend(), 255);
-  window().SetBlend(77);
+  EXPECT_EQ(window().Settings().Position(), runtime::kpLowerRight);
+  EXPECT_EQ(window().Settings().Blend(), 255);
+  window().Settings().SetBlend(77);
   finish();
   EXPECT_EQ(settingsKey().readDword("Alpha"), 10u);
 }

@@ -98,7 +98,7 @@ class KeyboardScript : public TapdeckFixture {
     model::RegisterKeyboardClasses();
     vbscript::registerEngine();
     ASSERT_TRUE(start({}));
-    window().SetKeyboardAsText(kKeyboard);
+    window().Keyboards().SetKeyboardAsText(kKeyboard);
     kb = window().Keyboard();
     pages = dynamic_cast<model::TqnKBPageControl*>(kb->FindComponentDeep("Pages"));
     caption = dynamic_cast<model::TqnKBLabel*>(kb->FindComponentDeep("Cap1"));
@@ -132,14 +132,14 @@ TEST_F(KeyboardScript, KeyPressesPageChangesAndTheTimerRunTheScript) {
   // The second tick locks the pages and hides the window (a bare member).
   pages->SetActivePageName("Page1");
   ASSERT_TRUE(surface.isVisible());
-  window().KeyboardTimerTimer();
+  window().Timers().KeyboardTimerTimer();
   EXPECT_TRUE(surface.isVisible());
-  window().KeyboardTimerTimer();
+  window().Timers().KeyboardTimerTimer();
   EXPECT_FALSE(surface.isVisible());
   // The script turned the timer on while hidden: it runs and shows the
   // keyboard again.
   EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
-  window().KeyboardTimerTimer();
+  window().Timers().KeyboardTimerTimer();
   EXPECT_TRUE(surface.isVisible());
 
   // Now every page change is vetoed by the script.
@@ -202,31 +202,31 @@ TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
     timerRunBudget = c.tickBudget;
     makeWindow();
     ASSERT_TRUE(start({}));
-    window().SetKeyboardAsText(brokenTimerKeyboard(c.failure));
+    window().Keyboards().SetKeyboardAsText(brokenTimerKeyboard(c.failure));
     auto* cap = dynamic_cast<model::TqnKBLabel*>(window().Keyboard()->FindComponentDeep("Cap1"));
     ASSERT_NE(cap, nullptr);
     // The tick's own short budget, not the script host's, ends a loop. In
     // processor time, which a loaded machine does not stretch: within its
     // budget of wall time the tick cannot use more.
     const std::clock_t started = std::clock();
-    window().KeyboardTimerTimer();
+    window().Timers().KeyboardTimerTimer();
     EXPECT_LT(double(std::clock() - started) / CLOCKS_PER_SEC, 5.0);
     ASSERT_EQ(desktop.boxes.size(), 1u);
     EXPECT_NE(desktop.boxes[0].find(c.message), std::string::npos) << desktop.boxes[0];
-    EXPECT_TRUE(window().TimerProcedureHeld());
+    EXPECT_TRUE(window().Timers().TimerProcedureHeld());
     EXPECT_FALSE(surface.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
     // Ticks already queued, and a show, do not call it either.
     window().ShowKeyboard();
-    for (int i = 0; i < 5; ++i) window().KeyboardTimerTimer();
+    for (int i = 0; i < 5; ++i) window().Timers().KeyboardTimerTimer();
     EXPECT_EQ(cap->GetText(), "x");
     // The script host keeps its own budget for everything else.
     EXPECT_EQ(window().HsScript()->RunBudget(), runBudget);
 
     // Closed: the timer calls it again, and the same error shows once more.
-    window().MessageBoxClosed();
-    EXPECT_FALSE(window().TimerProcedureHeld());
+    window().ScriptErrors().MessageBoxClosed();
+    EXPECT_FALSE(window().Timers().TimerProcedureHeld());
     EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
-    window().KeyboardTimerTimer();
+    window().Timers().KeyboardTimerTimer();
     EXPECT_EQ(cap->GetText(), "xx");
     ASSERT_EQ(desktop.boxes.size(), 2u);
     EXPECT_EQ(desktop.boxes[1], desktop.boxes[0]);

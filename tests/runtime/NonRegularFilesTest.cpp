@@ -41,7 +41,7 @@ TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
        }},
       {"automation",
        [&] {
-         TqnSoftkeys object;
+         TqnSoftkeys object(&window());
          EXPECT_EQ(object.LoadKeyboard(ansiToUtf16(path)), com::E_UNEXPECTED);
          return utf16ToAnsi(com::testing::takeError().description);
        }},

@@ -8,6 +8,7 @@
 #include "WaveBuilder.h"
 #include "TapdeckFixture.h"
 #include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/keyboard/IndState.h"
 #include "clavo/model/keyboard/Indicator.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/PageControl.h"
@@ -120,7 +121,7 @@ TEST_F(ScriptClasses, ShellExecuteNeedsFourArgumentsAndAllowExecute) {
   const std::vector<Variant> four{Variant(u"open"), Variant(u"/bin/true"), Variant(u"a b"), Variant(u"")};
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute", four), com::S_OK);
   EXPECT_TRUE(desktop.started.empty());
-  window().SetAllowExecute(true);
+  window().Settings().SetAllowExecute(true);
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute", four), com::S_OK);
   ASSERT_EQ(desktop.started.size(), 1u);
   EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"a", "b"}));
@@ -144,7 +145,7 @@ TEST_F(ScriptClasses, NamesAndArgumentsFromScriptsLeaveForTheSystemInUtf8) {
   ASSERT_EQ(st::call(sound.get(), u"LoadFromFile", {Variant(utf8ToUtf16(wave.string()))}), com::S_OK);
   EXPECT_FALSE(kb->KeySound()->Data().empty());
 
-  window().SetAllowExecute(true);
+  window().Settings().SetAllowExecute(true);
   ASSERT_EQ(st::call(clavo.get(), u"ShellExecute",
                      {Variant(u"open"), Variant(u"caf\u00e9"), Variant(u"\u00e9t\u00e9 \"a \u00e9\""),
                       Variant(u"/tmp/d\u00e9j\u00e0")}),
@@ -186,6 +187,43 @@ TEST_F(ScriptClasses, EventNamePropertiesBindThroughTheWindow) {
   Variant r;
   EXPECT_EQ(st::getValue(rg.get(), u"ButtonDownEvent", r), com::DISP_E_UNKNOWNNAME);
   EXPECT_EQ(objectOf(st::get(rg.get(), u"parent")), kb);
+}
+
+// With two windows in the process, each object's event names bind in the
+// list of the window it belongs to, and each keyboard names its own window
+// as its parent, whichever window was made last.
+TEST_F(ScriptClasses, EventNamesAndParentReachTheWindowTheObjectBelongsTo) {
+  TfrmTapdeck other(services());
+  ASSERT_TRUE(other.FormCreate({}, true));
+  auto* otherKey = new model::TqnKBKey(other.Keyboard());
+  otherKey->SetParent(other.Keyboard());
+  auto* otherState = new model::TqnKBIndState();
+  otherState->SetIndNo(5);
+  other.Keyboard()->IndStates()->Add(otherState);
+
+  struct Case {
+    model::TObject* object;
+    const char16_t* property;
+    const char* event;
+    TfrmTapdeck* owner;
+    TfrmTapdeck* stranger;
+  };
+  const Case cases[] = {
+      {label, u"ButtonDownEvent", "OnButtonDown", &window(), &other},
+      {kb->FindIndStateByNo(2), u"StateChangedEvent", "OnStateChanged", &window(), &other},
+      {otherKey, u"KeyPressedEvent", "OnKeyPressed", &other, &window()},
+      {other.Keyboard(), u"ShowEvent", "OnShow", &other, &window()},
+      {otherState, u"StateChangingEvent", "OnStateChanging", &other, &window()},
+  };
+  for (const Case& c : cases) {
+    auto object = ObjectToDispatch(c.object);
+    ASSERT_EQ(st::put(object.get(), c.property, Variant(u"Proc")), com::S_OK) << c.event;
+    EXPECT_EQ(c.owner->ScriptMembers().Bindings().GetScriptProc(c.object, c.event), "Proc") << c.event;
+    EXPECT_EQ(c.stranger->ScriptMembers().Bindings().GetScriptProc(c.object, c.event), "") << c.event;
+    EXPECT_EQ(clavo::utf16ToAnsi(scripting::VarToText(st::get(object.get(), c.property))), "Proc") << c.event;
+  }
+  EXPECT_EQ(objectOf(st::get(ObjectToDispatch(other.Keyboard()).get(), u"Parent")), &other);
+  EXPECT_EQ(objectOf(st::get(keyboard.get(), u"Parent")), &window());
 }
 
 TEST_F(ScriptClasses, ParentTakesOnlyASurfaceOfTheSameKeyboardOutsideTheControl) {
@@ -231,7 +269,7 @@ TEST_F(ScriptClasses, GlobalPageMembersOfTheKeyboard) {
   ASSERT_EQ(st::put(keyboard.get(), u"GlobalPageName", Variant(u"digits")), com::S_OK);
   EXPECT_EQ(intOf(st::get(keyboard.get(), u"GlobalPageIndex")), 1);
   EXPECT_EQ(st::call(clavo.get(), u"ClosePage", {}), com::S_OK);
-  EXPECT_EQ(window().PageIndex(), 0);
+  EXPECT_EQ(window().Settings().PageIndex(), 0);
 }
 
 TEST_F(ScriptClasses, ShiftStateLatchesByTheLowEightBits) {
@@ -277,12 +315,12 @@ TEST_F(ScriptClasses, BindingsEndWithTheirObjectAndWithAReload) {
   label = nullptr;
   EXPECT_EQ(list->Fakers().size(), before - 1);
   // Bindings travel with the keyboard: written back, read again.
-  window().SetKeyboardAsText(files.SaveToTextString(*kb));
-  EXPECT_EQ(window().Bindings().GetScriptProc(kb, "OnTimer"), "Tick");
+  window().Keyboards().SetKeyboardAsText(files.SaveToTextString(*kb));
+  EXPECT_EQ(window().ScriptMembers().Bindings().GetScriptProc(kb, "OnTimer"), "Tick");
   // Reading a keyboard without them ends the keyboard's own bindings too.
-  window().SetKeyboardAsText(unbound);
+  window().Keyboards().SetKeyboardAsText(unbound);
   EXPECT_FALSE(static_cast<bool>(kb->OnTimer));
-  EXPECT_EQ(window().Bindings().GetScriptProc(kb, "OnTimer"), "");
+  EXPECT_EQ(window().ScriptMembers().Bindings().GetScriptProc(kb, "OnTimer"), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "TapdeckFixture.h"
 #include "TakeErrorInfo.h"
@@ -28,6 +29,7 @@ class Softkeys : public TapdeckFixture {
   void SetUp() override {
     TapdeckFixture::SetUp();
     ASSERT_TRUE(start({}));
+    object.emplace(&window());
   }
   // A keyboard of the given width with a global page control "Pages"
   // holding Page_1 and Page_2, in the text form.
@@ -48,55 +50,55 @@ class Softkeys : public TapdeckFixture {
   std::u16string wide(const std::string& s) { return ansiToUtf16(s); }
   int32_t width() {
     int32_t w = 0;
-    EXPECT_EQ(object.get_Width(&w), S_OK);
+    EXPECT_EQ(object->get_Width(&w), S_OK);
     return w;
   }
 
-  TqnSoftkeys object;
+  std::optional<TqnSoftkeys> object;
 };
 
 TEST_F(Softkeys, LoadKeyboardLoadsANameOnceUntilAStringLoadEmptiesIt) {
   const std::string file = (dir / "k.kbt").string();
   writeFileAtomic(file, keyboardText(120));
-  ASSERT_EQ(object.LoadKeyboard(wide(file)), S_OK);
+  ASSERT_EQ(object->LoadKeyboard(wide(file)), S_OK);
   EXPECT_EQ(width(), 120);
   writeFileAtomic(file, keyboardText(150));
-  ASSERT_EQ(object.put_KeyboardFile(wide(file)), S_OK);
+  ASSERT_EQ(object->put_KeyboardFile(wide(file)), S_OK);
   EXPECT_EQ(width(), 120);
   std::u16string name;
-  ASSERT_EQ(object.get_KeyboardFile(&name), S_OK);
+  ASSERT_EQ(object->get_KeyboardFile(&name), S_OK);
   EXPECT_EQ(name, wide(file));
 
-  ASSERT_EQ(object.put_KeyboardAsText(wide(keyboardText(90))), S_OK);
+  ASSERT_EQ(object->put_KeyboardAsText(wide(keyboardText(90))), S_OK);
   EXPECT_EQ(width(), 90);
-  ASSERT_EQ(object.get_KeyboardFile(&name), S_OK);
+  ASSERT_EQ(object->get_KeyboardFile(&name), S_OK);
   EXPECT_EQ(name, u"");
-  ASSERT_EQ(object.LoadKeyboard(wide(file)), S_OK);
+  ASSERT_EQ(object->LoadKeyboard(wide(file)), S_OK);
   EXPECT_EQ(width(), 150);
 }
 
 TEST_F(Softkeys, PageMembersReachTheGlobalAndNamedPageControls) {
-  ASSERT_EQ(object.put_KeyboardAsText(wide(keyboardText(100))), S_OK);
-  ASSERT_EQ(object.put_ActivePageName(u"Page 2"), S_OK);
+  ASSERT_EQ(object->put_KeyboardAsText(wide(keyboardText(100))), S_OK);
+  ASSERT_EQ(object->put_ActivePageName(u"Page 2"), S_OK);
   int32_t index = -5, count = 0;
   std::u16string name;
-  EXPECT_EQ(object.get_ActivePageIndex(&index), S_OK);
+  EXPECT_EQ(object->get_ActivePageIndex(&index), S_OK);
   EXPECT_EQ(index, 1);
-  EXPECT_EQ(object.get_ActivePageName(&name), S_OK);
+  EXPECT_EQ(object->get_ActivePageName(&name), S_OK);
   EXPECT_EQ(name, u"Page_2");
-  EXPECT_EQ(object.get_PageCount(&count), S_OK);
+  EXPECT_EQ(object->get_PageCount(&count), S_OK);
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(object.get_PageControlPageCount(u"pages", &count), S_OK);
+  EXPECT_EQ(object->get_PageControlPageCount(u"pages", &count), S_OK);
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(object.get_PageControlPageCount(u"nothing", &count), S_OK);
+  EXPECT_EQ(object->get_PageControlPageCount(u"nothing", &count), S_OK);
   EXPECT_EQ(count, -1);
-  EXPECT_EQ(object.put_PageControlPageIndex(u"Pages", 0), S_OK);
-  EXPECT_EQ(object.get_PageControlPageName(u"Pages", &name), S_OK);
+  EXPECT_EQ(object->put_PageControlPageIndex(u"Pages", 0), S_OK);
+  EXPECT_EQ(object->get_PageControlPageName(u"Pages", &name), S_OK);
   EXPECT_EQ(name, u"Page_1");
-  EXPECT_EQ(object.put_PageControlPageName(u"Pages", u"Page_2"), S_OK);
-  EXPECT_EQ(object.get_PageControlPageIndex(u"Pages", &index), S_OK);
+  EXPECT_EQ(object->put_PageControlPageName(u"Pages", u"Page_2"), S_OK);
+  EXPECT_EQ(object->get_PageControlPageIndex(u"Pages", &index), S_OK);
   EXPECT_EQ(index, 1);
-  EXPECT_EQ(object.get_PageControlPageName(u"nothing", &name), S_OK);
+  EXPECT_EQ(object->get_PageControlPageName(u"nothing", &name), S_OK);
   EXPECT_EQ(name, u"");
 }
 
@@ -104,64 +106,64 @@ TEST_F(Softkeys, PositionsOutOfRangeActAsAnywhereAndAnEqualPositionDoesNothing) 
   for (int32_t value : {7, -1}) {
     for (int32_t mode : {0, 1}) {
       SCOPED_TRACE(::testing::Message() << "value " << value << " mode " << mode);
-      ASSERT_EQ(object.put_Position(kpLowerRight), S_OK);
-      ASSERT_EQ(object.put_MoveMode(mode), S_OK);
-      window().SetDragArmed(false);
+      ASSERT_EQ(object->put_Position(kpLowerRight), S_OK);
+      ASSERT_EQ(object->put_MoveMode(mode), S_OK);
+      window().Placement().SetDragArmed(false);
       calls.clear();
-      ASSERT_EQ(object.put_Position(value), S_OK);
+      ASSERT_EQ(object->put_Position(value), S_OK);
       const auto overlays = [&] { return std::count(calls.begin(), calls.end(), "overlay"); };
-      EXPECT_EQ(window().DragArmed(), mode == 0);
+      EXPECT_EQ(window().Placement().DragArmed(), mode == 0);
       EXPECT_EQ(overlays(), mode == 1 ? 1 : 0);
       desktop.closeOverlay(std::nullopt);  // the user pressed Esc
       int32_t got = -9;
-      ASSERT_EQ(object.get_Position(&got), S_OK);
+      ASSERT_EQ(object->get_Position(&got), S_OK);
       EXPECT_EQ(got, 0);
       // Asked again for the place it has: no new drag, no overlay.
-      window().SetDragArmed(false);
-      ASSERT_EQ(object.put_Position(value), S_OK);
-      EXPECT_FALSE(window().DragArmed());
+      window().Placement().SetDragArmed(false);
+      ASSERT_EQ(object->put_Position(value), S_OK);
+      EXPECT_FALSE(window().Placement().DragArmed());
       EXPECT_EQ(overlays(), mode == 1 ? 1 : 0);
     }
   }
   // A stored position of 7 is told as 0.
-  window().SetPosition(uint8_t(7));
+  window().Settings().SetPosition(uint8_t(7));
   int32_t got = -9;
-  ASSERT_EQ(object.get_Position(&got), S_OK);
+  ASSERT_EQ(object->get_Position(&got), S_OK);
   EXPECT_EQ(got, 0);
 }
 
 TEST_F(Softkeys, LeftAndTopMoveTheWindowOnlyWhereItMayBeAnywhere) {
-  ASSERT_EQ(object.put_Position(kpLowerRight), S_OK);
+  ASSERT_EQ(object->put_Position(kpLowerRight), S_OK);
   const Rect before = surface.rect;
-  EXPECT_EQ(object.put_Left(10), S_OK);
-  EXPECT_EQ(object.put_Top(10), S_OK);
+  EXPECT_EQ(object->put_Left(10), S_OK);
+  EXPECT_EQ(object->put_Top(10), S_OK);
   EXPECT_EQ(surface.rect, before);
 
-  ASSERT_EQ(object.put_Position(kpMoveable), S_OK);
-  window().SetDragArmed(true);
-  EXPECT_EQ(object.put_Left(-500), S_OK);
-  EXPECT_EQ(object.put_Top(5000), S_OK);
+  ASSERT_EQ(object->put_Position(kpMoveable), S_OK);
+  window().Placement().SetDragArmed(true);
+  EXPECT_EQ(object->put_Left(-500), S_OK);
+  EXPECT_EQ(object->put_Top(5000), S_OK);
   int32_t left = 0, top = 0;
-  EXPECT_EQ(object.get_Left(&left), S_OK);
-  EXPECT_EQ(object.get_Top(&top), S_OK);
+  EXPECT_EQ(object->get_Left(&left), S_OK);
+  EXPECT_EQ(object->get_Top(&top), S_OK);
   // Not kept inside the desktop.
   EXPECT_EQ(left, -500);
   EXPECT_EQ(top, 5000);
-  EXPECT_FALSE(window().DragArmed());
+  EXPECT_FALSE(window().Placement().DragArmed());
 }
 
 TEST_F(Softkeys, FlagsAndModesAreMappedNotRefused) {
   int32_t v = -1;
-  EXPECT_EQ(object.put_Visible(0), S_OK);
-  EXPECT_EQ(object.get_Visible(&v), S_OK);
+  EXPECT_EQ(object->put_Visible(0), S_OK);
+  EXPECT_EQ(object->get_Visible(&v), S_OK);
   EXPECT_EQ(v, 0);
-  EXPECT_EQ(object.put_Visible(2), S_OK);
+  EXPECT_EQ(object->put_Visible(2), S_OK);
   EXPECT_TRUE(surface.visible);
-  EXPECT_EQ(object.get_Visible(&v), S_OK);
+  EXPECT_EQ(object->get_Visible(&v), S_OK);
   EXPECT_EQ(v, 1);
-  EXPECT_EQ(object.Hide(), S_OK);
+  EXPECT_EQ(object->Hide(), S_OK);
   EXPECT_FALSE(surface.visible);
-  EXPECT_EQ(object.Show(), S_OK);
+  EXPECT_EQ(object->Show(), S_OK);
   EXPECT_TRUE(surface.visible);
 
   struct Case {
@@ -179,28 +181,28 @@ TEST_F(Softkeys, FlagsAndModesAreMappedNotRefused) {
       {&TqnSoftkeys::put_Blend, &TqnSoftkeys::get_Blend, -56, 200},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ((object.*c.put)(c.in), S_OK);
-    ASSERT_EQ((object.*c.get)(&v), S_OK);
+    ASSERT_EQ(((*object).*c.put)(c.in), S_OK);
+    ASSERT_EQ(((*object).*c.get)(&v), S_OK);
     EXPECT_EQ(v, c.out) << c.in;
   }
   // A stored mode that is neither is answered as the drag it behaves as.
-  window().SetMoveMode(9);
-  ASSERT_EQ(object.get_MoveMode(&v), S_OK);
+  window().Settings().SetMoveMode(9);
+  ASSERT_EQ(object->get_MoveMode(&v), S_OK);
   EXPECT_EQ(v, 0);
 
   uint32_t wait = 1;
-  EXPECT_EQ(object.put_Wait(4294967295u), S_OK);
-  EXPECT_EQ(object.get_Wait(&wait), S_OK);
+  EXPECT_EQ(object->put_Wait(4294967295u), S_OK);
+  EXPECT_EQ(object->get_Wait(&wait), S_OK);
   EXPECT_EQ(wait, TfrmTapdeck::kMaxWait);
 }
 
 TEST_F(Softkeys, KeyboardAsBinaryPutBackReproducesTheKeyboard) {
-  ASSERT_EQ(object.put_KeyboardAsText(wide(keyboardText(133))), S_OK);
+  ASSERT_EQ(object->put_KeyboardAsText(wide(keyboardText(133))), S_OK);
   std::string first, second;
-  ASSERT_EQ(object.get_KeyboardAsBinary(&first), S_OK);
+  ASSERT_EQ(object->get_KeyboardAsBinary(&first), S_OK);
   ASSERT_EQ(first.substr(0, 4), "TPF0");
-  ASSERT_EQ(object.put_KeyboardAsBinary(first), S_OK);
-  ASSERT_EQ(object.get_KeyboardAsBinary(&second), S_OK);
+  ASSERT_EQ(object->put_KeyboardAsBinary(first), S_OK);
+  ASSERT_EQ(object->get_KeyboardAsBinary(&second), S_OK);
   EXPECT_EQ(second, first);
   EXPECT_EQ(width(), 133);
 }
@@ -213,18 +215,18 @@ TEST_F(Softkeys, SetIndicatorSetsAStateAndThePollPutsLockStatesBack) {
     states->Add(s);
   }
   keys.capsLock = false;
-  ASSERT_EQ(object.SetIndicator(-1, 1), S_OK);
+  ASSERT_EQ(object->SetIndicator(-1, 1), S_OK);
   EXPECT_TRUE(window().Keyboard()->FindIndStateByNo(-1)->State());
-  window().TimerTimer();
+  window().Timers().TimerTimer();
   EXPECT_FALSE(window().Keyboard()->FindIndStateByNo(-1)->State());
-  ASSERT_EQ(object.SetIndicator(0, 5), S_OK);
+  ASSERT_EQ(object->SetIndicator(0, 5), S_OK);
   EXPECT_TRUE(window().Keyboard()->FindIndStateByNo(0)->State());
-  EXPECT_EQ(object.SetIndicator(42, 1), S_OK);
+  EXPECT_EQ(object->SetIndicator(42, 1), S_OK);
 }
 
 TEST_F(Softkeys, AFailedLoadAnswersUnexpectedWithTheLoadersMessageAndKeepsTheKeyboard) {
   const std::string good = keyboardText(120);
-  ASSERT_EQ(object.put_KeyboardAsText(wide(good)), S_OK);
+  ASSERT_EQ(object->put_KeyboardAsText(wide(good)), S_OK);
   const std::string bad = (dir / "bad.kbt").string();
   writeFileAtomic(bad, "this is no keyboard");
 
@@ -233,17 +235,17 @@ TEST_F(Softkeys, AFailedLoadAnswersUnexpectedWithTheLoadersMessageAndKeepsTheKey
     std::function<com::HRESULT()> call;
     std::function<void()> direct;  // the same load without the object
   } cases[] = {
-      {"text", [&] { return object.put_KeyboardAsText(u"this is no keyboard"); },
+      {"text", [&] { return object->put_KeyboardAsText(u"this is no keyboard"); },
        [&] {
          model::TqnKBKeyboard kb(nullptr);
          files.LoadFromTextString(kb, "this is no keyboard");
        }},
-      {"binary", [&] { return object.put_KeyboardAsBinary(std::string("TPF0\xff\xff\xff", 7)); },
+      {"binary", [&] { return object->put_KeyboardAsBinary(std::string("TPF0\xff\xff\xff", 7)); },
        [&] {
          model::TqnKBKeyboard kb(nullptr);
          files.LoadFromBinaryString(kb, std::string("TPF0\xff\xff\xff", 7));
        }},
-      {"file", [&] { return object.LoadKeyboard(wide(bad)); },
+      {"file", [&] { return object->LoadKeyboard(wide(bad)); },
        [&] {
          model::TqnKBKeyboard kb(nullptr);
          files.LoadKeyboardFile(kb, bad);
@@ -265,14 +267,14 @@ TEST_F(Softkeys, AFailedLoadAnswersUnexpectedWithTheLoadersMessageAndKeepsTheKey
     EXPECT_EQ(e.description, wide(expected));
     EXPECT_EQ(width(), 120);
     std::u16string now;
-    ASSERT_EQ(object.get_KeyboardAsText(&now), S_OK);
+    ASSERT_EQ(object->get_KeyboardAsText(&now), S_OK);
     EXPECT_EQ(now, wide(good));
   }
   // The failed file load keeps its name: asked again, nothing is loaded.
   std::u16string name;
-  ASSERT_EQ(object.get_KeyboardFile(&name), S_OK);
+  ASSERT_EQ(object->get_KeyboardFile(&name), S_OK);
   EXPECT_EQ(name, wide(bad));
-  EXPECT_EQ(object.LoadKeyboard(wide(bad)), S_OK);
+  EXPECT_EQ(object->LoadKeyboard(wide(bad)), S_OK);
 }
 
 TEST_F(Softkeys, ALoadWhoseScriptLanguageHasNoEngineAnswersTheErrorAndShowsTheKeyboard) {
@@ -286,13 +288,13 @@ TEST_F(Softkeys, ALoadWhoseScriptLanguageHasNoEngineAnswersTheErrorAndShowsTheKe
     std::function<com::HRESULT()> call;
     std::u16string keyboardFile;  // the name kept after the load
   } cases[] = {
-      {"text", [&] { return object.put_KeyboardAsText(wide(text)); }, u""},
-      {"binary", [&] { return object.put_KeyboardAsBinary(model::ObjectTextToBinaryString(text)); }, u""},
-      {"file", [&] { return object.LoadKeyboard(wide(file)); }, wide(file)},
+      {"text", [&] { return object->put_KeyboardAsText(wide(text)); }, u""},
+      {"binary", [&] { return object->put_KeyboardAsBinary(model::ObjectTextToBinaryString(text)); }, u""},
+      {"file", [&] { return object->LoadKeyboard(wide(file)); }, wide(file)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(object.put_KeyboardAsText(wide(keyboardText(90))), S_OK);
+    ASSERT_EQ(object->put_KeyboardAsText(wide(keyboardText(90))), S_OK);
     EXPECT_EQ(c.call(), E_UNEXPECTED);
     const auto e = takeError();
     EXPECT_EQ(e.source, u"Clavo.qnSoftkeys");
@@ -301,8 +303,22 @@ TEST_F(Softkeys, ALoadWhoseScriptLanguageHasNoEngineAnswersTheErrorAndShowsTheKe
     EXPECT_EQ(width(), 140);
     EXPECT_TRUE(desktop.boxes.empty());
     std::u16string name;
-    ASSERT_EQ(object.get_KeyboardFile(&name), S_OK);
+    ASSERT_EQ(object->get_KeyboardFile(&name), S_OK);
     EXPECT_EQ(name, c.keyboardFile);
+  }
+}
+
+// An object made without a window, or outliving the one it was made for,
+// fails each call with error information instead of reaching a window.
+TEST_F(Softkeys, AnObjectWithoutItsWindowFailsItsCalls) {
+  TqnSoftkeys none(nullptr);
+  windowPtr.reset();
+  for (TqnSoftkeys* o : {&none, &*object}) {
+    int32_t v = 0;
+    EXPECT_EQ(o->get_Blend(&v), E_UNEXPECTED);
+    EXPECT_EQ(takeError().description, u"Tapdeck has no window");
+    EXPECT_EQ(o->Show(), E_UNEXPECTED);
+    EXPECT_EQ(takeError().description, u"Tapdeck has no window");
   }
 }
 

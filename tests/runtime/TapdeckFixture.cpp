@@ -36,6 +36,13 @@ void TapdeckFixture::TearDown() {
 TfrmTapdeck& TapdeckFixture::makeWindow() {
   windowPtr.reset();
   ports.reset();
+  windowPtr = std::make_unique<TfrmTapdeck>(services());
+  windowPtr->HsScript()->SetRunBudget(runBudget);
+  model::SetRuntimeKeyboardTimer(windowPtr.get());
+  return *windowPtr;
+}
+
+TapdeckServices TapdeckFixture::services() {
   TapdeckServices s;
   s.variant = variant;
   s.ports = ports.ports();
@@ -48,11 +55,7 @@ TfrmTapdeck& TapdeckFixture::makeWindow() {
   s.sendRepeat = [this](model::TqnKBKeyboard&, int count) { repeatsSent.push_back(count); };
   s.printError = [this](const std::string& message) { printed.push_back(message); };
   s.timerRunBudget = timerRunBudget;
-  windowPtr = std::make_unique<TfrmTapdeck>(std::move(s));
-  windowPtr->HsScript()->SetRunBudget(runBudget);
-  SetFrmTapdeck(windowPtr.get());
-  model::SetRuntimeKeyboardTimer(windowPtr.get());
-  return *windowPtr;
+  return s;
 }
 
 void TapdeckFixture::finish() {

@@ -28,6 +28,8 @@ class TapdeckFixture : public ::testing::Test {
 
   // A new window over the same fakes and registry (the next program start).
   TfrmTapdeck& makeWindow();
+  // What makeWindow builds a window with: the fakes above.
+  TapdeckServices services();
   bool start(const std::vector<std::string>& args, bool comStart = false) {
     return window().FormCreate(args, comStart);
   }

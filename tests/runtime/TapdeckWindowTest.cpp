@@ -32,10 +32,10 @@ TEST_F(TapdeckStart, WithoutArgumentsShowsAnEmptyKeyboardAtTheLowerRight) {
   EXPECT_EQ(surface.timerInterval[size_t(TapdeckTimer::Poll)], 50);
   EXPECT_FALSE(tray.showItem);
   EXPECT_TRUE(tray.hideItem);
-  EXPECT_EQ(window().SysTrayRClick(), stfMenu);
-  EXPECT_TRUE(window().MenuOn());
-  EXPECT_TRUE(window().TranslateNumPad());
-  EXPECT_EQ(window().Position(), kpLowerRight);
+  EXPECT_EQ(window().Settings().SysTrayRClick(), stfMenu);
+  EXPECT_TRUE(window().Settings().MenuOn());
+  EXPECT_TRUE(window().Settings().TranslateNumPad());
+  EXPECT_EQ(window().Settings().Position(), kpLowerRight);
 }
 
 TEST_F(TapdeckStart, AnAutomationStartHidesTheKeyboard) {
@@ -47,30 +47,30 @@ TEST_F(TapdeckStart, AnAutomationStartHidesTheKeyboard) {
 
 TEST_F(TapdeckStart, SettingsWrittenAtExitAreReadAtTheNextStart) {
   ASSERT_TRUE(start({"-p1", "-bl200", "-nm", "-w9000", "-exec", "-stlc2", "-ns"}));
-  EXPECT_TRUE(window().ExecuteAllowed());
-  EXPECT_EQ(window().Wait(), TfrmTapdeck::kMaxWait);
+  EXPECT_TRUE(window().Settings().ExecuteAllowed());
+  EXPECT_EQ(window().Settings().Wait(), TfrmTapdeck::kMaxWait);
   finish();
 
   makeWindow();
   ASSERT_TRUE(start({}));
-  EXPECT_EQ(window().Position(), kpUpperLeft);
+  EXPECT_EQ(window().Settings().Position(), kpUpperLeft);
   EXPECT_EQ(surface.rect.Left, 0);
   EXPECT_EQ(surface.rect.Top, 0);
-  EXPECT_EQ(window().Blend(), 200);
+  EXPECT_EQ(window().Settings().Blend(), 200);
   EXPECT_EQ(surface.alpha, 200);
-  EXPECT_FALSE(window().MenuOn());
-  EXPECT_EQ(window().Wait(), 5000u);
-  EXPECT_EQ(window().SysTrayLClick(), 2);
+  EXPECT_FALSE(window().Settings().MenuOn());
+  EXPECT_EQ(window().Settings().Wait(), 5000u);
+  EXPECT_EQ(window().Settings().SysTrayLClick(), 2);
   // "-exec" held for its own run only.
-  EXPECT_FALSE(window().ExecuteAllowed());
+  EXPECT_FALSE(window().Settings().ExecuteAllowed());
 }
 
 TEST_F(TapdeckStart, AStoredPositionOfSevenIsKeptAndNotDraggable) {
   ASSERT_EQ(settingsKey().setDword("Position", 7), RegResult::Success);
   ASSERT_TRUE(start({}));
-  EXPECT_EQ(window().Position(), 7);
-  window().FormMouseDown(window().Keyboard(), {1, 1});
-  EXPECT_FALSE(window().Dragging());
+  EXPECT_EQ(window().Settings().Position(), 7);
+  window().Placement().FormMouseDown(window().Keyboard(), {1, 1});
+  EXPECT_FALSE(window().Placement().Dragging());
   finish();
   EXPECT_EQ(settingsKey().readDword("Position"), 7u);
 }
@@ -86,9 +86,9 @@ TEST_F(TapdeckStart, ADamagedKeyboardFileIsReportedAndTheStartGoesOn) {
   EXPECT_EQ(desktop.boxes, printed);
   // The settings and the options still hold.
   EXPECT_TRUE(window().SettingsLoaded());
-  EXPECT_FALSE(window().MenuOn());
-  EXPECT_EQ(window().Position(), kpCenter);
-  EXPECT_EQ(window().Blend(), 100);
+  EXPECT_FALSE(window().Settings().MenuOn());
+  EXPECT_EQ(window().Settings().Position(), kpCenter);
+  EXPECT_EQ(window().Settings().Blend(), 100);
   EXPECT_TRUE(surface.visible);
   EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Poll)]);
 }
@@ -121,16 +121,16 @@ TEST_F(TapdeckStart, ClickToPlaceRunsOnlyWhenTheModeComesFirst) {
   makeWindow();
   ASSERT_TRUE(start({"-p0", "-mc"}));
   EXPECT_FALSE(called(calls, "overlay"));
-  EXPECT_FALSE(window().DragArmed());
-  EXPECT_EQ(window().Position(), kpAnywhere);
+  EXPECT_FALSE(window().Placement().DragArmed());
+  EXPECT_EQ(window().Settings().Position(), kpAnywhere);
 }
 
 TEST_F(TapdeckStart, LeftWithoutTopMovesToThatPlaceAsAnywhere) {
   ASSERT_TRUE(start({"-l100"}));
-  EXPECT_EQ(window().Position(), kpAnywhere);
+  EXPECT_EQ(window().Settings().Position(), kpAnywhere);
   EXPECT_EQ(surface.rect.Left, 100);
   EXPECT_EQ(surface.rect.Top, 0);
-  EXPECT_FALSE(window().DragArmed());
+  EXPECT_FALSE(window().Placement().DragArmed());
 }
 
 using TapdeckWindow = TapdeckFixture;
@@ -138,13 +138,13 @@ using TapdeckWindow = TapdeckFixture;
 TEST_F(TapdeckWindow, TheOverlayGivesTheActivationBackToTheTarget) {
   ASSERT_TRUE(start({}));
   desktop.foreground = 42;
-  window().TimerTimer();
+  window().Timers().TimerTimer();
   desktop.foreground = surface.ownHandle;  // never taken as the target
-  window().TimerTimer();
-  EXPECT_EQ(window().LastTargetWindow(), 42u);
+  window().Timers().TimerTimer();
+  EXPECT_EQ(window().Timers().LastTargetWindow(), 42u);
   desktop.foreground = 7;  // the overlay's own
-  window().SetMoveMode(mmClick);
-  window().SetPosition(uint8_t(kpAnywhere));
+  window().Settings().SetMoveMode(mmClick);
+  window().Settings().SetPosition(uint8_t(kpAnywhere));
   EXPECT_FALSE(called(calls, "activate 42"));
   desktop.closeOverlay(std::nullopt);
   EXPECT_TRUE(called(calls, "activate 42"));
@@ -154,13 +154,13 @@ TEST_F(TapdeckWindow, TheOverlayGivesTheActivationBackToTheTarget) {
 TEST_F(TapdeckWindow, ClickToPlaceReturnsAtOnceAndPlacesWhenTheOverlayCloses) {
   ASSERT_TRUE(start({"-p1"}));
   const Rect before = surface.rect;
-  window().SetMoveMode(mmClick);
-  window().SetPosition(uint8_t(kpAnywhere));
+  window().Settings().SetMoveMode(mmClick);
+  window().Settings().SetPosition(uint8_t(kpAnywhere));
   ASSERT_TRUE(desktop.overlayUp());
-  EXPECT_TRUE(window().OverlayUp());
+  EXPECT_TRUE(window().Placement().OverlayUp());
   // Asked again while it is up: no second overlay.
-  window().SetPosition(uint8_t(kpUpperLeft));
-  window().SetPosition(uint8_t(kpAnywhere));
+  window().Settings().SetPosition(uint8_t(kpUpperLeft));
+  window().Settings().SetPosition(uint8_t(kpAnywhere));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "overlay"), 1);
   // A key repeat started meanwhile waits for the overlay too.
   window().StartKeyRepeat();
@@ -171,12 +171,12 @@ TEST_F(TapdeckWindow, ClickToPlaceReturnsAtOnceAndPlacesWhenTheOverlayCloses) {
   } cases[] = {{std::nullopt, {before.Left, before.Top}}, {Point{300, 200}, {300, 200}}};
   for (const Case& c : cases) {
     if (!desktop.overlayUp()) {
-      window().SetPosition(uint8_t(kpUpperLeft));
-      window().SetPosition(uint8_t(kpAnywhere));
+      window().Settings().SetPosition(uint8_t(kpUpperLeft));
+      window().Settings().SetPosition(uint8_t(kpAnywhere));
     }
     ASSERT_TRUE(desktop.overlayUp());
     desktop.closeOverlay(c.released);
-    EXPECT_FALSE(window().OverlayUp());
+    EXPECT_FALSE(window().Placement().OverlayUp());
     EXPECT_EQ((Point{surface.rect.Left, surface.rect.Top}), c.at);
     EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Poll)]);
     EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
@@ -185,42 +185,42 @@ TEST_F(TapdeckWindow, ClickToPlaceReturnsAtOnceAndPlacesWhenTheOverlayCloses) {
 
 TEST_F(TapdeckWindow, AMoveableKeyboardAskedToMoveByClickStaysMoveable) {
   ASSERT_TRUE(start({}));
-  window().SetMoveMode(mmClick);
-  window().SetPosition(uint8_t(kpMoveable));
-  window().SetPosition(uint8_t(kpAnywhere));
+  window().Settings().SetMoveMode(mmClick);
+  window().Settings().SetPosition(uint8_t(kpMoveable));
+  window().Settings().SetPosition(uint8_t(kpAnywhere));
   EXPECT_TRUE(called(calls, "overlay"));
-  EXPECT_EQ(window().Position(), kpMoveable);
+  EXPECT_EQ(window().Settings().Position(), kpMoveable);
 }
 
 TEST_F(TapdeckWindow, DraggingStopsAtTheDesktopEdge) {
   ASSERT_TRUE(start({}));
-  window().SetPosition(uint8_t(kpMoveable));
+  window().Settings().SetPosition(uint8_t(kpMoveable));
   model::TqnKBKeyboard* kb = window().Keyboard();
-  window().FormMouseDown(kb, {10, 3});
-  ASSERT_TRUE(window().Dragging());
-  window().FormMouseMove(kb, {10 + 5000, 3 - 2000});
+  window().Placement().FormMouseDown(kb, {10, 3});
+  ASSERT_TRUE(window().Placement().Dragging());
+  window().Placement().FormMouseMove(kb, {10 + 5000, 3 - 2000});
   EXPECT_EQ(surface.rect.Left, 2560 - 262);
   EXPECT_EQ(surface.rect.Top, 0);
-  window().FormMouseUp(kb, {0, 0});
-  window().FormMouseMove(kb, {-400, 3});
+  window().Placement().FormMouseUp(kb, {0, 0});
+  window().Placement().FormMouseMove(kb, {-400, 3});
   EXPECT_EQ(surface.rect.Left, 2560 - 262);
 
   // Regions never start a drag.
   auto* region = new TqnKBRegion(kb);
   region->SetParent(kb);
-  window().FormMouseDown(region, {1, 1});
-  EXPECT_FALSE(window().Dragging());
+  window().Placement().FormMouseDown(region, {1, 1});
+  EXPECT_FALSE(window().Placement().Dragging());
 }
 
 TEST_F(TapdeckWindow, AnywhereWithDragArmsOneDrag) {
   ASSERT_TRUE(start({}));
-  window().SetPosition(uint8_t(kpAnywhere));
-  EXPECT_TRUE(window().DragArmed());
-  window().FormMouseDown(nullptr, {1, 1});
-  EXPECT_TRUE(window().Dragging());
-  window().FormMouseUp(nullptr, {1, 1});
-  window().FormMouseDown(nullptr, {1, 1});
-  EXPECT_FALSE(window().Dragging());
+  window().Settings().SetPosition(uint8_t(kpAnywhere));
+  EXPECT_TRUE(window().Placement().DragArmed());
+  window().Placement().FormMouseDown(nullptr, {1, 1});
+  EXPECT_TRUE(window().Placement().Dragging());
+  window().Placement().FormMouseUp(nullptr, {1, 1});
+  window().Placement().FormMouseDown(nullptr, {1, 1});
+  EXPECT_FALSE(window().Placement().Dragging());
 }
 
 TEST_F(TapdeckWindow, ARegionCutWindowMeetsTheWorkAreaWithItsVisiblePart) {
@@ -235,7 +235,7 @@ TEST_F(TapdeckWindow, ARegionCutWindowMeetsTheWorkAreaWithItsVisiblePart) {
   EXPECT_FALSE(surface.shape->contains({10, 10}));
   EXPECT_TRUE(surface.shape->contains({30, 10}));
   EXPECT_EQ(surface.rect, (Rect{-30, 0, 170, 100}));
-  window().SetPosition(uint8_t(kpLowerRight));
+  window().Settings().SetPosition(uint8_t(kpLowerRight));
   EXPECT_EQ(surface.rect, (Rect{1080, 900, 1280, 1000}));
 }
 
@@ -280,21 +280,21 @@ TEST_F(TapdeckWindow, NestedRegionsCutHolesAtTheirPlaceOnTheKeyboard) {
 
 TEST_F(TapdeckWindow, TrayClicksRunTheirFunctions) {
   ASSERT_TRUE(start({}));
-  window().SetSysTrayLClick(stfShow);
-  window().SetSysTrayDblClick(stfShow);
+  window().Settings().SetSysTrayLClick(stfShow);
+  window().Settings().SetSysTrayDblClick(stfShow);
   // A double click comes after its button-down: hidden, then shown again.
-  window().WMTrayIcon(TfrmTapdeck::TrayClick::Left);
+  window().Tray().WMTrayIcon(TrayClick::Left);
   EXPECT_FALSE(surface.visible);
-  window().WMTrayIcon(TfrmTapdeck::TrayClick::Double);
+  window().Tray().WMTrayIcon(TrayClick::Double);
   EXPECT_TRUE(surface.visible);
 
-  window().SetMenuOn(false);
-  window().WMTrayIcon(TfrmTapdeck::TrayClick::Right);
+  window().Settings().SetMenuOn(false);
+  window().Tray().WMTrayIcon(TrayClick::Right);
   EXPECT_FALSE(called(calls, "popup"));
-  window().SetMenuOn(true);
-  window().WMTrayIcon(TfrmTapdeck::TrayClick::Right);
+  window().Settings().SetMenuOn(true);
+  window().Tray().WMTrayIcon(TrayClick::Right);
   EXPECT_TRUE(called(calls, "popup"));
-  window().RunTrayFunc(stfClose);
+  window().Tray().RunTrayFunc(stfClose);
   EXPECT_TRUE(called(calls, "close"));
 }
 
@@ -323,9 +323,9 @@ TEST_F(TapdeckWindow, PublishesItsSettingsWithTheirTypes) {
   info.findProp("SysTrayLClick")->setOrd(w, stfShow);
   info.findProp("Blend")->setOrd(w, -56);
   info.findProp("Position")->setOrd(w, kpUpperLeft);
-  EXPECT_EQ(w.Wait(), TfrmTapdeck::kMaxWait);
-  EXPECT_TRUE(w.MenuOn());
-  EXPECT_EQ(w.SysTrayLClick(), stfShow);
+  EXPECT_EQ(w.Settings().Wait(), TfrmTapdeck::kMaxWait);
+  EXPECT_TRUE(w.Settings().MenuOn());
+  EXPECT_EQ(w.Settings().SysTrayLClick(), stfShow);
   EXPECT_EQ(surface.alpha, 200);
   EXPECT_EQ(surface.rect.Left, 0);
   EXPECT_EQ(info.findProp("Position")->getOrd(w), kpUpperLeft);
@@ -336,8 +336,8 @@ TEST_F(TapdeckWindow, PublishesItsSettingsWithTheirTypes) {
 TEST_F(TapdeckWindow, BlendMapsValuesToAnOpacity) {
   ASSERT_TRUE(start({}));
   for (auto [in, out] : {std::pair{-1, 255}, {-56, 200}, {300, 255}, {0, 0}, {128, 128}}) {
-    window().SetBlend(in);
-    EXPECT_EQ(window().Blend(), out) << in;
+    window().Settings().SetBlend(in);
+    EXPECT_EQ(window().Settings().Blend(), out) << in;
     EXPECT_EQ(surface.alpha, out) << in;
   }
 }
@@ -356,8 +356,8 @@ TEST_F(TapdeckWindow, PollingCopiesTheLockKeysIntoTheirStates) {
   window().Keyboard()->FindIndStateByNo(0)->SetState(true);
   keys.capsLock = true;
   keys.scrollLock = true;
-  window().TimerTimer();
-  window().TimerTimer();
+  window().Timers().TimerTimer();
+  window().Timers().TimerTimer();
   EXPECT_TRUE(caps->State());
   EXPECT_EQ(capsChanges, 1);
   EXPECT_FALSE(window().Keyboard()->FindIndStateByNo(-2)->State());
@@ -374,11 +374,11 @@ TEST_F(TapdeckWindow, KeyRepeatUsesTheTypematicSettingsAndTheClock) {
   EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
   EXPECT_EQ(surface.timerInterval[size_t(TapdeckTimer::KeyRepeat)], 10);
   clock.advance(std::chrono::milliseconds(200));
-  window().KeyTimerTimer();
+  window().Timers().KeyTimerTimer();
   clock.advance(std::chrono::milliseconds(50));
-  window().KeyTimerTimer();
+  window().Timers().KeyTimerTimer();
   clock.advance(std::chrono::milliseconds(100));
-  window().KeyTimerTimer();
+  window().Timers().KeyTimerTimer();
   EXPECT_EQ(repeatsSent, (std::vector<int>{1, 3}));
   window().StopKeyRepeat();
   EXPECT_FALSE(surface.timerEnabled[size_t(TapdeckTimer::KeyRepeat)]);
@@ -386,29 +386,29 @@ TEST_F(TapdeckWindow, KeyRepeatUsesTheTypematicSettingsAndTheClock) {
 
 TEST_F(TapdeckWindow, ScriptErrorsWhileABoxIsOpenGoIntoIt) {
   ASSERT_TRUE(start({}));
-  window().ReportScriptProblem("first");
-  window().ReportScriptProblem("second");
+  window().ScriptErrors().ReportScriptProblem("first");
+  window().ScriptErrors().ReportScriptProblem("second");
   ASSERT_EQ(desktop.boxes.size(), 1u);
   EXPECT_NE(desktop.boxes[0].find("first"), std::string::npos);
   EXPECT_NE(desktop.boxes[0].find("second"), std::string::npos);
-  window().MessageBoxClosed();
-  window().HsScriptScriptFunctionNotFound(nullptr, "Key1_Click");
+  window().ScriptErrors().MessageBoxClosed();
+  window().ScriptErrors().HsScriptScriptFunctionNotFound(nullptr, "Key1_Click");
   ASSERT_EQ(desktop.boxes.size(), 2u);
   EXPECT_EQ(desktop.boxes[1], "Script function not found: Key1_Click");
 }
 
 TEST_F(TapdeckWindow, RepeatedScriptErrorsAreCountedAndTheBoxStaysSmall) {
   ASSERT_TRUE(start({}));
-  for (int i = 0; i < 1000; ++i) window().ReportScriptProblem("Error 13:Type mismatch");
-  window().ReportScriptProblem("Script function not found: Key1_Click");
+  for (int i = 0; i < 1000; ++i) window().ScriptErrors().ReportScriptProblem("Error 13:Type mismatch");
+  window().ScriptErrors().ReportScriptProblem("Script function not found: Key1_Click");
   ASSERT_EQ(desktop.boxes.size(), 1u);
   EXPECT_EQ(desktop.boxes[0],
             "Error 13:Type mismatch\r\n(1000 times)\r\n\r\nScript function not found: Key1_Click");
 
   // Many different messages, long lines and many lines stay within bounds.
   for (int i = 0; i < 200; ++i)
-    window().ReportScriptProblem("Error " + std::to_string(i) + ":" + std::string(5000, 'w') + "\r\n" +
-                                 std::string(500, '\n'));
+    window().ScriptErrors().ReportScriptProblem("Error " + std::to_string(i) + ":" + std::string(5000, 'w') + "\r\n" +
+                                                std::string(500, '\n'));
   const std::string& text = desktop.boxes[0];
   size_t lines = 1, longest = 0, run = 0;
   for (char ch : text) {
@@ -418,8 +418,8 @@ TEST_F(TapdeckWindow, RepeatedScriptErrorsAreCountedAndTheBoxStaysSmall) {
   EXPECT_LE(lines, ScriptErrorBox::kMaxLines);
   EXPECT_LE(longest, ScriptErrorBox::kMaxLineLength);
   EXPECT_EQ(text.rfind("Error 13:Type mismatch\r\n(1000 times)\r\n", 0), 0u);
-  window().MessageBoxClosed();
-  window().ReportScriptProblem("again");
+  window().ScriptErrors().MessageBoxClosed();
+  window().ScriptErrors().ReportScriptProblem("again");
   ASSERT_EQ(desktop.boxes.size(), 2u);
   EXPECT_EQ(desktop.boxes[1], "again");
 }
@@ -435,10 +435,10 @@ TEST(ScriptErrorText, ShowsCodeDescriptionPlaceAndTheTrimmedLine) {
 
 TEST_F(TapdeckWindow, ProgramsStartOnlyWhenAllowedAndNeverThroughAShell) {
   ASSERT_TRUE(start({}));
-  window().ShellExecute("open", "/bin/echo", "a", "");
+  window().ScriptMembers().ShellExecute("open", "/bin/echo", "a", "");
   EXPECT_TRUE(desktop.started.empty());
-  window().SetAllowExecute(true);
-  window().ShellExecute("open", "/bin/echo", R"(-n "two words" ;rm $(x) |cat)", "/tmp");
+  window().Settings().SetAllowExecute(true);
+  window().ScriptMembers().ShellExecute("open", "/bin/echo", R"(-n "two words" ;rm $(x) |cat)", "/tmp");
   ASSERT_EQ(desktop.started.size(), 1u);
   EXPECT_EQ(desktop.started[0].file, "/bin/echo");
   EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"-n", "two words", ";rm", "$(x)", "|cat"}));
@@ -453,7 +453,7 @@ TEST_F(TapdeckWindow, AnUnknownScriptLanguageIsReportedOnceAndTheKeyboardStillSh
   source.KeyboardScript()->Add("Sub Hello");
   source.KeyboardScript()->Add("End Sub");
   const std::string text = files.SaveToTextString(source);
-  window().SetKeyboardAsText(text);
+  window().Keyboards().SetKeyboardAsText(text);
   ASSERT_EQ(desktop.boxes.size(), 1u);
   EXPECT_NE(desktop.boxes[0].find("NoSuchLanguage"), std::string::npos);
   EXPECT_EQ(surface.rect.width(), 300);
@@ -475,14 +475,14 @@ TEST_F(TapdeckWindow, PageMenuListsTheGlobalPages) {
     pc->AddPage(page);
   }
   kb->SetGlobalPageControl(pc);
-  window().BuildPageMenu();
+  window().Tray().BuildPageMenu();
   EXPECT_EQ(tray.pageMenu, (std::vector<std::string>{"Letters", "Digits"}));
-  window().SelectPageClick("Letters");
-  EXPECT_EQ(window().PageIndex(), 0);
-  EXPECT_EQ(window().PageControlPageCount("pages"), 2);
-  EXPECT_EQ(window().PageControlPageCount("nothing"), -1);
-  window().SetPageControlPageIndex("Pages", 1);
-  EXPECT_EQ(window().PageName(), "Digits");
+  window().Tray().SelectPageClick("Letters");
+  EXPECT_EQ(window().Settings().PageIndex(), 0);
+  EXPECT_EQ(window().ScriptMembers().PageControlPageCount("pages"), 2);
+  EXPECT_EQ(window().ScriptMembers().PageControlPageCount("nothing"), -1);
+  window().ScriptMembers().SetPageControlPageIndex("Pages", 1);
+  EXPECT_EQ(window().Settings().PageName(), "Digits");
 }
 
 TEST_F(TapdeckWindow, KeyboardFileLoadsOncePerName) {
@@ -491,14 +491,14 @@ TEST_F(TapdeckWindow, KeyboardFileLoadsOncePerName) {
   source.SetBounds(0, 0, 120, 40);
   const std::string file = (dir / "k.kbt").string();
   writeFileAtomic(file, files.SaveToTextString(source));
-  window().SetKeyboardFile(file);
-  EXPECT_EQ(window().KeyboardFile(), file);
+  window().Keyboards().SetKeyboardFile(file);
+  EXPECT_EQ(window().Keyboards().KeyboardFile(), file);
   EXPECT_EQ(surface.rect.width(), 120);
   surface.rect = Rect{0, 0, 10, 10};
-  window().SetKeyboardFile(file);
+  window().Keyboards().SetKeyboardFile(file);
   EXPECT_EQ(surface.rect.width(), 10);
-  window().SetKeyboardFile("");
-  EXPECT_EQ(window().KeyboardFile(), "");
+  window().Keyboards().SetKeyboardFile("");
+  EXPECT_EQ(window().Keyboards().KeyboardFile(), "");
   EXPECT_EQ(surface.rect.width(), 10);
 }
 

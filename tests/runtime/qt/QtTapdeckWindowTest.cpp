@@ -122,7 +122,7 @@ TEST_F(QtTapdeckWindowTest, PaintsTheKeyboardAndFeedsItThePointer) {
   EXPECT_EQ(downs, (std::vector<std::pair<int, int>>{{30, 20}}));
 
   // A moveable keyboard follows a drag of its background.
-  logic->SetPosition(uint8_t(kpMoveable));
+  logic->Settings().SetPosition(uint8_t(kpMoveable));
   const QPoint start = window.geometry().topLeft();
   press({30, 20}, QEvent::MouseButtonPress, Qt::LeftButton);
   press({10, 5}, QEvent::MouseMove, Qt::LeftButton);
@@ -167,8 +167,8 @@ TEST_F(QtTapdeckWindowTest, StartsWithKeyboardsStoredBeyondTheRule) {
 }
 
 TEST_F(QtTapdeckWindowTest, OneScriptMessageBoxAtATime) {
-  logic->ReportScriptProblem("Error 13:Type mismatch");
-  logic->ReportScriptProblem("Script function not found: Key1_Click");
+  logic->ScriptErrors().ReportScriptProblem("Error 13:Type mismatch");
+  logic->ScriptErrors().ReportScriptProblem("Script function not found: Key1_Click");
   std::vector<QMessageBox*> boxes;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w)) boxes.push_back(box);
@@ -177,7 +177,7 @@ TEST_F(QtTapdeckWindowTest, OneScriptMessageBoxAtATime) {
   EXPECT_TRUE(boxes[0]->text().contains("Key1_Click"));
   boxes[0]->done(QMessageBox::Ok);
   QCoreApplication::processEvents();
-  logic->ReportScriptProblem("again");
+  logic->ScriptErrors().ReportScriptProblem("again");
   int open = 0;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) ++open;
@@ -186,8 +186,8 @@ TEST_F(QtTapdeckWindowTest, OneScriptMessageBoxAtATime) {
 
 TEST_F(QtTapdeckWindowTest, TheScriptMessageBoxStaysOnTheScreen) {
   for (int i = 0; i < 40; ++i)
-    logic->ReportScriptProblem("Error " + std::to_string(i) + ":" + std::string(3000, 'w') + " " +
-                               std::string(300, '\n') + "x");
+    logic->ScriptErrors().ReportScriptProblem("Error " + std::to_string(i) + ":" + std::string(3000, 'w') + " " +
+                                              std::string(300, '\n') + "x");
   QMessageBox* box = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
@@ -217,7 +217,7 @@ TEST_F(QtTapdeckWindowTest, ShapeAndOpacity) {
   EXPECT_TRUE(window.mask().contains(QPoint(25, 3)));
   window.setShape(nullptr);
   EXPECT_TRUE(window.mask().isEmpty());
-  logic->SetBlend(-56);
+  logic->Settings().SetBlend(-56);
   EXPECT_NEAR(window.windowOpacity(), 200 / 255.0, 0.01);
 }
 
@@ -254,7 +254,7 @@ TEST_F(QtTapdeckWindowTest, TrayMenuFollowsVisibilityAndPages) {
 
   // The "Upper left" item places the window.
   menu.actions()[0]->menu()->actions()[0]->trigger();
-  EXPECT_EQ(logic->Position(), kpUpperLeft);
+  EXPECT_EQ(logic->Settings().Position(), kpUpperLeft);
   EXPECT_EQ(window.geometry().topLeft(), QPoint(0, 0));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Every setting of the runtime window, declared once. The settings
-// interface (SettingsTarget), the window's accessors and published
-// properties, the command line's options, the start's defaults and the
-// load and save of the user settings are all made from this table.
+// interface (SettingsTarget), its accessors (TapdeckSettings), the window's
+// published properties, the command line's options, the start's defaults
+// and the load and save of the user settings are all made from this table.
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -16,8 +16,8 @@ namespace clavo::runtime {
 //             name and the command line's option
 //  Type       the value's type
 //  Default    what the window starts with (NoDefault: left as it is)
-//  Access     Field: a value the window only stores; Own: the window has
-//             its own getter and setter
+//  Access     Field: a value the settings only store; Own: TapdeckSettings
+//             has its own getter and setter
 //  Published  the property type scripts see (Unpublished: none)
 //  Value      the registry value under kSettingsKey (nullptr: not stored)
 //  StoredAs   how the registry value is read (StoredAs below)

@@ -1,8 +1,8 @@
 #pragma once
 // What the user settings and the command-line options act on: the runtime
 // window's settings (made from the settings table) with the setters that
-// have side effects (placement, opacity). The window implements it; tests
-// use a recording fake.
+// have side effects (placement, opacity). The window's settings
+// (TapdeckSettings) implement it; tests use a recording fake.
 #include <cstdint>
 #include <string>
 

@@ -4,7 +4,6 @@
 // the timers, the pointer, the command line and the user settings. The
 // desktop window itself sits behind the window ports, so everything here runs
 // without a display. Scripts reach this object as the named item "Clavo".
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,20 +20,21 @@
 #include "clavo/platform/Registry.h"
 #include "clavo/runtime/CommandLine.h"
 #include "clavo/runtime/EventNameBindings.h"
-#include "clavo/runtime/KeyRepeatSchedule.h"
 #include "clavo/runtime/KeyboardFilesPort.h"
 #include "clavo/runtime/RuntimeTypes.h"
-#include "clavo/runtime/ScriptErrorBox.h"
 #include "clavo/runtime/Screens.h"
 #include "clavo/runtime/SettingsTarget.h"
+#include "clavo/runtime/TapdeckKeyboards.h"
+#include "clavo/runtime/TapdeckPlacement.h"
+#include "clavo/runtime/TapdeckScriptErrors.h"
+#include "clavo/runtime/TapdeckScriptMembers.h"
+#include "clavo/runtime/TapdeckSettings.h"
+#include "clavo/runtime/TapdeckTimers.h"
+#include "clavo/runtime/TapdeckTray.h"
 #include "clavo/runtime/UserSettings.h"
 #include "clavo/runtime/WindowPorts.h"
 #include "clavo/scripting/ScriptHost.h"
 
-namespace clavo::runtime {
-
-class ScriptEventBindings;
-}  // namespace clavo::runtime
 namespace clavo::scripting {
 class TEventFakerList;
 }
@@ -74,8 +74,7 @@ struct TapdeckServices {
 class TfrmTapdeck : public model::TComponent,
                     public model::KeyboardHost,
                     public model::KeyboardTimer,
-                    public model::ControlHost,
-                    public SettingsTarget {
+                    public model::ControlHost {
   CLAVO_CLASS()
  public:
   static constexpr const char* kCaption = "Tapdeck 3.0";
@@ -103,58 +102,41 @@ class TfrmTapdeck : public model::TComponent,
   // Writes the settings now (when they were read), as the destruction step
   // does; for an end that skips it. A failure goes to printError.
   void SaveSettingsNow();
-
-  bool Initialized() const { return initialized_; }
   bool SettingsLoaded() const { return settingsLoaded_; }
+  // Writes the settings as they change; null until they were read.
+  SettingsSaver* Saver() { return saver_ ? &*saver_ : nullptr; }
+
+  // The keyboard, made by the creation step (null before).
   model::TqnKBKeyboard* Keyboard() const { return keyboard_; }
   scripting::THsScript* HsScript() const { return hsScript_; }
-  EventNameBindings& Bindings();
 
-  // --- settings (SettingsTarget, made from the settings table). Blend:
-  // above 255 is opaque, other values count modulo 256. Position: places
-  // the window, and may arm a drag or run the click-to-place overlay. Wait:
-  // kept to 0..5000 ms, as a longer pause would freeze the window.
-  // AllowExecute: the value to store; ExecuteAllowed: the one in force ---
-#define CLAVO_TAPDECK_ACCESSORS(Name, Type, Default, Access, ...) CLAVO_TAPDECK_##Access##_ACCESSORS(Name, Type)
-#define CLAVO_TAPDECK_Field_ACCESSORS(Name, Type)            \
-  Type Name() const override { return fields_.Name; }        \
-  void Set##Name(SettingArg<Type> value) override { fields_.Name = value; }
-#define CLAVO_TAPDECK_Own_ACCESSORS(Name, Type) \
-  Type Name() const override;                   \
-  void Set##Name(SettingArg<Type> value) override;
-  CLAVO_TAPDECK_SETTINGS(CLAVO_TAPDECK_ACCESSORS)
-#undef CLAVO_TAPDECK_ACCESSORS
-#undef CLAVO_TAPDECK_Field_ACCESSORS
-#undef CLAVO_TAPDECK_Own_ACCESSORS
-  void SetPosition(model::TClavoPos position) override { SetPosition(uint8_t(position)); }
-  void SetAllowExecuteForThisRun(bool value) override { allowExecute_ = value; }
-  bool ExecuteAllowed() const { return allowExecute_; }
-  bool DragArmed() const { return dragArmed_; }
-  void SetDragArmed(bool value) override { dragArmed_ = value; }
-  bool Dragging() const { return dragging_; }
-  const std::string& KeyboardFile() const { return keyboardFile_; }
+  // The window's parts, one concern each; they act on the window through
+  // its members here.
+  TapdeckSettings& Settings() { return settings_; }
+  const TapdeckSettings& Settings() const { return settings_; }
+  TapdeckPlacement& Placement() { return placement_; }
+  TapdeckTimers& Timers() { return timers_; }
+  TapdeckKeyboards& Keyboards() { return keyboards_; }
+  TapdeckScriptMembers& ScriptMembers() { return scriptMembers_; }
+  TapdeckTray& Tray() { return tray_; }
+  TapdeckScriptErrors& ScriptErrors() { return scriptErrors_; }
 
   // --- keyboard host services (KeyboardHost, ControlHost) ---
   void Repaint() override;
-  void UpdateWindowRegion() override;
-  void StartKeyRepeat() override;
-  void StopKeyRepeat() override;
+  void UpdateWindowRegion() override { placement_.UpdateWindowRegion(); }
+  void StartKeyRepeat() override { timers_.StartKeyRepeat(); }
+  void StopKeyRepeat() override { timers_.StopKeyRepeat(); }
   void KeyboardLoaded() override;
   void Close() override;
   model::EventBindingHost* EventBindings() override;
   void invalidate(const Rect& rootRect) override;
+  void SetPosition(model::TClavoPos position) override { settings_.SetPosition(uint8_t(position)); }
+  uint32_t Wait() const override { return settings_.Wait(); }
+  bool TranslateNumPad() const override { return settings_.TranslateNumPad(); }
 
-  // --- keyboards ---
-  void SetKeyboardFile(const std::string& name);
-  void LoadKeyboardFile(const std::string& fileName);
-  std::string GetKeyboardAsBinary();
-  std::string GetKeyboardAsText();
-  void SetKeyboardAsBinary(const std::string& bytes);
-  void SetKeyboardAsText(const std::string& text);
-  // Runs `load` (one of the loads above) for an automation client: a
-  // script language without an engine is then the load's error, raised
-  // once the keyboard is in place, instead of the user's error box.
-  void LoadForClient(const std::function<void()>& load);
+  // model::KeyboardTimer: the keyboard has stored the new setting.
+  void SetEnabled(bool) override { timers_.UpdateKeyboardTimer(); }
+  void SetInterval(int) override { timers_.UpdateKeyboardTimer(); }
 
   // --- window ---
   void ShowKeyboard();
@@ -164,121 +146,21 @@ class TfrmTapdeck : public model::TComponent,
   // The desktop window's own handle.
   uintptr_t WindowHandle() const { return s_.ports.surface->handle(); }
   Rect bounds() const;
-  Rect GetVisibleRect() const;
-  void PlaceAtPosition(const std::optional<Rect>& workArea = std::nullopt);
-  Rect ClampToDesktop(int x, int y) const;
-  void MoveTo(int x, int y);
-  // The click-to-place overlay closed: at the released point, or nothing
-  // (Esc). The timers go on.
-  void PlacementChosen(std::optional<Point> p);
-  bool OverlayUp() const { return overlayUp_; }
-  void BuildPageMenu();
-
-  // --- timers (the window calls these on each tick) ---
-  void TimerTimer();
-  void KeyTimerTimer();
-  void KeyboardTimerTimer();
-  // The keyboard's timer settings changed.
-  void UpdateKeyboardTimer();
-  // model::KeyboardTimer: the keyboard has stored the new setting.
-  void SetEnabled(bool) override { UpdateKeyboardTimer(); }
-  void SetInterval(int) override { UpdateKeyboardTimer(); }
-  // The last active window that was not this one: where keys go.
-  uintptr_t LastTargetWindow() const { return lastTargetWindow_; }
-
-  // --- pointer: Sender is the control under the pointer (captured while a
-  // button is down), points in window coordinates ---
-  void FormMouseDown(model::TControl* sender, Point windowPoint);
-  void FormMouseMove(model::TControl* sender, Point windowPoint);
-  void FormMouseUp(model::TControl* sender, Point windowPoint);
-
-  // --- tray ---
-  enum class TrayClick { Left, Double, Right };
-  void WMTrayIcon(TrayClick click);
-  void RunTrayFunc(uint8_t func);
-  void SelectPageClick(const std::string& pageName);
-
-  // --- page members for scripts and automation ---
-  void ClosePage();
-  model::TControl* GetControl(const std::string& name) const;
-  void PageControlClose(const std::string& name);
-  int PageControlPageCount(const std::string& name) const;
-  int GetPageControlPageIndex(const std::string& name) const;
-  void SetPageControlPageIndex(const std::string& name, int index);
-  std::string GetPageControlPageName(const std::string& name) const;
-  void SetPageControlPageName(const std::string& name, const std::string& pageName);
-
-  // Starts a program for a script when AllowExecute is on. Parameters are
-  // split like a command line into separate arguments; nothing goes
-  // through a shell. Not allowed does nothing; a program or document that
-  // cannot be started raises an Exception, which the script sees as an
-  // error.
-  void ShellExecute(const std::string& operation, const std::string& fileName, const std::string& parameters,
-                    const std::string& directory);
-
-  // --- script errors: one box at a time (ScriptErrorBox). An error of the
-  // keyboard timer's procedure holds the timer until the box is closed ---
-  void HsScriptError(model::TObject* sender);
-  void HsScriptScriptFunctionNotFound(model::TObject* sender, const std::string& functionName);
-  void ReportScriptProblem(const std::string& text);
-  void MessageBoxClosed();
-  bool TimerProcedureHeld() const { return timerProcedureHeld_; }
 
  private:
-  void setTimer(TapdeckTimer t, bool enabled);
-  void runOverlay();
-  void LoadStartKeyboard(const std::string& fileName);
-
   TapdeckServices s_;
-  bool initialized_ = false;
   bool settingsLoaded_ = false;
-  // Writes the settings as they change; there once they were read.
   std::optional<SettingsSaver> saver_;
   model::TqnKBKeyboard* keyboard_ = nullptr;  // owned as a component
   scripting::THsScript* hsScript_ = nullptr;  // owned as a component
   scripting::TEventFakerList* fakers_ = nullptr;  // owned as a component
-  std::unique_ptr<ScriptEventBindings> scriptBindings_;
-  // The settings the window only stores; zero until the start gives them
-  // their defaults.
-  struct StoredFields {
-#define CLAVO_TAPDECK_FIELD(Name, Type, Default, Access, ...) CLAVO_TAPDECK_##Access##_FIELD(Name, Type)
-#define CLAVO_TAPDECK_Field_FIELD(Name, Type) Type Name{};
-#define CLAVO_TAPDECK_Own_FIELD(Name, Type)
-    CLAVO_TAPDECK_SETTINGS(CLAVO_TAPDECK_FIELD)
-#undef CLAVO_TAPDECK_FIELD
-#undef CLAVO_TAPDECK_Field_FIELD
-#undef CLAVO_TAPDECK_Own_FIELD
-  } fields_;
-  uint8_t position_ = kpAnywhere;
-  uint32_t wait_ = 0;
-  std::string keyboardFile_;
-  bool dragArmed_ = false;
-  bool allowExecute_ = false;
-  bool storedAllowExecute_ = false;
-  Point dragOrigin_;
-  bool dragging_ = false;
-  uint8_t alpha_ = 255;
-  // The shape set by the last region update (window coordinates).
-  std::optional<Region> shape_;
-  KeyRepeatSchedule repeat_;
-  std::array<bool, 3> timerEnabled_{};
-  bool overlayUp_ = false;
-  std::array<int, 3> timerInterval_{kPollInterval, kKeyRepeatInterval, 0};
-  ScriptErrorBox errorBox_;
-  bool inTimerTick_ = false;
-  // While a client's load runs: the script problem it is to be told.
-  std::optional<std::string>* clientLoadProblem_ = nullptr;
-  bool timerProcedureHeld_ = false;
-  uintptr_t lastTargetWindow_ = 0;
+  TapdeckSettings settings_{*this, s_};
+  TapdeckPlacement placement_{*this, s_};
+  TapdeckTimers timers_{*this, s_};
+  TapdeckKeyboards keyboards_{*this, s_};
+  TapdeckScriptMembers scriptMembers_{*this, s_};
+  TapdeckTray tray_{*this, s_};
+  TapdeckScriptErrors scriptErrors_{*this, s_};
 };
-
-// The program's one runtime window (null before it exists); scripts' event
-// names and the automation object reach the window through it.
-TfrmTapdeck* frmTapdeck();
-void SetFrmTapdeck(TfrmTapdeck* window);
-
-// The text of the script error box: "Error <code>:<description>", the line
-// and column, and the trimmed script line in parentheses.
-std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine);
 
 }  // namespace clavo::runtime

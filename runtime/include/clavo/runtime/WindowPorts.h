@@ -63,8 +63,8 @@ class DesktopPort {
   virtual ~DesktopPort() = default;
 
   // A message box with an OK button that does not block; the window calls
-  // TfrmTapdeck::MessageBoxClosed when the user closes it. While one is open
-  // the window replaces its text instead.
+  // TapdeckScriptErrors::MessageBoxClosed when the user closes it. While one is
+  // open the window replaces its text instead.
   virtual void openMessageBox(const std::string& text) = 0;
   virtual void setMessageBoxText(const std::string& text) = 0;
 

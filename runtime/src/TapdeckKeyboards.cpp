@@ -1,0 +1,61 @@
+#include "clavo/runtime/TapdeckKeyboards.h"
+
+#include "clavo/platform/Error.h"
+#include "clavo/runtime/TfrmTapdeck.h"
+
+namespace clavo::runtime {
+
+TapdeckKeyboards::TapdeckKeyboards(TfrmTapdeck& window, const TapdeckServices& services)
+    : window_(window), s_(services) {}
+
+void TapdeckKeyboards::SetKeyboardFile(const std::string& name) {
+  if (name == keyboardFile_ || !window_.Keyboard()) return;
+  keyboardFile_ = name;
+  LoadKeyboardFile(keyboardFile_);
+}
+
+void TapdeckKeyboards::LoadKeyboardFile(const std::string& fileName) {
+  if (s_.files && window_.Keyboard()) s_.files->LoadKeyboardFile(*window_.Keyboard(), fileName);
+}
+
+std::string TapdeckKeyboards::GetKeyboardAsBinary() {
+  return s_.files && window_.Keyboard() ? s_.files->SaveToBinaryString(*window_.Keyboard()) : std::string();
+}
+std::string TapdeckKeyboards::GetKeyboardAsText() {
+  return s_.files && window_.Keyboard() ? s_.files->SaveToTextString(*window_.Keyboard()) : std::string();
+}
+void TapdeckKeyboards::SetKeyboardAsBinary(const std::string& bytes) {
+  if (s_.files && window_.Keyboard()) s_.files->LoadFromBinaryString(*window_.Keyboard(), bytes);
+}
+void TapdeckKeyboards::SetKeyboardAsText(const std::string& text) {
+  if (s_.files && window_.Keyboard()) s_.files->LoadFromTextString(*window_.Keyboard(), text);
+}
+
+void TapdeckKeyboards::LoadForClient(const std::function<void()>& load) {
+  std::optional<std::string> problem;
+  struct Scope {
+    std::optional<std::string>*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{clientLoadProblem_ = &problem};
+  load();
+  if (problem) throw Exception(*problem);
+}
+
+bool TapdeckKeyboards::KeepForClient(std::optional<std::string>& problem) {
+  if (!clientLoadProblem_) return false;
+  *clientLoadProblem_ = std::move(problem);
+  return true;
+}
+
+void TapdeckKeyboards::LoadStartKeyboard(const std::string& fileName) {
+  try {
+    LoadKeyboardFile(fileName);
+  } catch (const std::exception& e) {
+    // The start goes on with an empty keyboard and the user's settings;
+    // the reason shows in the error box and on standard error.
+    if (s_.printError) s_.printError(e.what());
+    window_.ScriptErrors().ReportScriptProblem(e.what());
+  }
+}
+
+}  // namespace clavo::runtime
