@@ -72,7 +72,7 @@ void BM_OpenAndPaint500Keys(benchmark::State& state) {
   Fixture& f = fixture();
   const std::string path = f.writeGenerated("large.clavo", 500, 10);
   for (auto _ : state) {
-    KeyboardWindow* w = f.main->OpenKeyboardFile(path);
+    KeyboardWindow* w = f.main->Documents().OpenKeyboardFile(path);
     w->View().repaint();
     state.PauseTiming();
     w->close();
@@ -85,7 +85,7 @@ BENCHMARK(BM_OpenAndPaint500Keys)->Unit(benchmark::kMillisecond);
 void BM_Drag100KeysOneGridStep(benchmark::State& state) {
   Fixture& f = fixture();
   const std::string path = f.writeGenerated("hundred.clavo", 100, 1);
-  KeyboardWindow* w = f.main->OpenKeyboardFile(path);
+  KeyboardWindow* w = f.main->Documents().OpenKeyboardFile(path);
   w->Document().GetKeyboard()->SetSnapToGrid(true);
   // The hundred keys alone are selected.
   w->Document().Selection().Clear();
@@ -119,8 +119,8 @@ BENCHMARK(BM_Drag100KeysOneGridStep)->Unit(benchmark::kMillisecond);
 void BM_SelectEachOf500KeysWithInspector(benchmark::State& state) {
   Fixture& f = fixture();
   const std::string path = f.writeGenerated("select.clavo", 500, 1);
-  KeyboardWindow* w = f.main->OpenKeyboardFile(path);
-  InspectorWindow* inspector = f.main->GetPropEditor();
+  KeyboardWindow* w = f.main->Documents().OpenKeyboardFile(path);
+  InspectorWindow* inspector = f.main->Windows().GetPropEditor();
   std::vector<model::TControl*> keys;
   for (model::TControl* c : w->Document().AllObjects())
     if (dynamic_cast<model::TqnKBControl*>(c)) keys.push_back(c);
@@ -210,7 +210,7 @@ void keysStage(benchmark::State& state, KeysStage stage) {
   f.ui.clipboard = copiedKeys(count);
   for (auto _ : state) {
     state.PauseTiming();
-    KeyboardWindow* w = f.main->NewKeyboard();
+    KeyboardWindow* w = f.main->Documents().NewKeyboard();
     KeyboardDocument& doc = w->Document();
     doc.Selection().Select(doc.GetKeyboard());
     doc.Clipboard().Paste();

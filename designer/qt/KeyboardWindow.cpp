@@ -160,7 +160,7 @@ KeyboardWindow::KeyboardWindow(MainWindow& main, DesignerServices& services) : m
   });
 }
 
-KeyboardWindow::~KeyboardWindow() { main_.KeyboardWindowGone(this); }
+KeyboardWindow::~KeyboardWindow() { main_.Documents().KeyboardWindowGone(this); }
 
 void KeyboardWindow::PopulateContextMenu() { PopulateSurfaceMenu(*menu_, *document_, main_, *view_); }
 
@@ -172,7 +172,7 @@ void PopulateSurfaceMenu(QMenu& menu, DesignSurface& d, MainWindow& main, Design
     a->setVisible(visible);
     a->setEnabled(available);
     QObject::connect(a, &QAction::triggered, &view, [&main, &view, run] {
-      main.Guarded(run);
+      RunReportingErrors(main.Services().Ui(), run);
       view.syncSize();
       view.update();
     });
@@ -222,7 +222,7 @@ void PopulateSurfaceMenu(QMenu& menu, DesignSurface& d, MainWindow& main, Design
 }
 
 void KeyboardWindow::closeEvent(QCloseEvent* e) {
-  if (!main_.CanCloseKeyboardWindow(*this)) {
+  if (!main_.Documents().CanCloseKeyboardWindow(*this)) {
     e->ignore();
     return;
   }

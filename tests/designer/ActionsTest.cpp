@@ -1,18 +1,116 @@
 // The action table: enable rules over the states that matter, hints, zoom
-// captions and the tool cursors; the help contexts and their pages.
+// captions, the command each row runs and the tool cursors; the help
+// contexts and their pages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <regex>
 
+#include "DesignerFixtures.h"
 #include "clavo/designer/Actions.h"
 #include "clavo/designer/DesignTool.h"
 #include "clavo/designer/HelpContexts.h"
+#include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/platform/Stream.h"
 
 namespace clavo::designer {
 namespace {
+
+using testing::DesignerTest;
+
+// What the commands act on, each call written to one log.
+class RecordingTargets : public DocumentCommands,
+                         public FrameCommands,
+                         public KeypoolCommands,
+                         public WindowCommands,
+                         public ToolSelection {
+ public:
+  void NewDocument() override { log += "new;"; }
+  void OpenDocument() override { log += "open;"; }
+  bool SaveDocument() override { return log += "save;", true; }
+  bool SaveDocumentAs() override { return log += "save as;", true; }
+  void CloseDocument() override { log += "close;"; }
+  void RunDocument() override { log += "run;"; }
+  void CloseRuntime() override { log += "close runtime;"; }
+  void Exit() override { log += "exit;"; }
+  void ShowOptions() override { log += "options;"; }
+  void ShowHelpContents() override { log += "help;"; }
+  void ShowAbout() override { log += "about;"; }
+  void ShowKeypool(bool shown) override { log += shown ? "keypool shown;" : "keypool hidden;"; }
+  void ChooseKeypoolFile() override { log += "choose keypool;"; }
+  void ArrangeMinimised() override { log += "arrange;"; }
+  void EditText(TextEdit edit) override { log += "text " + std::to_string(int(edit)) + ";"; }
+  TDesignTool Tool() const override { return tool; }
+  bool ToolLocked() const override { return locked; }
+  void SetTool(TDesignTool t) override { tool = t; }
+  void SetToolLocked(bool l) override { locked = l; }
+
+  // Runs an action's command as a click leaves it checked (or not).
+  void run(ActionId id, bool checked, DesignSurface* surface = nullptr, KeyboardDocument* keyboard = nullptr) {
+    const ActionInfo& action = ActionInfoOf(id);
+    action.run(CommandTargets{*this, *this, *this, *this, *this, surface, keyboard}, action, checked);
+  }
+
+  std::string log;
+  TDesignTool tool = dtSelect;
+  bool locked = false;
+};
+
+TEST(Actions, EachRowRunsItsCommandOnWhatIsCurrent) {
+  // Without a design window the Edit commands edit the text field with the
+  // focus, and View, Zoom and New page do nothing.
+  const std::map<ActionId, std::string> expected = {
+      {ActionId::FileNew, "new;"}, {ActionId::FileOpen, "open;"}, {ActionId::FileSave, "save;"},
+      {ActionId::FileSaveAs, "save as;"}, {ActionId::FileClose, "close;"}, {ActionId::FileRun, "run;"},
+      {ActionId::FileCloseRuntime, "close runtime;"}, {ActionId::FileSetKeypool, "choose keypool;"},
+      {ActionId::FileExit, "exit;"}, {ActionId::EditCut, "text 0;"}, {ActionId::EditCopy, "text 1;"},
+      {ActionId::EditPaste, "text 2;"}, {ActionId::EditSelectAll, "text 3;"},
+      {ActionId::ViewShowKeypool, "keypool shown;"}, {ActionId::ViewOptions, "options;"},
+      {ActionId::HelpContents1, "help;"}, {ActionId::WindowArrange1, "arrange;"}, {ActionId::HelpAbout, "about;"}};
+  for (const ActionInfo& action : DesignerActions()) {
+    RecordingTargets targets;
+    targets.tool = dtLabel;
+    targets.run(action.id, true);
+    const auto it = expected.find(action.id);
+    EXPECT_EQ(targets.log, it == expected.end() ? "" : it->second) << action.name;
+  }
+}
+
+TEST_F(DesignerTest, ActionRowsActOnTheDesignWindowTheyAreGiven) {
+  RecordingTargets targets;
+  targets.run(ActionId::Zoom300, false, doc_.get(), doc_.get());
+  EXPECT_EQ(doc_->Zoom(), 3);
+  targets.run(ActionId::ZoomIn, false, doc_.get(), doc_.get());
+  EXPECT_EQ(doc_->Zoom(), 4);
+  targets.run(ActionId::ViewShowGrid, false, doc_.get(), doc_.get());
+  EXPECT_FALSE(doc_->GetKeyboard()->GetShowGrid());
+  targets.run(ActionId::ViewShowRegions, true, doc_.get(), doc_.get());
+  EXPECT_TRUE(doc_->ShowRegions());
+  // Copy copies the design window's selection, not a text field's.
+  targets.run(ActionId::EditCopy, false, doc_.get(), doc_.get());
+  EXPECT_EQ(targets.log, "");
+}
+
+TEST(Actions, ChoosingTheCurrentToolAgainLocksOrUnlocksIt) {
+  RecordingTargets targets;
+  // Another tool becomes current unlocked; the current one again locks it,
+  // a third time unlocks it.
+  const std::pair<ActionId, std::pair<TDesignTool, bool>> steps[] = {
+      {ActionId::ToolsKey, {dtKey, false}},        {ActionId::ToolsKey, {dtKey, true}},
+      {ActionId::ToolsKey, {dtKey, false}},        {ActionId::ToolsKey, {dtKey, true}},
+      {ActionId::ToolsPanel, {dtPanel, false}},    {ActionId::ToolsPageControl, {dtPageControl, false}},
+      {ActionId::ToolsSelect, {dtSelect, false}}};
+  for (const auto& [action, expected] : steps) {
+    targets.run(action, true);
+    EXPECT_EQ(targets.tool, expected.first) << ActionInfoOf(action).name;
+    EXPECT_EQ(targets.locked, expected.second) << ActionInfoOf(action).name;
+  }
+  // Select keeps the lock as it is.
+  targets.locked = true;
+  targets.run(ActionId::ToolsSelect, true);
+  EXPECT_TRUE(targets.locked);
+}
 
 TEST(Actions, EnableRulesOverTheStatesThatMatter) {
   ActionContext none;

@@ -182,7 +182,7 @@ class EditByHand : public ::testing::Test {
     const std::string path = (dir_ / (name + ".kbt")).string();
     clavo::writeFileAtomic(path, text);
     keyboardPath_ = QString::fromStdString(path);
-    onGui([&] { main_->OpenKeyboardFile(path); });
+    onGui([&] { main_->Documents().OpenKeyboardFile(path); });
     return step("the keyboard " + name + " in front", [&] {
       return onGui([&] {
         QMdiSubWindow* w = screen_.window(QString::fromStdString(path));
@@ -305,14 +305,14 @@ TEST_F(EditByHand, AnInspectorEditAfterTheCaptionEditorIsUndoneByCtrlZInTheInspe
     EXPECT_TRUE(onGui([&] { return screen_.inspectorGrid()->hasFocus(); }));
     step("Undo named after the row", [&] {
       return onGui([&] {
-        QAction* undo = main_->Action(clavo::designer::ActionId::EditUndo);
+        QAction* undo = main_->Actions().Action(clavo::designer::ActionId::EditUndo);
         return undo->isEnabled() && undo->text() == "&Undo pLeft";
       });
     });
     hands_.key(XK_z, false, true);
     step("Key2 back at 70", [&] { return keyboardText() == before; });
     EXPECT_EQ(keyboardText(), before);
-    EXPECT_TRUE(onGui([&] { return main_->Action(clavo::designer::ActionId::EditRedo)->text() == "&Redo pLeft"; }));
+    EXPECT_TRUE(onGui([&] { return main_->Actions().Action(clavo::designer::ActionId::EditRedo)->text() == "&Redo pLeft"; }));
   });
 }
 

@@ -48,7 +48,7 @@ class EditorWindowsTest : public PadForgeTest {
     return dynamic_cast<TqnKBKey*>(active().Document().Selection().Objects().at(0));
   }
   void backToKeyboard() {
-    main_->MdiArea().setActiveSubWindow(main_->KeyboardWindows().at(0));
+    main_->MdiArea().setActiveSubWindow(main_->Windows().KeyboardWindows().at(0));
     settle();
   }
   template <class Window>
@@ -114,7 +114,7 @@ TEST_F(EditorWindowsTest, ACaptionDrawnInTheEditorReachesTheKeyOnApplyAndRoundTr
   backToKeyboard();
   ui_.fileAnswers = {path};
   run(ActionId::FileSaveAs);
-  KeyboardWindow* reopened = main_->OpenKeyboardFile(path);
+  KeyboardWindow* reopened = main_->Documents().OpenKeyboardFile(path);
   ASSERT_NE(reopened, nullptr);
   auto* key2 = dynamic_cast<TqnKBKey*>(reopened->Document().GetKeyboard()->FindComponent("Key1"));
   ASSERT_NE(key2, nullptr);
@@ -134,7 +134,7 @@ TEST_F(EditorWindowsTest, TheInspectorFollowsTheCaptionEditorAndTheFileCommandsA
   ASSERT_EQ(main_->MdiArea().activeSubWindow(), &editor);
 
   // The inspector lists the editor's objects and shows the new label.
-  InspectorWindow& inspector = *main_->GetPropEditor();
+  InspectorWindow& inspector = *main_->Windows().GetPropEditor();
   EXPECT_EQ(inspector.ObjectCombo().currentText(), "Label1 (TLabel)");
   QTreeWidget& tree = inspector.ObjectTree();
   ASSERT_EQ(tree.topLevelItemCount(), 1);
@@ -158,10 +158,10 @@ TEST_F(EditorWindowsTest, TheInspectorFollowsTheCaptionEditorAndTheFileCommandsA
   // With the editor in front, the file commands act on the key's keyboard.
   QTest::mouseClick(editor.ApplyButton(), Qt::LeftButton);
   settle();
-  EXPECT_EQ(main_->GetActiveKeyboard(), keyboardWindow);
-  main_->UpdateActions();
+  EXPECT_EQ(main_->Windows().GetActiveKeyboard(), keyboardWindow);
+  main_->Actions().UpdateActions();
   for (ActionId id : {ActionId::FileSave, ActionId::FileSaveAs, ActionId::FileClose, ActionId::FileRun})
-    EXPECT_TRUE(main_->Action(id)->isEnabled()) << int(id);
+    EXPECT_TRUE(main_->Actions().Action(id)->isEnabled()) << int(id);
   run(ActionId::FileRun);
   // (A label's text is written as its lines.)
   EXPECT_NE(std::string(utf16ToAnsi(preview_.lastText)).find("'Hi'"), std::string::npos);
@@ -205,7 +205,7 @@ TEST_F(EditorWindowsTest, AnIndicatorCaptionIsEditedInANestedCaptionEditor) {
   for (CaptionEditorWindow* w : windows<CaptionEditorWindow>())
     if (w != &outer) inner = w;
   EXPECT_EQ(inner->windowTitle(), "Indicator1 On caption editor (100%)");
-  EXPECT_EQ(inner->Editor().GetRootKeyboard(), main_->KeyboardWindows().at(0)->Document().GetKeyboard());
+  EXPECT_EQ(inner->Editor().GetRootKeyboard(), main_->Windows().KeyboardWindows().at(0)->Document().GetKeyboard());
   run(ActionId::ToolsLabel);
   dragMouse(&inner->View(), {5, 5}, {35, 20});
   QTest::mouseClick(inner->OkButton(), Qt::LeftButton);
@@ -373,11 +373,11 @@ TEST_F(EditorWindowsTest, ClosingTheKeyboardWithSaveAppliesItsEditorsFirst) {
   const std::string path = (dir_ / "closed.kbt").string();
   ui_.boxAnswers = {BoxAnswer::Yes};
   ui_.fileAnswers = {path};
-  main_->KeyboardWindows().at(0)->close();
+  main_->Windows().KeyboardWindows().at(0)->close();
   settle();
-  EXPECT_TRUE(main_->KeyboardWindows().empty());
+  EXPECT_TRUE(main_->Windows().KeyboardWindows().empty());
   EXPECT_TRUE(windows<KeystrokeEditorWindow>().empty()) << "the key went, and its editor with it";
-  KeyboardWindow* reopened = main_->OpenKeyboardFile(path);
+  KeyboardWindow* reopened = main_->Documents().OpenKeyboardFile(path);
   ASSERT_NE(reopened, nullptr);
   auto* key = dynamic_cast<TqnKBKey*>(reopened->Document().GetKeyboard()->FindComponent("Key1"));
   ASSERT_NE(key, nullptr);
@@ -559,25 +559,25 @@ TEST_F(EditorWindowsTest, AKeyPickedInTheKeypoolIsPlacedTwiceWithFreeNames) {
   // Keypool files first, then every form a keypool may have.
   EXPECT_EQ(ui_.fileRequests.back().filterIndex, 1);
   EXPECT_EQ(ui_.fileRequests.back().filter.rfind("Keypool files (*.kbp)|*.kbp|All keyboard files (", 0), 0u);
-  EXPECT_TRUE(main_->Action(ActionId::ViewShowKeypool)->isChecked());
-  Keypool& pool = main_->KeypoolLogic();
+  EXPECT_TRUE(main_->Actions().Action(ActionId::ViewShowKeypool)->isChecked());
+  Keypool& pool = main_->Keypool().Logic();
   ASSERT_NE(pool.GetKeyboard().FindComponent("PoolKey"), nullptr);
 
   // Picking the pool key presses it and selects the keypool tool.
-  QTest::mouseClick(&main_->KeypoolPaneWidget().View(), Qt::LeftButton, {}, {30, 30});
+  QTest::mouseClick(&main_->Keypool().Pane().View(), Qt::LeftButton, {}, {30, 30});
   auto* picked = dynamic_cast<TqnKBKey*>(pool.Selected());
   ASSERT_NE(picked, nullptr);
   EXPECT_EQ(picked->KeyState(), ksPressed);
-  EXPECT_EQ(main_->Tool(), dtKeypool);
+  EXPECT_EQ(main_->Services().Tool(), dtKeypool);
 
   run(ActionId::FileNew);
   active().Document().GetKeyboard()->SetSnapToGrid(false);
   click({100, 100});
   EXPECT_EQ(allNames(), (std::vector<std::string>{"Key1"}));
-  EXPECT_EQ(main_->Tool(), dtSelect) << "the tool is not locked";
+  EXPECT_EQ(main_->Services().Tool(), dtSelect) << "the tool is not locked";
   EXPECT_EQ(pool.Selected(), nullptr);
   // Picked again, placed again: a free name, released, at the click.
-  QTest::mouseClick(&main_->KeypoolPaneWidget().View(), Qt::LeftButton, {}, {30, 30});
+  QTest::mouseClick(&main_->Keypool().Pane().View(), Qt::LeftButton, {}, {30, 30});
   click({260, 100});
   EXPECT_EQ(allNames(), (std::vector<std::string>{"Key1", "Key2"}));
   auto* copy = dynamic_cast<TqnKBKey*>(active().Document().AllObjects()[1]);
@@ -588,21 +588,21 @@ TEST_F(EditorWindowsTest, AKeyPickedInTheKeypoolIsPlacedTwiceWithFreeNames) {
   screenshot("keypool.png");
 
   // Clicking the pool's background drops the pick.
-  QTest::mouseClick(&main_->KeypoolPaneWidget().View(), Qt::LeftButton, {}, {30, 30});
-  QTest::mouseClick(&main_->KeypoolPaneWidget().View(), Qt::LeftButton, {}, {200, 150});
+  QTest::mouseClick(&main_->Keypool().Pane().View(), Qt::LeftButton, {}, {30, 30});
+  QTest::mouseClick(&main_->Keypool().Pane().View(), Qt::LeftButton, {}, {200, 150});
   EXPECT_EQ(pool.Selected(), nullptr);
-  EXPECT_EQ(main_->Tool(), dtSelect);
+  EXPECT_EQ(main_->Services().Tool(), dtSelect);
   EXPECT_EQ(picked->KeyState(), ksReleased);
 }
 
 TEST_F(EditorWindowsTest, TheKeypoolHeightIsKeptInTheRegistry) {
   run(ActionId::ViewShowKeypool);
-  auto* dock = qobject_cast<QDockWidget*>(main_->KeypoolPaneWidget().parentWidget());
+  auto* dock = qobject_cast<QDockWidget*>(main_->Keypool().Pane().parentWidget());
   ASSERT_NE(dock, nullptr);
   ASSERT_TRUE(dock->isVisible());
   main_->resizeDocks({dock}, {120}, Qt::Vertical);
   settle();
-  const int height = main_->KeypoolPaneWidget().height();
+  const int height = main_->Keypool().Pane().height();
   EXPECT_GT(height, 100) << "not the first 80 pixels";
   main_->close();
   main_.reset();
@@ -616,13 +616,13 @@ TEST_F(EditorWindowsTest, TheKeypoolHeightIsKeptInTheRegistry) {
   main_->show();
   run(ActionId::ViewShowKeypool);
   settle();
-  EXPECT_EQ(main_->KeypoolPaneWidget().height(), height);
+  EXPECT_EQ(main_->Keypool().Pane().height(), height);
 }
 
 // A pane never shown has no height the user gave it: the exit keeps none,
 // and the pane opens later at its first height, not a hidden pane's.
 TEST_F(EditorWindowsTest, TheKeypoolHeightIsKeptOnlyOnceThePaneWasShown) {
-  auto* dock = qobject_cast<QDockWidget*>(main_->KeypoolPaneWidget().parentWidget());
+  auto* dock = qobject_cast<QDockWidget*>(main_->Keypool().Pane().parentWidget());
   ASSERT_NE(dock, nullptr);
   ASSERT_FALSE(dock->isVisible());
   main_->close();
@@ -635,7 +635,7 @@ TEST_F(EditorWindowsTest, TheKeypoolHeightIsKeptOnlyOnceThePaneWasShown) {
   openMainWindow();
   run(ActionId::ViewShowKeypool);
   settle();
-  EXPECT_GE(main_->KeypoolPaneWidget().height(), 70) << "not the first 80 pixels";
+  EXPECT_GE(main_->Keypool().Pane().height(), 70) << "not the first 80 pixels";
 }
 
 // The layout is written before any window closes: the script editor, shown

@@ -26,7 +26,7 @@ namespace {
 class GeometryExtremesTest : public PadForgeTest {
  protected:
   GeometryExtremesTest() {
-    main_->GetPropEditor()->PropGrid().grid().SetDialogs(&dialogs_);
+    main_->Windows().GetPropEditor()->PropGrid().grid().SetDialogs(&dialogs_);
     run(ActionId::FileNew);
     window_ = &active();
     keyboard()->SetSnapToGrid(false);
@@ -44,7 +44,7 @@ class GeometryExtremesTest : public PadForgeTest {
     return *window_;
   }
   TqnKBKeyboard* keyboard() { return window().Document().GetKeyboard(); }
-  designlib::qt::QtPropertyEditor& props() { return main_->GetPropEditor()->PropGrid(); }
+  designlib::qt::QtPropertyEditor& props() { return main_->Windows().GetPropEditor()->PropGrid(); }
   std::string text() { return keyboard()->SaveToTextString(); }
   std::vector<std::string> messages() {
     std::vector<std::string> all = ui_.messages;
@@ -156,7 +156,7 @@ TEST_F(GeometryExtremesTest, ExtremesAreRefusedOrTakenWithoutOverflowWhereverThe
     SCOPED_TRACE(c.what);
     const std::string before = text();
     const size_t shown = messages().size();
-    const size_t windows = main_->KeyboardWindows().size();
+    const size_t windows = main_->Windows().KeyboardWindows().size();
     c.put();
     settle();
     const std::vector<std::string> all = messages();
@@ -165,7 +165,7 @@ TEST_F(GeometryExtremesTest, ExtremesAreRefusedOrTakenWithoutOverflowWhereverThe
       ASSERT_EQ(added.size(), 1u);
       EXPECT_NE(added[0].find("Invalid property value"), std::string::npos) << added[0];
       EXPECT_EQ(text(), before);
-      EXPECT_EQ(main_->KeyboardWindows().size(), windows);
+      EXPECT_EQ(main_->Windows().KeyboardWindows().size(), windows);
     } else {
       EXPECT_EQ(added, std::vector<std::string>{});
       EXPECT_NE(text(), before);
@@ -175,10 +175,10 @@ TEST_F(GeometryExtremesTest, ExtremesAreRefusedOrTakenWithoutOverflowWhereverThe
     }
   }
   // A file with a key past the right end opens, the key held at the limit.
-  const size_t windows = main_->KeyboardWindows().size();
+  const size_t windows = main_->Windows().KeyboardWindows().size();
   open("");
   settle();
-  ASSERT_EQ(main_->KeyboardWindows().size(), windows + 1);
+  ASSERT_EQ(main_->Windows().KeyboardWindows().size(), windows + 1);
   auto* far = dynamic_cast<TqnKBKey*>(active().Document().GetKeyboard()->FindComponentDeep("Key1"));
   ASSERT_NE(far, nullptr);
   EXPECT_EQ(far->pLeft(), 268435455 - far->sWidth());

@@ -71,10 +71,10 @@ struct Session {
   // New keyboard: answers where its design view lies on the screen.
   QRect newKeyboard() {
     hands.click(onGui([&] { return screen.toolButton("FileNew"); }));
-    if (!step("a new keyboard window", [&] { return onGui([&] { return main->GetActiveKeyboard() != nullptr; }); }))
+    if (!step("a new keyboard window", [&] { return onGui([&] { return main->Windows().GetActiveKeyboard() != nullptr; }); }))
       return {};
     return onGui([&] {
-      window = main->GetActiveKeyboard();
+      window = main->Windows().GetActiveKeyboard();
       QWidget* v = &window->View();
       return QRect(v->mapToGlobal(QPoint(0, 0)), v->size());
     });
@@ -194,7 +194,7 @@ class ByHand : public ::testing::Test {
     QApplication::exec();
     user.join();
     // No questions about unsaved keyboards as the windows close.
-    for (clavo::designer::KeyboardWindow* w : main->KeyboardWindows()) w->Document().RecordSavedImage();
+    for (clavo::designer::KeyboardWindow* w : main->Windows().KeyboardWindows()) w->Document().RecordSavedImage();
     main.reset();
   }
 

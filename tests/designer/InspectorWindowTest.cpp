@@ -71,9 +71,9 @@ class InspectorWindowTest : public MainWindowFixture {
   }
   ~InspectorWindowTest() override { closeMainWindow(); }
 
-  KeyboardWindow& active() { return *main_->GetActiveKeyboard(); }
+  KeyboardWindow& active() { return *main_->Windows().GetActiveKeyboard(); }
   TqnKBKeyboard* keyboard() { return active().Document().GetKeyboard(); }
-  InspectorWindow& inspector() { return *main_->GetPropEditor(); }
+  InspectorWindow& inspector() { return *main_->Windows().GetPropEditor(); }
   QtPropertyEditor& props() { return inspector().PropGrid(); }
   QtPropertyEditor& events() { return inspector().EventGrid(); }
   TComponent* object(const std::string& name) { return keyboard()->FindComponentDeep(name); }
@@ -367,7 +367,7 @@ TEST_F(InspectorWindowTest, TheInspectorFollowsTheActiveKeyboardWindow) {
   // With the inspector active, the commands act on the keyboard it shows.
   main_->MdiArea().setActiveSubWindow(&inspector());
   settleEvents();
-  EXPECT_EQ(main_->GetActiveKeyboard(), first);
+  EXPECT_EQ(main_->Windows().GetActiveKeyboard(), first);
   // New windows open beside the inspector.
   EXPECT_GE(second->x(), inspector().width());
   // A closed window lets go of the inspector.

@@ -36,8 +36,8 @@ inline void settleEvents() {
 
 // Triggers an action, which must be enabled after the update step.
 inline void triggerAction(MainWindow& main, ActionId id) {
-  QAction* a = main.Action(id);
-  main.UpdateActions();
+  QAction* a = main.Actions().Action(id);
+  main.Actions().UpdateActions();
   ASSERT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   a->trigger();
   settleEvents();

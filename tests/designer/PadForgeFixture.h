@@ -30,7 +30,7 @@ class PadForgeTest : public MainWindowFixture {
 
   static void settle() { settleEvents(); }
   void run(ActionId id) { triggerAction(*main_, id); }
-  KeyboardWindow& active() { return *main_->GetActiveKeyboard(); }
+  KeyboardWindow& active() { return *main_->Windows().GetActiveKeyboard(); }
   QWidget* view() { return &active().View(); }
   void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {}) { dragMouse(view(), from, to, mods); }
   void click(QPoint at, Qt::KeyboardModifiers mods = {}) {

@@ -59,7 +59,7 @@ TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   EXPECT_TRUE(main_->Created());
   EXPECT_TRUE(ui_.messages.empty());
   run(ActionId::FileNew);
-  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  ASSERT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
   EXPECT_EQ(active().windowTitle(), "Keyboard1");
   active().resize(700, 460);
   settle();
@@ -70,16 +70,16 @@ TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   // The key tool chosen twice is locked: three keys in a row.
   run(ActionId::ToolsKey);
   run(ActionId::ToolsKey);
-  EXPECT_TRUE(main_->ToolLocked());
+  EXPECT_TRUE(main_->Services().ToolLocked());
   drag({20, 20}, {60, 50});
   drag({30, 70}, {80, 100});
   drag({40, 120}, {70, 160});
   EXPECT_EQ(allNames(), (std::vector<std::string>{"Key1", "Key2", "Key3"}));
-  EXPECT_EQ(main_->Tool(), dtKey);
+  EXPECT_EQ(main_->Services().Tool(), dtKey);
   run(ActionId::ToolsPanel);
-  EXPECT_FALSE(main_->ToolLocked());
+  EXPECT_FALSE(main_->Services().ToolLocked());
   drag({200, 40}, {420, 200});
-  EXPECT_EQ(main_->Tool(), dtSelect);
+  EXPECT_EQ(main_->Services().Tool(), dtSelect);
   run(ActionId::ToolsKey);
   drag({220, 60}, {260, 100});
   run(ActionId::ToolsKey);
@@ -141,11 +141,11 @@ TEST_F(PadForgeTest, AWholeDesignRunSavesWhatReopensAndConverts) {
   EXPECT_EQ(active().windowTitle().toStdString(), kbt);
   EXPECT_EQ(readFile(kbt), before);
   run(ActionId::FileClose);
-  EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
+  EXPECT_EQ(main_->Windows().GetActiveKeyboard(), nullptr);
   EXPECT_TRUE(ui_.messages.empty());
   ui_.fileAnswers = {kbt};
   run(ActionId::FileOpen);
-  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  ASSERT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
   EXPECT_EQ(active().Document().GetKeyboard()->SaveToTextString(), before);
   EXPECT_FALSE(active().Document().Modified());
 
@@ -176,7 +176,7 @@ TEST_F(PadForgeTest, KbconvConvertsAKeyboardWithEventBindingsBothWays) {
                          "end\n";
   ui_.fileAnswers = {hand};
   run(ActionId::FileOpen);
-  ASSERT_NE(main_->GetActiveKeyboard(), nullptr) << (ui_.messages.empty() ? "" : ui_.messages.front());
+  ASSERT_NE(main_->Windows().GetActiveKeyboard(), nullptr) << (ui_.messages.empty() ? "" : ui_.messages.front());
   const std::string kbt = (dir_ / "padforge.kbt").string(), bin = (dir_ / "padforge.clavo").string();
   for (const std::string& written : {kbt, bin}) {
     ui_.fileAnswers = {written};
@@ -215,19 +215,19 @@ TEST_F(PadForgeTest, UnsavedChangesAskOnCloseYesSavesNoDiscardsCancelKeeps) {
   // Cancel keeps the window.
   ui_.boxAnswers = {BoxAnswer::Cancel};
   run(ActionId::FileClose);
-  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  ASSERT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
   EXPECT_EQ(ui_.messages, (std::vector<std::string>{"Save changes before closing?\r\nKeyboard1"}));
   // Yes on an untitled keyboard asks for a name; cancelling it keeps the
   // window, and so does a save that fails.
   ui_.boxAnswers = {BoxAnswer::Yes};
   ui_.fileAnswers = {std::nullopt};
   run(ActionId::FileClose);
-  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  ASSERT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
   ui_.messages.clear();
   ui_.boxAnswers = {BoxAnswer::Yes};
   ui_.fileAnswers = {(dir_ / "no-such-folder" / "k.clavo").string()};
   run(ActionId::FileClose);
-  ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
+  ASSERT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
   ASSERT_EQ(ui_.messages.size(), 2u);
   EXPECT_EQ(ui_.messages[1].rfind("Error saving keyboard file:\r\n", 0), 0u);
   // Yes with a good name saves and closes.
@@ -235,7 +235,7 @@ TEST_F(PadForgeTest, UnsavedChangesAskOnCloseYesSavesNoDiscardsCancelKeeps) {
   active().Document().SetFileName(path);
   ui_.boxAnswers = {BoxAnswer::Yes};
   run(ActionId::FileClose);
-  EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
+  EXPECT_EQ(main_->Windows().GetActiveKeyboard(), nullptr);
   ASSERT_TRUE(fs::exists(path));
   EXPECT_EQ(DetectKeyboardFileForm(path, readFile(path)), KeyboardFileForm::V3);
   // No discards.
@@ -245,7 +245,7 @@ TEST_F(PadForgeTest, UnsavedChangesAskOnCloseYesSavesNoDiscardsCancelKeeps) {
   run(ActionId::EditDelete);
   ui_.boxAnswers = {BoxAnswer::No};
   run(ActionId::FileClose);
-  EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
+  EXPECT_EQ(main_->Windows().GetActiveKeyboard(), nullptr);
   TqnKBKeyboard kept(nullptr);
   LoadKeyboardFileDesigner(kept, path, nullptr);
   EXPECT_NE(kept.FindControl("Key1"), nullptr);
@@ -255,21 +255,21 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   run(ActionId::FileNew);
   run(ActionId::ToolsKey);
   drag({20, 20}, {60, 60});
-  main_->DebugLinesForTest().push_back("a line");
-  main_->Options().SetKeyboardShowGrid(true);
+  main_->Files().DebugLines().push_back("a line");
+  main_->Files().Options().SetKeyboardShowGrid(true);
   // A key 60 wide becomes the system default for keys.
   TControl* key = active().Document().AllObjects()[0];
   key->SetBounds(key->Left(), key->Top(), 60, key->Height());
   active().Document().Commands().SetSystemDefault();
   ui_.boxAnswers = {BoxAnswer::Cancel};
   EXPECT_FALSE(main_->close());
-  EXPECT_NE(main_->GetActiveKeyboard(), nullptr);
-  EXPECT_FALSE(fs::exists(main_->DefPath()));
+  EXPECT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
+  EXPECT_FALSE(fs::exists(main_->Files().DefPath()));
   ui_.boxAnswers = {BoxAnswer::No};
   EXPECT_TRUE(main_->close());
   settle();
-  EXPECT_TRUE(fs::exists(main_->DefPath()));
-  EXPECT_TRUE(fs::exists(main_->OptPath()));
+  EXPECT_TRUE(fs::exists(main_->Files().DefPath()));
+  EXPECT_TRUE(fs::exists(main_->Files().OptPath()));
   EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\n");
   // The frame's placement is kept under the program's key.
   RegKey layout;
@@ -284,7 +284,7 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   main_ = std::make_unique<MainWindow>(setup_);
   main_->show();
   EXPECT_TRUE(ui_.messages.empty());
-  EXPECT_TRUE(main_->Options().KeyboardShowGrid());
+  EXPECT_TRUE(main_->Files().Options().KeyboardShowGrid());
   run(ActionId::FileNew);
   EXPECT_TRUE(active().Document().GetKeyboard()->GetShowGrid());
   active().Document().GetKeyboard()->SetSnapToGrid(false);
@@ -292,7 +292,7 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   drag({20, 20}, {22, 22});
   EXPECT_EQ(active().Document().Selection().Objects()[0]->Width(), 60);
   // The debug log grows at each exit that has lines, and only then.
-  main_->DebugLinesForTest().push_back("another line");
+  main_->Files().DebugLines().push_back("another line");
   ui_.boxAnswers = {BoxAnswer::No};
   EXPECT_TRUE(main_->close());
   EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\nanother line\r\n");
@@ -382,7 +382,7 @@ TEST_F(PadForgeTest, OpenOffersEveryFormTheDesignerReadsInOneFilter) {
 }
 
 TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {
-  const std::string def = main_->DefPath(), opt = main_->OptPath();
+  const std::string def = main_->Files().DefPath(), opt = main_->Files().OptPath();
   main_->close();
   main_.reset();
   writeFileAtomic(def, "object X: TqnKBDefaults\n  Nonsense = 1\nend\n");
@@ -395,7 +395,7 @@ TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {
   EXPECT_EQ(ui_.messages[1].rfind("Error reading " + opt, 0), 0u);
   // The designer works with empty defaults and options ...
   run(ActionId::FileNew);
-  EXPECT_NE(main_->GetActiveKeyboard(), nullptr);
+  EXPECT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
   // ... and leaves the damaged files alone at exit.
   EXPECT_TRUE(main_->close());
   EXPECT_EQ(readFile(def), "object X: TqnKBDefaults\n  Nonsense = 1\nend\n");
@@ -405,7 +405,7 @@ TEST_F(PadForgeTest, DamagedProgramFilesAreReportedAndKeptAsTheyAre) {
 // A language list that is no collection is passed over: the rest of the
 // options are read without a word, and the file is written back at exit.
 TEST_F(PadForgeTest, OptionsWhoseLanguageListIsNoCollectionAreReadAndWrittenBack) {
-  const std::string opt = main_->OptPath();
+  const std::string opt = main_->Files().OptPath();
   main_->close();
   main_.reset();
   const std::string damaged = model::ObjectTextToBinaryString(
@@ -415,9 +415,9 @@ TEST_F(PadForgeTest, OptionsWhoseLanguageListIsNoCollectionAreReadAndWrittenBack
   ui_.messages.clear();
   openMainWindow();
   EXPECT_EQ(ui_.messages, std::vector<std::string>{});
-  EXPECT_EQ(main_->Options().CaptionZoom(), 7);
-  EXPECT_EQ(main_->Options().KeypoolFile(), "/pool.kbp");
-  EXPECT_TRUE(main_->Options().LanguageList().empty());
+  EXPECT_EQ(main_->Files().Options().CaptionZoom(), 7);
+  EXPECT_EQ(main_->Files().Options().KeypoolFile(), "/pool.kbp");
+  EXPECT_TRUE(main_->Files().Options().LanguageList().empty());
   EXPECT_TRUE(main_->close());
   main_.reset();
   EXPECT_NE(readFile(opt), damaged) << "not written back";
@@ -449,8 +449,8 @@ TEST_F(PadForgeTest, AnInstalledPadForgeStartsFromTheShippedOptionsAndKeepsTheUs
     unsetenv("XDG_CONFIG_HOME");
 
   EXPECT_TRUE(ui_.messages.empty());
-  EXPECT_NE(main_->Options().FindLanguage("VBScript"), nullptr) << "the shipped options were not read";
-  main_->DebugLinesForTest().push_back("a line");
+  EXPECT_NE(main_->Files().Options().FindLanguage("VBScript"), nullptr) << "the shipped options were not read";
+  main_->Files().DebugLines().push_back("a line");
   EXPECT_TRUE(main_->close());
   for (const char* name : {"PadForge.def", "PadForge.opt", "Debug.txt"}) {
     EXPECT_TRUE(fs::exists(config / "quillon" / name)) << name;
@@ -499,7 +499,7 @@ TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
   run(ActionId::FileNew);
   run(ActionId::ToolsKey);
   drag({20, 20}, {60, 60});
-  KeyboardWindow* kept = main_->GetActiveKeyboard();
+  KeyboardWindow* kept = main_->Windows().GetActiveKeyboard();
   const std::string keptImage = kept->Document().GetKeyboard()->SaveToBinaryString();
 
   const std::string keyboard = kept->Document().GetKeyboard()->SaveToBinaryString();
@@ -538,7 +538,7 @@ TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
     EXPECT_EQ(error.rfind("Error opening keyboard file:\r\n", 0), 0u) << error;
     // An old file asks first; nothing else shows.
     EXPECT_EQ(ui_.messages.size(), ui_.messages[0].rfind("This is a version", 0) == 0 ? 2u : 1u);
-    EXPECT_EQ(main_->KeyboardWindows().size(), 1u);
+    EXPECT_EQ(main_->Windows().KeyboardWindows().size(), 1u);
   }
   // Declining the conversion of an old file cancels silently.
   ui_.messages.clear();
@@ -546,18 +546,18 @@ TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
   ui_.boxAnswers = {BoxAnswer::No};
   run(ActionId::FileOpen);
   EXPECT_EQ(ui_.messages.size(), 1u);
-  EXPECT_EQ(main_->KeyboardWindows().size(), 1u);
+  EXPECT_EQ(main_->Windows().KeyboardWindows().size(), 1u);
   EXPECT_EQ(kept->Document().GetKeyboard()->SaveToBinaryString(), keptImage);
 }
 
 TEST_F(PadForgeTest, PastingAWholeKeyboardOpensItInANewWindow) {
   run(ActionId::FileNew);
-  KeyboardWindow* first = main_->GetActiveKeyboard();
+  KeyboardWindow* first = main_->Windows().GetActiveKeyboard();
   const std::string image = first->Document().GetKeyboard()->SaveToBinaryString();
   ui_.clipboard = "object Keyboard: TqnKBKeyboard\n  sWidth = 300\n  object Key1: TqnKBKey\n  end\nend\n";
   run(ActionId::EditPaste);
-  ASSERT_EQ(main_->KeyboardWindows().size(), 2u);
-  EXPECT_NE(main_->GetActiveKeyboard(), first);
+  ASSERT_EQ(main_->Windows().KeyboardWindows().size(), 2u);
+  EXPECT_NE(main_->Windows().GetActiveKeyboard(), first);
   EXPECT_EQ(allNames(), (std::vector<std::string>{"Key1"}));
   EXPECT_EQ(first->Document().GetKeyboard()->SaveToBinaryString(), image);
   // A keyboard text that does not read gives a message and no window.
@@ -565,33 +565,33 @@ TEST_F(PadForgeTest, PastingAWholeKeyboardOpensItInANewWindow) {
   ui_.clipboard = "object Keyboard: TqnKBKeyboard\n  sWidth = 'wide'\nend\n";
   run(ActionId::EditPaste);
   settle();
-  EXPECT_EQ(main_->KeyboardWindows().size(), 2u);
+  EXPECT_EQ(main_->Windows().KeyboardWindows().size(), 2u);
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].rfind("Could not paste object:\r\n", 0), 0u);
 }
 
 TEST_F(PadForgeTest, ActionsFollowTheActiveWindowAndItsSelection) {
-  main_->UpdateActions();
-  EXPECT_FALSE(main_->Action(ActionId::FileSave)->isEnabled());
-  EXPECT_FALSE(main_->Action(ActionId::EditCopy)->isEnabled());
-  EXPECT_TRUE(main_->Action(ActionId::FileNew)->isEnabled());
+  main_->Actions().UpdateActions();
+  EXPECT_FALSE(main_->Actions().Action(ActionId::FileSave)->isEnabled());
+  EXPECT_FALSE(main_->Actions().Action(ActionId::EditCopy)->isEnabled());
+  EXPECT_TRUE(main_->Actions().Action(ActionId::FileNew)->isEnabled());
   run(ActionId::FileNew);
-  EXPECT_TRUE(main_->Action(ActionId::FileSave)->isEnabled());
-  EXPECT_TRUE(main_->Action(ActionId::EditCopy)->isEnabled());  // the keyboard is selected
+  EXPECT_TRUE(main_->Actions().Action(ActionId::FileSave)->isEnabled());
+  EXPECT_TRUE(main_->Actions().Action(ActionId::EditCopy)->isEnabled());  // the keyboard is selected
   ui_.clipboard.reset();
-  main_->UpdateActions();
-  EXPECT_FALSE(main_->Action(ActionId::EditPaste)->isEnabled());
+  main_->Actions().UpdateActions();
+  EXPECT_FALSE(main_->Actions().Action(ActionId::EditPaste)->isEnabled());
   ui_.clipboard = "x";
-  main_->UpdateActions();
-  EXPECT_TRUE(main_->Action(ActionId::EditPaste)->isEnabled());
+  main_->Actions().UpdateActions();
+  EXPECT_TRUE(main_->Actions().Action(ActionId::EditPaste)->isEnabled());
   run(ActionId::ToolsKey);
   drag({20, 20}, {60, 60});
-  main_->UpdateActions();
-  EXPECT_FALSE(main_->Action(ActionId::EditPaste)->isEnabled());  // a key is no target
+  main_->Actions().UpdateActions();
+  EXPECT_FALSE(main_->Actions().Action(ActionId::EditPaste)->isEnabled());  // a key is no target
   // The preview: Run puts the keyboard, MenuOn once.
   run(ActionId::FileRun);
   run(ActionId::FileRun);
-  EXPECT_TRUE(main_->Action(ActionId::FileCloseRuntime)->isEnabled());
+  EXPECT_TRUE(main_->Actions().Action(ActionId::FileCloseRuntime)->isEnabled());
   run(ActionId::FileCloseRuntime);
   EXPECT_EQ(preview_.calls.size(), 5u);
   EXPECT_EQ(preview_.calls[1], "MenuOn 0");
@@ -619,7 +619,7 @@ TEST_F(PadForgeTest, ZoomKeepsTheUnzoomedViewAndHintsReachTheStatusBar) {
   EXPECT_EQ(h->value(), 303);
   EXPECT_EQ(active().View().width(), 3000);
 
-  QStatusTipEvent tip(main_->Action(ActionId::FileOpen)->statusTip());
+  QStatusTipEvent tip(main_->Actions().Action(ActionId::FileOpen)->statusTip());
   QApplication::sendEvent(main_.get(), &tip);
   EXPECT_EQ(main_->statusBar()->findChild<QLabel*>()->text(), "Open keyboard file");
 }
@@ -646,7 +646,7 @@ TEST_F(PadForgeTest, TheToolBarsAndTheInspectorAreReadableAtTheDefaultSize) {
   run(ActionId::ToolsKey);
   drag({20, 20}, {60, 60});
   settle();
-  InspectorWindow& inspector = *main_->GetPropEditor();
+  InspectorWindow& inspector = *main_->Windows().GetPropEditor();
   EXPECT_EQ(inspector.ObjectCombo().currentText(), "Key1 (TKey)");
 
   // Every name fits its column (PressedOffsetX and PressedOffsetY read in
@@ -772,8 +772,8 @@ TEST_F(PadForgeTest, HelpOpensTheGuidesPageOfWhereTheUserIsOrSaysWhyItCannot) {
     const char* page;
   };
   const Case cases[] = {
-      {&main_->GetPropEditor()->PropGrid(), "inspector.html"},
-      {&main_->KeyboardWindows().at(0)->View(), "main-window.html"},
+      {&main_->Windows().GetPropEditor()->PropGrid(), "inspector.html"},
+      {&main_->Windows().KeyboardWindows().at(0)->View(), "main-window.html"},
       {main_->MdiArea().activeSubWindow(), "caption-editor.html"},
   };
   for (const Case& c : cases) {
@@ -825,10 +825,10 @@ TEST_F(PadForgeTest, ScreenshotWithTheShippedKeyboardOpenAndAKeyClicked) {
   settle();
   const fs::path file = dir_ / "standard.kbt";
   fs::copy_file(CLAVO_SOURCE_DIR "/examples/standard.kbt", file);
-  KeyboardWindow* w = main_->OpenKeyboardFile(file.string());
+  KeyboardWindow* w = main_->Documents().OpenKeyboardFile(file.string());
   ASSERT_NE(w, nullptr);
   // The keyboard beside the inspector, the script editor below it.
-  const int left = main_->GetPropEditor()->frameGeometry().right() + 1;
+  const int left = main_->Windows().GetPropEditor()->frameGeometry().right() + 1;
   w->setGeometry(left, 0, 940, 310);
   if (ScriptEditorWindow* editor = ExistingScriptEditor(*main_)) editor->setGeometry(left, 310, 940, 260);
   main_->MdiArea().setActiveSubWindow(w);
@@ -843,7 +843,7 @@ TEST_F(PadForgeTest, ScreenshotWithTheShippedKeyboardOpenAndAKeyClicked) {
   click(at);
   settle();
   EXPECT_EQ(selectedNames(), (std::vector<std::string>{"KeyA"}));
-  EXPECT_EQ(main_->GetPropEditor()->ObjectCombo().currentText().toStdString(), "KeyA (TKey)");
+  EXPECT_EQ(main_->Windows().GetPropEditor()->ObjectCombo().currentText().toStdString(), "KeyA (TKey)");
   EXPECT_TRUE(main_->grab().save(QString(CLAVO_BUILD_DIR) + "/padforge-keyboard.png"));
 }
 

@@ -95,8 +95,8 @@ TEST_F(DesignerNonRegularFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
       EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
       // It works: a new keyboard with a key.
       triggerAction(*main_, ActionId::FileNew);
-      ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
-      main_->DebugLinesForTest().push_back("a line");
+      ASSERT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
+      main_->Files().DebugLines().push_back("a line");
       ui_.boxAnswers.assign(5, BoxAnswer::No);
       EXPECT_TRUE(main_->close());
       main_.reset();
@@ -125,15 +125,15 @@ TEST_F(DesignerNonRegularFiles, FilesItOpensOnDemandAreRefusedWithAMessage) {
   const Reader readers[] = {
       {"keyboard",
        [&] {
-         EXPECT_EQ(main_->OpenKeyboardFile(path), nullptr);
+         EXPECT_EQ(main_->Documents().OpenKeyboardFile(path), nullptr);
          settleEvents();
          return ui_.messages.empty() ? std::string() : ui_.messages.back();
        },
        "Error opening keyboard file:\r\n"},
       {"keypool",
        [&] {
-         main_->Options().SetKeypoolFile(path);
-         main_->LoadKeypool();
+         main_->Files().Options().SetKeypoolFile(path);
+         main_->Keypool().Load();
          return ui_.messages.empty() ? std::string() : ui_.messages.back();
        },
        "Error opening keypool file:\r\n"},
@@ -164,7 +164,7 @@ TEST_F(DesignerNonRegularFiles, FilesItOpensOnDemandAreRefusedWithAMessage) {
       measured([&] { message = r.read(); });
       EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
       EXPECT_TRUE(refuses(message, r.context, path, nonRegular));
-      EXPECT_EQ(main_->GetActiveKeyboard(), nullptr);
+      EXPECT_EQ(main_->Windows().GetActiveKeyboard(), nullptr);
     }
   }
 }

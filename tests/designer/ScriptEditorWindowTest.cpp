@@ -65,7 +65,7 @@ class ScriptEditorWindowTest : public MainWindowFixture {
     k.KeyboardScript()->SetText(script);
     const std::string path = (dir_ / "scripted.kbt").string();
     writeFileAtomic(path, k.SaveToTextString());
-    KeyboardWindow* w = main_->OpenKeyboardFile(path);
+    KeyboardWindow* w = main_->Documents().OpenKeyboardFile(path);
     settleEvents();
     withoutTimeBudget();
     return *w;
@@ -78,7 +78,7 @@ class ScriptEditorWindowTest : public MainWindowFixture {
   ScriptEditorWindow& editor() { return *ExistingScriptEditor(*main_); }
   ScriptEditorAccess& access() { return *main_->Services().Editors().GetScriptEditor(); }
   std::vector<std::string>& debug() { return main_->Services().DebugLines(); }
-  TLanguageSettings& vbscript() { return *main_->Options().FindLanguage("VBScript"); }
+  TLanguageSettings& vbscript() { return *main_->Files().Options().FindLanguage("VBScript"); }
 
   // The colour of the character at `column` of `line` in the editor.
   QColor colourAt(int line, int column) {
@@ -94,10 +94,10 @@ class ScriptEditorWindowTest : public MainWindowFixture {
 TEST_F(ScriptEditorWindowTest, TheShippedSettingsColourASampleScript) {
   KeyboardWindow& w = openWithScript(kSample);
   ASSERT_NE(ExistingScriptEditor(*main_), nullptr);
-  EXPECT_EQ(main_->GetActiveKeyboard(), &w);  // the editor did not take over
+  EXPECT_EQ(main_->Windows().GetActiveKeyboard(), &w);  // the editor did not take over
   EXPECT_EQ(editor().EditedKeyboard(), w.Document().GetKeyboard());
   EXPECT_EQ(editor().Edit().toPlainText(), QString(kSample).replace("\r\n", "\n"));
-  const TDesignerOptions& o = main_->Options();
+  const TDesignerOptions& o = main_->Files().Options();
   EXPECT_EQ(colourAt(0, 0), colourOf(o.CommentFont()));    // '
   EXPECT_EQ(colourAt(0, 10), colourOf(o.CommentFont()));   // the comment's text
   EXPECT_EQ(colourAt(1, 0), colourOf(o.KeywordFont()));    // Sub
@@ -129,7 +129,7 @@ TEST_F(ScriptEditorWindowTest, ProceduresAreAppendedFoundAndListed) {
   EXPECT_EQ(editor().Edit().textCursor().blockNumber(), 6);
   EXPECT_EQ(editor().CaretPanel().text(), " 6: 2");
   // The new lines are coloured too.
-  EXPECT_EQ(colourAt(5, 0), colourOf(main_->Options().KeywordFont()));
+  EXPECT_EQ(colourAt(5, 0), colourOf(main_->Files().Options().KeywordFont()));
 
   editor().Edit().moveCursor(QTextCursor::Start);
   access().GotoProcedure({"Sender"}, "Key1KeyPressed");
@@ -142,7 +142,7 @@ TEST_F(ScriptEditorWindowTest, ProceduresAreAppendedFoundAndListed) {
   // Saving from the script editor writes its text into the keyboard first.
   access().Show();
   settleEvents();
-  EXPECT_EQ(main_->GetActiveKeyboard(), &w);
+  EXPECT_EQ(main_->Windows().GetActiveKeyboard(), &w);
   ui_.fileAnswers = {(dir_ / "saved.kbt").string()};
   triggerAction(*main_, ActionId::FileSaveAs);
   EXPECT_EQ(w.Document().GetKeyboard()->KeyboardScript()->Count(), 8);
@@ -175,7 +175,7 @@ TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLo
 
   // The designer goes on: a new keyboard, the editor follows it.
   triggerAction(*main_, ActionId::FileNew);
-  EXPECT_EQ(editor().EditedKeyboard(), main_->GetActiveKeyboard()->Document().GetKeyboard());
+  EXPECT_EQ(editor().EditedKeyboard(), main_->Windows().GetActiveKeyboard()->Document().GetKeyboard());
   EXPECT_EQ(editor().Edit().toPlainText(), "");
   // The log is saved at exit: the error is two lines of "Debug.txt".
   ui_.boxAnswers.assign(2, BoxAnswer::No);
@@ -244,7 +244,7 @@ TEST_F(ScriptEditorWindowTest, TheEditedScriptCountsAsAChangeWhenTheWindowCloses
 }
 
 TEST_F(ScriptEditorWindowTest, TheOptionsDialogEditsACopy) {
-  TDesignerOptions& options = main_->Options();
+  TDesignerOptions& options = main_->Files().Options();
   const auto bytes = [](TDesignerOptions& o) {
     const std::string path = fs::temp_directory_path() / ("o-" + std::to_string(::getpid()));
     SaveOptions(o, path);
@@ -303,7 +303,7 @@ TEST_F(ScriptEditorWindowTest, TheOptionsDialogEditsACopy) {
 }
 
 TEST_F(ScriptEditorWindowTest, LanguagesAreAddedRenamedAndDeleted) {
-  TDesignerOptions& options = main_->Options();
+  TDesignerOptions& options = main_->Files().Options();
   OptionsDialog dialog(ui_, main_.get());
   dialog.SetOptions(&options);
   std::vector<std::string> asked;
@@ -386,16 +386,16 @@ TEST_F(ScriptEditorWindowTest, TheOptionsCommandRefreshesTheScriptEditor) {
   });
   triggerAction(*main_, ActionId::ViewOptions);
   // The editor holds the new settings object and colours by it.
-  EXPECT_EQ(editor().Logic().Settings(), main_->Options().FindLanguage("VBScript"));
+  EXPECT_EQ(editor().Logic().Settings(), main_->Files().Options().FindLanguage("VBScript"));
   EXPECT_EQ(colourAt(2, 2), QColor(255, 0, 0));  // Count, now a keyword in red
   EXPECT_EQ(editor().Edit().KeywordList(), std::vector<std::string>{"Count"});
-  EXPECT_EQ(colourAt(1, 0), colourOf(main_->Options().NormalFont()));  // Sub no longer is
+  EXPECT_EQ(colourAt(1, 0), colourOf(main_->Files().Options().NormalFont()));  // Sub no longer is
 }
 
 TEST_F(ScriptEditorWindowTest, AChangedScriptLanguageSelectsItsSettings) {
   KeyboardWindow& w = openWithScript("Dim Count");
   TqnKBKeyboard& keyboard = *w.Document().GetKeyboard();
-  TLanguageSettings& jscript = main_->Options().AddLanguage("JScript");
+  TLanguageSettings& jscript = main_->Files().Options().AddLanguage("JScript");
   keyboard.SetScriptLanguage("jscript");
   EXPECT_EQ(editor().Logic().Settings(), &jscript);
   // A language without settings falls back to VBScript's.
@@ -411,12 +411,12 @@ TEST_F(ScriptEditorWindowTest, DoubleClickingAnEventInTheInspectorAppendsThenFin
                   "    'End Sub')\n"
                   "  object Key1: TqnKBKey\n    pLeft = 10\n    pTop = 10\n    sHeight = 30\n    sWidth = 40\n  end\n"
                   "end\n");
-  KeyboardWindow& w = *main_->OpenKeyboardFile(path);
+  KeyboardWindow& w = *main_->Documents().OpenKeyboardFile(path);
   settleEvents();
   withoutTimeBudget();
   w.Document().Selection().Select(dynamic_cast<TControl*>(w.Document().GetKeyboard()->FindComponentDeep("Key1")));
   settleEvents();
-  InspectorWindow& inspector = *main_->GetPropEditor();
+  InspectorWindow& inspector = *main_->Windows().GetPropEditor();
   designlib::qt::QtPropertyEditor& events = inspector.EventGrid();
   inspector.GridPages().setCurrentWidget(&events);
   settleEvents();

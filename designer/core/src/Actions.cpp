@@ -4,8 +4,8 @@ namespace clavo::designer {
 
 const std::vector<ActionInfo>& DesignerActions() {
   static const std::vector<ActionInfo> actions = {
-#define CLAVO_ACTION_ROW(name, caption, shortcut, hint, rule, checkable) \
-  {ActionId::name, #name, caption, shortcut, hint, UpdateRule::rule, checkable},
+#define CLAVO_ACTION_ROW(name, caption, shortcut, hint, rule, checkable, run) \
+  {ActionId::name, #name, caption, shortcut, hint, UpdateRule::rule, checkable, &commands::run},
       CLAVO_DESIGNER_ACTIONS(CLAVO_ACTION_ROW)
 #undef CLAVO_ACTION_ROW
   };

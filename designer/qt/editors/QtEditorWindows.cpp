@@ -3,6 +3,8 @@
 #include <QMdiArea>
 
 #include "MainWindow.h"
+#include "clavo/designer/DesignerProgramFiles.h"
+#include "DesignWindows.h"
 #include "clavo/designer/KeyboardDocument.h"
 #include "clavo/model/keyboard/Defaults.h"
 #include "clavo/model/keyboard/Image.h"
@@ -48,7 +50,7 @@ void QtEditorWindows::OpenCaptionEditor(TqnKBControl& object, TqnKBCaptionList& 
         return w.Editor().EditedObject() == &object && w.Editor().CaptionList() == &list;
       }))
     return;
-  const TDesignerOptions& options = main_.Options();
+  const TDesignerOptions& options = main_.Files().Options();
   auto* w = new CaptionEditorWindow(main_, options.CaptionShowGrid(), options.CaptionSnapToGrid(),
                                     options.CaptionZoom());
   // Captions drawn in the editor start with the document's defaults.
@@ -61,7 +63,7 @@ void QtEditorWindows::OpenCaptionEditor(TqnKBControl& object, TqnKBCaptionList& 
       from.ApplyDefaults(*to.DefaultLabel());
     }
   showChild(mdi, w);
-  main_.PlaceBesideInspector(*w);
+  main_.Windows().PlaceBesideInspector(*w);
   w->Bind(list, object);
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "MainWindow.h"
+#include "clavo/designer/DesignerProgramFiles.h"
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerUi.h"
 #include "clavo/designlib/qt/FontConvert.h"
@@ -286,13 +287,13 @@ void RunOptionsCommand(MainWindow& main) {
   const std::string language = current ? current->Language() : std::string();
   {
     OptionsDialog dialog(main.Services().Ui(), &main);
-    dialog.SetOptions(&main.Options());
+    dialog.SetOptions(&main.Files().Options());
     dialog.exec();
   }
   editor->ApplyEditorFonts();
   // Applying replaced every settings object: the editor looks its
   // language up again.
-  editor->Logic().SetLanguageSettings(main.Options().FindLanguage(language));
+  editor->Logic().SetLanguageSettings(main.Files().Options().FindLanguage(language));
   editor->SetColouring(editor->Logic().Settings());
   editor->Edit().Recolour();
 }

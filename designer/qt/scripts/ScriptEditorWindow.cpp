@@ -9,6 +9,7 @@
 
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
+#include "clavo/designer/DesignerProgramFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/platform/CodePage.h"
 
@@ -158,7 +159,7 @@ ScriptEditorWindow* ExistingScriptEditor(MainWindow& main) {
 ScriptEditorWindow* ScriptEditorOf(MainWindow& main) {
   if (ScriptEditorWindow* existing = ExistingScriptEditor(main)) return existing;
   QMdiSubWindow* active = main.MdiArea().activeSubWindow();
-  auto* editor = new ScriptEditorWindow(main.Options(), main.Services().DebugLines());
+  auto* editor = new ScriptEditorWindow(main.Files().Options(), main.Services().DebugLines());
   main.MdiArea().addSubWindow(editor);
   editor->show();
   // The child that was active stays so.

@@ -65,11 +65,11 @@ class PreviewOverTheBus : public automation::testing::BusTest {
   void run(ActionId id) { triggerAction(*main_, id); }
   void drawKey(QPoint from, QPoint to) {
     run(ActionId::ToolsKey);
-    dragMouse(&main_->GetActiveKeyboard()->View(), from, to);
+    dragMouse(&main_->Windows().GetActiveKeyboard()->View(), from, to);
     settleEvents();
   }
   std::u16string designed() {
-    return ansiToUtf16(main_->GetActiveKeyboard()->Document().GetKeyboard()->SaveToTextString());
+    return ansiToUtf16(main_->Windows().GetActiveKeyboard()->Document().GetKeyboard()->SaveToTextString());
   }
   // The runtime behind the open preview shows this keyboard with its menu
   // off; its process, remembered for the clean-up.
@@ -102,7 +102,7 @@ TEST_F(PreviewOverTheBus, RunShowsTheDesignAndARunAfterCloseShowsItsChanges) {
   drawKey({20, 20}, {60, 60});
   run(ActionId::FileRun);
   ASSERT_TRUE(ui_.messages.empty()) << ui_.messages.front();
-  ASSERT_TRUE(main_->RuntimeRunning());
+  ASSERT_TRUE(main_->Documents().RuntimeRunning());
   const std::u16string first = designed();
   ASSERT_NE(first.find(u"TqnKBKey"), std::u16string::npos);
   const pid_t firstRuntime = expectShown(first);
@@ -110,7 +110,7 @@ TEST_F(PreviewOverTheBus, RunShowsTheDesignAndARunAfterCloseShowsItsChanges) {
 
   // Close runtime lets the object go; the runtime the bus started ends.
   run(ActionId::FileCloseRuntime);
-  EXPECT_FALSE(main_->RuntimeRunning());
+  EXPECT_FALSE(main_->Documents().RuntimeRunning());
   EXPECT_EQ(port_.Runtime(), nullptr);
   EXPECT_TRUE(eventually([&] { return processGone(firstRuntime); }, 60s));
 
@@ -150,7 +150,7 @@ TEST_F(PreviewOverTheBus, RunRegistersTheBuiltTapdeckAndStartsAgainAfterThePrevi
   drawKey({100, 20}, {140, 60});
   run(ActionId::FileRun);
   ASSERT_TRUE(ui_.messages.empty()) << ui_.messages.front();
-  EXPECT_TRUE(main_->RuntimeRunning());
+  EXPECT_TRUE(main_->Documents().RuntimeRunning());
   const pid_t second = expectShown(designed());
   EXPECT_NE(second, first);
 }
