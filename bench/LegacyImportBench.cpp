@@ -50,9 +50,9 @@ const std::string& v1File() {
     f.width = 1000;
     f.height = 300;
     V1Caption row;
-    row.slots[0].text = "Shift";
-    row.slots[1].bitmap = BitmapFile(8, 8);
-    row.slots[2].text = "x";
+    row.slotList[0].text = "Shift";
+    row.slotList[1].bitmap = BitmapFile(8, 8);
+    row.slotList[2].text = "x";
     for (int p = 0; p < kPages; ++p) {
       V1Page page;
       page.name = "Page" + std::to_string(p);

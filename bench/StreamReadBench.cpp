@@ -30,7 +30,7 @@ std::string makeStream(int panels, int keysPerPanel) {
       key->Picture.SetGraphic("TBitmap", std::string(200, char(k)));
       auto* item = static_cast<TTestItem*>(key->Items.Add());
       item->Code = k;
-      item->Label = "A";
+      item->Label = 'A';
     }
   }
   return writeStream(&root);

@@ -32,10 +32,12 @@ std::string escapeControls(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127)
-      out += "#" + std::to_string(byte);
-    else
+    if (byte < 32 || byte == 127) {
+      out += '#';
+      out += std::to_string(byte);
+    } else {
       out += c;
+    }
   }
   return out;
 }

@@ -7,8 +7,13 @@
 namespace clavo {
 
 std::string RecordingCanvas::describe(const Rect& r) {
-  return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-         std::to_string(r.Bottom) + ")";
+  std::string text = "(";
+  for (int edge : {r.Left, r.Top, r.Right, r.Bottom}) {
+    if (text.size() > 1) text += ',';
+    text += std::to_string(edge);
+  }
+  text += ')';
+  return text;
 }
 
 std::string RecordingCanvas::describe(Color c) {

@@ -308,7 +308,9 @@ void appendValue(std::string& out, const std::string& name, const RegValue& v) {
 
 void appendKey(std::string& out, const RegNode& node, const std::string& path, bool isRoot) {
   if (!isRoot || !node.values().empty()) {
-    out += "[" + ansiToUtf8(path) + "]\n";
+    out += '[';
+    out += ansiToUtf8(path);
+    out += "]\n";
     for (auto& [name, value] : node.values()) appendValue(out, name, value);
     out += '\n';
   }

@@ -8,6 +8,16 @@ namespace {
 
 constexpr const char* kEllipsis = "...";
 
+// "(<n> <what>)": how often a message came, or how many more there were.
+std::string countLine(long n, const char* what) {
+  std::string line = "(";
+  line += std::to_string(n);
+  line += ' ';
+  line += what;
+  line += ')';
+  return line;
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -57,12 +67,12 @@ std::string ScriptErrorBox::text() const {
   for (const Entry& e : entries_) {
     if (!lines.empty()) lines.emplace_back();
     std::vector<std::string> own = clip(splitLines(e.message), kMaxMessageLines);
-    if (e.count > 1) own.push_back("(" + std::to_string(e.count) + " times)");
+    if (e.count > 1) own.push_back(countLine(e.count, "times"));
     lines.insert(lines.end(), own.begin(), own.end());
   }
   if (dropped_ > 0) {
     lines.emplace_back();
-    lines.push_back("(" + std::to_string(dropped_) + " more)");
+    lines.push_back(countLine(dropped_, "more"));
   }
   std::string out;
   for (const std::string& line : clip(std::move(lines), kMaxLines)) {

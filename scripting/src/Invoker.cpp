@@ -134,7 +134,7 @@ std::int32_t ThsInvoke::GetIntArg(const Variant& args, int index, std::string_vi
 
 com::ComPtr<com::IDispatch> ThsInvoke::CreateInstance(std::string_view className) {
   const model::ClassInfo* cls = model::GetClass(className);
-  if (!cls) cls = model::GetClass("T" + std::string(className));
+  if (!cls) cls = model::GetClass(std::string(className).insert(0, 1, 'T'));
   // Only classes that the model can build by name: a window never is one.
   if (!cls || !cls->create) throw Exception("Class not created " + escapeControls(className));
   model::TComponent* owner = cls->isComponent ? GetOwnerComponent() : nullptr;

@@ -150,7 +150,7 @@ std::string Write(const V1File& file) {
     for (const V1Key& k : p.keys) {
       b.i32(int32_t(k.captions.size()));
       for (const V1Caption& c : k.captions) {
-        for (const V1Slot& s : c.slots) {
+        for (const V1Slot& s : c.slotList) {
           writeBitmap(b, s.bitmap);
           if (s.bitmap) continue;
           b.shortString(s.text, 50, s.textLength).shortString(s.font, 50);

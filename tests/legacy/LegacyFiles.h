@@ -123,7 +123,7 @@ struct V1Slot {
 };
 
 struct V1Caption {
-  std::array<V1Slot, 3> slots;
+  std::array<V1Slot, 3> slotList;  // not "slots", a macro wherever Qt is included
   int32_t spacing = -1;
   int32_t height = 0;
 };

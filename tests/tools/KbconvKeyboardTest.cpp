@@ -74,8 +74,8 @@ TEST_F(KbconvKeyboard, OldFilesConvertToTextAndBackToTheSameKeyboard) {
   V1Key grid;
   grid.strokes = {{'A', true}};
   grid.captions = {V1Caption{}};
-  grid.captions[0].slots[1].text = "A";
-  grid.captions[0].slots[2].bitmap = BitmapFile(4, 4);
+  grid.captions[0].slotList[1].text = "A";
+  grid.captions[0].slotList[2].bitmap = BitmapFile(4, 4);
   V1Page keys;
   keys.keys = {grid};
   V1File v1;

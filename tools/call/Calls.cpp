@@ -113,7 +113,8 @@ std::string usageOf(HRESULT (IqnSoftkeys::*)(P...)) {
   int count = 0;
   for (std::string_view p : {placeholderOf<P>()..., std::string_view()}) {
     if (p.empty()) continue;
-    inputs += (count++ ? "," : "") + std::string(p);
+    if (count++) inputs += ',';
+    inputs += p;
   }
   return count == 0 ? "" : count == 1 ? "=" + inputs : "(" + inputs + ")";
 }

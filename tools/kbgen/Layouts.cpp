@@ -33,6 +33,12 @@ constexpr const char* kFontName = "DejaVu Sans";
 
 int px(double units) { return int(units * kUnit + 0.5); }
 
+// A name or caption and its number: "F1", "Key12".
+std::string numbered(std::string text, int n) {
+  text += std::to_string(n);
+  return text;
+}
+
 enum class Look { Key, Modifier, Action };
 
 void setFont(TqnKBLabel& label, int size) {
@@ -220,7 +226,7 @@ std::unique_ptr<TqnKBKeyboard> BuildStandardKeyboard() {
   image->SetAutoSize(true);
   for (int i = 0; i < 12; ++i) {
     const double x = 2 + i + (i >= 4 ? 0.5 : 0) + (i >= 8 ? 0.5 : 0);
-    m.key("KeyF" + std::to_string(i + 1), "F" + std::to_string(i + 1), x, 0, 1, {u16(VK_F1 + i)}, 1,
+    m.key(numbered("KeyF", i + 1), numbered("F", i + 1), x, 0, 1, {u16(VK_F1 + i)}, 1,
           Look::Modifier);
   }
   m.key("KeyPrintScreen", "PrtSc", 15.25, 0, 1, {VK_SNAPSHOT}, 1, Look::Modifier);
@@ -382,7 +388,7 @@ std::unique_ptr<TqnKBKeyboard> BuildLargeKeyboard(int keys, int pages) {
     // All keys straight on the keyboard.
     PageBuilder b(*kb, *kb, captions);
     for (int i = 0; i < keys; ++i)
-      b.key("Key" + std::to_string(i + 1), "K" + std::to_string(i), i % 20, i / 20, 1, {uint16_t('A' + i % 26)});
+      b.key(numbered("Key", i + 1), numbered("K", i), i % 20, i / 20, 1, {uint16_t('A' + i % 26)});
     return kb;
   }
   auto* pc = new TqnKBPageControl(kb.get());
@@ -397,7 +403,7 @@ std::unique_ptr<TqnKBKeyboard> BuildLargeKeyboard(int keys, int pages) {
     PageBuilder b(*kb, *page, captions);
     const int onPage = keys / pages + (p < keys % pages ? 1 : 0);
     for (int i = 0; i < onPage; ++i)
-      b.key("Key" + std::to_string(p + 1) + "_" + std::to_string(i + 1), "K" + std::to_string(i), i % 20, i / 20, 1,
+      b.key(numbered(numbered("Key", p + 1) + "_", i + 1), numbered("K", i), i % 20, i / 20, 1,
             {uint16_t('A' + i % 26)});
   }
   return kb;

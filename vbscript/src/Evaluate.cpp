@@ -120,7 +120,7 @@ Variant Evaluator::evalCharged(Expr& e) {
       }
       const Variant& a = *pa;
       const Variant& b = *pb;
-      if (QuickNumber x, y, r; quickValue(a, x) && quickValue(b, y) && quickNumberOp(op.op, x, y, r))
+      if (QuickNumber x{}, y{}, r; quickValue(a, x) && quickValue(b, y) && quickNumberOp(op.op, x, y, r))
         return r.value();
       switch (op.op) {
         case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge:

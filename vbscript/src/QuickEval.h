@@ -26,6 +26,12 @@ namespace clavo::vbscript {
 }
 
 // A plain number (or the Boolean of a comparison) while it is computed.
+// Only the field its type names is ever read. An operand of quickNumberOp
+// that is filled in the same function starts as zeros all the same
+// (`QuickNumber a{}`): quickNumberOp picks a field by type (`vt == VT_R8 ?
+// d : i`) in code that may load both, and the compiler would take the other
+// field for read before it was set. Such operands live in registers, where
+// the zeros cost next to nothing; one that a call fills is left alone.
 struct QuickNumber {
   com::VARTYPE vt;  // VT_I2, VT_I4, VT_R8 or VT_BOOL
   std::int32_t i;   // VT_I2, VT_I4; VT_BOOL: 0 or 1
@@ -238,7 +244,7 @@ template <int Depth>
     return false;
   } else {
     BinaryExpr& op = e.as<BinaryExpr>();
-    QuickNumber a, b;
+    QuickNumber a{}, b{};
     if (op.a->quick ? !quickNumber<Depth - 1>(frame, *op.a, a) : !quickOperand(frame, *op.a, a)) return false;
     if (op.b->quick ? !quickNumber<Depth - 1>(frame, *op.b, b) : !quickOperand(frame, *op.b, b)) return false;
     return quickNumberOp(op.op, a, b, out);
@@ -267,10 +273,17 @@ struct QuickPlan {
     else if constexpr (S == QuickSource::Operator) return quickBinary(frame, e, out);
     else return quickOther(frame, e, out);
   }
+  // Zeros for an operand read here (see QuickNumber).
+  template <QuickSource S>
+  [[gnu::always_inline]] static void clearIfReadHere(QuickNumber& n) {
+    if constexpr (S == QuickSource::Local || S == QuickSource::Literal) n = {};
+  }
   template <Op op, QuickSource A, QuickSource B>
   static bool run(Frame& frame, Expr& e, QuickNumber& out) {
     BinaryExpr& operands = e.as<BinaryExpr>();
     QuickNumber a, b;
+    clearIfReadHere<A>(a);
+    clearIfReadHere<B>(b);
     return operand<A>(frame, *operands.a, a) && operand<B>(frame, *operands.b, b) && quickNumberOp(op, a, b, out);
   }
   static constexpr int kSources = 4;

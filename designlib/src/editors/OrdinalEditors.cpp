@@ -57,7 +57,7 @@ std::string TqnCharEditor::GetValue() {
   int64_t c = GetOrdValue();
   if (c > 255 || c < 0) c = 0;
   if (c > 32) return std::string(1, char(c));
-  return "#" + std::to_string(c);
+  return std::to_string(c).insert(0, 1, '#');
 }
 
 void TqnCharEditor::SetValue(const std::string& text) {

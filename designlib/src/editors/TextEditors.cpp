@@ -67,7 +67,7 @@ const std::vector<VarTypeName>& varTypeNames() {
 namespace {
 
 // The 8-bit string type of the table travels as the automation string.
-com::VARTYPE automationType(int code) { return code == 256 ? com::VT_BSTR : com::VARTYPE(code); }
+com::VARTYPE automationType(int code) { return code == 256 ? com::VARTYPE(com::VT_BSTR) : com::VARTYPE(code); }
 
 }  // namespace
 

@@ -129,7 +129,8 @@ std::u16string formatCurrency(Currency value) {
   bool negative = value.scaled < 0;
   if (frac < 0) frac = -frac;
   if (whole < 0) whole = -whole;
-  std::string s = (negative ? "-" : "") + std::to_string(whole);
+  std::string s = negative ? "-" : "";
+  s += std::to_string(whole);
   if (frac) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%04d", int(frac));

@@ -29,7 +29,7 @@ std::array<uint32_t, N> atomReplies(xcb_connection_t* c, const std::array<unsign
   std::array<uint32_t, N> atoms;
   for (size_t i = 0; i < N; ++i) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, {sequences[i]}, nullptr);
-    atoms[i] = reply ? reply->atom : XCB_ATOM_NONE;
+    atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
   }
   return atoms;

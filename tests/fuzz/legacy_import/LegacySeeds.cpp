@@ -41,10 +41,10 @@ std::vector<std::string> v2Seeds() {
 
 std::vector<std::string> v1Seeds() {
   V1Caption row;
-  row.slots[0].text = "Esc";
-  row.slots[1].bitmap = BitmapFile(3, 3);
-  row.slots[2].text = "x";
-  row.slots[2].style = 3;
+  row.slotList[0].text = "Esc";
+  row.slotList[1].bitmap = BitmapFile(3, 3);
+  row.slotList[2].text = "x";
+  row.slotList[2].style = 3;
   V1Key key;
   key.captions = {row, row};
   key.strokes = {{0x11}, {'C', true}, {0x11}};

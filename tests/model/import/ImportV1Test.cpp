@@ -52,9 +52,9 @@ TEST_F(ImportV1Test, FilesBecomeObjectsFieldByField) {
   // A 12-point text, a 10-pixel bitmap and an empty 8-point text: a row 16
   // high with a gap of 8 above it.
   V1Caption row;
-  row.slots = {TextSlot("Esc", 12), PictureSlot(BitmapFile(10, 10)), TextSlot("", 8)};
-  row.slots[0].style = 3;
-  row.slots[0].color = 0x0000FF;
+  row.slotList = {TextSlot("Esc", 12), PictureSlot(BitmapFile(10, 10)), TextSlot("", 8)};
+  row.slotList[0].style = 3;
+  row.slotList[0].color = 0x0000FF;
   V1Key captioned;
   captioned.rows = 3;
   captioned.columns = 3;  // 60 x 60
@@ -62,7 +62,7 @@ TEST_F(ImportV1Test, FilesBecomeObjectsFieldByField) {
   captioned.captions = {row};
 
   V1Caption right;
-  right.slots = {V1Slot{}, V1Slot{}, TextSlot("R", 12)};
+  right.slotList = {V1Slot{}, V1Slot{}, TextSlot("R", 12)};
   right.spacing = 0;
   V1Key centred = captioned;
   centred.alignment = 1;
@@ -75,8 +75,8 @@ TEST_F(ImportV1Test, FilesBecomeObjectsFieldByField) {
   longNames.pages[0].nameLength = 200;
   V1Key longText;
   longText.captions = {V1Caption{}};
-  longText.captions[0].slots[0] = TextSlot(std::string(50, 'x'), 8);
-  longText.captions[0].slots[0].textLength = 255;
+  longText.captions[0].slotList[0] = TextSlot(std::string(50, 'x'), 8);
+  longText.captions[0].slotList[0].textLength = 255;
   longNames.pages[0].keys = {longText};
 
   struct Case {

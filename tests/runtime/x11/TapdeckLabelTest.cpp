@@ -2,7 +2,6 @@
 // sizes itself to its text in the font as the screen draws it, and the
 // caption of a version 1.x key stands in its row where the font's metrics
 // put it.
-// Before Qt, whose "slots" would hide the caption's member of that name.
 #include "LegacyFiles.h"
 
 #include <QFontMetrics>

@@ -474,7 +474,7 @@ std::u16string formatFixed(double value, int digits, bool leadingZero, bool pare
   std::string whole = s.substr(0, dot == std::string::npos ? s.size() : dot);
   std::string frac = dot == std::string::npos ? "" : s.substr(dot);
   if (group) {
-    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, ",");
+    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(size_t(i), 1, ',');
   }
   if (whole == "0" && !leadingZero && digits > 0) whole.clear();
   std::string out = whole + frac;

@@ -32,7 +32,7 @@ std::vector<KeyNameRow> buildTable() {
   CLAVO_KEY_NAMES_AFTER_LETTERS(CLAVO_KEY_ROW)
   for (int i = 0; i <= 9; ++i) rows.push_back({"NUMPAD" + std::to_string(i), uint16_t(0x60 + i)});
   CLAVO_KEY_NAMES_AFTER_NUMPAD(CLAVO_KEY_ROW)
-  for (int i = 1; i <= 24; ++i) rows.push_back({"F" + std::to_string(i), uint16_t(0x6F + i)});
+  for (int i = 1; i <= 24; ++i) rows.push_back({std::to_string(i).insert(0, 1, 'F'), uint16_t(0x6F + i)});
   CLAVO_KEY_NAMES_AFTER_FUNCTION(CLAVO_KEY_ROW)
 #undef CLAVO_KEY_ROW
   return rows;

@@ -104,7 +104,8 @@ QDBusMessage invokeMember(IqnSoftkeys& object, com::HRESULT (IqnSoftkeys::*fn)(P
   int index = 0;
   std::apply(
       [&](auto&... value) {
-        auto take = [&](auto& v, bool isOut) {
+        // A member without arguments expands no call of it.
+        [[maybe_unused]] auto take = [&](auto& v, bool isOut) {
           if (isOut) return;
           ok = ok && index < args.size() && fromVariant(args[index], v);
           ++index;
@@ -121,7 +122,7 @@ QDBusMessage invokeMember(IqnSoftkeys& object, com::HRESULT (IqnSoftkeys::*fn)(P
   QVariantList out;
   std::apply(
       [&](auto&... value) {
-        auto give = [&](auto& v, bool isOut) {
+        [[maybe_unused]] auto give = [&](auto& v, bool isOut) {
           if (isOut) out << toVariant(v);
         };
         (give(value, Param<P>::out), ...);
