@@ -126,8 +126,8 @@ TfrmTapdeck::~TfrmTapdeck() {
   if (theWindow == this) theWindow = nullptr;
   // The keyboard must not call back into a window that is half gone.
   if (keyboard_) {
-    keyboard_->SetHost(static_cast<model::KeyboardHost*>(nullptr));
-    keyboard_->model::TWinControl::SetHost(nullptr);
+    keyboard_->SetHost(nullptr);
+    keyboard_->SetWindowHost(nullptr);
   }
   DestroyComponents();
 }
@@ -140,8 +140,8 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   const bool program = s_.variant == TapdeckVariant::Program;
   initialized_ = true;
   keyboard_ = new model::TqnKBKeyboard(this);
-  if (program) keyboard_->SetHost(static_cast<model::KeyboardHost*>(this));
-  keyboard_->model::TWinControl::SetHost(static_cast<model::ControlHost*>(this));
+  if (program) keyboard_->SetHost(this);
+  keyboard_->SetWindowHost(this);
   keyboard_->Sender().SetInputSink(s_.inputSink);
   keyboard_->Sender().SetKeyboardState(s_.keyboardState);
   keyboard_->SetBounds(0, 0, bounds().width(), bounds().height());
