@@ -52,6 +52,7 @@ QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(s)); }
 
 MainWindow::MainWindow(const MainWindowSetup& setup)
     : ui_(setup.ui),
+      host_(setup.host),
       preview_(setup.preview),
       debugLogPath_(setup.debugLogPath),
       setupEditors_(setup.editors),
@@ -120,7 +121,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   if (debugLogPath_.empty()) debugLogPath_ = DesignerFolderFile(setup.programPath, "Debug.txt");
   loadFiles();
   // The keypool pane lies along the top, below the tool bars.
-  keypool_ = std::make_unique<Keypool>([this] { return tool_; }, [this](TDesignTool t) { SetTool(t); });
+  keypool_ = std::make_unique<Keypool>([this] { return tool_; }, [this](TDesignTool t) { SetTool(t); }, host_);
   keypoolPane_ = new KeypoolPane(*keypool_, this);
   keypoolPane_->setProperty("helpContext", HelpContextOf("keypool"));
   keypoolDock_ = new QDockWidget(this);

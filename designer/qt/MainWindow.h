@@ -54,6 +54,9 @@ struct MainWindowSetup {
   EditorWindows* editors = nullptr;  // not owned; none: the Qt editing windows
   designlib::Dialogs* dialogs = nullptr;  // not owned; none: the Qt dialogs (inspector grids)
   QWidget* splash = nullptr;  // not owned; the splash and about window, closed before a start-up message
+  // Not owned; lent to every keyboard the designer shows (text measurer,
+  // sound player, beeper). None: labels keep their bounds, sounds are silent.
+  const model::ProgramHost* host = nullptr;
 };
 
 class MainWindow : public QMainWindow, private DesignerServices {
@@ -148,6 +151,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   ObjectInspector* PropEditorIfCreated() override;
   model::TqnKBControl* KeypoolSelected() override;
   void ScriptLanguageChanged(const model::TqnKBKeyboard& keyboard) override;
+  const model::ProgramHost* ProgramServices() const override { return host_; }
 
   void createActions();
   void createMenus();
@@ -188,6 +192,7 @@ class MainWindow : public QMainWindow, private DesignerServices {
   FileDialogRequest keyboardDialog(const char* title, const char* filter) const;
 
   DesignerUi* ui_;
+  const model::ProgramHost* host_ = nullptr;
   PreviewLink preview_;
   std::string programPath_;
   std::string defPath_, optPath_, shippedOptPath_, shippedDefPath_, debugLogPath_;

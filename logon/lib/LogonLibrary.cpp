@@ -11,7 +11,6 @@
 #include "QtTapdeckWindow.h"
 #include "clavo/logon/LogonSettings.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/scripting/ApplicationExceptions.h"
@@ -92,7 +91,6 @@ struct Library {
 
   void freeWindow() {
     runtime::SetFrmTapdeck(nullptr);
-    model::SetRuntimeKeyboardTimer(nullptr);
     window.reset();
   }
 };
@@ -124,7 +122,6 @@ bool showLogonKeyboard(Library& lib, std::string& whyNot) noexcept {
     logic.FormCreate({}, true);
     lib.window->widget.attach(&logic);
     runtime::SetFrmTapdeck(&logic);
-    model::SetRuntimeKeyboardTimer(&logic);
     if (!lib.KeyboardReady ||
         !ReadLogonSettings(Registry::instance(), logic, lib.OldGinaPath, ProcessFileTrust, &whyNot))
       return false;

@@ -12,7 +12,6 @@
 #include "QtTapdeckWindow.h"
 #include "SessionBusWarmUp.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Registry.h"
@@ -131,7 +130,6 @@ int main(int argc, char** argv) {
 
   TfrmTapdeck tapdeck(std::move(services));
   SetFrmTapdeck(&tapdeck);
-  model::SetRuntimeKeyboardTimer(&tapdeck);
   tapdeck.HsScript()->SetDialogs(new QtScriptDialogs);
   window.attach(&tapdeck);
   window.setCloseGuard([&automation] { return automation.confirmClose(); });
@@ -163,7 +161,6 @@ int main(int argc, char** argv) {
     rc = app.exec();
   }
   tapdeck.FormDestroy();
-  model::SetRuntimeKeyboardTimer(nullptr);
   SetFrmTapdeck(nullptr);
   return rc;
 }

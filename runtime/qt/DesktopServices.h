@@ -3,9 +3,10 @@
 // keystrokes through XTest (connected when first needed), lock keys through
 // XKB, the key sound through PulseAudio, text measured in Qt's fonts (what
 // auto-sized labels size themselves by), Qt's screens, the keyboard files
-// and the steady clock. The runtime program and the logon library each hold
-// one while their window lives; it must outlive the window, which releases
-// held keys through it.
+// and the steady clock: the program's host
+// (TapdeckServices::host) comes from here. The runtime program and the
+// logon library each hold one while their window lives; it must outlive the
+// window, which releases held keys through it.
 #include <memory>
 #include <string>
 
@@ -27,8 +28,7 @@ bool KeyboardFileExists(const std::string& file);
 
 class DesktopServices {
  public:
-  // Becomes the keyboards' key sound player and the labels' text measurer
-  // (the application object must exist). The lock keys are read over
+  // The application object must exist. The lock keys are read over
   // `keyboardState` when given (a program may have opened it already),
   // else over a connection opened here.
   DesktopServices();

@@ -109,6 +109,7 @@ TfrmTapdeck* frmTapdeck() { return theWindow; }
 void SetFrmTapdeck(TfrmTapdeck* window) { theWindow = window; }
 
 TfrmTapdeck::TfrmTapdeck(TapdeckServices services) : model::TComponent(nullptr), s_(std::move(services)) {
+  s_.host.timer = this;
   hsScript_ = new scripting::THsScript(this);
   // Without an engine for the default language the script stays without
   // one: the keyboard's own language is set after each load, and reported
@@ -142,6 +143,7 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   keyboard_ = new model::TqnKBKeyboard(this);
   if (program) keyboard_->SetHost(this);
   keyboard_->SetWindowHost(this);
+  keyboard_->SetServices(&s_.host);
   keyboard_->Sender().SetInputSink(s_.inputSink);
   keyboard_->Sender().SetKeyboardState(s_.keyboardState);
   keyboard_->SetBounds(0, 0, bounds().width(), bounds().height());

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "clavo/model/core/ClassRegistry.h"
-#include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/model/keyboard/StaticControl.h"
@@ -27,7 +26,6 @@ void TapdeckFixture::SetUp() {
 }
 
 void TapdeckFixture::TearDown() {
-  model::SetRuntimeKeyboardTimer(nullptr);
   windowPtr.reset();
   registry.reset();
   std::filesystem::remove_all(dir);
@@ -51,13 +49,11 @@ TfrmTapdeck& TapdeckFixture::makeWindow() {
   windowPtr = std::make_unique<TfrmTapdeck>(std::move(s));
   windowPtr->HsScript()->SetRunBudget(runBudget);
   SetFrmTapdeck(windowPtr.get());
-  model::SetRuntimeKeyboardTimer(windowPtr.get());
   return *windowPtr;
 }
 
 void TapdeckFixture::finish() {
   window().FormDestroy();
-  model::SetRuntimeKeyboardTimer(nullptr);
   windowPtr.reset();
 }
 

@@ -23,6 +23,7 @@ KeyboardDocument::KeyboardDocument(DesignerServices& services, int width, int he
       [&services](const TqnKBKeyboard& keyboard) { services.ScriptLanguageChanged(keyboard); });
   keyboard_->SetName("Keyboard");
   keyboard_->SetHost(this);
+  keyboard_->SetServices(services.ProgramServices());
   setSurface(keyboard_.get());
   services.SystemDefaults().ApplyDefaults(*keyboard_);
   keyboard_->SetBounds(0, 0, width, height);

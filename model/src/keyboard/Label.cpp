@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
 
 namespace clavo::model {
 
 namespace {
-TextMeasurer* gMeasurer = nullptr;
-
 const TypeInfo& typeStringsClass() {
   static const TypeInfo t = makeClassType("TStrings", [] { return &TStrings::staticClassInfo(); });
   return t;
@@ -40,9 +39,6 @@ const ClassInfo& TqnKBLabel::staticClassInfo() {
                                     .build();
   return info;
 }
-
-void TqnKBLabel::SetMeasurer(TextMeasurer* measurer) { gMeasurer = measurer; }
-TextMeasurer* TqnKBLabel::Measurer() { return gMeasurer; }
 
 TqnKBLabel::TqnKBLabel(TComponent* owner)
     : TqnKBStaticControl(owner), lines_(std::make_unique<TStrings>()), font_(std::make_unique<TFont>()) {
@@ -113,7 +109,7 @@ clavo::Font TqnKBLabel::ScaledFont() const {
 }
 
 std::optional<Size> TqnKBLabel::autoSizeExtent() const {
-  if (!autoSize_ || lines_->Count() == 0 || !gMeasurer) return std::nullopt;
+  if (!autoSize_ || lines_->Count() == 0) return std::nullopt;
   // Measured on the parent's canvas, or, for a caption, on the canvas of the
   // key or indicator that paints it; a caption being read has neither.
   bool measurable = Parent() != nullptr;
@@ -127,12 +123,15 @@ std::optional<Size> TqnKBLabel::autoSizeExtent() const {
     measurable = holder && holder->Parent() && isCaptionHolder(*holder);
   }
   if (!measurable) return std::nullopt;
+  const TqnKBKeyboard* keyboard = GetKeyboard();
+  TextMeasurer* measurer = keyboard ? keyboard->Services().measurer : nullptr;
+  if (!measurer) return std::nullopt;
 
   const clavo::Font font = ScaledFont();
-  const int lineHeight = gMeasurer->textHeight(font, lines_->Text());
+  const int lineHeight = measurer->textHeight(font, lines_->Text());
   const int64_t total = int64_t(lineHeight) * lines_->Count();
   int widest = 0;
-  for (const std::string& line : lines_->lines()) widest = std::max(widest, gMeasurer->textExtent(font, line).cx);
+  for (const std::string& line : lines_->lines()) widest = std::max(widest, measurer->textExtent(font, line).cx);
   const int64_t frame = int64_t(2) * Bevel()->GetTotalWidth() * Scale();
   return Size{clampToInt(int64_t(widest) + 2 * Scale() + frame), clampToInt(total + Scale() + frame)};
 }

@@ -10,6 +10,8 @@
 
 namespace clavo::model {
 
+class TqnKBKeyboard;
+
 class TqnKBSound : public TqnKBNonVisual {
   CLAVO_CLASS()
  public:
@@ -27,15 +29,16 @@ class TqnKBSound : public TqnKBNonVisual {
   // Reads a 32-bit count and that many bytes. Never fails: a short or
   // damaged stream leaves the sound empty.
   void LoadFromStream(Stream& stream);
-  // Starts the sound and returns at once. An empty sound, an image that is
-  // no playable PCM sound, or no player, plays nothing.
+  // Starts the sound through the player of its keyboard's program host and
+  // returns at once. An empty sound, an image that is no playable PCM
+  // sound, no player, or no keyboard (a sound of its own), plays nothing.
   void Play() const;
   // The same through a given player (none: silence).
   void PlayOn(SoundPlayer* player) const;
 
-  // The player every sound plays through; none (the default) is silence.
-  static void SetPlayer(SoundPlayer* player);
-  static SoundPlayer* Player();
+  // The keyboard whose key sound this is, or nullptr.
+  const TqnKBKeyboard* Keyboard() const { return keyboard_; }
+  void SetKeyboard(const TqnKBKeyboard* keyboard) { keyboard_ = keyboard; }
 
   void ReadData(Stream& stream);
   void WriteData(Stream& stream) const;
@@ -45,6 +48,7 @@ class TqnKBSound : public TqnKBNonVisual {
 
  private:
   std::string data_;
+  const TqnKBKeyboard* keyboard_ = nullptr;
 };
 
 const TypeInfo& typeSoundClass();
