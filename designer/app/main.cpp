@@ -14,6 +14,7 @@
 #include "clavo/pulse/PulseSoundPlayer.h"
 #include "clavo/qt/QtTextMeasurer.h"
 #include "clavo/vbscript/VBScriptEngine.h"
+#include "clavo/x11/X11Beeper.h"
 
 int main(int argc, char** argv) {
   using namespace clavo::designer;
@@ -34,9 +35,11 @@ int main(int argc, char** argv) {
   // runs in a design window.
   clavo::pulse::PulseSoundPlayer sound;
   clavo::qt::QtTextMeasurer textMeasurer;
+  clavo::x11::X11Beeper beeper;
   clavo::model::ProgramHost host;
   host.measurer = &textMeasurer;
   host.player = &sound;
+  host.beeper = &beeper;
 
   QtDesignerUi ui;
   const std::string programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString());

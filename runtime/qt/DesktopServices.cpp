@@ -28,6 +28,7 @@ TapdeckServices DesktopServices::servicesFor(WindowPorts ports, TapdeckVariant v
   services.fileExists = KeyboardFileExists;
   services.host.measurer = &textMeasurer_;
   services.host.player = &sound_;
+  services.host.beeper = &beeper_;
   // The held repeating key is sent again by the keyboard's SendRepeat.
   services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.Sender().SendRepeat(count); };
   return services;
