@@ -1,6 +1,7 @@
 #include "clavo/model/keyboard/Label.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
@@ -108,8 +109,22 @@ clavo::Font TqnKBLabel::ScaledFont() const {
   return f;
 }
 
+// Labels ask on every change of their bounds, so the keyboard among the
+// owners is told by its class alone (no class derives from it), without a
+// cast's walk through the class tree at each owner; a caption under edit,
+// owned through its editor, belongs to the keyboard of the edited key.
+TextMeasurer* TqnKBLabel::measurer() const {
+  const TqnKBKeyboard* keyboard = nullptr;
+  for (const TComponent* c = Owner(); c && !keyboard; c = c->Owner())
+    if (typeid(*c) == typeid(TqnKBKeyboard)) keyboard = static_cast<const TqnKBKeyboard*>(c);
+  if (!keyboard) keyboard = GetKeyboard();
+  return keyboard ? keyboard->Services().measurer : nullptr;
+}
+
 std::optional<Size> TqnKBLabel::autoSizeExtent() const {
   if (!autoSize_ || lines_->Count() == 0) return std::nullopt;
+  TextMeasurer* measurer = this->measurer();
+  if (!measurer) return std::nullopt;
   // Measured on the parent's canvas, or, for a caption, on the canvas of the
   // key or indicator that paints it; a caption being read has neither.
   bool measurable = Parent() != nullptr;
@@ -123,9 +138,6 @@ std::optional<Size> TqnKBLabel::autoSizeExtent() const {
     measurable = holder && holder->Parent() && isCaptionHolder(*holder);
   }
   if (!measurable) return std::nullopt;
-  const TqnKBKeyboard* keyboard = GetKeyboard();
-  TextMeasurer* measurer = keyboard ? keyboard->Services().measurer : nullptr;
-  if (!measurer) return std::nullopt;
 
   const clavo::Font font = ScaledFont();
   const int lineHeight = measurer->textHeight(font, lines_->Text());

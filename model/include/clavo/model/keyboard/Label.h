@@ -53,6 +53,8 @@ class TqnKBLabel : public TqnKBStaticControl {
  private:
   // The size the text needs, when the label sizes itself now.
   std::optional<Size> autoSizeExtent() const;
+  // The text measurer of the label's keyboard's program host, or nullptr.
+  TextMeasurer* measurer() const;
 
   std::unique_ptr<TStrings> lines_;
   std::unique_ptr<TFont> font_;
