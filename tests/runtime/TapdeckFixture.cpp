@@ -46,6 +46,7 @@ TfrmTapdeck& TapdeckFixture::makeWindow() {
   s.sendRepeat = [this](model::TqnKBKeyboard&, int count) { repeatsSent.push_back(count); };
   s.printError = [this](const std::string& message) { printed.push_back(message); };
   s.timerRunBudget = timerRunBudget;
+  s.host.player = &player;
   windowPtr = std::make_unique<TfrmTapdeck>(std::move(s));
   windowPtr->HsScript()->SetRunBudget(runBudget);
   SetFrmTapdeck(windowPtr.get());

@@ -18,7 +18,9 @@ const TqnKBKeyboard* keyboardAmongOwners(const TComponent& component) {
   return nullptr;
 }
 
-const TqnKBKeyboard* keyboardOf(const TObject* object) {
+}  // namespace
+
+const TqnKBKeyboard* HostKeyboardOf(const TObject* object) {
   if (auto* control = dynamic_cast<const TqnKBControl*>(object))
     if (const TqnKBKeyboard* keyboard = control->GetKeyboard()) return keyboard;
   if (auto* surface = dynamic_cast<const TqnKBSurface*>(object))
@@ -28,10 +30,8 @@ const TqnKBKeyboard* keyboardOf(const TObject* object) {
   return nullptr;
 }
 
-}  // namespace
-
 const ProgramHost* ProgramHostOf(const TObject* object) {
-  const TqnKBKeyboard* keyboard = keyboardOf(object);
+  const TqnKBKeyboard* keyboard = HostKeyboardOf(object);
   return keyboard ? &keyboard->Services() : nullptr;
 }
 

@@ -49,7 +49,12 @@ void TqnKBSound::LoadFromStream(Stream& stream) {
   }
 }
 
-void TqnKBSound::Play() const { PlayOn(keyboard_ ? keyboard_->Services().player : nullptr); }
+void TqnKBSound::SetKeyboard(const TqnKBKeyboard* keyboard) { keyboard_ = keyboard; }
+
+void TqnKBSound::Play() const {
+  const TqnKBKeyboard* keyboard = Keyboard();
+  PlayOn(keyboard ? keyboard->Services().player : nullptr);
+}
 
 void TqnKBSound::PlayOn(SoundPlayer* player) const {
   if (data_.empty() || !player) return;

@@ -17,6 +17,7 @@ namespace clavo::model {
 
 class KeyboardTimer;
 class TObject;
+class TqnKBKeyboard;
 
 struct ProgramHost {
   // Hears the timer settings of the keyboard that drives it (the runtime
@@ -27,11 +28,12 @@ struct ProgramHost {
   Beeper* beeper = nullptr;
 };
 
-// The host of the keyboard an object belongs to: the keyboard itself, the
-// keyboard of a control, surface or caption under edit, the keyboard whose
-// key sound it is, the nearest keyboard among its owners, else the
-// keyboard its top owner holds (the runtime window holds its keyboard).
-// nullptr when there is none, or that keyboard has no host.
+// The keyboard an object belongs to: the keyboard itself, the keyboard of
+// a control, surface or caption under edit, the keyboard a sound plays
+// for, the nearest keyboard among its owners, else the keyboard its top
+// owner holds (the runtime window holds its keyboard); nullptr for none.
+const TqnKBKeyboard* HostKeyboardOf(const TObject* object);
+// That keyboard's host; nullptr without a keyboard.
 const ProgramHost* ProgramHostOf(const TObject* object);
 
 }  // namespace clavo::model

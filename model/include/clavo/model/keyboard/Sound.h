@@ -7,6 +7,7 @@
 #include "clavo/model/keyboard/NonVisual.h"
 #include "clavo/platform/SoundPlayer.h"
 #include "clavo/platform/Stream.h"
+#include "clavo/platform/WeakRef.h"
 
 namespace clavo::model {
 
@@ -31,14 +32,16 @@ class TqnKBSound : public TqnKBNonVisual {
   void LoadFromStream(Stream& stream);
   // Starts the sound through the player of its keyboard's program host and
   // returns at once. An empty sound, an image that is no playable PCM
-  // sound, no player, or no keyboard (a sound of its own), plays nothing.
+  // sound, no player, or no keyboard, plays nothing.
   void Play() const;
   // The same through a given player (none: silence).
   void PlayOn(SoundPlayer* player) const;
 
-  // The keyboard whose key sound this is, or nullptr.
-  const TqnKBKeyboard* Keyboard() const { return keyboard_; }
-  void SetKeyboard(const TqnKBKeyboard* keyboard) { keyboard_ = keyboard; }
+  // The keyboard it plays for: the one whose key sound it is, or the one
+  // whose object a script made it on; nullptr for none, or once that
+  // keyboard is gone.
+  const TqnKBKeyboard* Keyboard() const { return keyboard_.get(); }
+  void SetKeyboard(const TqnKBKeyboard* keyboard);
 
   void ReadData(Stream& stream);
   void WriteData(Stream& stream) const;
@@ -48,7 +51,7 @@ class TqnKBSound : public TqnKBNonVisual {
 
  private:
   std::string data_;
-  const TqnKBKeyboard* keyboard_ = nullptr;
+  WeakRef<const TqnKBKeyboard> keyboard_;
 };
 
 const TypeInfo& typeSoundClass();
