@@ -9,12 +9,12 @@
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/Label.h"
-#include "clavo/model/keyboard/Sound.h"
+#include "clavo/model/keyboard/ProgramHost.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/pulse/PulseSoundPlayer.h"
 #include "clavo/qt/QtTextMeasurer.h"
 #include "clavo/vbscript/VBScriptEngine.h"
+#include "clavo/x11/X11Beeper.h"
 
 int main(int argc, char** argv) {
   using namespace clavo::designer;
@@ -29,12 +29,17 @@ int main(int argc, char** argv) {
   about.show();
   about.repaint();
 
-  // The sound editor plays the key sound on the user's sound server.
+  // What the keyboards of the design windows and the keypool use: the sound
+  // editor plays the key sound on the user's sound server, auto-sized labels
+  // size themselves to their text in the screen's fonts. No keyboard timer
+  // runs in a design window.
   clavo::pulse::PulseSoundPlayer sound;
-  clavo::model::TqnKBSound::SetPlayer(&sound);
-  // Auto-sized labels size themselves to their text in the screen's fonts.
   clavo::qt::QtTextMeasurer textMeasurer;
-  clavo::model::TqnKBLabel::SetMeasurer(&textMeasurer);
+  clavo::x11::X11Beeper beeper;
+  clavo::model::ProgramHost host;
+  host.measurer = &textMeasurer;
+  host.player = &sound;
+  host.beeper = &beeper;
 
   QtDesignerUi ui;
   const std::string programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString());
@@ -44,12 +49,10 @@ int main(int argc, char** argv) {
   setup.preview = &preview;
   setup.programPath = programPath;
   setup.splash = &about;
+  setup.host = &host;
   MainWindow main(setup);
   ui.SetParentWidget(&main);
   about.SetFrame(&main);
   main.show();
-  const int result = app.exec();
-  clavo::model::TqnKBLabel::SetMeasurer(nullptr);
-  clavo::model::TqnKBSound::SetPlayer(nullptr);
-  return result;
+  return app.exec();
 }

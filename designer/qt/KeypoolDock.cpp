@@ -15,13 +15,13 @@ namespace clavo::designer {
 
 KeypoolDock::KeypoolDock(QMainWindow& frame, QAction& shownAction, DesignerUi& ui, TDesignerOptions& options,
                          Registry& registry, std::function<TDesignTool()> tool,
-                         std::function<void(TDesignTool)> setTool)
+                         std::function<void(TDesignTool)> setTool, const model::ProgramHost* host)
     : frame_(frame),
       shownAction_(shownAction),
       ui_(ui),
       options_(options),
       height_(registry),
-      keypool_(std::make_unique<Keypool>(std::move(tool), std::move(setTool))) {
+      keypool_(std::make_unique<Keypool>(std::move(tool), std::move(setTool), host)) {
   pane_ = new KeypoolPane(*keypool_, &frame);
   pane_->setProperty("helpContext", HelpContextOf("keypool"));
   dock_ = new QDockWidget(&frame);

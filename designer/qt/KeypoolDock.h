@@ -17,6 +17,10 @@ namespace clavo {
 class Registry;
 }
 
+namespace clavo::model {
+struct ProgramHost;
+}
+
 namespace clavo::designer {
 
 class DesignerUi;
@@ -27,9 +31,11 @@ class TDesignerOptions;
 class KeypoolDock : public KeypoolCommands {
  public:
   // shownAction: the action that shows the pane (its check mark); tool and
-  // setTool: the frame's current tool, read and set.
+  // setTool: the frame's current tool, read and set; host: lent to the
+  // pool's keyboards (none: labels keep their bounds, sounds are silent).
   KeypoolDock(QMainWindow& frame, QAction& shownAction, DesignerUi& ui, TDesignerOptions& options, Registry& registry,
-              std::function<TDesignTool()> tool, std::function<void(TDesignTool)> setTool);
+              std::function<TDesignTool()> tool, std::function<void(TDesignTool)> setTool,
+              const model::ProgramHost* host);
   // Deletes the pane, then the pool it shows.
   ~KeypoolDock() override;
 

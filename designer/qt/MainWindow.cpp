@@ -66,7 +66,7 @@ void OpenHelp(DesignerUi& ui, const std::string& programPath, int context) {
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSetup& setup)
-    : ui_(setup.ui), setupEditors_(setup.editors), about_(setup.splash) {
+    : ui_(setup.ui), host_(setup.host), setupEditors_(setup.editors), about_(setup.splash) {
   setWindowTitle("Quillon PadForge");
   resize(790, 620);
   mdi_ = new QMdiArea(this);
@@ -123,7 +123,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
   files_->Load([this](const std::string& message) { startupMessage(message); });
   keypool_ = std::make_unique<KeypoolDock>(
       *this, *actions_->Action(ActionId::ViewShowKeypool), *ui_, files_->Options(), registry,
-      [this] { return tools_->Tool(); }, [this](TDesignTool t) { tools_->SetTool(t); });
+      [this] { return tools_->Tool(); }, [this](TDesignTool t) { tools_->SetTool(t); }, host_);
   keypool_->Load();
   tools_->Apply();
   state_.created = true;

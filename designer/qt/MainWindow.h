@@ -46,6 +46,9 @@ struct MainWindowSetup {
   EditorWindows* editors = nullptr;  // not owned; none: the Qt editing windows
   designlib::Dialogs* dialogs = nullptr;  // not owned; none: the Qt dialogs (inspector grids)
   QWidget* splash = nullptr;  // not owned; the splash and about window, closed before a start-up message
+  // Not owned; lent to every keyboard the designer shows (text measurer,
+  // sound player, beeper). None: labels keep their bounds, sounds are silent.
+  const model::ProgramHost* host = nullptr;
 };
 
 class MainWindow : public QMainWindow, private DesignerServices, private FrameCommands {
@@ -86,6 +89,7 @@ class MainWindow : public QMainWindow, private DesignerServices, private FrameCo
   ObjectInspector* PropEditorIfCreated() override;
   model::TqnKBControl* KeypoolSelected() override;
   void ScriptLanguageChanged(const model::TqnKBKeyboard& keyboard) override;
+  const model::ProgramHost* ProgramServices() const override { return host_; }
 
   // FrameCommands
   void Exit() override { close(); }
@@ -100,6 +104,7 @@ class MainWindow : public QMainWindow, private DesignerServices, private FrameCo
   void saveFiles();
 
   DesignerUi* ui_;
+  const model::ProgramHost* host_ = nullptr;
   EditorWindows* setupEditors_ = nullptr;
   std::unique_ptr<designlib::Dialogs> qtDialogs_;
   FrameState state_;

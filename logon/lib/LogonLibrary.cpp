@@ -11,7 +11,6 @@
 #include "QtTapdeckWindow.h"
 #include "clavo/logon/LogonSettings.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/scripting/ApplicationExceptions.h"
@@ -91,7 +90,6 @@ struct Library {
   }
 
   void freeWindow() {
-    model::SetRuntimeKeyboardTimer(nullptr);
     window.reset();
   }
 };
@@ -122,7 +120,6 @@ bool showLogonKeyboard(Library& lib, std::string& whyNot) noexcept {
     // flashes up when they refuse.
     logic.FormCreate({}, true);
     lib.window->widget.attach(&logic);
-    model::SetRuntimeKeyboardTimer(&logic);
     if (!lib.KeyboardReady ||
         !ReadLogonSettings(Registry::instance(), logic, lib.OldGinaPath, ProcessFileTrust, &whyNot))
       return false;

@@ -12,7 +12,6 @@
 #include "QtTapdeckWindow.h"
 #include "SessionBusWarmUp.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Registry.h"
@@ -131,7 +130,6 @@ int main(int argc, char** argv) {
 
   TfrmTapdeck tapdeck(std::move(services));
   automation.setWindow(&tapdeck);
-  model::SetRuntimeKeyboardTimer(&tapdeck);
   tapdeck.HsScript()->SetDialogs(new QtScriptDialogs);
   window.attach(&tapdeck);
   window.setCloseGuard([&automation] { return automation.confirmClose(); });
@@ -163,6 +161,5 @@ int main(int argc, char** argv) {
     rc = app.exec();
   }
   tapdeck.FormDestroy();
-  model::SetRuntimeKeyboardTimer(nullptr);
   return rc;
 }

@@ -2,8 +2,6 @@
 
 
 #include "clavo/model/keyboard/Keyboard.h"
-#include "clavo/model/keyboard/Label.h"
-#include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/FileRead.h"
 
 namespace clavo::runtime {
@@ -14,15 +12,9 @@ DesktopServices::DesktopServices() : DesktopServices(x11::X11KeyboardState::open
 
 DesktopServices::DesktopServices(std::unique_ptr<KeyboardState> keyboardState)
     : keyboardState_(std::move(keyboardState)),
-      inputSink_([]() -> std::unique_ptr<InputSink> { return x11::X11InputSink::open(); }) {
-  model::TqnKBSound::SetPlayer(&sound_);
-  model::TqnKBLabel::SetMeasurer(&textMeasurer_);
-}
+      inputSink_([]() -> std::unique_ptr<InputSink> { return x11::X11InputSink::open(); }) {}
 
-DesktopServices::~DesktopServices() {
-  if (model::TqnKBSound::Player() == &sound_) model::TqnKBSound::SetPlayer(nullptr);
-  if (model::TqnKBLabel::Measurer() == &textMeasurer_) model::TqnKBLabel::SetMeasurer(nullptr);
-}
+DesktopServices::~DesktopServices() = default;
 
 TapdeckServices DesktopServices::servicesFor(WindowPorts ports, TapdeckVariant variant) {
   TapdeckServices services;
@@ -34,6 +26,9 @@ TapdeckServices DesktopServices::servicesFor(WindowPorts ports, TapdeckVariant v
   services.clock = &clock_;
   services.files = &files_;
   services.fileExists = KeyboardFileExists;
+  services.host.measurer = &textMeasurer_;
+  services.host.player = &sound_;
+  services.host.beeper = &beeper_;
   // The held repeating key is sent again by the keyboard's SendRepeat.
   services.sendRepeat = [](model::TqnKBKeyboard& keyboard, int count) { keyboard.Sender().SendRepeat(count); };
   return services;

@@ -2,10 +2,11 @@
 // The real services a runtime window is built with on the X11 desktop:
 // keystrokes through XTest (connected when first needed), lock keys through
 // XKB, the key sound through PulseAudio, text measured in Qt's fonts (what
-// auto-sized labels size themselves by), Qt's screens, the keyboard files
-// and the steady clock. The runtime program and the logon library each hold
-// one while their window lives; it must outlive the window, which releases
-// held keys through it.
+// auto-sized labels size themselves by), the beep through the X bell, Qt's
+// screens, the keyboard files and the steady clock: the program's host
+// (TapdeckServices::host) comes from here. The runtime program and the
+// logon library each hold one while their window lives; it must outlive the
+// window, which releases held keys through it.
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "clavo/qt/QtTextMeasurer.h"
 #include "clavo/runtime/KeyboardFilesPort.h"
 #include "clavo/runtime/TfrmTapdeck.h"
+#include "clavo/x11/X11Beeper.h"
 #include "clavo/x11/X11InputSink.h"
 #include "clavo/x11/X11KeyboardState.h"
 
@@ -27,8 +29,7 @@ bool KeyboardFileExists(const std::string& file);
 
 class DesktopServices {
  public:
-  // Becomes the keyboards' key sound player and the labels' text measurer
-  // (the application object must exist). The lock keys are read over
+  // The application object must exist. The lock keys are read over
   // `keyboardState` when given (a program may have opened it already),
   // else over a connection opened here.
   DesktopServices();
@@ -48,6 +49,7 @@ class DesktopServices {
  private:
   pulse::PulseSoundPlayer sound_;
   qt::QtTextMeasurer textMeasurer_;
+  x11::X11Beeper beeper_;
   std::unique_ptr<KeyboardState> keyboardState_;
   LazyInputSink inputSink_;
   ModelKeyboardFiles files_;

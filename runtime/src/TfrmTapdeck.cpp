@@ -71,6 +71,7 @@ const model::ClassInfo& TfrmTapdeck::staticClassInfo() {
 }
 
 TfrmTapdeck::TfrmTapdeck(TapdeckServices services) : model::TComponent(nullptr), s_(std::move(services)) {
+  s_.host.timer = this;
   hsScript_ = new scripting::THsScript(this);
   // Without an engine for the default language the script stays without
   // one: the keyboard's own language is set after each load, and reported
@@ -88,8 +89,8 @@ TfrmTapdeck::TfrmTapdeck(TapdeckServices services) : model::TComponent(nullptr),
 TfrmTapdeck::~TfrmTapdeck() {
   // The keyboard must not call back into a window that is half gone.
   if (keyboard_) {
-    keyboard_->SetHost(static_cast<model::KeyboardHost*>(nullptr));
-    keyboard_->model::TWinControl::SetHost(nullptr);
+    keyboard_->SetHost(nullptr);
+    keyboard_->SetWindowHost(nullptr);
   }
   DestroyComponents();
 }
@@ -99,8 +100,9 @@ model::EventBindingHost* TfrmTapdeck::EventBindings() { return fakers_; }
 bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart) {
   const bool program = s_.variant == TapdeckVariant::Program;
   keyboard_ = new model::TqnKBKeyboard(this);
-  if (program) keyboard_->SetHost(static_cast<model::KeyboardHost*>(this));
-  keyboard_->model::TWinControl::SetHost(static_cast<model::ControlHost*>(this));
+  if (program) keyboard_->SetHost(this);
+  keyboard_->SetWindowHost(this);
+  keyboard_->SetServices(&s_.host);
   keyboard_->Sender().SetInputSink(s_.inputSink);
   keyboard_->Sender().SetKeyboardState(s_.keyboardState);
   keyboard_->SetBounds(0, 0, bounds().width(), bounds().height());

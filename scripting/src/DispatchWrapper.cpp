@@ -211,7 +211,7 @@ HRESULT ThsVCL2Dispatch::invokeNamed(const std::string& name, std::uint16_t flag
     if (result) *result = std::move(r);
     return com::S_OK;
   }
-  MessageBeep(0);
+  MessageBeep(Object(), 0);
   return com::E_NOTIMPL;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "clavo/model/core/ClassRegistry.h"
+#include "clavo/model/keyboard/ProgramHost.h"
+#include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/scripting/DispatchWrapper.h"
 #include "clavo/scripting/PropertyValues.h"
@@ -139,6 +141,8 @@ com::ComPtr<com::IDispatch> ThsInvoke::CreateInstance(std::string_view className
   if (!cls || !cls->create) throw Exception("Class not created " + escapeControls(className));
   model::TComponent* owner = cls->isComponent ? GetOwnerComponent() : nullptr;
   model::TObject* created = cls->create(owner);
+  // A sound made on a keyboard's object plays for that keyboard.
+  if (auto* sound = dynamic_cast<model::TqnKBSound*>(created)) sound->SetKeyboard(model::HostKeyboardOf(Object()));
   ThsVCL2Dispatch* wrapper = GetDispatchWrapper(created);
   wrapper->SetOwnsObject(owner == nullptr);
   wrapper->SetContext(Context());

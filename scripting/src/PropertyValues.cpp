@@ -177,7 +177,7 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
       // setter see nothing (or the wrong thing): refused like a non-object.
       const model::ClassInfo* declared = type.classInfo();
       if (!isObjectRef || (object && declared && !object->classInfo().inheritsFrom(*declared))) {
-        MessageBeep(0);
+        MessageBeep(&instance, 0);
         return;
       }
       requireWritable(prop);
@@ -185,7 +185,7 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
       return;
     }
     case PropKind::Method:
-      MessageBeep(0);
+      MessageBeep(&instance, 0);
       return;
     case PropKind::Variant:
       requireWritable(prop);

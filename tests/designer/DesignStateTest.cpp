@@ -157,10 +157,12 @@ std::string keyboardWithAKeyOnAPage() {
 }
 
 // One keyboard read into a design window's keyboard and one outside it, both
-// alive at once, each wired to its own recording platform services.
+// alive at once, each wired to its own recording platform services and both
+// lent the same program host.
 struct KeyboardUnderTest {
-  explicit KeyboardUnderTest(bool designing, const std::string& bytes) {
+  KeyboardUnderTest(bool designing, const std::string& bytes, const ProgramHost& host) {
     keyboard.SetDesigning(designing);
+    keyboard.SetServices(&host);
     keyboard.Sender().SetInputSink(&sink);
     keyboard.Sender().SetKeyboardState(&lockKeys);
     keyboard.Sender().SetClock(&clock);
@@ -180,12 +182,10 @@ struct KeyboardUnderTest {
 
 TEST(DesignState, ADesignKeyboardAndARuntimeKeyboardAliveAtOnceEachBehaveAsTheirOwn) {
   RecordingTimer timer;
-  SetRuntimeKeyboardTimer(&timer);
-  struct TimerReset {
-    ~TimerReset() { SetRuntimeKeyboardTimer(nullptr); }
-  } timerReset;
+  ProgramHost host;
+  host.timer = &timer;
   const std::string bytes = keyboardWithAKeyOnAPage();
-  KeyboardUnderTest design(true, bytes), runtime(false, bytes);
+  KeyboardUnderTest design(true, bytes, host), runtime(false, bytes, host);
   timer.calls.clear();
 
   struct Case {

@@ -487,12 +487,15 @@ std::string waveImage() {
 
 TEST_F(EditorWindowsTest, ASoundIsLoadedPlayedAndClearedAndANonWaveFileIsRefused) {
   RecordingSoundPlayer player;
-  model::TqnKBSound::SetPlayer(&player);
+  model::ProgramHost host;
+  host.player = &player;
   const std::string wavPath = (dir_ / "click.wav").string();
   const std::string textPath = (dir_ / "notes.wav").string();
   std::ofstream(wavPath, std::ios::binary) << waveImage();
   std::ofstream(textPath, std::ios::binary) << "not a sound";
   run(ActionId::FileNew);
+  // The editor plays the copy through the player of the sound's keyboard.
+  active().Document().GetKeyboard()->SetServices(&host);
   TqnKBSound& sound = *active().Document().GetKeyboard()->KeySound();
 
   // Load, play, OK: the keyboard takes the sound.
@@ -538,7 +541,7 @@ TEST_F(EditorWindowsTest, ASoundIsLoadedPlayedAndClearedAndANonWaveFileIsRefused
     EXPECT_EQ(main_->Services().Editors().EditSound(sound), confirm);
     EXPECT_EQ(sound.HasData(), !confirm);
   }
-  model::TqnKBSound::SetPlayer(nullptr);
+  active().Document().GetKeyboard()->SetServices(nullptr);
 }
 
 // ---- keypool ----

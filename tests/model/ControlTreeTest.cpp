@@ -156,11 +156,11 @@ TEST_F(ControlTree, PaintTreeTranslatesAndClipsChildren) {
 
 TEST_F(ControlTree, InvalidateReachesTheHostInRootCoordinates) {
   RecordingHost host;
-  root->SetHost(&host);
+  root->SetWindowHost(&host);
   inner->Invalidate();
   ASSERT_FALSE(host.rects.empty());
   EXPECT_EQ(host.rects.back(), (Rect{105, 55, 115, 65}));
-  root->SetHost(nullptr);
+  root->SetWindowHost(nullptr);
 }
 
 TEST_F(ControlTree, ParentCyclesAreRefused) {

@@ -156,6 +156,24 @@ TEST_F(ScriptClasses, NamesAndArgumentsFromScriptsLeaveForTheSystemInUtf8) {
   EXPECT_EQ(desktop.started[0].directory, "/tmp/d" + e + "j\xC3\xA0");
 }
 
+// The key sound, and a sound a script makes on the keyboard, play through
+// the program host's player.
+TEST_F(ScriptClasses, SoundsPlayThroughTheProgramsPlayer) {
+  const std::filesystem::path wave = dir / "click.wav";
+  const std::string image = clavo::testing::pcmWave(1, 8000, 8, 80);
+  writeFileAtomic(wave.string(), image);
+  kb->KeySound()->SetData(image);
+  ASSERT_EQ(st::call(ObjectToDispatch(kb->KeySound()).get(), u"Play", {}), com::S_OK);
+  Variant made;
+  ASSERT_EQ(st::call(keyboard.get(), u"GetInstance", {Variant(u"TqnKBSound")}, &made), com::S_OK);
+  com::IDispatch* sound = made.dispatch();
+  ASSERT_NE(sound, nullptr);
+  ASSERT_EQ(st::call(sound, u"LoadFromFile", {Variant(utf8ToUtf16(wave.string()))}), com::S_OK);
+  ASSERT_EQ(st::call(sound, u"Play", {}), com::S_OK);
+  ASSERT_EQ(player.calls.size(), 2u);
+  EXPECT_EQ(player.calls[1].image, image);
+}
+
 TEST_F(ScriptClasses, GetIndStateByNumberFirstThenByName) {
   Variant r;
   ASSERT_EQ(st::call(keyboard.get(), u"GetIndState", {Variant(u"2")}, &r), com::S_OK);

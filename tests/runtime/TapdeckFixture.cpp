@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "clavo/model/core/ClassRegistry.h"
-#include "clavo/model/keyboard/KeyboardTimer.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/model/keyboard/StaticControl.h"
@@ -27,7 +26,6 @@ void TapdeckFixture::SetUp() {
 }
 
 void TapdeckFixture::TearDown() {
-  model::SetRuntimeKeyboardTimer(nullptr);
   windowPtr.reset();
   registry.reset();
   std::filesystem::remove_all(dir);
@@ -38,7 +36,6 @@ TfrmTapdeck& TapdeckFixture::makeWindow() {
   ports.reset();
   windowPtr = std::make_unique<TfrmTapdeck>(services());
   windowPtr->HsScript()->SetRunBudget(runBudget);
-  model::SetRuntimeKeyboardTimer(windowPtr.get());
   return *windowPtr;
 }
 
@@ -55,12 +52,12 @@ TapdeckServices TapdeckFixture::services() {
   s.sendRepeat = [this](model::TqnKBKeyboard&, int count) { repeatsSent.push_back(count); };
   s.printError = [this](const std::string& message) { printed.push_back(message); };
   s.timerRunBudget = timerRunBudget;
+  s.host.player = &player;
   return s;
 }
 
 void TapdeckFixture::finish() {
   window().FormDestroy();
-  model::SetRuntimeKeyboardTimer(nullptr);
   windowPtr.reset();
 }
 

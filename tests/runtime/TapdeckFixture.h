@@ -11,6 +11,7 @@
 
 #include "clavo/model/keyboard/KeyboardControl.h"
 #include "clavo/platform/FakeKeyboardState.h"
+#include "clavo/platform/RecordingSoundPlayer.h"
 #include "clavo/runtime/KeyboardFilesPort.h"
 #include "clavo/runtime/RecordingWindowPorts.h"
 #include "clavo/model/keyboard/Region.h"
@@ -54,6 +55,7 @@ class TapdeckFixture : public ::testing::Test {
   CallLog& calls = ports.calls;
   FakeScreens screens{{{{0, 0, 1280, 1024}, {0, 0, 1280, 1000}}, {{1280, 0, 2560, 1024}, {1280, 24, 2560, 1024}}}};
   FakeKeyboardState keys;
+  RecordingSoundPlayer player;  // the program host's sound player
   FakeClock clock;
   ModelKeyboardFiles files;
   std::set<std::string> existingFiles;

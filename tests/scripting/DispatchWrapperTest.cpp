@@ -121,9 +121,15 @@ TEST_F(DispatchWrapperTest, DispatchesByFlags) {
   // A get of a member that sets nothing gives Null.
   EXPECT_EQ(get(d.get(), u"quiet").vt(), com::VT_NULL);
 
+  // A call without any of the flags beeps through the program host of the
+  // object's keyboard: the root is on none.
   BeepRecorder beeps;
   com::DispParams none;
   EXPECT_EQ(d->Invoke(twice, com::GUID_NULL, 0, 0, &none, &r, nullptr, nullptr), com::E_NOTIMPL);
+  EXPECT_EQ(beeps.count(), 0u);
+  ComPtr<IDispatch> onKeyboard = ObjectToDispatch(new TScriptNode(&beeps.keyboard));
+  EXPECT_EQ(onKeyboard->Invoke(idOf(onKeyboard.get(), u"Twice"), com::GUID_NULL, 0, 0, &none, &r, nullptr, nullptr),
+            com::E_NOTIMPL);
   EXPECT_EQ(beeps.count(), 1u);
 
   // A put that carries no value writes nothing.

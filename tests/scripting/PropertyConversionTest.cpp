@@ -24,9 +24,10 @@ class PropertyConversionTest : public ::testing::Test {
     registerTestClasses();
     d = ObjectToDispatch(&node);
   }
-  TScriptNode node{nullptr};
-  ComPtr<IDispatch> d;
   BeepRecorder beeps;
+  // On the recorder's keyboard, which frees it.
+  TScriptNode& node = *new TScriptNode(&beeps.keyboard);
+  ComPtr<IDispatch> d;
 };
 
 struct OrdinalCase {

@@ -9,9 +9,10 @@
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/model/core/Component.h"
 #include "clavo/model/core/Font.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/platform/Beeper.h"
 #include "clavo/scripting/DispatchWrapper.h"
 #include "clavo/scripting/InvokerRegistry.h"
-#include "clavo/scripting/MessageBeeper.h"
 #include "clavo/scripting/VariantArgs.h"
 
 namespace clavo::scripting::testing {
@@ -110,12 +111,24 @@ HRESULT call(IDispatch* object, std::u16string_view name, std::vector<Variant> a
 // The description of the error a member raises, "" when it succeeds.
 std::string errorOf(IDispatch* object, std::u16string_view name, std::uint16_t flags, std::vector<Variant> args);
 
-// A beeper installed for one test.
+// Records the beeps instead of sounding them.
+class RecordingBeeper : public Beeper {
+ public:
+  std::vector<std::uint32_t> beeps;
+  void beep(std::uint32_t type) override { beeps.push_back(type); }
+};
+
+// A keyboard whose program host records the beeps: objects a test puts on
+// it beep into `beeper`.
 struct BeepRecorder {
-  RecordingBeeper beeper;
-  BeepRecorder() { setMessageBeeper(&beeper); }
-  ~BeepRecorder() { setMessageBeeper(nullptr); }
+  BeepRecorder() {
+    host.beeper = &beeper;
+    keyboard.SetServices(&host);
+  }
   size_t count() const { return beeper.beeps.size(); }
+  RecordingBeeper beeper;
+  model::ProgramHost host;
+  model::TqnKBKeyboard keyboard{nullptr};
 };
 
 }  // namespace clavo::scripting::testing

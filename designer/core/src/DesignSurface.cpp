@@ -80,16 +80,16 @@ DesignSurface::DesignSurface(DesignerServices& services)
 }
 
 DesignSurface::~DesignSurface() {
-  if (surface_) static_cast<TWinControl*>(surface_)->SetHost(nullptr);
+  if (surface_) surface_->SetWindowHost(nullptr);
 }
 
 void DesignSurface::setSurface(TqnKBSurface* surface) {
   surface_ = surface;
-  static_cast<TWinControl*>(surface_)->SetHost(this);
+  surface_->SetWindowHost(this);
 }
 
 void DesignSurface::releaseSurface() {
-  if (surface_) static_cast<TWinControl*>(surface_)->SetHost(nullptr);
+  if (surface_) surface_->SetWindowHost(nullptr);
   surface_ = nullptr;
 }
 
@@ -230,7 +230,7 @@ void DesignSurface::AdoptObject(TComponent* object) {
 std::string DesignSurface::MakeObjectName(const ClassInfo& cls, const TComponent* object) const {
   const std::string base = baseName(cls);
   auto* keyboard = dynamic_cast<TqnKBKeyboard*>(GetRootKeyboard());
-  if (keyboard && dynamic_cast<DesignSurface*>(static_cast<TWinControl*>(keyboard)->Host()))
+  if (keyboard && dynamic_cast<DesignSurface*>(keyboard->WindowHost()))
     return base + std::to_string(NextNameNumber(cls, 1, object));
   return base;
 }
@@ -271,7 +271,7 @@ bool DesignSurface::NeedsNewName(const TComponent* component) const {
   if (component->Name().empty()) return true;
   auto* keyboard = dynamic_cast<TqnKBKeyboard*>(GetRootKeyboard());
   if (!keyboard) return false;
-  auto* window = dynamic_cast<DesignSurface*>(static_cast<TWinControl*>(keyboard)->Host());
+  auto* window = dynamic_cast<DesignSurface*>(keyboard->WindowHost());
   return window && window->NameClashes(component);
 }
 

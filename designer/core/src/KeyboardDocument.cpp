@@ -22,7 +22,8 @@ KeyboardDocument::KeyboardDocument(DesignerServices& services, int width, int he
   keyboard_->SetScriptLanguageObserver(
       [&services](const TqnKBKeyboard& keyboard) { services.ScriptLanguageChanged(keyboard); });
   keyboard_->SetName("Keyboard");
-  keyboard_->SetHost(static_cast<KeyboardHost*>(this));
+  keyboard_->SetHost(this);
+  keyboard_->SetServices(services.ProgramServices());
   setSurface(keyboard_.get());
   services.SystemDefaults().ApplyDefaults(*keyboard_);
   keyboard_->SetBounds(0, 0, width, height);

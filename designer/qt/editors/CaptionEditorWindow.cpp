@@ -83,7 +83,7 @@ QMdiSubWindow* CaptionEditorWindow::windowOfEditedObject() const {
   model::TControl* top = edited;
   while (top->Parent()) top = top->Parent();
   auto* root = dynamic_cast<model::TWinControl*>(top);
-  auto* host = root ? dynamic_cast<DesignSurface*>(root->Host()) : nullptr;
+  auto* host = root ? dynamic_cast<DesignSurface*>(root->WindowHost()) : nullptr;
   if (!host) return nullptr;
   for (QMdiSubWindow* w : main_.MdiArea().subWindowList()) {
     auto* k = qobject_cast<KeyboardWindow*>(w);

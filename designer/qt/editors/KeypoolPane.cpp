@@ -14,13 +14,13 @@ using namespace clavo::model;
 
 KeypoolView::KeypoolView(Keypool& keypool, QWidget* parent) : QWidget(parent), keypool_(keypool) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  static_cast<TWinControl&>(keypool_.GetKeyboard()).SetHost(this);
+  keypool_.GetKeyboard().SetWindowHost(this);
   syncSize();
 }
 
 KeypoolView::~KeypoolView() {
   TWinControl& root = keypool_.GetKeyboard();
-  if (root.Host() == this) root.SetHost(nullptr);
+  if (root.WindowHost() == this) root.SetWindowHost(nullptr);
 }
 
 void KeypoolView::syncSize() {

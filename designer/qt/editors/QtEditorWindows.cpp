@@ -55,7 +55,7 @@ void QtEditorWindows::OpenCaptionEditor(TqnKBControl& object, TqnKBCaptionList& 
                                     options.CaptionZoom());
   // Captions drawn in the editor start with the document's defaults.
   if (TqnKBKeyboard* keyboard = object.GetKeyboard())
-    if (auto* document = dynamic_cast<KeyboardDocument*>(static_cast<TWinControl*>(keyboard)->Host())) {
+    if (auto* document = dynamic_cast<KeyboardDocument*>(keyboard->WindowHost())) {
       TqnKBDefaults& from = document->Defaults();
       TqnKBDefaults& to = w->Editor().Defaults();
       from.ApplyDefaults(*to.DefaultImage());

@@ -104,7 +104,7 @@ void TControl::invalidateArea() {
   Point o = parent_->OriginInRoot();
   TWinControl* root = parent_;
   while (root->Parent()) root = root->Parent();
-  if (root->Host() && root->Showing()) root->Host()->invalidate(BoundsRect().offsetBy(o.X, o.Y));
+  if (root->WindowHost() && root->Showing()) root->WindowHost()->invalidate(BoundsRect().offsetBy(o.X, o.Y));
 }
 
 void TControl::SetZOrderPosition(int position) {

@@ -19,7 +19,7 @@ DesignHost* DesignHostOf(const TControl& control) {
   const TControl* c = &control;
   while (c->Parent()) c = c->Parent();
   auto* root = dynamic_cast<const TWinControl*>(c);
-  return root ? dynamic_cast<DesignHost*>(root->Host()) : nullptr;
+  return root ? dynamic_cast<DesignHost*>(root->WindowHost()) : nullptr;
 }
 
 void PaintGrabHandles(Canvas& canvas, const TControl& object, const GrabHandleRects& handles) {

@@ -16,8 +16,6 @@ const TypeInfo& typeStringsClass() {
   return t;
 }
 
-KeyboardTimer* gRuntimeTimer = nullptr;
-
 // Copies one published property as reading it would set it: owned parts
 // are copied into, component references and plain values stored.
 void copyProperty(const PropInfo& p, const TObject& from, TObject& to) {
@@ -58,8 +56,6 @@ void copyRootProperties(const TqnKBKeyboard& from, TqnKBKeyboard& to) {
   }
 }
 }  // namespace
-
-void SetRuntimeKeyboardTimer(KeyboardTimer* timer) { gRuntimeTimer = timer; }
 
 const ClassInfo& TqnKBKeyboard::staticClassInfo() {
   using K = TqnKBKeyboard;
@@ -102,6 +98,7 @@ TqnKBKeyboard::TqnKBKeyboard(TComponent* owner)
       keySound_(std::make_unique<TqnKBSound>()),
       keyboardScript_(std::make_unique<TStrings>()) {
   SetColor(colors::clBtnFace);
+  keySound_->SetKeyboard(this);
 }
 
 TqnKBKeyboard::~TqnKBKeyboard() {
@@ -158,17 +155,21 @@ void TqnKBKeyboard::SetScriptLanguage(const std::string& language) {
   if (languageObserver_) languageObserver_(*this);
 }
 
-// Only the keyboard that drives the program's timer looks at it: one made
-// on another thread (read ahead, or a copy) never touches the global, nor
-// does one in a design window.
+// Only the keyboard that drives the program's timer tells it: a spare one
+// read or built for another (which shares its host) never does, nor does
+// one in a design window.
+KeyboardTimer* TqnKBKeyboard::drivenTimer() const {
+  return drivesTimer_ && !Designing() ? Services().timer : nullptr;
+}
+
 void TqnKBKeyboard::SetTimerEnabled(bool value) {
   timerEnabled_ = value;
-  if (drivesTimer_ && gRuntimeTimer && !Designing()) gRuntimeTimer->SetEnabled(value);
+  if (KeyboardTimer* timer = drivenTimer()) timer->SetEnabled(value);
 }
 
 void TqnKBKeyboard::SetTimerInterval(int value) {
   if (value >= 0) timerInterval_ = value;
-  if (drivesTimer_ && gRuntimeTimer && !Designing()) gRuntimeTimer->SetInterval(timerInterval_);
+  if (KeyboardTimer* timer = drivenTimer()) timer->SetInterval(timerInterval_);
 }
 
 void TqnKBKeyboard::SaveToBinaryStream(Stream& out) {
@@ -217,8 +218,10 @@ std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::EmptyCopy() const {
 void TqnKBKeyboard::takeReadingContext(const TqnKBKeyboard& target) {
   // Bound events bind in the target's host; what is read or built here
   // behaves as the target's own objects do (design state, set before any
-  // object exists), and the target's observer hears of the script language.
+  // object exists, and the program's services: labels measure their text),
+  // and the target's observer hears of the script language.
   loadingBindings_ = EventBindingHostOf(&target);
+  services_ = target.services_;
   SetDesigning(target.Designing());
   languageObserver_ = target.languageObserver_;
 }

@@ -59,7 +59,7 @@ TqnKBKeyboard* TqnKBControl::GetKeyboard() const {
     // Captions under edit sit on a caption surface of a caption editor; they
     // belong to the keyboard of the key or indicator being edited.
     if (auto* caption = dynamic_cast<TqnKBCaption*>(c); caption && caption->Designing())
-      if (auto* host = dynamic_cast<DesignHost*>(caption->Host()))
+      if (auto* host = dynamic_cast<DesignHost*>(caption->WindowHost()))
         if (auto* edited = dynamic_cast<TqnKBControl*>(host->CaptionEditedObject())) return edited->GetKeyboard();
   }
   return nullptr;

@@ -1,14 +1,14 @@
 #include "clavo/model/keyboard/Label.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
 
 namespace clavo::model {
 
 namespace {
-TextMeasurer* gMeasurer = nullptr;
-
 const TypeInfo& typeStringsClass() {
   static const TypeInfo t = makeClassType("TStrings", [] { return &TStrings::staticClassInfo(); });
   return t;
@@ -40,9 +40,6 @@ const ClassInfo& TqnKBLabel::staticClassInfo() {
                                     .build();
   return info;
 }
-
-void TqnKBLabel::SetMeasurer(TextMeasurer* measurer) { gMeasurer = measurer; }
-TextMeasurer* TqnKBLabel::Measurer() { return gMeasurer; }
 
 TqnKBLabel::TqnKBLabel(TComponent* owner)
     : TqnKBStaticControl(owner), lines_(std::make_unique<TStrings>()), font_(std::make_unique<TFont>()) {
@@ -112,8 +109,22 @@ clavo::Font TqnKBLabel::ScaledFont() const {
   return f;
 }
 
+// Labels ask on every change of their bounds, so the keyboard among the
+// owners is told by its class alone (no class derives from it), without a
+// cast's walk through the class tree at each owner; a caption under edit,
+// owned through its editor, belongs to the keyboard of the edited key.
+TextMeasurer* TqnKBLabel::measurer() const {
+  const TqnKBKeyboard* keyboard = nullptr;
+  for (const TComponent* c = Owner(); c && !keyboard; c = c->Owner())
+    if (typeid(*c) == typeid(TqnKBKeyboard)) keyboard = static_cast<const TqnKBKeyboard*>(c);
+  if (!keyboard) keyboard = GetKeyboard();
+  return keyboard ? keyboard->Services().measurer : nullptr;
+}
+
 std::optional<Size> TqnKBLabel::autoSizeExtent() const {
-  if (!autoSize_ || lines_->Count() == 0 || !gMeasurer) return std::nullopt;
+  if (!autoSize_ || lines_->Count() == 0) return std::nullopt;
+  TextMeasurer* measurer = this->measurer();
+  if (!measurer) return std::nullopt;
   // Measured on the parent's canvas, or, for a caption, on the canvas of the
   // key or indicator that paints it; a caption being read has neither.
   bool measurable = Parent() != nullptr;
@@ -129,10 +140,10 @@ std::optional<Size> TqnKBLabel::autoSizeExtent() const {
   if (!measurable) return std::nullopt;
 
   const clavo::Font font = ScaledFont();
-  const int lineHeight = gMeasurer->textHeight(font, lines_->Text());
+  const int lineHeight = measurer->textHeight(font, lines_->Text());
   const int64_t total = int64_t(lineHeight) * lines_->Count();
   int widest = 0;
-  for (const std::string& line : lines_->lines()) widest = std::max(widest, gMeasurer->textExtent(font, line).cx);
+  for (const std::string& line : lines_->lines()) widest = std::max(widest, measurer->textExtent(font, line).cx);
   const int64_t frame = int64_t(2) * Bevel()->GetTotalWidth() * Scale();
   return Size{clampToInt(int64_t(widest) + 2 * Scale() + frame), clampToInt(total + Scale() + frame)};
 }

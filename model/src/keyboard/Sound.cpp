@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/FileRead.h"
@@ -10,8 +11,6 @@
 namespace clavo::model {
 
 namespace {
-SoundPlayer* g_player = nullptr;
-
 // Reads the 32-bit count and the bytes it announces, checking the count
 // against what the stream still holds before allocating.
 std::string readCountedBytes(Stream& stream) {
@@ -36,9 +35,6 @@ const ClassInfo& TqnKBSound::staticClassInfo() {
   return info;
 }
 
-void TqnKBSound::SetPlayer(SoundPlayer* player) { g_player = player; }
-SoundPlayer* TqnKBSound::Player() { return g_player; }
-
 void TqnKBSound::LoadFromFile(const std::string& fileName) {
   Clear();
   data_ = readFileIfExists(fileName, FileKind::Sound).value_or(std::string());
@@ -53,7 +49,12 @@ void TqnKBSound::LoadFromStream(Stream& stream) {
   }
 }
 
-void TqnKBSound::Play() const { PlayOn(g_player); }
+void TqnKBSound::SetKeyboard(const TqnKBKeyboard* keyboard) { keyboard_ = keyboard; }
+
+void TqnKBSound::Play() const {
+  const TqnKBKeyboard* keyboard = Keyboard();
+  PlayOn(keyboard ? keyboard->Services().player : nullptr);
+}
 
 void TqnKBSound::PlayOn(SoundPlayer* player) const {
   if (data_.empty() || !player) return;

@@ -44,7 +44,7 @@ void KeySender::send(std::span<const InputRecord> records) const {
 
 bool KeySender::numLockOn() const { return keyboardState_ && (keyboardState_->getKeyState(VK_NUMLOCK) & 1); }
 
-void KeySender::PlayKeySound() const { keyboard_.KeySound()->PlayOn(soundPlayer_ ? soundPlayer_ : TqnKBSound::Player()); }
+void KeySender::PlayKeySound() const { keyboard_.KeySound()->PlayOn(keyboard_.Services().player); }
 
 void KeySender::AddHeldKey(TqnKBKey* key) {
   if (!key) return;

@@ -66,11 +66,11 @@ class ImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterKeyboardClasses();
-    TqnKBLabel::SetMeasurer(&measurer_);
+    host_.measurer = &measurer_;
   }
-  void TearDown() override { TqnKBLabel::SetMeasurer(nullptr); }
-
   FixedTextMeasurer measurer_{8};
+  // Lent to each test's keyboards.
+  ProgramHost host_;
 };
 
 // Reads the file into a keyboard that already holds a label: the read must

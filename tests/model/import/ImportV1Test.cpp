@@ -213,6 +213,7 @@ TEST_F(ImportV1Test, FilesBecomeObjectsFieldByField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TqnKBKeyboard kb(nullptr);
+    kb.SetServices(&host_);
     ReadKeyboardFileRuntime(kb, "old.kb1", Write(c.file));
     c.check(kb);
   }
@@ -254,6 +255,7 @@ TEST_F(ImportV1Test, TheDesignerAsksOnlyAboutA1xFile) {
     return false;
   };
   TqnKBKeyboard kb(nullptr);
+  kb.SetServices(&host_);
   EXPECT_EQ(ErrorOf([&] { ReadKeyboardFileDesigner(kb, "old.kb1", Write(V1File{0x11, 300, 100, 0, {}}), nullptr, no); }),
             "Invalid file format");
   EXPECT_TRUE(asked.empty());

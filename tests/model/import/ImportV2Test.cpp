@@ -23,6 +23,10 @@ using namespace testing;
 
 class ImportV2Test : public ImportTest {
  protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    kb_.SetServices(&host_);
+  }
   void load(const V2File& file) { ReadKeyboardFileRuntime(kb_, "old.kb2", Write(file)); }
 
   TqnKBKeyboard kb_{nullptr};
@@ -290,6 +294,7 @@ TEST_F(ImportV2Test, FilesBecomeObjectsFieldByField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TqnKBKeyboard kb(nullptr);
+    kb.SetServices(&host_);
     ReadKeyboardFileRuntime(kb, "old.kb2", Write(c.file));
     c.check(kb);
   }
@@ -360,6 +365,7 @@ TEST_F(ImportV2Test, GeometryBeyondTheRuleIsHeldInsideIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TqnKBKeyboard kb(nullptr);
+    kb.SetServices(&host_);
     ASSERT_NO_THROW(ReadKeyboardFileRuntime(kb, "old.kb2", Write(c.file)));
     EXPECT_EQ(c.value(kb), c.held);
   }
@@ -413,6 +419,7 @@ TEST_F(ImportV2Test, TheDesignerAsksFirstAndNoCancelsSilently) {
 TEST_F(ImportV2Test, TheDeepestNestingAllowedStillSavesAndLoads) {
   load(nestedCaptions(kDeepestCaptions));
   TqnKBKeyboard again(nullptr);
+  again.SetServices(&host_);
   again.LoadFromBinaryString(kb_.SaveToBinaryString());
   again.LoadFromTextString(kb_.SaveToTextString());
   EXPECT_EQ(again.SaveToBinaryString(), kb_.SaveToBinaryString());

@@ -230,17 +230,23 @@ TEST(Sound, LoadFromFileTakesTheWholeFile) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Sound, PlaysOnlyImagesThePlayerCanPlay) {
+TEST(Sound, PlaysOnlyImagesThePlayerOfItsKeyboardsHostCanPlay) {
   RecordingSoundPlayer player;
-  TqnKBSound::SetPlayer(&player);
-  TqnKBSound sound;
+  ProgramHost host;
+  host.player = &player;
+  TqnKBKeyboard keyboard(nullptr);
+  keyboard.SetServices(&host);
+  TqnKBSound& sound = *keyboard.KeySound();
   sound.Play();  // empty
   sound.SetData("RIFF garbage");
   sound.Play();
   const std::string wave = pcmWave(std::string(64, '\x80'));
   sound.SetData(wave);
   sound.Play();
-  TqnKBSound::SetPlayer(nullptr);
+  TqnKBSound loose;  // a sound of no keyboard
+  loose.SetData(wave);
+  loose.Play();
+  keyboard.SetServices(nullptr);
   sound.Play();  // no player
   ASSERT_EQ(player.calls.size(), 1u);
   EXPECT_EQ(player.calls[0].image, wave);

@@ -201,8 +201,10 @@ TEST_F(KeyboardRootTest, FailedLoadLeavesTheKeyboardAsItWas) {
 
 TEST_F(KeyboardRootTest, TimerSettingsReachTheProgramTimerButNotFromAFailedLoad) {
   RecordingKeyboardTimer timer;
-  SetRuntimeKeyboardTimer(&timer);
+  ProgramHost host;
+  host.timer = &timer;
   TqnKBKeyboard kb(nullptr);
+  kb.SetServices(&host);
   kb.SetTimerInterval(100);
   kb.SetTimerInterval(-5);
   kb.SetTimerEnabled(true);
@@ -216,7 +218,38 @@ TEST_F(KeyboardRootTest, TimerSettingsReachTheProgramTimerButNotFromAFailedLoad)
   EXPECT_TRUE(timer.calls.empty());
   kb.LoadFromTextString(textKeyboard("  TimerEnabled = False\r\n  TimerInterval = 7\r\n"));
   EXPECT_EQ(timer.calls, (std::vector<std::string>{"Enabled 0", "Interval 7"}));
-  SetRuntimeKeyboardTimer(nullptr);
+}
+
+TEST_F(KeyboardRootTest, ObjectsFindTheProgramHostOfTheirKeyboard) {
+  ProgramHost host;
+  TComponent window(nullptr);  // holds its keyboard, as the runtime window does
+  auto* kb = new TqnKBKeyboard(&window);
+  kb->SetServices(&host);
+  auto* label = new TqnKBLabel(kb);
+  label->SetParent(kb);
+  auto* script = new TComponent(&window);
+  auto* scriptPart = new TComponent(script);
+  TqnKBSound loose;
+  TComponent alone(nullptr);
+  struct Case {
+    const char* what;
+    const TObject* object;
+    const ProgramHost* expected;
+  } cases[] = {
+      {"the keyboard", kb, &host},
+      {"a label on it", label, &host},
+      {"its key sound", kb->KeySound(), &host},
+      {"the window holding it", &window, &host},
+      {"a part of the window", scriptPart, &host},
+      {"a sound of its own", &loose, nullptr},
+      {"a component on no keyboard", &alone, nullptr},
+      {"nothing", nullptr, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgramHostOf(c.object), c.expected) << c.what;
+  // A keyboard without services answers with an empty host.
+  TqnKBKeyboard bare(nullptr);
+  ASSERT_NE(ProgramHostOf(&bare), nullptr);
+  EXPECT_EQ(ProgramHostOf(&bare)->beeper, nullptr);
 }
 
 TEST_F(KeyboardRootTest, NavigationWithoutGlobalPageControlOrActivePage) {

@@ -26,10 +26,11 @@ class LabelImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterKeyboardClasses();
-    TqnKBLabel::SetMeasurer(&measurer_);
+    host_.measurer = &measurer_;
+    kb_.SetServices(&host_);
   }
-  void TearDown() override { TqnKBLabel::SetMeasurer(nullptr); }
   FixedTextMeasurer measurer_{8};
+  ProgramHost host_;
   TqnKBKeyboard kb_{nullptr};
 };
 

@@ -52,7 +52,8 @@ KeyboardRig::KeyboardRig() {
   keyboard.SetBounds(0, 0, 400, 200);
   keyboard.Sender().SetInputSink(&sink);
   keyboard.Sender().SetKeyboardState(&lockKeys);
-  keyboard.Sender().SetSoundPlayer(&player);
+  services.player = &player;
+  keyboard.SetServices(&services);
   keyboard.Sender().SetClock(&clock);
   keyboard.KeySound()->SetData(pcmWave("abcd"));
 }

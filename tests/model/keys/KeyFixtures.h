@@ -94,6 +94,7 @@ class KeyboardRig {
   LogSink sink{log};
   FakeKeyboardState lockKeys;
   LogPlayer player{log};
+  ProgramHost services;
   LogClock clock{log};
   LogHost host{log};
   TqnKBKeyboard keyboard{nullptr};

@@ -134,11 +134,11 @@ class KeySoundRecording : public ::testing::Test {
   void SetUp() override {
     if (!server.up()) GTEST_SKIP() << "no PulseAudio server could be started here:\n" << server.log();
     player = std::make_unique<pulse::PulseSoundPlayer>(server.server());
-    model::TqnKBSound::SetPlayer(player.get());
+    host.player = player.get();
+    keyboard.SetServices(&host);
     key = new model::TqnKBKey(&keyboard);
     key->SetParent(&keyboard);
   }
-  void TearDown() override { model::TqnKBSound::SetPlayer(nullptr); }
 
   // Waits until the recording holds `minimum` samples of sound (gaps left
   // out) and then stays quiet for a while; the recording without its gaps.
@@ -172,6 +172,7 @@ class KeySoundRecording : public ::testing::Test {
 
   PrivatePulseServer server;
   std::unique_ptr<pulse::PulseSoundPlayer> player;
+  model::ProgramHost host;
   model::TqnKBKeyboard keyboard{nullptr};
   model::TqnKBKey* key = nullptr;
 };

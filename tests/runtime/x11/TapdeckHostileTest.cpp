@@ -23,6 +23,7 @@
 #include "X11TestSupport.h"
 
 // Xlib's macros clash with GoogleTest's names: included last.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -214,6 +215,47 @@ TEST_F(TapdeckHostile, SigtermEndsTheProgramWhileTheSoundServerNeverAnswers) {
   std::printf("ended %.2f s after SIGTERM\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
   ::close(server);
+}
+
+// A script's write that a property refuses rings the X server's bell, once
+// for each: into the keyboard's object property, and into one of the
+// window's ("Clavo", which holds the keyboard).
+TEST_F(TapdeckHostile, RefusedScriptWritesRingTheBell) {
+  int opcode = 0, xkbEvent = 0, xkbError = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  ASSERT_TRUE(XkbQueryExtension(display_, &opcode, &xkbEvent, &xkbError, &major, &minor));
+  ASSERT_TRUE(XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+  XSync(display_, False);
+  const std::string file = (dir_ / "beeps.kbt").string();
+  std::ofstream(file) << "object Beeping: TqnKBKeyboard\n"
+                         "  sHeight = 90\n  sWidth = 300\n"
+                         "  TimerEnabled = True\n  TimerInterval = 10\n  OnTimer = Tick\n"
+                         "  ScriptLanguage = 'VBScript'\n"
+                         "  KeyboardScript.Strings = (\n"
+                         "    'Dim done'\n"
+                         "    'Sub Tick(Sender)'\n"
+                         "    '  If done Then Exit Sub'\n"
+                         "    '  done = True'\n"
+                         "    '  Keyboard.KeySound = 5'\n"
+                         "    '  Clavo.Keyboard = 5'\n"
+                         "    'End Sub')\nend\n";
+  launch({file, "-p1"});
+  const Window tapdeck = findTapdeck();
+  ASSERT_NE(tapdeck, None);
+  int bells = 0;
+  const auto countBells = [&] {
+    while (XPending(display_)) {
+      XEvent ev;
+      XNextEvent(display_, &ev);
+      if (ev.type == xkbEvent && reinterpret_cast<XkbAnyEvent&>(ev).xkb_type == XkbBellNotify) ++bells;
+    }
+    return bells >= 2;
+  };
+  EXPECT_TRUE(eventually(countBells)) << bells << " bells";
+  // No more than the two writes.
+  XSync(display_, False);
+  countBells();
+  EXPECT_EQ(bells, 2);
+  EXPECT_TRUE(endedCleanly(terminate(std::chrono::seconds(10))));
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TqnKBSurface* CaptionEditor::GetRootKeyboard() const {
   for (TControl* c = object->Parent(); c;) {
     if (auto* keyboard = dynamic_cast<TqnKBKeyboard*>(c)) return keyboard;
     if (auto* caption = dynamic_cast<TqnKBCaption*>(c)) {
-      auto* editor = dynamic_cast<CaptionEditor*>(caption->Host());
+      auto* editor = dynamic_cast<CaptionEditor*>(caption->WindowHost());
       if (editor && editor->EditedObject()) {
         c = editor->EditedObject()->Parent();
         continue;
@@ -207,7 +207,7 @@ TqnKBSurface* CaptionEditor::GetRootKeyboard() const {
 
 int CaptionEditor::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
   TqnKBSurface* keyboard = GetRootKeyboard();
-  auto* window = keyboard ? dynamic_cast<DesignSurface*>(static_cast<TWinControl*>(keyboard)->Host()) : nullptr;
+  auto* window = keyboard ? dynamic_cast<DesignSurface*>(keyboard->WindowHost()) : nullptr;
   int n = DesignSurface::NextNameNumber(cls, start, exclude);
   if (numbering_ || !window || window == this) return n;
   const FlagScope numbering(numbering_);

@@ -10,8 +10,9 @@ namespace clavo::designer {
 
 using namespace clavo::model;
 
-Keypool::Keypool(std::function<TDesignTool()> tool, std::function<void(TDesignTool)> setTool)
-    : tool_(std::move(tool)), setTool_(std::move(setTool)) {}
+Keypool::Keypool(std::function<TDesignTool()> tool, std::function<void(TDesignTool)> setTool,
+                 const ProgramHost* host)
+    : tool_(std::move(tool)), setTool_(std::move(setTool)), host_(host) {}
 
 Keypool::~Keypool() = default;
 
@@ -21,6 +22,7 @@ TqnKBKeyboard& Keypool::GetKeyboard() {
     // The pool's objects are shown as in a design window: a click picks one
     // and types nothing.
     keyboard_->SetDesigning(true);
+    keyboard_->SetServices(host_);
     keyboard_->SetBounds(0, 0, keyboard_->Width(), keyboard_->Height());
   }
   return *keyboard_;

@@ -6,6 +6,8 @@
 namespace clavo::designer {
 
 void SoundEditor::SetSound(const model::TqnKBSound* sound) {
+  // The copy plays as the keyboard's own sound does.
+  sound_.SetKeyboard(sound ? sound->Keyboard() : nullptr);
   if (sound)
     sound_.Assign(*sound);
   else

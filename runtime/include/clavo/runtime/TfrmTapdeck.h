@@ -64,6 +64,9 @@ struct TapdeckServices {
   // Sends `count` repeats of the held repeating key: the keyboard's
   // SendRepeat.
   std::function<void(model::TqnKBKeyboard&, int count)> sendRepeat;
+  // The program's services the keyboard uses (text measurer, sound player,
+  // beeper); the window puts itself in as the keyboard's timer.
+  model::ProgramHost host;
   // Writes a message for the user to standard error; none writes nothing.
   std::function<void(const std::string&)> printError;
   // Longest run of one keyboard timer tick's procedure: the window must

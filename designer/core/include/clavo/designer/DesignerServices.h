@@ -10,6 +10,7 @@
 #include "clavo/designer/EditorWindows.h"
 
 namespace clavo::model {
+struct ProgramHost;
 class TqnKBControl;
 class TqnKBDefaults;
 class TqnKBKeyboard;
@@ -46,6 +47,9 @@ class DesignerServices {
   // The script language of a keyboard in a keyboard window changed (also
   // while it was read): the script editor takes that language's settings.
   virtual void ScriptLanguageChanged(const model::TqnKBKeyboard& keyboard) {}
+  // The program's services lent to the keyboards of the design windows;
+  // none by default.
+  virtual const model::ProgramHost* ProgramServices() const { return nullptr; }
 };
 
 }  // namespace clavo::designer

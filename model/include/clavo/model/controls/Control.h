@@ -164,9 +164,10 @@ class TWinControl : public TControl {
   void SetChildOrder(TComponent* child, int order) override;
   void DefineProperties(TFiler& filer) override;
 
-  // The window showing this container when it is a root.
-  ControlHost* Host() const { return host_; }
-  void SetHost(ControlHost* host) { host_ = host; }
+  // The window showing this container when it is a root (a keyboard's
+  // runtime window is its KeyboardHost, TqnKBKeyboard::Host).
+  ControlHost* WindowHost() const { return host_; }
+  void SetWindowHost(ControlHost* host) { host_ = host; }
   void Invalidate() override;
 
   // Paints this container and, above it, its visible children.

@@ -3,7 +3,8 @@
 // holds are in design state (TComponent::Designing): they show grab handles
 // and design placeholders, press, latch and send nothing on a click, drive
 // no timer and keep no page history. The design window that shows a root
-// surface is reached through the root's ControlHost as a DesignHost.
+// surface is reached through the root's window host (ControlHost) as a
+// DesignHost.
 #include <array>
 
 #include "clavo/platform/Geometry.h"

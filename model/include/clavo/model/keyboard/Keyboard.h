@@ -13,12 +13,14 @@
 #include "clavo/model/keyboard/IndStateList.h"
 #include "clavo/model/keyboard/KeyboardHost.h"
 #include "clavo/model/keyboard/PageControl.h"
+#include "clavo/model/keyboard/ProgramHost.h"
 #include "clavo/model/keyboard/Sound.h"
 #include "clavo/model/keyboard/Surface.h"
 
 namespace clavo::model {
 
 class EventBindingHost;
+class KeyboardTimer;
 
 
 class TqnKBKeyboard : public TqnKBSizeableSurface {
@@ -31,6 +33,12 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   KeyboardHost& Host() const { return host_ ? *host_ : NullKeyboardHost::instance(); }
   bool HasHost() const { return host_ != nullptr; }
   void SetHost(KeyboardHost* host) { host_ = host; }
+  // The program's services this keyboard and the objects on it use (timer,
+  // text measurer, sound player, beeper); none when no program lent them
+  // (tools, keyboards read ahead). The host must outlive the keyboard or be
+  // taken back.
+  const ProgramHost& Services() const { return services_ ? *services_ : kNoServices; }
+  void SetServices(const ProgramHost* services) { services_ = services; }
   // The binding list a spare keyboard reads under while it is loaded for
   // this one (it has no host of its own).
   EventBindingHost* LoadingBindings() const { return loadingBindings_; }
@@ -58,8 +66,8 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   using ScriptLanguageObserver = std::function<void(const TqnKBKeyboard& keyboard)>;
   void SetScriptLanguageObserver(ScriptLanguageObserver observer) { languageObserver_ = std::move(observer); }
   bool TimerEnabled() const { return timerEnabled_; }
-  // Stores the value and hands it to the program's keyboard timer, changed
-  // or not.
+  // Stores the value and hands it to the program's keyboard timer (that of
+  // Services), changed or not.
   void SetTimerEnabled(bool value);
   int TimerInterval() const { return timerInterval_; }
   // Stores values of 0 or more, then hands the stored interval to the
@@ -115,6 +123,8 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
  private:
   // A spare keyboard read or built for `target` (ReadBlock, EmptyCopy).
   void takeReadingContext(const TqnKBKeyboard& target);
+  // The program's timer when this keyboard drives it, else nullptr.
+  KeyboardTimer* drivenTimer() const;
 
   std::unique_ptr<TqnKBIndStateList> indStates_;
   std::unique_ptr<TqnKBSound> keySound_;
@@ -125,6 +135,8 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   int timerInterval_ = 0;
   bool drivesTimer_ = true;  // false while a block is read into a spare keyboard
   KeyboardHost* host_ = nullptr;
+  static constexpr ProgramHost kNoServices{};
+  const ProgramHost* services_ = nullptr;
   EventBindingHost* loadingBindings_ = nullptr;
   ScriptLanguageObserver languageObserver_;
   // Declared last, so gone first: it lets go of what is down while the

@@ -1,8 +1,7 @@
 #pragma once
 // The runtime window's keyboard timer, as the keyboard's timer settings
-// reach it: through one program-wide reference that the runtime program
-// sets, not through the keyboard's host (a keyboard without a window still
-// drives the one timer of the program).
+// reach it: through the program's host (ProgramHost::timer), which the
+// runtime window lends its keyboard.
 namespace clavo::model {
 
 class KeyboardTimer {
@@ -11,8 +10,5 @@ class KeyboardTimer {
   virtual void SetEnabled(bool enabled) = 0;
   virtual void SetInterval(int milliseconds) = 0;
 };
-
-// None by default: the settings are only stored.
-void SetRuntimeKeyboardTimer(KeyboardTimer* timer);
 
 }  // namespace clavo::model

@@ -18,11 +18,9 @@ class TqnKBLabel : public TqnKBStaticControl {
   explicit TqnKBLabel(TComponent* owner);
   ~TqnKBLabel() override;
 
-  // The measurer every label sizes itself with. Without one (the default,
-  // as in tools without a display) labels keep the bounds they are given.
-  static void SetMeasurer(TextMeasurer* measurer);
-  static TextMeasurer* Measurer();
-
+  // An auto-sized label sizes itself to its text with the text measurer of
+  // its keyboard's program host; without one (tools without a display, a
+  // keyboard read ahead) it keeps the bounds it is given.
   bool AutoSize() const { return autoSize_; }
   // Switching it on applies the current bounds again, which sizes the label.
   void SetAutoSize(bool value);
@@ -55,6 +53,8 @@ class TqnKBLabel : public TqnKBStaticControl {
  private:
   // The size the text needs, when the label sizes itself now.
   std::optional<Size> autoSizeExtent() const;
+  // The text measurer of the label's keyboard's program host, or nullptr.
+  TextMeasurer* measurer() const;
 
   std::unique_ptr<TStrings> lines_;
   std::unique_ptr<TFont> font_;

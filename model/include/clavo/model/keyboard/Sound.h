@@ -7,8 +7,11 @@
 #include "clavo/model/keyboard/NonVisual.h"
 #include "clavo/platform/SoundPlayer.h"
 #include "clavo/platform/Stream.h"
+#include "clavo/platform/WeakRef.h"
 
 namespace clavo::model {
+
+class TqnKBKeyboard;
 
 class TqnKBSound : public TqnKBNonVisual {
   CLAVO_CLASS()
@@ -27,15 +30,18 @@ class TqnKBSound : public TqnKBNonVisual {
   // Reads a 32-bit count and that many bytes. Never fails: a short or
   // damaged stream leaves the sound empty.
   void LoadFromStream(Stream& stream);
-  // Starts the sound and returns at once. An empty sound, an image that is
-  // no playable PCM sound, or no player, plays nothing.
+  // Starts the sound through the player of its keyboard's program host and
+  // returns at once. An empty sound, an image that is no playable PCM
+  // sound, no player, or no keyboard, plays nothing.
   void Play() const;
   // The same through a given player (none: silence).
   void PlayOn(SoundPlayer* player) const;
 
-  // The player every sound plays through; none (the default) is silence.
-  static void SetPlayer(SoundPlayer* player);
-  static SoundPlayer* Player();
+  // The keyboard it plays for: the one whose key sound it is, or the one
+  // whose object a script made it on; nullptr for none, or once that
+  // keyboard is gone.
+  const TqnKBKeyboard* Keyboard() const { return keyboard_.get(); }
+  void SetKeyboard(const TqnKBKeyboard* keyboard);
 
   void ReadData(Stream& stream);
   void WriteData(Stream& stream) const;
@@ -45,6 +51,7 @@ class TqnKBSound : public TqnKBNonVisual {
 
  private:
   std::string data_;
+  WeakRef<const TqnKBKeyboard> keyboard_;
 };
 
 const TypeInfo& typeSoundClass();

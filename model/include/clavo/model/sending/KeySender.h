@@ -37,11 +37,10 @@ class KeySender {
 
   // Platform services, not owned; they must outlive the sender or be reset.
   // Without a sink nothing is sent; without a key state every lock key
-  // reads off; without a player the key sound plays through the sound's
-  // global player; without a clock the system's steady clock waits.
+  // reads off; without a clock the system's steady clock waits. The key
+  // sound plays through the player of the keyboard's program host.
   void SetInputSink(InputSink* sink) { inputSink_ = sink; }
   void SetKeyboardState(KeyboardState* state) { keyboardState_ = state; }
-  void SetSoundPlayer(SoundPlayer* player) { soundPlayer_ = player; }
   void SetClock(Clock* clock) { clock_ = clock; }
 
   // Latched shift-type keys in latch order.
@@ -91,7 +90,6 @@ class KeySender {
   InputRecord repeatInput_{0, 0, 0, 0, 0, 0, {}};
   InputSink* inputSink_ = nullptr;
   KeyboardState* keyboardState_ = nullptr;
-  SoundPlayer* soundPlayer_ = nullptr;
   Clock* clock_ = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "clavo/platform/WeakRef.h"
 
 namespace clavo::model {
+struct ProgramHost;
 class TqnKBKeyboard;
 }
 
@@ -22,8 +23,10 @@ namespace clavo::designer {
 
 class Keypool {
  public:
-  // The main window's tool, read and set.
-  Keypool(std::function<TDesignTool()> tool, std::function<void(TDesignTool)> setTool);
+  // The main window's tool, read and set; the program's services the pool
+  // keyboard uses (none: its labels keep their bounds).
+  Keypool(std::function<TDesignTool()> tool, std::function<void(TDesignTool)> setTool,
+          const model::ProgramHost* host = nullptr);
   ~Keypool();
 
   // Created on first use.
@@ -46,6 +49,7 @@ class Keypool {
  private:
   std::function<TDesignTool()> tool_;
   std::function<void(TDesignTool)> setTool_;
+  const model::ProgramHost* host_;
   std::unique_ptr<model::TqnKBKeyboard> keyboard_;
   std::string fileName_;
   WeakRef<model::TqnKBControl> selected_;

@@ -20,7 +20,8 @@ class SoundEditor {
   // playable WAV sound, is reported and the sound stays as it was.
   void Load(const std::string& path, DesignerUi& ui);
   void Clear() { sound_.Clear(); }
-  // Plays the copy through the sound player (nothing when empty).
+  // Plays the copy through the player of the sound's keyboard (nothing
+  // when empty).
   void Play() const { sound_.Play(); }
 
  private:
