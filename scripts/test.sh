@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the test configuration (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, fuzz targets) and runs every test.
+# UndefinedBehaviorSanitizer, fuzz targets, warnings as errors) and runs
+# every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${CLAVO_TEST_BUILD:-build-test}
@@ -15,7 +16,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_DEBUG="" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld \
-  -DCLAVO_SANITIZE=ON -DCLAVO_FUZZ=ON -DCLAVO_TESTS=ON -DCLAVO_PCH=ON -DCLAVO_UNITY_TESTS=ON >/dev/null
+  -DCLAVO_SANITIZE=ON -DCLAVO_FUZZ=ON -DCLAVO_TESTS=ON -DCLAVO_PCH=ON -DCLAVO_UNITY_TESTS=ON -DCLAVO_WERROR=ON >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -37,7 +37,7 @@ std::vector<Tok> tokens(TqnParser& p, const std::string& text) {
 struct Case {
   const char* text;
   std::vector<Tok> expected;
-  std::vector<std::string> errors;
+  std::vector<std::string> errors{};
 };
 
 void check(RecordingParser& p, const std::vector<Case>& cases) {

@@ -226,8 +226,7 @@ std::unique_ptr<TqnKBKeyboard> BuildStandardKeyboard() {
   image->SetAutoSize(true);
   for (int i = 0; i < 12; ++i) {
     const double x = 2 + i + (i >= 4 ? 0.5 : 0) + (i >= 8 ? 0.5 : 0);
-    m.key(numbered("KeyF", i + 1), numbered("F", i + 1), x, 0, 1, {u16(VK_F1 + i)}, 1,
-          Look::Modifier);
+    m.key(numbered("KeyF", i + 1), numbered("F", i + 1), x, 0, 1, {u16(VK_F1 + i)}, 1, Look::Modifier);
   }
   m.key("KeyPrintScreen", "PrtSc", 15.25, 0, 1, {VK_SNAPSHOT}, 1, Look::Modifier);
   m.key("KeyScrollLock", "ScrLk", 16.25, 0, 1, {VK_SCROLL}, 1, Look::Modifier);

@@ -69,7 +69,9 @@ ComPtr<ITypeInfo> makeTypeInfo(TypeDescription description) {
   return ComPtr<ITypeInfo>(makeCom<DescribedTypeInfo>(std::move(description)).get());
 }
 
-ComPtr<ITypeInfo> makeNamedTypeInfo(std::u16string name) { return makeTypeInfo({std::move(name), GUID_NULL, TypeKind::Dispatch, {}}); }
+ComPtr<ITypeInfo> makeNamedTypeInfo(std::u16string name) {
+  return makeTypeInfo({std::move(name), GUID_NULL, TypeKind::Dispatch, {}});
+}
 
 ComPtr<IEnumVARIANT> makeEnumVariant(std::vector<Variant> items) {
   auto shared = std::make_shared<const std::vector<Variant>>(std::move(items));

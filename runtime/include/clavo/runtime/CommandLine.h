@@ -44,8 +44,8 @@ AutomationSwitches ParseAutomationSwitches(const std::vector<std::string>& args)
 // to) and its value.
 struct CmdSetting {
   Setting option;
-  int64_t value = 0;  // numbers, Booleans (0/1) and enumeration values
-  std::string text;   // PageName
+  int64_t value = 0;   // numbers, Booleans (0/1) and enumeration values
+  std::string text{};  // PageName
   friend bool operator==(const CmdSetting&, const CmdSetting&) = default;
 };
 
