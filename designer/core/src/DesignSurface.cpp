@@ -292,16 +292,10 @@ void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInf
   object->SetParent(parent);
   defaults_->ApplyDefaults(*object);
   object->SetName(MakeObjectName(cls, object));
-  if (auto* s = dynamic_cast<TqnKBSurface*>(object)) {
-    s->SetScale(zoom_);
-    s->SetGridWidth(parent->GridWidth());
-    s->SetGridHeight(parent->GridHeight());
-    s->SetCursor(surface_->Cursor());
-  } else if (auto* c = dynamic_cast<TqnKBControl*>(object)) {
-    c->SetScale(zoom_);
-  }
-  placeObject(object, snappedBand(*parent, rect, zoom_));
+  // Hooked before it is placed: the band is in the window's zoom, and a
+  // surface lays its grab handles out again as it takes its size.
   HookObject(object, parent);
+  placeObject(object, snappedBand(*parent, rect, zoom_));
   if (is<TqnKBRegion>(object)) regionCreated();
   object->SetVisible(true);
   objectsChanged();
