@@ -84,7 +84,6 @@ class MainWindow : public QMainWindow, private DesignerServices {
   bool Created() const { return created_; }
   TDesignerOptions& Options() { return *options_; }
   bool RuntimeRunning() const { return preview_.Running(); }
-  std::vector<std::string>& DebugLinesForTest() { return debugLines_; }
 
   // New design windows open beside the inspector.
   void PlaceBesideInspector(QMdiSubWindow& window);

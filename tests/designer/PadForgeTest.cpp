@@ -255,7 +255,7 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   run(ActionId::FileNew);
   run(ActionId::ToolsKey);
   drag({20, 20}, {60, 60});
-  main_->DebugLinesForTest().push_back("a line");
+  main_->Services().DebugLines().push_back("a line");
   main_->Options().SetKeyboardShowGrid(true);
   // A key 60 wide becomes the system default for keys.
   TControl* key = active().Document().AllObjects()[0];
@@ -292,7 +292,7 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   drag({20, 20}, {22, 22});
   EXPECT_EQ(active().Document().Selection().Objects()[0]->Width(), 60);
   // The debug log grows at each exit that has lines, and only then.
-  main_->DebugLinesForTest().push_back("another line");
+  main_->Services().DebugLines().push_back("another line");
   ui_.boxAnswers = {BoxAnswer::No};
   EXPECT_TRUE(main_->close());
   EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\nanother line\r\n");
@@ -450,7 +450,7 @@ TEST_F(PadForgeTest, AnInstalledPadForgeStartsFromTheShippedOptionsAndKeepsTheUs
 
   EXPECT_TRUE(ui_.messages.empty());
   EXPECT_NE(main_->Options().FindLanguage("VBScript"), nullptr) << "the shipped options were not read";
-  main_->DebugLinesForTest().push_back("a line");
+  main_->Services().DebugLines().push_back("a line");
   EXPECT_TRUE(main_->close());
   for (const char* name : {"PadForge.def", "PadForge.opt", "Debug.txt"}) {
     EXPECT_TRUE(fs::exists(config / "quillon" / name)) << name;

@@ -96,7 +96,7 @@ TEST_F(DesignerNonRegularFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
       // It works: a new keyboard with a key.
       triggerAction(*main_, ActionId::FileNew);
       ASSERT_NE(main_->GetActiveKeyboard(), nullptr);
-      main_->DebugLinesForTest().push_back("a line");
+      main_->Services().DebugLines().push_back("a line");
       ui_.boxAnswers.assign(5, BoxAnswer::No);
       EXPECT_TRUE(main_->close());
       main_.reset();
