@@ -1,32 +1,24 @@
 #pragma once
 // The base of the engine's own IDispatch objects (script objects, procedure
-// references): no type information, and QueryInterface answers the class's
-// identifying GUID (kIid) so that the engine recognises its objects in any
-// value and takes a direct path to them. They belong to an interpreter and
-// refuse calls once it is gone.
+// references): QueryInterface answers the class's identifying GUID (kIid)
+// so that the engine recognises its objects in any value and takes a direct
+// path to them. They belong to an interpreter and refuse calls once it is
+// gone.
 #include <memory>
 #include <string>
 
-#include "DispatchNames.h"
-#include "clavo/com/Dispatch.h"
+#include "DispatchBase.h"
 
 namespace clavo::vbscript {
 
 class Interpreter;
 
 template <class Derived>
-class EngineDispatch : public com::ComObject<com::IDispatch> {
+class EngineDispatch : public UntypedDispatch {
  public:
   EngineDispatch(Interpreter& in, std::weak_ptr<int> alive) : in_(in), alive_(std::move(alive)) {}
   bool alive() const { return !alive_.expired(); }
   const Interpreter* owner() const { return &in_; }
-
-  com::HRESULT GetTypeInfoCount(std::uint32_t* count) override {
-    if (!count) return com::E_POINTER;
-    *count = 0;
-    return com::S_OK;
-  }
-  com::HRESULT GetTypeInfo(std::uint32_t, com::LCID, com::ITypeInfo**) override { return com::E_NOTIMPL; }
 
  protected:
   // The common start of GetIDsOfNames (vbscript::firstNameLower), which

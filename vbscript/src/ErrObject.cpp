@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "DispatchNames.h"
 #include "Values.h"
 
 namespace clavo::vbscript {
@@ -30,14 +29,6 @@ void ErrObject::clear() {
   helpFile_.clear();
   helpContext_ = 0;
 }
-
-HRESULT ErrObject::GetTypeInfoCount(std::uint32_t* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT ErrObject::GetTypeInfo(std::uint32_t, LCID, ITypeInfo**) { return E_NOTIMPL; }
 
 HRESULT ErrObject::GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t count, LCID,
                                  DISPID* ids) {

@@ -1,18 +1,8 @@
 #include "ScriptDispatch.h"
 
-#include "DispatchNames.h"
-
 namespace clavo::vbscript {
 
 using namespace com;
-
-HRESULT ScriptDispatch::GetTypeInfoCount(std::uint32_t* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT ScriptDispatch::GetTypeInfo(std::uint32_t, LCID, ITypeInfo**) { return E_NOTIMPL; }
 
 HRESULT ScriptDispatch::GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t count, LCID,
                                       DISPID* ids) {
