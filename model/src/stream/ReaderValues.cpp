@@ -11,6 +11,16 @@ namespace {
 [[noreturn]] void readError() { throw EReadError("Stream read error"); }
 [[noreturn]] void invalidValue() { throw EReadError("Invalid property value"); }
 
+// The code of a text value, taken; any other value is passed over and
+// refused.
+ValueType readStringCode(TReader& r) {
+  if (!IsStringCode(r.NextValue())) {
+    r.SkipValue();
+    invalidValue();
+  }
+  return r.ReadValue();
+}
+
 // A number of one of the four number types: its own type code with the
 // bytes readOwn takes, or an integer code for a whole value, which the type
 // keeps times `scale`. Any other value is passed over and refused.
@@ -297,23 +307,9 @@ std::u16string TReader::readWideStringOf(ValueType t) {
   }
 }
 
-std::string TReader::ReadString() {
-  ValueType t = NextValue();
-  if (!IsStringCode(t)) {
-    SkipValue();
-    invalidValue();
-  }
-  return readStringOf(ReadValue());
-}
+std::string TReader::ReadString() { return readStringOf(readStringCode(*this)); }
 
-std::u16string TReader::ReadWideString() {
-  ValueType t = NextValue();
-  if (!IsStringCode(t)) {
-    SkipValue();
-    invalidValue();
-  }
-  return readWideStringOf(ReadValue());
-}
+std::u16string TReader::ReadWideString() { return readWideStringOf(readStringCode(*this)); }
 
 double TReader::ReadFloat() {
   return readNumber<double>(*this, ValueType::Extended, 1, [this] {
