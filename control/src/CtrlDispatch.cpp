@@ -5,21 +5,13 @@
 
 #include "clavo/com/ErrorInfo.h"
 #include "clavo/com/VariantConvert.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::control {
 
 using namespace com;
 
 namespace {
-
-bool sameName(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 const CtrlArgNames* argNamesOf(std::u16string_view member) {
   for (const CtrlArgNames& a : kCtrlArgNames)
@@ -133,14 +125,14 @@ HRESULT CtrlIDsOfNames(const char16_t* const* names, std::uint32_t count, DISPID
   for (std::uint32_t i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   const CtrlEntry* found = nullptr;
   for (const CtrlEntry& e : kCtrlEntries)
-    if (sameName(e.member, names[0])) found = &e;
+    if (sameText(e.member, names[0])) found = &e;
   if (!found) return DISP_E_UNKNOWNNAME;
   ids[0] = found->dispid;
   HRESULT hr = S_OK;
   const CtrlArgNames* argNames = argNamesOf(found->member);
   for (std::uint32_t i = 1; i < count; ++i) {
     for (int a = 0; argNames && a < arity(found->shape); ++a)
-      if (sameName(argNames->names[a], names[i])) ids[i] = a;
+      if (sameText(argNames->names[a], names[i])) ids[i] = a;
     if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
   }
   return hr;

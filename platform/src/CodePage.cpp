@@ -165,4 +165,11 @@ std::string lowerCase(std::string_view s) {
   return r;
 }
 
+std::u16string lowerCase(std::u16string_view s) {
+  std::u16string r(s);
+  for (char16_t& c : r)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+  return r;
+}
+
 }  // namespace clavo

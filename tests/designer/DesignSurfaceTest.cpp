@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DesignerFixtures.h"
+#include "clavo/model/keyboard/DesignHost.h"
 #include "clavo/model/keyboard/Key.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/PageControl.h"
@@ -32,6 +33,25 @@ TEST_F(DesignerTest, ToolsCreateNamedObjectsAndFallBackToSelectUnlessLocked) {
   drag({12, 12}, {32, 12});
   EXPECT_EQ(k1->Left(), 30);
   EXPECT_EQ(doc_->AllObjects().size(), 3u);
+}
+
+// A new panel takes the window's zoom, its parent's grid and the window's
+// cursor, and has the grab handles of the size it was drawn at, or from a
+// click, of its own size.
+TEST_F(DesignerTest, NewPanelsTakeTheWindowsZoomGridCursorAndGrabHandles) {
+  doc_->SetZoom(2);
+  doc_->GetKeyboard()->SetGridWidth(4);
+  doc_->GetKeyboard()->SetGridHeight(6);
+  for (Rect band : {Rect{20, 20, 220, 140}, Rect{300, 20, 302, 22}}) {
+    auto* panel = dynamic_cast<TqnKBPanel*>(draw(dtPanel, band));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Scale(), 2);
+    EXPECT_EQ(panel->GridWidth(), 4);
+    EXPECT_EQ(panel->GridHeight(), 6);
+    EXPECT_EQ(panel->Cursor(), doc_->GetKeyboard()->Cursor());
+    EXPECT_EQ(panel->GrabHandles(), LayoutGrabHandles(panel->ClientWidth(), panel->ClientHeight()));
+    EXPECT_NE(panel->GrabHandles()[7], (Rect{0, 0, 0, 0}));
+  }
 }
 
 TEST_F(DesignerTest, SnappingPutsNewObjectsOnTheGridAndMovesInWholeCells) {

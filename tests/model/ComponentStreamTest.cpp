@@ -85,6 +85,52 @@ TEST_F(ComponentStream, IntegersUseTheSmallestCode) {
   }
 }
 
+// The four number readers take their own code and, for a whole value, an
+// integer code (Currency keeps it times 10000); any other value is passed
+// over and refused, so the next value still reads.
+TEST_F(ComponentStream, NumbersReadTheirOwnCodeOrAWholeValue) {
+  using Reader = double (*)(TReader&);
+  const Reader float80 = [](TReader& r) { return r.ReadFloat(); };
+  const Reader single = [](TReader& r) { return double(r.ReadSingle()); };
+  const Reader currency = [](TReader& r) { return double(r.ReadCurrency()); };
+  const Reader date = [](TReader& r) { return r.ReadDate(); };
+  struct Case {
+    const char* what;
+    void (*write)(TWriter&);
+    Reader read;
+    double expected;
+  } cases[] = {
+      {"float", [](TWriter& w) { w.WriteFloat(-2.5); }, float80, -2.5},
+      {"float from int8", [](TWriter& w) { w.WriteInteger(-7); }, float80, -7},
+      {"single", [](TWriter& w) { w.WriteSingle(0.25f); }, single, 0.25},
+      {"single from int16", [](TWriter& w) { w.WriteInteger(300); }, single, 300},
+      {"currency", [](TWriter& w) { w.WriteCurrency(12345); }, currency, 12345},
+      {"currency from int8", [](TWriter& w) { w.WriteInteger(3); }, currency, 30000},
+      {"currency from int32", [](TWriter& w) { w.WriteInteger(-70000); }, currency, -700000000},
+      {"date", [](TWriter& w) { w.WriteDate(45000.5); }, date, 45000.5},
+      {"date from int8", [](TWriter& w) { w.WriteInteger(2); }, date, 2},
+  };
+  for (const Case& c : cases) {
+    MemoryStream out;
+    {
+      TWriter w(out);
+      c.write(w);
+      w.WriteString("text");
+      w.WriteInteger(5);
+    }
+    MemoryViewStream in(out.bytes());
+    TReader r(in);
+    EXPECT_EQ(c.read(r), c.expected) << c.what;
+    try {
+      c.read(r);
+      ADD_FAILURE() << c.what << ": text read as a number";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.message(), "Invalid property value") << c.what;
+    }
+    EXPECT_EQ(r.ReadInteger(), 5) << c.what;
+  }
+}
+
 TEST_F(ComponentStream, StringCodesFollowContent) {
   struct Case {
     std::string text;  // 8-bit (Windows-1252)

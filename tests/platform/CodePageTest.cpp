@@ -43,6 +43,10 @@ TEST(CodePage, SameTextIgnoresAsciiCaseOnly) {
   EXPECT_TRUE(sameText("clBtnFace", "CLBTNFACE"));
   EXPECT_FALSE(sameText("abc", "abd"));
   EXPECT_FALSE(sameText("\xE9", "\xC9"));
+  EXPECT_TRUE(sameText(u"RegExp", u"REGEXP"));
+  EXPECT_FALSE(sameText(u"\u00E9", u"\u00C9"));
+  // Only A to Z fold: '@' and '[' border them, the rest stays.
+  EXPECT_EQ(lowerCase(u"@AZ[az\u00C9\u0130"), u"@az[az\u00C9\u0130");
 }
 
 TEST(ErrorFormat, FillsPlaceholdersInOrder) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "TestHostObject.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/script/FakeScriptSite.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 
@@ -91,11 +92,7 @@ class VarHolder : public ComObject<IDispatch> {
     else if (r) *r = v;
     return S_OK;
   }
-  static std::u16string lower(std::u16string s) {
-    for (char16_t& c : s)
-      if (c >= u'A' && c <= u'Z') c += 32;
-    return s;
-  }
+  static std::u16string lower(std::u16string_view s) { return lowerCase(s); }
 };
 
 }  // namespace
@@ -455,6 +452,33 @@ TEST(VBScriptEngine, ScriptObjectsServeTheHostAndOutliveTheirEngineSafely) {
   h.engine->Close();
   EXPECT_EQ(getIdOfName(object.get(), u"Half", &half), E_UNEXPECTED);
   EXPECT_EQ(invokeMember(object.get(), half, DISPATCH_METHOD, {Variant(std::int32_t(1))}, &r), E_UNEXPECTED);
+}
+
+// Every IDispatch the engine hands out answers null arguments with an
+// error instead of reading through them, and a null name as an unknown one.
+TEST(VBScriptEngine, DispatchObjectsRefuseNullArguments) {
+  Harness h;
+  ASSERT_EQ(h.parse(u"Class C : Public V : End Class\n"
+                    u"Set Host.Item(\"err\") = Err\n"
+                    u"Set Host.Item(\"regexp\") = New RegExp\n"
+                    u"Set Host.Item(\"class\") = New C\n"),
+            S_OK);
+  std::vector<std::pair<std::string, ComPtr<IDispatch>>> objects = {{"script", h.script()}};
+  for (const auto& [key, value] : h.host->items) {
+    ASSERT_TRUE(value.isObject()) << std::string(key.begin(), key.end());
+    objects.emplace_back(std::string(key.begin(), key.end()), ComPtr<IDispatch>(value.dispatch()));
+  }
+  ASSERT_EQ(objects.size(), 4u);
+  const char16_t* name[] = {u"x"};
+  const char16_t* nullName[] = {nullptr};
+  for (const auto& [what, object] : objects) {
+    DISPID id = 7;
+    EXPECT_EQ(object->GetIDsOfNames(GUID_NULL, nullptr, 1, LOCALE_USER_DEFAULT, &id), E_POINTER) << what;
+    EXPECT_EQ(object->GetIDsOfNames(GUID_NULL, name, 1, LOCALE_USER_DEFAULT, nullptr), E_POINTER) << what;
+    EXPECT_EQ(object->GetIDsOfNames(GUID_NULL, nullName, 1, LOCALE_USER_DEFAULT, &id), DISP_E_UNKNOWNNAME) << what;
+    EXPECT_EQ(id, DISPID_UNKNOWN) << what;
+    EXPECT_EQ(object->GetTypeInfoCount(nullptr), E_POINTER) << what;
+  }
 }
 
 // A RegExp handed to the host works through IDispatch: properties, a

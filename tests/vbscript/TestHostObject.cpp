@@ -1,6 +1,7 @@
 #include "TestHostObject.h"
 
 #include "clavo/com/VariantConvert.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::vbscript::testing {
 
@@ -27,9 +28,7 @@ HRESULT HostObject::GetTypeInfo(std::uint32_t index, LCID, ITypeInfo** info) {
 HRESULT HostObject::GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t count, LCID,
                                   DISPID* ids) {
   for (std::uint32_t i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  std::u16string lower(names[0]);
-  for (char16_t& c : lower)
-    if (c >= u'A' && c <= u'Z') c += 32;
+  std::u16string lower = lowerCase(names[0]);
   for (const auto& [name, id] : kMembers) {
     if (name == lower) {
       ids[0] = id;

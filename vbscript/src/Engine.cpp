@@ -7,6 +7,7 @@
 #include "ScriptParser.h"
 #include "ScriptDispatch.h"
 #include "builtins/Builtins.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/script/ScriptErrorInfo.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 
@@ -16,12 +17,6 @@ using namespace com;
 using script::ScriptState;
 
 namespace {
-
-std::u16string lowerCase(std::u16string s) {
-  for (char16_t& c : s)
-    if (c >= u'A' && c <= u'Z') c += 32;
-  return s;
-}
 
 std::u16string lineOf(const std::u16string& code, std::int32_t line) {
   std::size_t start = 0;

@@ -1,46 +1,32 @@
 #pragma once
 // The base of the engine's own IDispatch objects (script objects, procedure
-// references): no type information, and QueryInterface answers the class's
-// identifying GUID (kIid) so that the engine recognises its objects in any
-// value and takes a direct path to them. They belong to an interpreter and
-// refuse calls once it is gone.
+// references): QueryInterface answers the class's identifying GUID (kIid)
+// so that the engine recognises its objects in any value and takes a direct
+// path to them. They belong to an interpreter and refuse calls once it is
+// gone.
 #include <memory>
 #include <string>
 
-#include "clavo/com/Dispatch.h"
+#include "DispatchBase.h"
 
 namespace clavo::vbscript {
 
 class Interpreter;
 
 template <class Derived>
-class EngineDispatch : public com::ComObject<com::IDispatch> {
+class EngineDispatch : public UntypedDispatch {
  public:
   EngineDispatch(Interpreter& in, std::weak_ptr<int> alive) : in_(in), alive_(std::move(alive)) {}
   bool alive() const { return !alive_.expired(); }
   const Interpreter* owner() const { return &in_; }
 
-  com::HRESULT GetTypeInfoCount(std::uint32_t* count) override {
-    if (!count) return com::E_POINTER;
-    *count = 0;
-    return com::S_OK;
-  }
-  com::HRESULT GetTypeInfo(std::uint32_t, com::LCID, com::ITypeInfo**) override { return com::E_NOTIMPL; }
-
  protected:
-  // The common start of GetIDsOfNames: checks the arguments, marks every
-  // id unknown and gives the first name in lower case. Anything but S_OK
-  // is the call's answer.
+  // The common start of GetIDsOfNames (vbscript::firstNameLower), which
+  // also refuses the call once the interpreter is gone.
   com::HRESULT firstNameLower(const char16_t* const* names, std::uint32_t count, com::DISPID* ids,
                               std::u16string& lower) const {
-    if (!names || !ids) return com::E_POINTER;
-    for (std::uint32_t i = 0; i < count; ++i) ids[i] = com::DISPID_UNKNOWN;
-    if (count == 0) return com::E_INVALIDARG;
-    if (!alive()) return com::E_UNEXPECTED;
-    lower = names[0];
-    for (char16_t& c : lower)
-      if (c >= u'A' && c <= u'Z') c += 32;
-    return com::S_OK;
+    if (com::HRESULT hr = vbscript::firstNameLower(names, count, ids, lower); hr != com::S_OK) return hr;
+    return alive() ? com::S_OK : com::E_UNEXPECTED;
   }
 
   com::HRESULT queryExtra(const com::Guid& riid, void** out) override {

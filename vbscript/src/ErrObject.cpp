@@ -30,20 +30,10 @@ void ErrObject::clear() {
   helpContext_ = 0;
 }
 
-HRESULT ErrObject::GetTypeInfoCount(std::uint32_t* count) {
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT ErrObject::GetTypeInfo(std::uint32_t, LCID, ITypeInfo**) { return E_NOTIMPL; }
-
 HRESULT ErrObject::GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t count, LCID,
                                  DISPID* ids) {
-  for (std::uint32_t i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  if (count == 0) return E_INVALIDARG;
-  std::u16string lower(names[0]);
-  for (char16_t& c : lower)
-    if (c >= u'A' && c <= u'Z') c += 32;
+  std::u16string lower;
+  if (HRESULT hr = firstNameLower(names, count, ids, lower); hr != S_OK) return hr;
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     if (kNames[i] == lower) {
       ids[0] = static_cast<DISPID>(i);

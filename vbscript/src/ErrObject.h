@@ -3,20 +3,17 @@
 // Next, with Number (default member), Description, Source, HelpFile,
 // HelpContext, Clear and Raise.
 #include "Errors.h"
-#include "clavo/com/Dispatch.h"
+#include "DispatchBase.h"
 
 namespace clavo::vbscript {
 
-class ErrObject : public com::ComObject<com::IDispatch> {
+class ErrObject : public UntypedDispatch {
  public:
   void set(const ScriptFailure& f);
   void clear();
-  std::int32_t number() const { return number_; }
   // The error Err.Raise with these arguments raises.
   ScriptFailure raised(const std::vector<com::Variant>& args) const;
 
-  com::HRESULT GetTypeInfoCount(std::uint32_t* count) override;
-  com::HRESULT GetTypeInfo(std::uint32_t, com::LCID, com::ITypeInfo**) override;
   com::HRESULT GetIDsOfNames(const com::Guid&, const char16_t* const* names, std::uint32_t count,
                              com::LCID, com::DISPID* ids) override;
   com::HRESULT Invoke(com::DISPID id, const com::Guid&, com::LCID, std::uint16_t flags,

@@ -3,6 +3,7 @@
 #include "ProcedureRef.h"
 #include "RunBlock.h"
 #include "ScriptParser.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::vbscript {
 
@@ -105,10 +106,7 @@ void Interpreter::executeText(std::u16string_view text, bool global) {
 }
 
 Variant Interpreter::procedureRef(const std::u16string& name) {
-  std::u16string lower = name;
-  for (char16_t& c : lower)
-    if (c >= u'A' && c <= u'Z') c += 32;
-  GlobalEntry* g = scope_.find(lower);
+  GlobalEntry* g = scope_.find(lowerCase(name));
   if (!g || !g->proc) raise(kInvalidCall);
   return Variant(static_cast<IDispatch*>(makeCom<ProcedureRef>(*this, objects_.token(), *g->proc).get()));
 }

@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "clavo/com/VariantConvert.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::vbscript {
 
@@ -50,9 +51,7 @@ class Lexer {
         if (pos_ - start > kMaxNameLength) raiseCompile(kIdentifierTooLong, t.line, t.column);
         t.kind = Tok::Name;
         t.text = std::u16string(s_.substr(start, pos_ - start));
-        t.lower = t.text;
-        for (char16_t& ch : t.lower)
-          if (ch >= u'A' && ch <= u'Z') ch += 32;
+        t.lower = lowerCase(t.text);
         // "rem" after a dot is a member (obj.rem), else a comment.
         bool member = !out.empty() && out.back().kind == Tok::Dot && !t.spaceBefore;
         if (t.lower == u"rem" && !member) {
@@ -71,9 +70,7 @@ class Lexer {
         t.text = std::u16string(s_.substr(start, pos_ - start));
         ++pos_;
         if (t.text.size() > kMaxNameLength) raiseCompile(kIdentifierTooLong, t.line, t.column);
-        t.lower = t.text;
-        for (char16_t& ch : t.lower)
-          if (ch >= u'A' && ch <= u'Z') ch += 32;
+        t.lower = lowerCase(t.text);
       } else if (isDigit(c) || (c == u'.' && pos_ + 1 < s_.size() && isDigit(s_[pos_ + 1]) &&
                                 (out.empty() || t.spaceBefore || !endsOperand(out.back()) ||
                                  out.back().kind == Tok::Name))) {  // S.5 passes 0.5 to S

@@ -4,24 +4,12 @@ namespace clavo::vbscript {
 
 using namespace com;
 
-HRESULT ScriptDispatch::GetTypeInfoCount(std::uint32_t* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT ScriptDispatch::GetTypeInfo(std::uint32_t, LCID, ITypeInfo**) { return E_NOTIMPL; }
-
 HRESULT ScriptDispatch::GetIDsOfNames(const Guid&, const char16_t* const* names, std::uint32_t count, LCID,
                                       DISPID* ids) {
-  if (!ids || !names) return E_POINTER;
-  for (std::uint32_t i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  if (count == 0) return E_INVALIDARG;
+  std::u16string lower;
+  if (HRESULT hr = firstNameLower(names, count, ids, lower); hr != S_OK) return hr;
   Interpreter* in = engine_->interpreter();
   if (!in) return E_UNEXPECTED;
-  std::u16string lower(names[0]);
-  for (char16_t& c : lower)
-    if (c >= u'A' && c <= u'Z') c += 32;
   GlobalEntry* g = in->globals().find(lower);
   if (!g) return DISP_E_UNKNOWNNAME;
   ids[0] = static_cast<DISPID>(in->globals().indexOf(g) + 1);

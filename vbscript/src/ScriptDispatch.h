@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "DispatchBase.h"
 #include "Interpreter.h"
 #include "clavo/script/ScriptEngine.h"
 
@@ -67,11 +68,9 @@ class VBScriptEngine : public com::ComObject<script::ScriptEngine>, public Inter
   std::uint32_t currentLine_ = 0, currentContext_ = 0;
 };
 
-class ScriptDispatch : public com::ComObject<com::IDispatch> {
+class ScriptDispatch : public UntypedDispatch {
  public:
   explicit ScriptDispatch(VBScriptEngine* engine) : engine_(engine) {}
-  com::HRESULT GetTypeInfoCount(std::uint32_t* count) override;
-  com::HRESULT GetTypeInfo(std::uint32_t, com::LCID, com::ITypeInfo**) override;
   com::HRESULT GetIDsOfNames(const com::Guid&, const char16_t* const* names, std::uint32_t count, com::LCID,
                              com::DISPID* ids) override;
   com::HRESULT Invoke(com::DISPID id, const com::Guid&, com::LCID, std::uint16_t flags, com::DispParams* params,

@@ -293,27 +293,35 @@ void DesignSurface::SetZoom(int zoom) {
 
 // ---- creation ----
 
-void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInfo& cls) {
-  if (!cls.create || !parent) return;
-  UndoStep step(this, {}, "New " + baseName(cls));
-  std::unique_ptr<TObject> made(cls.create(surface_));
-  auto* object = dynamic_cast<TControl*>(made.get());
-  if (!object) return;
+namespace {
+
+// A new object of class cls, owned by owner, as a child of parent, and
+// recorded as created by the undo step; null (and nothing made) when the
+// class does not make a T.
+template <class T>
+T* makeChild(const ClassInfo& cls, TComponent* owner, TqnKBSurface* parent, UndoStep& step) {
+  std::unique_ptr<TObject> made(cls.create(owner));
+  auto* object = dynamic_cast<T*>(made.get());
+  if (!object) return nullptr;
   made.release();
   step.Created(object);
   object->SetParent(parent);
+  return object;
+}
+
+}  // namespace
+
+void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInfo& cls) {
+  if (!cls.create || !parent) return;
+  UndoStep step(this, {}, "New " + baseName(cls));
+  auto* object = makeChild<TControl>(cls, surface_, parent, step);
+  if (!object) return;
   defaults_->ApplyDefaults(*object);
   object->SetName(MakeObjectName(cls, object));
-  if (auto* s = dynamic_cast<TqnKBSurface*>(object)) {
-    s->SetScale(zoom_);
-    s->SetGridWidth(parent->GridWidth());
-    s->SetGridHeight(parent->GridHeight());
-    s->SetCursor(surface_->Cursor());
-  } else if (auto* c = dynamic_cast<TqnKBControl*>(object)) {
-    c->SetScale(zoom_);
-  }
-  placeObject(object, snappedBand(*parent, rect, zoom_));
+  // Hooked before it is placed: the band is in the window's zoom, and a
+  // surface lays its grab handles out again as it takes its size.
   HookObject(object, parent);
+  placeObject(object, snappedBand(*parent, rect, zoom_));
   if (is<TqnKBRegion>(object)) regionCreated();
   object->SetVisible(true);
   objectsChanged();
@@ -324,12 +332,8 @@ void DesignSurface::CreateFromKeypool(TqnKBSurface* parent, Rect rect) {
   TqnKBControl* picked = services_.KeypoolSelected();
   if (!picked || !parent) return;
   UndoStep step(this, {}, "New object");
-  std::unique_ptr<TObject> made(picked->classInfo().create(surface_));
-  auto* object = dynamic_cast<TqnKBControl*>(made.get());
+  auto* object = makeChild<TqnKBControl>(picked->classInfo(), surface_, parent, step);
   if (!object) return;
-  made.release();
-  step.Created(object);
-  object->SetParent(parent);
   object->Assign(*picked);
   object->SetName(MakeObjectName(object->classInfo(), object));
   // The picked pool key shows pressed; its copy does not.

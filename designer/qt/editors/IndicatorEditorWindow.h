@@ -35,7 +35,6 @@ class IndicatorEditorWindow : public QMdiSubWindow {
   QMenu* StandardMenu() const { return standardMenu_; }
   void PrepareStandardMenu();
   QPushButton* OkButton() const { return ok_; }
-  QPushButton* CancelButton() const { return cancel_; }
   QPushButton* ApplyButton() const { return apply_; }
 
  protected:

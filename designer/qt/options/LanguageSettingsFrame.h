@@ -18,20 +18,14 @@ class LanguageSettingsFrame : public QWidget {
  public:
   explicit LanguageSettingsFrame(QWidget* parent = nullptr);
   ~LanguageSettingsFrame() override;
-  TLanguageSettings* Settings() const { return settings_; }
   // Shows the settings (none: fields cleared, pages disabled).
   void SetSettings(TLanguageSettings* settings);
   // The fields into the settings shown.
   void WriteBack();
 
   QTabWidget& Pages() { return *pcLanguageSettings_; }
-  QLineEdit& StringDelimiters() { return *edtStringDelimiters_; }
   QPlainTextEdit& Keywords() { return *memKeywords_; }
-  QPlainTextEdit& Comments() { return *memComments_; }
   QLineEdit& ProcString() { return *edtProc_; }
-  QLineEdit& PrototypeString() { return *edtPrototype_; }
-  QPlainTextEdit& ProcBlock() { return *memProcBlock_; }
-  QLineEdit& ParmDelimiter() { return *edtParmDelimiter_; }
   designlib::qt::TScriptEdit& EditorScript() { return *editorScript_; }
 
  private:

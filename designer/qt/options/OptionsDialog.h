@@ -27,7 +27,6 @@ class OptionsDialog : public QDialog {
   OptionsDialog(DesignerUi& ui, QWidget* owner);
   // Binds the dialog to the options and fills it from a copy of them.
   void SetOptions(TDesignerOptions* options);
-  TDesignerOptions& Copy() { return copy_; }
   void Apply();
 
   // Asked for a language name (preset given); nothing when cancelled. By

@@ -68,11 +68,6 @@ void TCollection::Clear() {
   EndUpdate();
 }
 
-void TCollection::Delete(int index) {
-  items_.erase(items_.begin() + index);
-  Changed();
-}
-
 void TCollection::Assign(const TPersistent& source) {
   if (&source == this) return;
   auto* other = dynamic_cast<const TCollection*>(&source);

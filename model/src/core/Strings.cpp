@@ -17,11 +17,6 @@ void TStrings::Add(const std::string& s) {
   changed();
 }
 
-void TStrings::Delete(int index) {
-  lines_.erase(lines_.begin() + index);
-  changed();
-}
-
 void TStrings::Clear() {
   if (lines_.empty()) return;
   lines_.clear();

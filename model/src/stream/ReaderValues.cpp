@@ -10,6 +10,31 @@ namespace clavo::model {
 namespace {
 [[noreturn]] void readError() { throw EReadError("Stream read error"); }
 [[noreturn]] void invalidValue() { throw EReadError("Invalid property value"); }
+
+// The code of a text value, taken; any other value is passed over and
+// refused.
+ValueType readStringCode(TReader& r) {
+  if (!IsStringCode(r.NextValue())) {
+    r.SkipValue();
+    invalidValue();
+  }
+  return r.ReadValue();
+}
+
+// A number of one of the four number types: its own type code with the
+// bytes readOwn takes, or an integer code for a whole value, which the type
+// keeps times `scale`. Any other value is passed over and refused.
+template <class T, class ReadOwn>
+T readNumber(TReader& r, ValueType own, int64_t scale, ReadOwn readOwn) {
+  ValueType t = r.NextValue();
+  if (t == own) {
+    r.ReadValue();
+    return readOwn();
+  }
+  if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) return T(r.ReadInteger() * scale);
+  r.SkipValue();
+  invalidValue();
+}
 }  // namespace
 
 TReader::TReader(Stream& stream) : TFiler(stream) {
@@ -282,72 +307,36 @@ std::u16string TReader::readWideStringOf(ValueType t) {
   }
 }
 
-std::string TReader::ReadString() {
-  ValueType t = NextValue();
-  if (!IsStringCode(t)) {
-    SkipValue();
-    invalidValue();
-  }
-  return readStringOf(ReadValue());
-}
+std::string TReader::ReadString() { return readStringOf(readStringCode(*this)); }
 
-std::u16string TReader::ReadWideString() {
-  ValueType t = NextValue();
-  if (!IsStringCode(t)) {
-    SkipValue();
-    invalidValue();
-  }
-  return readWideStringOf(ReadValue());
-}
+std::u16string TReader::ReadWideString() { return readWideStringOf(readStringCode(*this)); }
 
 double TReader::ReadFloat() {
-  ValueType t = NextValue();
-  if (t == ValueType::Extended) {
-    ReadValue();
+  return readNumber<double>(*this, ValueType::Extended, 1, [this] {
     uint8_t b[10];
     Read(b, 10);
     return extendedToDouble(b);
-  }
-  if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) return double(ReadInteger());
-  SkipValue();
-  invalidValue();
+  });
 }
 
 float TReader::ReadSingle() {
-  ValueType t = NextValue();
-  if (t == ValueType::Single) {
-    ReadValue();
+  return readNumber<float>(*this, ValueType::Single, 1, [this] {
     float f;
     Read(&f, 4);
     return f;
-  }
-  if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) return float(ReadInteger());
-  SkipValue();
-  invalidValue();
+  });
 }
 
 int64_t TReader::ReadCurrency() {
-  ValueType t = NextValue();
-  if (t == ValueType::Currency) {
-    ReadValue();
-    return ReadInt64Raw();
-  }
-  if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) return int64_t(ReadInteger()) * 10000;
-  SkipValue();
-  invalidValue();
+  return readNumber<int64_t>(*this, ValueType::Currency, 10000, [this] { return ReadInt64Raw(); });
 }
 
 double TReader::ReadDate() {
-  ValueType t = NextValue();
-  if (t == ValueType::Date) {
-    ReadValue();
+  return readNumber<double>(*this, ValueType::Date, 1, [this] {
     double d;
     Read(&d, 8);
     return d;
-  }
-  if (t == ValueType::Int8 || t == ValueType::Int16 || t == ValueType::Int32) return double(ReadInteger());
-  SkipValue();
-  invalidValue();
+  });
 }
 
 std::vector<std::string> TReader::ReadSetNames() {

@@ -115,12 +115,6 @@ void Variant::clearSlow() noexcept {
   }
 }
 
-void Variant::swap(Variant& other) noexcept {
-  Variant tmp(std::move(other));
-  other = std::move(*this);
-  *this = std::move(tmp);
-}
-
 const Variant& Variant::derefSlow() const {
   const Variant* v = this;
   while (v->vt_ == (VT_BYREF | VT_VARIANT) && v->u_.ref) v = v->u_.ref;

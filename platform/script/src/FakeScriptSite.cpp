@@ -1,14 +1,8 @@
 #include "clavo/script/FakeScriptSite.h"
 
-namespace clavo::script {
+#include "clavo/platform/CodePage.h"
 
-namespace {
-std::u16string lower(std::u16string s) {
-  for (char16_t& c : s)
-    if (c >= u'A' && c <= u'Z') c += 32;
-  return s;
-}
-}  // namespace
+namespace clavo::script {
 
 HRESULT FakeScriptDialogs::MessageBox(const std::u16string& prompt, std::int32_t buttons,
                                       const std::u16string& title, std::int32_t* result) {
@@ -36,7 +30,7 @@ HRESULT FakeScriptDialogs::InputBox(const std::u16string& prompt, const std::u16
 }
 
 void FakeScriptSite::setItem(const std::u16string& name, IDispatch* object) {
-  items_[lower(name)] = ComPtr<IDispatch>(object);
+  items_[lowerCase(name)] = ComPtr<IDispatch>(object);
 }
 
 HRESULT FakeScriptSite::GetItemInfo(const std::u16string& name, std::uint32_t mask, IUnknown** item,
@@ -44,7 +38,7 @@ HRESULT FakeScriptSite::GetItemInfo(const std::u16string& name, std::uint32_t ma
   if (item) *item = nullptr;
   if (typeInfo) *typeInfo = nullptr;
   itemRequests.push_back(name);
-  auto it = items_.find(lower(name));
+  auto it = items_.find(lowerCase(name));
   if (it == items_.end()) return com::TYPE_E_ELEMENTNOTFOUND;
   if (!(mask & (SCRIPTINFO_IUNKNOWN | SCRIPTINFO_ITYPEINFO))) return com::E_INVALIDARG;
   if ((mask & SCRIPTINFO_IUNKNOWN) && item && it->second) {

@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
-namespace clavo::script {
+#include "clavo/platform/CodePage.h"
 
-namespace {
-bool sameName(std::u16string_view a, std::u16string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char16_t x, char16_t y) {
-    if (x >= u'A' && x <= u'Z') x += 32;
-    if (y >= u'A' && y <= u'Z') y += 32;
-    return x == y;
-  });
-}
-}  // namespace
+namespace clavo::script {
 
 ScriptLanguageRegistry& ScriptLanguageRegistry::instance() {
   static ScriptLanguageRegistry registry;
@@ -22,20 +14,20 @@ ScriptLanguageRegistry& ScriptLanguageRegistry::instance() {
 void ScriptLanguageRegistry::registerLanguage(std::u16string progId, Guid clsid,
                                               ScriptEngineFactory factory) {
   std::lock_guard lock(mutex_);
-  std::erase_if(entries_, [&](const Entry& e) { return sameName(e.progId, progId) || e.clsid == clsid; });
+  std::erase_if(entries_, [&](const Entry& e) { return sameText(e.progId, progId) || e.clsid == clsid; });
   entries_.push_back({std::move(progId), clsid, std::move(factory)});
 }
 
 void ScriptLanguageRegistry::unregisterLanguage(std::u16string_view progId) {
   std::lock_guard lock(mutex_);
-  std::erase_if(entries_, [&](const Entry& e) { return sameName(e.progId, progId); });
+  std::erase_if(entries_, [&](const Entry& e) { return sameText(e.progId, progId); });
 }
 
 HRESULT ScriptLanguageRegistry::clsidFromProgId(std::u16string_view progId, Guid* clsid) const {
   if (!clsid) return com::E_POINTER;
   std::lock_guard lock(mutex_);
   for (const Entry& e : entries_) {
-    if (sameName(e.progId, progId)) {
+    if (sameText(e.progId, progId)) {
       *clsid = e.clsid;
       return com::S_OK;
     }

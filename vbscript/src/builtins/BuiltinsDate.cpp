@@ -8,6 +8,7 @@
 #include "Builtins.h"
 #include "Values.h"
 #include "clavo/com/VariantConvert.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::vbscript {
 
@@ -149,12 +150,7 @@ Variant TimeValue(BuiltinContext&, BuiltinArgs a) {
   return Variant(Date{std::fabs(d - std::trunc(d))});
 }
 
-std::u16string lowerText(const Variant& v) {
-  std::u16string s = toText(v);
-  for (char16_t& c : s)
-    if (c >= u'A' && c <= u'Z') c += 32;
-  return s;
-}
+std::u16string lowerText(const Variant& v) { return lowerCase(toText(v)); }
 
 double addMonths(double date, std::int64_t months) {
   DateParts p = splitDate(date);

@@ -1,6 +1,7 @@
 // Dialogs through the host, object creation (not offered), and the rest.
 #include "Builtins.h"
 #include "Values.h"
+#include "clavo/platform/CodePage.h"
 #include "regexp/RegExpObjects.h"
 
 namespace clavo::vbscript {
@@ -143,9 +144,7 @@ Variant SetLocale(BuiltinContext&, BuiltinArgs a) {
     const Variant& v = a[0];
     bool ok;
     if (v.isString()) {
-      std::u16string name = v.str();
-      for (char16_t& c : name)
-        if (c >= u'A' && c <= u'Z') c += 32;
+      std::u16string name = lowerCase(v.str());
       ok = name == u"en-us" || name.empty();
     } else {
       std::int32_t id = toLong(v);

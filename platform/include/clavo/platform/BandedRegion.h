@@ -24,7 +24,6 @@ class Region {
   static Region combine(const Region& a, const Region& b, RegionOp op);
   Region united(const Region& o) const { return combine(*this, o, RegionOp::Or); }
   Region subtracted(const Region& o) const { return combine(*this, o, RegionOp::Diff); }
-  Region intersected(const Region& o) const { return combine(*this, o, RegionOp::And); }
   Region xored(const Region& o) const { return combine(*this, o, RegionOp::Xor); }
 
   // The banded rectangles, top-to-bottom then left-to-right.

@@ -109,8 +109,6 @@ class Canvas {
   // Measuring in the current font.
   virtual TextMeasurer& measurer() = 0;
   Size textExtent(std::string_view ansiText) { return measurer().textExtent(font_, ansiText); }
-  int textWidth(std::string_view ansiText) { return textExtent(ansiText).cx; }
-  int textHeight(std::string_view ansiText) { return textExtent(ansiText).cy; }
 
  protected:
   friend class TranslatedCanvas;

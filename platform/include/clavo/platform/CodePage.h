@@ -45,5 +45,8 @@ bool sameText(std::string_view a, std::string_view b);
 bool sameText(std::u16string_view a, std::u16string_view b);
 std::string upperCase(std::string_view s);
 std::string lowerCase(std::string_view s);
+// UTF-16 text with its ASCII letters in lower case (names the scripts and
+// the automation interfaces look up); other units stay as they are.
+std::u16string lowerCase(std::u16string_view s);
 
 }  // namespace clavo

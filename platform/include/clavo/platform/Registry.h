@@ -79,9 +79,6 @@ class RegKey {
   RegKey() = default;
 
   bool isOpen() const { return registry_ != nullptr; }
-  void close() { registry_ = nullptr; }
-  RootKey root() const { return root_; }
-  const std::string& path() const { return path_; }  // "\Software\Quillon\Clavo"
 
   RegResult openKey(std::string_view subKey, uint32_t access, RegKey& out) const;
   RegResult createKey(std::string_view subKey, uint32_t access, RegKey& out, bool* created = nullptr) const;

@@ -48,10 +48,6 @@ class MemoryStream : public Stream {
   void reserve(size_t n);
   const std::string& bytes() const { return data_; }
   std::string& bytes() { return data_; }
-  void clear() {
-    data_.clear();
-    pos_ = 0;
-  }
 
  private:
   std::string data_;

@@ -47,8 +47,6 @@ class FixedTextMeasurer : public TextMeasurer {
   FontMetrics metrics(const Font& font) override;
   int textWidth(const Font& font, std::u16string_view text) override;
 
-  int charWidth() const { return charWidth_; }
-
  private:
   int charWidth_;
 };

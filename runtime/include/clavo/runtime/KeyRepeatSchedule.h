@@ -54,7 +54,6 @@ class KeyRepeatSchedule {
   // after the delay; then every tick at least one period after the last
   // repeat sends the periods that passed, the fraction being dropped.
   int tick(std::chrono::milliseconds now);
-  bool started() const { return repeatStarted_; }
   // Whether held keys repeat at all.
   bool repeats() const { return typematic_.repeats; }
 

@@ -22,7 +22,6 @@ class ScriptErrorBox {
   // that is when the box is to be opened.
   bool add(const std::string& message);
   void clear();
-  bool empty() const { return entries_.empty(); }
   // What the box shows.
   std::string text() const;
 

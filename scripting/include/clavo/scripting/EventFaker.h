@@ -35,7 +35,6 @@ class TEventFaker : public model::TPersistent {
     component_ = object;
     componentAddress_ = object;
   }
-  TEventFakerList* List() const { return list_; }
   void SetList(TEventFakerList* list) { list_ = list; }
 
   // The handler this faker installs: its data is the faker itself, so the

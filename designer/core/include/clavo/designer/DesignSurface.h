@@ -37,7 +37,9 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   explicit DesignSurface(DesignerServices& services);
   ~DesignSurface() override;
 
-  // ---- the nine virtual operations ----
+  // ---- creating, zooming and naming ----
+  // The six virtual ones are overridden by the keyboard document and the
+  // caption editor.
   virtual void CreateObject(model::TqnKBSurface* parent, Rect rect, const model::ClassInfo& cls);
   virtual void CreateFromKeypool(model::TqnKBSurface* parent, Rect rect);
   model::TqnKBSurface* GetSurface() const { return surface_; }

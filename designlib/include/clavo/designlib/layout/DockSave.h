@@ -104,7 +104,6 @@ class TqnDockSave {
   // "Software\Quillon\" and the program's file name without its extension
   // (a name without one is kept whole).
   static std::string KeyName(std::string_view programPath);
-  const std::string& Key() const { return key_; }
 
  private:
   DockForm& owner_;

@@ -90,7 +90,6 @@ class TUndoState : public TObject {
   void SetName(const std::string& label);
   TUndoComponentRef* Ref() const { return ref_; }
   const std::string& Stream() const { return stream_; }
-  const ClassInfo* ComponentClass() const { return componentClass_; }
   TComponent* OwnerComp() const { return ownerComp_.get(); }
   TComponent* ParentComp() const { return parentComp_.get(); }
   // The component's place among its parent's children of its kind (0 =

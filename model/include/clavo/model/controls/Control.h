@@ -68,7 +68,6 @@ class TControl : public TComponent {
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool v);
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool v) { enabled_ = v; }
   // Visible itself and through every parent.
   bool Showing() const;
 
@@ -90,7 +89,6 @@ class TControl : public TComponent {
 
   // Asks the host to repaint this control's area.
   virtual void Invalidate();
-  void Repaint() { Invalidate(); }
 
   // Paints in client coordinates: the canvas is translated so (0, 0) is the
   // control's top-left corner and clipped to its bounds.

@@ -50,7 +50,6 @@ class TCollection : public TPersistent {
   // Appends a new item of the item class.
   virtual TCollectionItem* Add();
   void Clear();
-  void Delete(int index);
   void Assign(const TPersistent& source) override;
 
   // Change notice for owners that must react (compile, repaint).

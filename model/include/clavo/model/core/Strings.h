@@ -16,7 +16,6 @@ class TStrings : public TPersistent {
   const std::string& Strings(int i) const { return lines_.at(size_t(i)); }
   const std::vector<std::string>& lines() const { return lines_; }
   void Add(const std::string& s);
-  void Delete(int index);
   void Clear();
   int IndexOf(const std::string& s) const;  // case-insensitive, -1 when absent
 

@@ -24,8 +24,7 @@ class KeyboardFileReadAhead {
   KeyboardFileReadAhead(const KeyboardFileReadAhead&) = delete;
   KeyboardFileReadAhead& operator=(const KeyboardFileReadAhead&) = delete;
 
-  const std::string& path() const { return path_; }
-  // What LoadKeyboardFileRuntime(keyboard, path()) does, with the file as
+  // What LoadKeyboardFileRuntime(keyboard, path) does, with the file as
   // it was read ahead: false (and the keyboard unchanged) when the file was
   // not there; a file that failed to read or convert raises its error here.
   // Once only.

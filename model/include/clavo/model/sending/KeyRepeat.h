@@ -29,7 +29,6 @@ class KeyRepeatPacer {
   void start();
   // It came up (the host's StopKeyRepeat).
   void stop() { running_ = false; }
-  bool running() const { return running_; }
 
   // One timer tick: the number of repeats due now, 0..kMaxRepeatsPerTick.
   // The fraction of a period left over is dropped.

@@ -52,7 +52,6 @@ class TFiler {
   virtual void DefineBinaryProperty(const std::string& name, const std::function<void(Stream&)>& read,
                                     const std::function<void(Stream&)>& write, bool hasData) = 0;
 
-  TComponent* Root() const { return root_; }
   bool isReader() const { return isReader_; }
 
  protected:
@@ -155,9 +154,6 @@ class TReader : public TFiler {
   void FlushBuffer() noexcept;
 
   const std::string& PropName() const { return propName_; }
-  TComponent* Owner() const { return owner_; }
-  TComponent* Parent() const { return parent_; }
-  void SetParent(TComponent* c) { parent_ = c; }
 
   void DefineProperty(const std::string& name, const std::function<void(TReader&)>& read,
                       const std::function<void(TWriter&)>& write, bool hasData) override;

@@ -25,7 +25,6 @@ class TParser {
 
   int Token() const { return token_; }
   int NextToken();
-  int SourceLine() const { return line_; }
 
   // The token's source text (for strings: as written, quotes included).
   std::string_view TokenText() const { return std::string_view(tokenStart_, size_t(tokenEnd_ - tokenStart_)); }

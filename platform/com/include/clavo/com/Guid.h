@@ -16,7 +16,6 @@ struct Guid {
   std::array<std::uint8_t, 8> data4{};
 
   friend constexpr bool operator==(const Guid&, const Guid&) = default;
-  bool isNull() const { return *this == Guid{}; }
 
   // "{B54F3741-5B07-11CF-A4B0-00AA004A55E8}", upper-case hex.
   std::string toString() const;

@@ -197,7 +197,6 @@ class Variant {
     vt_ = VT_EMPTY;
     u_.i8 = 0;
   }
-  void swap(Variant& other) noexcept;
 
   // Same type and same value (text compared exactly, objects by identity,
   // arrays element by element). Useful for tests and change detection; the

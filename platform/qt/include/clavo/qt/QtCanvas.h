@@ -25,8 +25,6 @@ class QtCanvas : public Canvas {
   void stretchDraw(const Rect& r, const Graphic& g) override;
   TextMeasurer& measurer() override { return measurer_; }
 
-  QPainter& painter() { return painter_; }
-
  protected:
   void drawTextLine(const TextLine& line, int lineHeight, const std::optional<Rect>& clip) override;
 

@@ -34,7 +34,6 @@ class FakeScriptEngine : public com::ComObject<ScriptEngine> {
   // The object of a named item, asked of the site as a real engine does.
   ComPtr<IDispatch> itemObject(const std::u16string& name);
   ComPtr<ScriptSite> site() const { return site_; }
-  ScriptState state() const { return state_; }
   std::chrono::milliseconds budget() const { return budget_; }
   std::size_t memoryCeiling() const { return memoryCeiling_; }
 
