@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   clavo::model::TqnKBLabel::SetMeasurer(&textMeasurer);
 
   QtDesignerUi ui;
-  const std::string programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString());
+  const std::string programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString()).bytes();
   DBusPreviewPort preview(RuntimeProgramPath(programPath));
   MainWindowSetup setup;
   setup.ui = &ui;

@@ -47,7 +47,7 @@ using namespace clavo::model;
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(s)); }
+QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
 }  // namespace
 
 MainWindow::MainWindow(const MainWindowSetup& setup)
@@ -604,11 +604,11 @@ int MainWindow::HelpContextHere() const {
 
 void MainWindow::OpenHelp(int context) {
   const std::string page = GuidePage(programPath_, HelpPage(context));
-  if (!QFileInfo::exists(QString::fromStdString(ansiToUtf8(page)))) {
+  if (!QFileInfo::exists(QString::fromStdString(ansiToUtf8(AnsiView(page))))) {
     ui_->MessageBox("The user guide was not found:\r\n" + page, BoxKind::Error, BoxButtons::Ok);
     return;
   }
-  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(ansiToUtf8(page)));
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(ansiToUtf8(AnsiView(page))));
   if (!ui_->OpenUrl(url.toString().toStdString()))
     ui_->MessageBox("No web browser could be started to show the user guide. Open this page in a browser:\r\n" + page,
                     BoxKind::Error, BoxButtons::Ok);

@@ -16,8 +16,8 @@
 namespace clavo::designer {
 
 namespace {
-QString fromAnsi(const std::string& s) { return QString::fromStdString(ansiToUtf8(s)); }
-std::string toAnsi(const QString& s) { return utf8ToAnsi(s.toStdString()); }
+QString fromAnsi(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
+std::string toAnsi(const QString& s) { return utf8ToAnsi(s.toStdString()).bytes(); }
 
 std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogRequest& r, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, fromAnsi(r.title));

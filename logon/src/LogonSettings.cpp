@@ -51,7 +51,7 @@ bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::st
       return false;
     }
     // Registry text is in the code page; file names are the file system's.
-    const std::string file = ansiToUtf8(*value);
+    const std::string file = ansiToUtf8(AnsiView(*value));
     if (!trust("the keyboard file", file)) return false;
     window.SetKeyboardFile(file);
     oldGinaPath = ReadStringSetting(key, "OldGINA").value_or(std::string());

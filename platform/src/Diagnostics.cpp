@@ -7,7 +7,7 @@
 
 namespace clavo {
 
-std::string logText(std::string_view ansi) { return ansiToUtf8(ansi); }
+std::string logText(std::string_view ansi) { return ansiToUtf8(AnsiView(ansi)); }
 
 std::string diagnosticText(std::string_view ansiMessage) { return logText(escapeControls(ansiMessage)); }
 

@@ -31,7 +31,7 @@ const KindInfo& infoOf(FileKind kind) {
 // The message is the program's own text: the name and the system's reason
 // (in the locale's encoding) are converted to it.
 [[noreturn]] void cannotOpen(const std::string& path, const std::string& reason) {
-  throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {utf8ToAnsi(path), utf8ToAnsi(reason)}));
+  throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {utf8ToAnsi(path).bytes(), utf8ToAnsi(reason).bytes()}));
 }
 
 std::string tooLarge(const KindInfo& info) {

@@ -274,7 +274,7 @@ void TInvClavoObj::AddPageMembers(const std::string& prefix, const PageMembers<P
   AddProperty(prefix + "name", Handler([m](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
                 if (k == ikGet) {
                   if (Pages* p = m.find(a, n, m.nameGetSyntax))
-                    r = Variant(ansiToUtf16(p->GetActivePageName()));
+                    r = Variant(ansiToUtf16(AnsiView(p->GetActivePageName())));
                   else if (m.answerWhenMissing)
                     r = Variant(std::u16string());
                 } else if (k == ikPut) {
@@ -354,7 +354,7 @@ void TInvKeyboard::RegisterMembers() {
               if (k) {
                 const Variant& v = scripting::ArgElement(a, 0);
                 state = lookUp([&] { return k->FindIndStateByNo(scripting::VarToInt(v)); });
-                if (!state) state = lookUp([&] { return k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v))); });
+                if (!state) state = lookUp([&] { return k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v)).bytes()); });
               }
               r = state ? wrap(state) : notFound();
             }));
@@ -439,8 +439,8 @@ void TInvSound::RegisterMembers() {
   TInvClavoObj::RegisterMembers();
   AddMethod("loadfromfile", Handler([this](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               // Scripts name files in the code page; the file system's names are UTF-8.
-              const std::string file = ansiToUtf8(
-                  GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )"));
+              const std::string file = ansiToUtf8(AnsiView(
+                  GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )")));
               auto* sound = dynamic_cast<model::TqnKBSound*>(Object());
               if (sound && fileExists(file)) sound->LoadFromFile(file);
             }));
@@ -455,7 +455,7 @@ void TInvPicture::RegisterMembers() {
   TInvClavoObj::RegisterMembers();
   AddMethod("loadfromfile", Handler([this](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               const std::string file =
-                  ansiToUtf8(GetStrArg(a, 0, n, "Syntax: Img.LoadFromFile( \"Full path and filename\" )"));
+                  ansiToUtf8(AnsiView(GetStrArg(a, 0, n, "Syntax: Img.LoadFromFile( \"Full path and filename\" )")));
               auto* picture = dynamic_cast<model::TPicture*>(Object());
               if (!picture || !fileExists(file)) return;
               const std::string ext = lowerCase(std::filesystem::path(file).extension().string());
@@ -467,7 +467,7 @@ void TInvPicture::RegisterMembers() {
               else if (ext == ".wmf" || ext == ".emf")
                 graphicClass = "TMetafile";
               else
-                throw Exception("Unknown picture file extension (" + escapeControls(utf8ToAnsi(ext)) + ")");
+                throw Exception("Unknown picture file extension (" + escapeControls(utf8ToAnsi(ext).bytes()) + ")");
               picture->SetGraphic(graphicClass, readFile(file, FileKind::Picture));
             }));
 }

@@ -306,8 +306,8 @@ void TfrmTapdeck::StopKeyRepeat() { setTimer(TapdeckTimer::KeyRepeat, false); }
 
 void TfrmTapdeck::KeyboardLoaded() {
   if (!keyboard_) return;
-  const std::u16string code = ansiToUtf16(keyboard_->KeyboardScript()->Text());
-  std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(keyboard_->ScriptLanguage()));
+  const std::u16string code = ansiToUtf16(AnsiView(keyboard_->KeyboardScript()->Text()));
+  std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(AnsiView(keyboard_->ScriptLanguage())));
   // A missing engine does not keep the keyboard from showing; it is worth
   // a word only when there is script to run. A client that loads is told
   // in its answer.
@@ -598,8 +598,8 @@ void TfrmTapdeck::ShellExecute(const std::string& operation, const std::string& 
   // Scripts give code-page text; names and arguments leave for the system
   // in UTF-8.
   std::vector<std::string> arguments = SplitCommandLine(parameters);
-  for (std::string& a : arguments) a = ansiToUtf8(a);
-  switch (s_.ports.desktop->startProgram(operation, ansiToUtf8(fileName), arguments, ansiToUtf8(directory))) {
+  for (std::string& a : arguments) a = ansiToUtf8(AnsiView(a));
+  switch (s_.ports.desktop->startProgram(operation, ansiToUtf8(AnsiView(fileName)), arguments, ansiToUtf8(AnsiView(directory)))) {
     case DesktopPort::StartResult::Started: return;
     case DesktopPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
     case DesktopPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));
@@ -638,7 +638,7 @@ void TfrmTapdeck::MessageBoxClosed() {
 }
 
 std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine) {
-  return "Error " + std::to_string(error.Code) + ":" + utf16ToAnsi(error.Description) + "\r\n" +
+  return "Error " + std::to_string(error.Code) + ":" + utf16ToAnsi(error.Description).bytes() + "\r\n" +
          formatMessage("(Line %d, Column %d)", {std::to_string(error.Line), std::to_string(error.Column)}) +
          "\r\n(" + trimControls(sourceLine) + ")";
 }

@@ -117,7 +117,7 @@ void ThsInvoke::CheckArgCount(const Variant& args, int minIndex, std::string_vie
 std::string ThsInvoke::GetStrArg(const Variant& args, int index, std::string_view name, std::string_view syntax) {
   CheckArgCount(args, index, name, syntax);
   try {
-    return utf16ToAnsi(VarToText(ArgElement(args, index)));
+    return utf16ToAnsi(VarToText(ArgElement(args, index))).bytes();
   } catch (const std::exception&) {
     RaiseInvalidArgs(name, syntax);
   }
@@ -153,7 +153,7 @@ void ThsInvoke::DoSelf(ThsInvokeKind, const std::string&, const Variant&, Varian
 }
 
 void ThsInvoke::DoGetInstance(ThsInvokeKind, const std::string&, const Variant& args, Variant& result) {
-  std::string className = utf16ToAnsi(VarToText(ArgElement(args, 0)));
+  std::string className = utf16ToAnsi(VarToText(ArgElement(args, 0))).bytes();
   result = Variant(CreateInstance(className));
 }
 
@@ -172,9 +172,9 @@ void ThsInvoke::DoOrdPropAsString(ThsInvokeKind kind, const std::string& name, c
                      "syntax: OrdPropAsString aObject, \"aPropName\"\r\nor as : OrdPropAsString aObject, "
                      "\"aPropName\"");
   if (model::TObject* other = VariantToObject(ArgElement(args, 0))) {
-    result = Variant(ansiToUtf16(GetOrdPropAsString(other, utf16ToAnsi(VarToText(ArgElement(args, 1))))));
+    result = Variant(ansiToUtf16(AnsiView(GetOrdPropAsString(other, utf16ToAnsi(VarToText(ArgElement(args, 1))).bytes()))));
   } else {
-    result = Variant(ansiToUtf16(GetOrdPropAsString(Object(), utf16ToAnsi(VarToText(ArgElement(args, 0))))));
+    result = Variant(ansiToUtf16(AnsiView(GetOrdPropAsString(Object(), utf16ToAnsi(VarToText(ArgElement(args, 0))).bytes()))));
   }
 }
 

@@ -8,10 +8,10 @@ namespace clavo::scripting {
 
 EHsScriptError::EHsScriptError(const THsScriptError& error)
     : Exception(formatMessage("Script Error\r\n%s\r\nAt line %d\r\n%s",
-                              {utf16ToAnsi(error.Description), std::to_string(error.Line), error.SourceLine})) {}
+                              {utf16ToAnsi(error.Description).bytes(), std::to_string(error.Line), error.SourceLine})) {}
 
 EHsScriptFunctionNotFound::EHsScriptFunctionNotFound(std::u16string_view name)
-    : Exception(formatMessage("Requested function : %s isn't defined", {utf16ToAnsi(name)})) {}
+    : Exception(formatMessage("Requested function : %s isn't defined", {utf16ToAnsi(name).bytes()})) {}
 
 EHsDuplicateDispatch::EHsDuplicateDispatch(std::string_view name)
     : Exception(formatMessage("A Dispatch object with the same name  : %s is already installed.", {name})) {}
@@ -23,7 +23,7 @@ EHsLanguageNotSupported::EHsLanguageNotSupported(std::u16string_view language)
     : Exception(formatMessage(
           "This computer doesn't support the scripting language %s\r\nFor VBScript and JScript visit the "
           "Microsoft WWW site",
-          {utf16ToAnsi(language)})) {}
+          {utf16ToAnsi(language).bytes()})) {}
 
 namespace {
 std::string oleMessage(com::HRESULT code) {

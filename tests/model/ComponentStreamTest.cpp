@@ -104,7 +104,7 @@ TEST_F(ComponentStream, StringCodesFollowContent) {
   for (const Case& c : cases) {
     TTestRoot root(nullptr);
     if (c.wide)
-      root.Hint = ansiToUtf16(c.text);
+      root.Hint = ansiToUtf16(AnsiView(c.text));
     else
       root.Caption = c.text;
     std::string bytes = writeStream(&root);
@@ -115,7 +115,7 @@ TEST_F(ComponentStream, StringCodesFollowContent) {
     auto back = readStream(bytes);
     auto* n = static_cast<TTestRoot*>(back.get());
     if (c.wide)
-      EXPECT_EQ(n->Hint, ansiToUtf16(c.text));
+      EXPECT_EQ(n->Hint, ansiToUtf16(AnsiView(c.text)));
     else
       EXPECT_EQ(n->Caption, c.text);
   }

@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 
 using namespace clavo;
 
+// Code-page text and UTF-8 pass for each other only through a conversion.
+static_assert(!std::is_convertible_v<std::string, AnsiString>);
+static_assert(!std::is_convertible_v<AnsiString, std::string>);
+static_assert(!std::is_convertible_v<std::string_view, AnsiView>);
+static_assert(!std::is_convertible_v<std::string, AnsiView>);
+
 TEST(CodePage, EveryByteRoundTripsThroughUtf16) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += char(b);
-  std::u16string wide = ansiToUtf16(all);
+  std::u16string wide = ansiToUtf16(AnsiView(all));
   ASSERT_EQ(wide.size(), 256u);
-  EXPECT_EQ(utf16ToAnsi(wide), all);
-  EXPECT_EQ(utf8ToAnsi(ansiToUtf8(all)), all);
+  EXPECT_EQ(utf16ToAnsi(wide).bytes(), all);
+  EXPECT_EQ(utf8ToAnsi(ansiToUtf8(AnsiView(all))).bytes(), all);
 }
 
 TEST(CodePage, MapsTheWindowsBlockAndUndefinedBytes) {

@@ -42,20 +42,20 @@ TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
       {"automation",
        [&] {
          TqnSoftkeys object;
-         EXPECT_EQ(object.LoadKeyboard(ansiToUtf16(path)), com::E_UNEXPECTED);
-         return utf16ToAnsi(com::testing::takeError().description);
+         EXPECT_EQ(object.LoadKeyboard(ansiToUtf16(AnsiView(path))), com::E_UNEXPECTED);
+         return utf16ToAnsi(com::testing::takeError().description).bytes();
        }},
       {"script sound",
        [&] {
          auto sound = scripting::ObjectToDispatch(window().Keyboard()->KeySound());
-         return st::errorOf(sound.get(), u"LoadFromFile", com::DISPATCH_METHOD, {com::Variant(ansiToUtf16(path))});
+         return st::errorOf(sound.get(), u"LoadFromFile", com::DISPATCH_METHOD, {com::Variant(ansiToUtf16(AnsiView(path)))});
        }},
       {"script picture",
        [&] {
          auto* image = new model::TqnKBImage(window().Keyboard());
          image->SetParent(window().Keyboard());
          auto picture = scripting::ObjectToDispatch(image->Image());
-         return st::errorOf(picture.get(), u"LoadFromFile", com::DISPATCH_METHOD, {com::Variant(ansiToUtf16(path))});
+         return st::errorOf(picture.get(), u"LoadFromFile", com::DISPATCH_METHOD, {com::Variant(ansiToUtf16(AnsiView(path)))});
        }},
   };
   for (NonRegularFile nonRegular : clavo::testing::kNonRegularFiles) {

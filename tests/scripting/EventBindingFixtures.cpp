@@ -22,7 +22,7 @@ void EventBindingTest::SetUp() {
   script::ScriptLanguageRegistry::instance().registerLanguage(u"VBScript", script::CLSID_VBScript, [this] {
     auto engine = com::makeCom<FakeScriptEngine>();
     for (const auto& [name, body] : procs) {
-      engine->defineProcedure(ansiToUtf16(name), [this, name = name, body = body](FakeScriptEngine&,
+      engine->defineProcedure(ansiToUtf16(AnsiView(name)), [this, name = name, body = body](FakeScriptEngine&,
                                                                                   const std::vector<Variant>& args,
                                                                                   Variant*) {
         calls.push_back({name, args});

@@ -20,7 +20,7 @@
 namespace clavo::designer {
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(s)); }
+QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
 
 // The font options in the order of the dialog's buttons.
 struct FontOption {
@@ -141,7 +141,7 @@ OptionsDialog::OptionsDialog(DesignerUi& ui, QWidget* owner) : QDialog(owner), u
     if (index >= 0) copy_.SetCaptionZoom(index + 1);
   });
   connect(edtKeypoolFile, &QLineEdit::editingFinished, this,
-          [this] { copy_.SetKeypoolFile(utf8ToAnsi(edtKeypoolFile->text().toStdString())); });
+          [this] { copy_.SetKeypoolFile(utf8ToAnsi(edtKeypoolFile->text().toStdString()).bytes()); });
   connect(sbKeypoolFile, &QPushButton::clicked, this, &OptionsDialog::chooseKeypoolFile);
   connect(cbLanguage, &QComboBox::currentIndexChanged, this, [this](int index) {
     fmeLanguageSettings->WriteBack();
@@ -241,7 +241,7 @@ void OptionsDialog::renameLanguage() {
 void OptionsDialog::deleteLanguage() {
   TLanguageSettings* settings = selectedSettings();
   if (!settings) return;
-  if (ui_.MessageBox("Delete language settings for " + utf8ToAnsi(cbLanguage->currentText().toStdString()) + "?",
+  if (ui_.MessageBox("Delete language settings for " + utf8ToAnsi(cbLanguage->currentText().toStdString()).bytes() + "?",
                      BoxKind::Confirm, BoxButtons::YesNo) != BoxAnswer::Yes)
     return;
   // The frame lets go first: its fields must not reach freed settings.
@@ -260,7 +260,7 @@ void OptionsDialog::chooseKeypoolFile() {
   r.defaultExtension = "kbp";
   r.filter = kKeypoolFileFilter;
   r.filterIndex = 1;
-  r.fileName = utf8ToAnsi(edtKeypoolFile->text().toStdString());
+  r.fileName = utf8ToAnsi(edtKeypoolFile->text().toStdString()).bytes();
   if (const std::optional<std::string> file = ui_.OpenFileName(r)) {
     edtKeypoolFile->setText(qs(*file));
     copy_.SetKeypoolFile(*file);

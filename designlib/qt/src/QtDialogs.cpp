@@ -25,8 +25,8 @@ namespace clavo::designlib::qt {
 
 namespace {
 
-QString toQ(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-std::string fromQ(const QString& text) { return utf8ToAnsi(text.toStdString()); }
+QString toQ(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(AnsiView(ansi))); }
+std::string fromQ(const QString& text) { return utf8ToAnsi(text.toStdString()).bytes(); }
 
 // The bottom panel of both editors: 33 pixels high, OK and Cancel at the
 // right, room for more buttons at the left.

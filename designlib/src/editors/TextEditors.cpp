@@ -36,7 +36,7 @@ void TqnFontNameEditor::GetValues(const TqnGetValueProc& proc) {
 
 // ---- floats ----
 
-std::string TqnFloatEditor::GetValue() { return utf16ToAnsi(com::formatDouble(GetFloatValue())); }
+std::string TqnFloatEditor::GetValue() { return utf16ToAnsi(com::formatDouble(GetFloatValue())).bytes(); }
 
 void TqnFloatEditor::SetValue(const std::string& text) {
   std::string_view s(text);
@@ -82,7 +82,7 @@ void TqnVariantEditor::GetProperties(const TqnGetEditorProc& proc) {
 }
 
 void TqnVariantEditor::SetValue(const std::string& text) {
-  com::Variant typed(ansiToUtf16(text));
+  com::Variant typed(ansiToUtf16(AnsiView(text)));
   com::Variant current = GetVarValue();
   com::Variant converted;
   if (!current.isEmpty() && !current.isNull() && !current.isString() &&

@@ -98,7 +98,7 @@ void TWriter::writeProperty(const TObject& obj, const PropInfo& prop) {
       std::string value = prop.getStr(obj);
       if (value.empty()) return;
       WritePropName(prop.name);
-      WriteWideString(ansiToUtf16(value));
+      WriteWideString(ansiToUtf16(AnsiView(value)));
       return;
     }
     case PropKind::WString: {

@@ -120,7 +120,7 @@ void TWriter::WriteString(const std::string& text) {
       Write(text.data(), text.size());
     }
   } else {
-    WriteUTF8Str(ansiToUtf8(text));
+    WriteUTF8Str(ansiToUtf8(AnsiView(text)));
   }
 }
 
