@@ -11,7 +11,6 @@
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/Label.h"
 #include "clavo/model/keyboard/Sound.h"
-#include "clavo/platform/CodePage.h"
 #include "clavo/pulse/PulseSoundPlayer.h"
 #include "clavo/qt/QtTextMeasurer.h"
 #include "clavo/vbscript/VBScriptEngine.h"
@@ -37,7 +36,7 @@ int main(int argc, char** argv) {
   clavo::model::TqnKBLabel::SetMeasurer(&textMeasurer);
 
   QtDesignerUi ui;
-  const std::string programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString()).bytes();
+  const std::string programPath = QCoreApplication::applicationFilePath().toStdString();
   DBusPreviewPort preview(RuntimeProgramPath(programPath));
   MainWindowSetup setup;
   setup.ui = &ui;

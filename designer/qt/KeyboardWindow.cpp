@@ -138,7 +138,7 @@ KeyboardWindow::KeyboardWindow(MainWindow& main, DesignerServices& services) : m
   scroll_->setWidget(view_);
   menu_ = new QMenu(this);
   setWindowTitle("Keyboard");
-  document_->onCaptionChanged = [this] { setWindowTitle(QString::fromStdString(ansiToUtf8(AnsiView(document_->Caption())))); };
+  document_->onCaptionChanged = [this] { setWindowTitle(QString::fromStdString(document_->Caption())); };
   document_->onZoomChanged = [this](int oldZoom, int newZoom) {
     // The same unzoomed part stays in view.
     QScrollBar* bars[2] = {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()};

@@ -228,7 +228,7 @@ void MainWindow::saveFiles() {
     saveOrReport([this] {
       if (options_->PersistentKeypool()) {
         options_->SetShowKeypool(Action(ActionId::ViewShowKeypool)->isChecked());
-        options_->SetKeypoolFile(keypool_->FileName());
+        options_->SetKeypoolFile(utf8ToAnsi(keypool_->FileName()).bytes());
       }
       SaveOptions(*options_, optPath_);
     });
@@ -504,7 +504,7 @@ void MainWindow::execute(ActionId id) {
       r.fileName = keypool_->FileName();
       if (const std::optional<std::string> path = ui_->OpenFileName(r)) {
         options_->SetShowKeypool(true);
-        options_->SetKeypoolFile(*path);
+        options_->SetKeypoolFile(utf8ToAnsi(*path).bytes());
         LoadKeypool();
       }
       break;
@@ -604,11 +604,11 @@ int MainWindow::HelpContextHere() const {
 
 void MainWindow::OpenHelp(int context) {
   const std::string page = GuidePage(programPath_, HelpPage(context));
-  if (!QFileInfo::exists(QString::fromStdString(ansiToUtf8(AnsiView(page))))) {
+  if (!QFileInfo::exists(QString::fromStdString(page))) {
     ui_->MessageBox("The user guide was not found:\r\n" + page, BoxKind::Error, BoxButtons::Ok);
     return;
   }
-  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(ansiToUtf8(AnsiView(page))));
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(page));
   if (!ui_->OpenUrl(url.toString().toStdString()))
     ui_->MessageBox("No web browser could be started to show the user guide. Open this page in a browser:\r\n" + page,
                     BoxKind::Error, BoxButtons::Ok);

@@ -17,6 +17,7 @@
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/model/keyboard/Region.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 #include "editors/CaptionEditorWindow.h"
 #include "editors/KeypoolPane.h"
@@ -45,7 +46,7 @@ void MainWindow::LoadKeypool() {
   Action(ActionId::ViewShowKeypool)->setChecked(options_->ShowKeypool());
   noteKeypoolHeight();
   keypoolDock_->setVisible(options_->ShowKeypool());
-  keypool_->SetFileName(options_->KeypoolFile());
+  keypool_->SetFileName(ansiToUtf8(AnsiView(options_->KeypoolFile())));
   // Loaded also while hidden; a missing file leaves the pane empty.
   if (!keypool_->FileName().empty()) keypool_->Load(*ui_);
   keypoolPane_->View().syncSize();

@@ -354,7 +354,8 @@ void TInvKeyboard::RegisterMembers() {
               if (k) {
                 const Variant& v = scripting::ArgElement(a, 0);
                 state = lookUp([&] { return k->FindIndStateByNo(scripting::VarToInt(v)); });
-                if (!state) state = lookUp([&] { return k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v)).bytes()); });
+                if (!state)
+                  state = lookUp([&] { return k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v)).bytes()); });
               }
               r = state ? wrap(state) : notFound();
             }));
@@ -439,8 +440,8 @@ void TInvSound::RegisterMembers() {
   TInvClavoObj::RegisterMembers();
   AddMethod("loadfromfile", Handler([this](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               // Scripts name files in the code page; the file system's names are UTF-8.
-              const std::string file = ansiToUtf8(AnsiView(
-                  GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )")));
+              const std::string file = ansiToUtf8(
+                  AnsiView(GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )")));
               auto* sound = dynamic_cast<model::TqnKBSound*>(Object());
               if (sound && fileExists(file)) sound->LoadFromFile(file);
             }));
@@ -467,7 +468,7 @@ void TInvPicture::RegisterMembers() {
               else if (ext == ".wmf" || ext == ".emf")
                 graphicClass = "TMetafile";
               else
-                throw Exception("Unknown picture file extension (" + escapeControls(utf8ToAnsi(ext).bytes()) + ")");
+                throw Exception("Unknown picture file extension (" + escapeControls(ext) + ")");
               picture->SetGraphic(graphicClass, readFile(file, FileKind::Picture));
             }));
 }

@@ -599,10 +599,13 @@ void TfrmTapdeck::ShellExecute(const std::string& operation, const std::string& 
   // in UTF-8.
   std::vector<std::string> arguments = SplitCommandLine(parameters);
   for (std::string& a : arguments) a = ansiToUtf8(AnsiView(a));
-  switch (s_.ports.desktop->startProgram(operation, ansiToUtf8(AnsiView(fileName)), arguments, ansiToUtf8(AnsiView(directory)))) {
+  switch (s_.ports.desktop->startProgram(operation, ansiToUtf8(AnsiView(fileName)), arguments,
+                                         ansiToUtf8(AnsiView(directory)))) {
     case DesktopPort::StartResult::Started: return;
-    case DesktopPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
-    case DesktopPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));
+    case DesktopPort::StartResult::NotFound:
+      throw Exception(formatMessage("File not found: %s", {ansiToUtf8(AnsiView(fileName))}));
+    case DesktopPort::StartResult::Failed:
+      throw Exception(formatMessage("Cannot start %s", {ansiToUtf8(AnsiView(fileName))}));
   }
 }
 
@@ -615,7 +618,7 @@ void TfrmTapdeck::HsScriptError(TObject*) {
 }
 
 void TfrmTapdeck::HsScriptScriptFunctionNotFound(TObject*, const std::string& functionName) {
-  ReportScriptProblem("Script function not found: " + functionName);
+  ReportScriptProblem("Script function not found: " + ansiToUtf8(AnsiView(functionName)));
 }
 
 void TfrmTapdeck::ReportScriptProblem(const std::string& text) {
@@ -638,9 +641,9 @@ void TfrmTapdeck::MessageBoxClosed() {
 }
 
 std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine) {
-  return "Error " + std::to_string(error.Code) + ":" + utf16ToAnsi(error.Description).bytes() + "\r\n" +
-         formatMessage("(Line %d, Column %d)", {std::to_string(error.Line), std::to_string(error.Column)}) +
-         "\r\n(" + trimControls(sourceLine) + ")";
+  return "Error " + std::to_string(error.Code) + ":" + utf16ToUtf8(error.Description) + "\r\n" +
+         formatMessage("(Line %d, Column %d)", {std::to_string(error.Line), std::to_string(error.Column)}) + "\r\n(" +
+         ansiToUtf8(AnsiView(trimControls(sourceLine))) + ")";
 }
 
 }  // namespace clavo::runtime

@@ -17,7 +17,7 @@ using com::HRESULT;
 namespace {
 
 HRESULT failWith(HRESULT code, const std::string& message) {
-  com::SetErrorInfo(0, com::createErrorInfo(std::u16string(automation::kErrorSource), ansiToUtf16(AnsiView(message)),
+  com::SetErrorInfo(0, com::createErrorInfo(std::u16string(automation::kErrorSource), utf8ToUtf16(message),
                                             automation::IID_IqnSoftkeys)
                            .get());
   return code;

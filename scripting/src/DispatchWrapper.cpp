@@ -241,7 +241,7 @@ HRESULT ThsVCL2Dispatch::Invoke(DISPID member, const com::Guid& riid, com::LCID 
   }
   if (busy_ == 0) retired_.clear();
   if (hr == com::DISP_E_EXCEPTION && excepInfo) {
-    std::u16string text = ansiToUtf16(AnsiView(message));
+    std::u16string text = utf8ToUtf16(message);
     excepInfo->bstrSource = text;
     excepInfo->bstrDescription = text;
     excepInfo->bstrHelpFile.clear();

@@ -136,7 +136,7 @@ com::ComPtr<com::IDispatch> ThsInvoke::CreateInstance(std::string_view className
   const model::ClassInfo* cls = model::GetClass(className);
   if (!cls) cls = model::GetClass("T" + std::string(className));
   // Only classes that the model can build by name: a window never is one.
-  if (!cls || !cls->create) throw Exception("Class not created " + escapeControls(className));
+  if (!cls || !cls->create) throw Exception("Class not created " + escapeControls(ansiToUtf8(AnsiView(className))));
   model::TComponent* owner = cls->isComponent ? GetOwnerComponent() : nullptr;
   model::TObject* created = cls->create(owner);
   ThsVCL2Dispatch* wrapper = GetDispatchWrapper(created);
@@ -172,9 +172,11 @@ void ThsInvoke::DoOrdPropAsString(ThsInvokeKind kind, const std::string& name, c
                      "syntax: OrdPropAsString aObject, \"aPropName\"\r\nor as : OrdPropAsString aObject, "
                      "\"aPropName\"");
   if (model::TObject* other = VariantToObject(ArgElement(args, 0))) {
-    result = Variant(ansiToUtf16(AnsiView(GetOrdPropAsString(other, utf16ToAnsi(VarToText(ArgElement(args, 1))).bytes()))));
+    result =
+        Variant(ansiToUtf16(AnsiView(GetOrdPropAsString(other, utf16ToAnsi(VarToText(ArgElement(args, 1))).bytes()))));
   } else {
-    result = Variant(ansiToUtf16(AnsiView(GetOrdPropAsString(Object(), utf16ToAnsi(VarToText(ArgElement(args, 0))).bytes()))));
+    result = Variant(
+        ansiToUtf16(AnsiView(GetOrdPropAsString(Object(), utf16ToAnsi(VarToText(ArgElement(args, 0))).bytes()))));
   }
 }
 

@@ -285,7 +285,7 @@ void THsCustomScript::HandleException(const Exception& error) {
   if (dialogs_) {
     std::int32_t answer = 0;
     constexpr std::int32_t kOkWithStopIcon = 0x10;
-    dialogs_->MessageBox(ansiToUtf16(AnsiView(error.message())), kOkWithStopIcon, ApplicationTitle(), &answer);
+    dialogs_->MessageBox(utf8ToUtf16(error.message()), kOkWithStopIcon, ApplicationTitle(), &answer);
   }
 }
 

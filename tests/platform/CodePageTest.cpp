@@ -64,8 +64,8 @@ TEST(ErrorFormat, FillsPlaceholdersInOrder) {
 TEST(Diagnostics, TextLeavesInUtf8WithControlBytesEscaped) {
   struct Case {
     const char* ansi;
-    const char* logText;
-    const char* line;  // for standard error
+    const char* logText;  // and the message in UTF-8
+    const char* line;     // for standard error
   } cases[] = {
       {"Out\xe5rWidth \x80 \xff", "Out\xc3\xa5rWidth \xe2\x82\xac \xc3\xbf", "Tapdeck: Out\xc3\xa5rWidth \xe2\x82\xac \xc3\xbf"},
       // Escapes already in the text are plain ASCII and stay.
@@ -76,7 +76,7 @@ TEST(Diagnostics, TextLeavesInUtf8WithControlBytesEscaped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ansi);
-    EXPECT_EQ(logText(c.ansi), c.logText);
-    EXPECT_EQ(diagnosticLine("Tapdeck", c.ansi), c.line);
+    EXPECT_EQ(logText(AnsiView(c.ansi)), c.logText);
+    EXPECT_EQ(diagnosticLine("Tapdeck", c.logText), c.line);
   }
 }

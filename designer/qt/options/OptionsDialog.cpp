@@ -241,8 +241,8 @@ void OptionsDialog::renameLanguage() {
 void OptionsDialog::deleteLanguage() {
   TLanguageSettings* settings = selectedSettings();
   if (!settings) return;
-  if (ui_.MessageBox("Delete language settings for " + utf8ToAnsi(cbLanguage->currentText().toStdString()).bytes() + "?",
-                     BoxKind::Confirm, BoxButtons::YesNo) != BoxAnswer::Yes)
+  if (ui_.MessageBox("Delete language settings for " + cbLanguage->currentText().toStdString() + "?", BoxKind::Confirm,
+                     BoxButtons::YesNo) != BoxAnswer::Yes)
     return;
   // The frame lets go first: its fields must not reach freed settings.
   fmeLanguageSettings->SetSettings(nullptr);
@@ -260,10 +260,10 @@ void OptionsDialog::chooseKeypoolFile() {
   r.defaultExtension = "kbp";
   r.filter = kKeypoolFileFilter;
   r.filterIndex = 1;
-  r.fileName = utf8ToAnsi(edtKeypoolFile->text().toStdString()).bytes();
+  r.fileName = edtKeypoolFile->text().toStdString();
   if (const std::optional<std::string> file = ui_.OpenFileName(r)) {
-    edtKeypoolFile->setText(qs(*file));
-    copy_.SetKeypoolFile(*file);
+    edtKeypoolFile->setText(QString::fromStdString(*file));
+    copy_.SetKeypoolFile(utf8ToAnsi(*file).bytes());
   }
 }
 

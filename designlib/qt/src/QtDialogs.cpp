@@ -47,7 +47,9 @@ QHBoxLayout* bottomPanel(QDialog* dialog, QVBoxLayout* main, int minWidth) {
 
 }  // namespace
 
-void QtDialogs::ShowMessage(const std::string& text) { QMessageBox::information(parent_, QString(), toQ(text)); }
+void QtDialogs::ShowMessage(const std::string& text) {
+  QMessageBox::information(parent_, QString(), QString::fromStdString(text));
+}
 
 bool QtDialogs::ExecuteFont(model::TFont& font) {
   bool ok = false;
@@ -142,7 +144,8 @@ PictureEditDialog::PictureEditDialog(QWidget* parent) : QDialog(parent, Qt::Tool
     QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "Pictures (*.bmp *.ico);;All files (*)",
                                                 nullptr, QFileDialog::DontUseNativeDialog);
     std::string error;
-    if (!path.isEmpty() && !loadFile(path, &error)) QMessageBox::warning(this, QString(), toQ(error));
+    if (!path.isEmpty() && !loadFile(path, &error))
+      QMessageBox::warning(this, QString(), QString::fromStdString(error));
   });
 }
 

@@ -46,7 +46,7 @@ void TqnFloatEditor::SetValue(const std::string& text) {
   double value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    throw EConvertError(formatMessage("'%s' is not a valid floating point value", {text}));
+    throw EConvertError(formatMessage("'%s' is not a valid floating point value", {ansiToUtf8(AnsiView(text))}));
   SetFloatValue(value);
   Modified();
 }

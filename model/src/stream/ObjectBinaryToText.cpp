@@ -295,8 +295,9 @@ class BinaryToTextConverter {
         convertCollection(level);
         break;
       default:
-        throw EReadError(formatMessage("Error reading %s%s%s: %s",
-                                       {objectName_, ".", propName_, std::to_string(unsigned(type))}));
+        throw EReadError(formatMessage(
+            "Error reading %s%s%s: %s",
+            {ansiToUtf8(AnsiView(objectName_)), ".", ansiToUtf8(AnsiView(propName_)), std::to_string(unsigned(type))}));
     }
   }
 

@@ -192,7 +192,7 @@ class TextToBinaryConverter {
     }
     double scaled = parser_.TokenFloat();
     if (!(std::fabs(scaled) < 9.2e18))
-      throw EConvertError(formatMessage("'%s' is not a valid floating point value", {text}));
+      throw EConvertError(formatMessage("'%s' is not a valid floating point value", {ansiToUtf8(AnsiView(text))}));
     return std::llround(scaled);
   }
 
