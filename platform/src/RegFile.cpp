@@ -212,7 +212,7 @@ class Parser {
       std::string raw;
       if (!readQuoted(line, raw)) return error("the string has no closing quote");
       if (!trim(line).empty()) return error("text after the closing quote");
-      current_->setValue(name, RegValue::string(utf8ToAnsi(raw).bytes()));
+      current_->setValue(name, RegValue::string(utf8ToAnsi(raw)));
       return;
     }
     if (line.substr(0, 6) == "dword:") {
