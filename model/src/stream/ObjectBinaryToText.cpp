@@ -248,7 +248,7 @@ class BinaryToTextConverter {
         break;
       case ValueType::String:
       case ValueType::LString: {
-        std::string s = r_.ReadString();
+        std::string s = r_.ReadString().bytes();
         putQuoted(reinterpret_cast<const unsigned char*>(s.data()), s.size(), level);
         break;
       }

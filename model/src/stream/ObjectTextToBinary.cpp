@@ -144,7 +144,7 @@ class TextToBinaryConverter {
     if (wide)
       writer_.WriteWideString(text16_);
     else if (!text8_.empty() && isAscii(text8_))
-      writer_.WriteString(text8_);  // what the wide-string rule gives for ASCII
+      writer_.WriteString(AnsiView(text8_));  // what the wide-string rule gives for ASCII
     else
       writer_.WriteWideString(ansiToUtf16(AnsiView(text8_)));
   }

@@ -376,7 +376,7 @@ void TReader::readPropValue(TObject& obj, const PropInfo& prop) {
       return;
     }
     case PropKind::Char: {
-      std::string s = ReadString();
+      std::string s = ReadString().bytes();
       if (s.size() > 1) invalidValue();
       prop.setOrd(obj, s.empty() ? 0 : uint8_t(s[0]));
       return;
@@ -395,7 +395,7 @@ void TReader::readPropValue(TObject& obj, const PropInfo& prop) {
       prop.setFloat(obj, ReadFloat());
       return;
     case PropKind::String:
-      prop.setStr(obj, ReadString());
+      prop.setStr(obj, ReadString().bytes());
       return;
     case PropKind::WString:
       prop.setWStr(obj, ReadWideString());

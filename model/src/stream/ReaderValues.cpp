@@ -282,13 +282,13 @@ std::u16string TReader::readWideStringOf(ValueType t) {
   }
 }
 
-std::string TReader::ReadString() {
+AnsiString TReader::ReadString() {
   ValueType t = NextValue();
   if (!IsStringCode(t)) {
     SkipValue();
     invalidValue();
   }
-  return readStringOf(ReadValue());
+  return AnsiString(readStringOf(ReadValue()));
 }
 
 std::u16string TReader::ReadWideString() {
