@@ -279,7 +279,7 @@ void TInvClavoObj::AddPageMembers(const std::string& prefix, const PageMembers<P
                     r = Variant(std::u16string());
                 } else if (k == ikPut) {
                   Pages* p = m.find(a, n, m.namePutSyntax);
-                  const std::string name = GetStrArg(a, m.valueArg, n, m.namePutSyntax);
+                  const std::string name = GetStrArg(a, m.valueArg, n, m.namePutSyntax).bytes();
                   if (p) p->SetActivePageName(name);
                 }
               }));
@@ -294,7 +294,8 @@ void TInvClavo::RegisterMembers() {
               if (auto* w = window()) w->ClosePage();
             }));
   AddMethod("getcontrol", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant& r) {
-              const std::string name = GetStrArg(a, 0, n, "Syntax: Set ObjVar = Clavo.GetControl( ControlName )");
+              const std::string name =
+                  GetStrArg(a, 0, n, "Syntax: Set ObjVar = Clavo.GetControl( ControlName )").bytes();
               auto* w = window();
               TObject* found = w ? lookUp([&] { return w->GetControl(name); }) : nullptr;
               r = found ? wrap(found) : notFound();
@@ -303,7 +304,7 @@ void TInvClavo::RegisterMembers() {
               if (auto* w = window()) w->HideKeyboard();
             }));
   AddMethod("pagecontrolclose", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
-              const std::string name = GetStrArg(a, 0, n, "Syntax: Clavo.PageControlClose( PageControlName )");
+              const std::string name = GetStrArg(a, 0, n, "Syntax: Clavo.PageControlClose( PageControlName )").bytes();
               if (auto* w = window()) lookUp([&] {
                   w->PageControlClose(name);
                   return true;
@@ -315,10 +316,10 @@ void TInvClavo::RegisterMembers() {
   AddMethod("shellexecute", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               static constexpr const char* kSyntax =
                   "Syntax: Clavo.ShellExecute( \"operation\", \"file\", \"parameters\", \"directory\" )";
-              const std::string op = GetStrArg(a, 0, n, kSyntax);
-              const std::string file = GetStrArg(a, 1, n, kSyntax);
-              const std::string params = GetStrArg(a, 2, n, kSyntax);
-              const std::string dir = GetStrArg(a, 3, n, kSyntax);
+              const std::string op = GetStrArg(a, 0, n, kSyntax).bytes();
+              const std::string file = GetStrArg(a, 1, n, kSyntax).bytes();
+              const std::string params = GetStrArg(a, 2, n, kSyntax).bytes();
+              const std::string dir = GetStrArg(a, 3, n, kSyntax).bytes();
               if (auto* w = window()) w->ShellExecute(op, file, params, dir);
             }));
   AddMethod("show", Handler([window](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
@@ -328,7 +329,7 @@ void TInvClavo::RegisterMembers() {
   // The page control named by the first argument; its name is read even
   // when there is no window.
   pages.find = [window](const Variant& a, const std::string& n, const char* syntax) -> model::TqnKBPageControl* {
-    const std::string name = GetStrArg(a, 0, n, syntax);
+    const std::string name = GetStrArg(a, 0, n, syntax).bytes();
     auto* w = window();
     return w ? dynamic_cast<model::TqnKBPageControl*>(w->GetControl(name)) : nullptr;
   };
@@ -360,7 +361,8 @@ void TInvKeyboard::RegisterMembers() {
               r = state ? wrap(state) : notFound();
             }));
   AddMethod("getcontrol", Handler([kb](ThsInvokeKind, const std::string& n, const Variant& a, Variant& r) {
-              const std::string name = GetStrArg(a, 0, n, "Syntax: Set ObjVar = Keyboard.GetControl( ControlName )");
+              const std::string name =
+                  GetStrArg(a, 0, n, "Syntax: Set ObjVar = Keyboard.GetControl( ControlName )").bytes();
               auto* k = kb();
               TObject* found = k ? lookUp([&] { return k->FindControl(name); }) : nullptr;
               r = found ? wrap(found) : notFound();
@@ -440,8 +442,8 @@ void TInvSound::RegisterMembers() {
   TInvClavoObj::RegisterMembers();
   AddMethod("loadfromfile", Handler([this](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               // Scripts name files in the code page; the file system's names are UTF-8.
-              const std::string file = ansiToUtf8(
-                  AnsiView(GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )")));
+              const std::string file =
+                  ansiToUtf8(GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )"));
               auto* sound = dynamic_cast<model::TqnKBSound*>(Object());
               if (sound && fileExists(file)) sound->LoadFromFile(file);
             }));
@@ -456,7 +458,7 @@ void TInvPicture::RegisterMembers() {
   TInvClavoObj::RegisterMembers();
   AddMethod("loadfromfile", Handler([this](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               const std::string file =
-                  ansiToUtf8(AnsiView(GetStrArg(a, 0, n, "Syntax: Img.LoadFromFile( \"Full path and filename\" )")));
+                  ansiToUtf8(GetStrArg(a, 0, n, "Syntax: Img.LoadFromFile( \"Full path and filename\" )"));
               auto* picture = dynamic_cast<model::TPicture*>(Object());
               if (!picture || !fileExists(file)) return;
               const std::string ext = lowerCase(std::filesystem::path(file).extension().string());

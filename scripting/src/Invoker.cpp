@@ -114,10 +114,10 @@ void ThsInvoke::CheckArgCount(const Variant& args, int minIndex, std::string_vie
     RaiseInvalidArgs(name, "There are not enough parameters.\r\n" + std::string(syntax));
 }
 
-std::string ThsInvoke::GetStrArg(const Variant& args, int index, std::string_view name, std::string_view syntax) {
+AnsiString ThsInvoke::GetStrArg(const Variant& args, int index, std::string_view name, std::string_view syntax) {
   CheckArgCount(args, index, name, syntax);
   try {
-    return utf16ToAnsi(VarToText(ArgElement(args, index))).bytes();
+    return utf16ToAnsi(VarToText(ArgElement(args, index)));
   } catch (const std::exception&) {
     RaiseInvalidArgs(name, syntax);
   }

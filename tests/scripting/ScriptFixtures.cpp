@@ -113,7 +113,7 @@ void TNodeInvoke::RegisterMembers() {
     result = Variant(std::int32_t(-1));
   });
   AddMethod("label", [](ThsInvokeKind, const std::string& name, const Variant& args, Variant& result) {
-    result = Variant(ansiToUtf16(AnsiView("<" + GetStrArg(args, 0, name, "Syntax: Node.Label( Text )") + ">")));
+    result = Variant(ansiToUtf16(AnsiView("<" + GetStrArg(args, 0, name, "Syntax: Node.Label( Text )").bytes() + ">")));
   });
   AddMethod("fail", [](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
     throw Exception("It failed");
