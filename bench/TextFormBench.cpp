@@ -26,12 +26,12 @@ void writeKey(TWriter& w, int page, int index) {
   w.WriteStr("Color");
   w.WriteIdent("clBtnFace");
   w.WriteStr("Caption");
-  w.WriteString("Key caption " + std::to_string(index));
+  w.WriteString(AnsiView("Key caption " + std::to_string(index)));
   w.WriteStr("LongCaption");
   w.WriteWideString(u"A longer caption with an apostrophe (it's here) and enough text to wrap the line " +
                     std::u16string(index % 3 == 0 ? u"\u00e9t\u00e9" : u"plain"));
   w.WriteStr("Font.Name");
-  w.WriteString("Arial");
+  w.WriteString(AnsiView("Arial"));
   w.WriteStr("Font.Style");
   w.WriteValue(ValueType::Set);
   w.WriteStr("fsBold");
@@ -54,15 +54,15 @@ void writeKey(TWriter& w, int page, int index) {
     w.WriteStr("ssShift");
     w.WriteStr("");
     w.WriteStr("Text");
-    w.WriteString("abc");
+    w.WriteString(AnsiView("abc"));
     w.WriteListEnd();
   }
   w.WriteListEnd();
   w.WriteStr("Script.Strings");
   w.WriteListBegin();
-  w.WriteString("Sub OnClick()");
-  w.WriteString("  Keyboard.Send \"x\"");
-  w.WriteString("End Sub");
+  w.WriteString(AnsiView("Sub OnClick()"));
+  w.WriteString(AnsiView("  Keyboard.Send \"x\""));
+  w.WriteString(AnsiView("End Sub"));
   w.WriteListEnd();
   w.WriteListEnd();  // properties
   w.WriteListEnd();  // no children
@@ -77,13 +77,13 @@ const std::string& binaryStream() {
       w.WriteStr("TqnKBKeyboard");
       w.WriteStr("Keyboard1");
       w.WriteStr("Caption");
-      w.WriteString("Benchmark keyboard");
+      w.WriteString(AnsiView("Benchmark keyboard"));
       w.WriteListEnd();
       for (int page = 0; page < 40; ++page) {
         w.WriteStr("TqnKBPage");
         w.WriteStr("Page" + std::to_string(page));
         w.WriteStr("Caption");
-        w.WriteString("Page " + std::to_string(page));
+        w.WriteString(AnsiView("Page " + std::to_string(page)));
         w.WriteListEnd();
         for (int key = 0; key < 500; ++key) writeKey(w, page, key);
         w.WriteListEnd();

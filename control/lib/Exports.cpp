@@ -29,9 +29,9 @@ std::string modulePath() {
 std::u16string progId() {
   try {
     std::string registered = RegisteredProgId(Registry::instance());
-    return ansiToUtf16(registered.empty() ? std::string(kProgId) : registered);
+    return ansiToUtf16(AnsiView(registered.empty() ? std::string(kProgId) : registered));
   } catch (...) {
-    return ansiToUtf16(std::string(kProgId));
+    return ansiToUtf16(AnsiView(std::string(kProgId)));
   }
 }
 

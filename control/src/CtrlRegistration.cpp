@@ -68,7 +68,7 @@ com::HRESULT RegisterCtrl(Registry& registry, const std::string& modulePath) {
     RegKey key;
     if (registry.createKey(RootKey::ClassesRoot, e.key, KEY_ALL_ACCESS, key) != RegResult::Success)
       return SELFREG_E_CLASS;
-    if (e.value && key.setString(e.name, *e.value) != RegResult::Success) return SELFREG_E_CLASS;
+    if (e.value && key.setString(e.name, AnsiView(*e.value)) != RegResult::Success) return SELFREG_E_CLASS;
   }
   return batch.commit() == RegResult::Success ? com::S_OK : SELFREG_E_CLASS;
 }
@@ -86,7 +86,7 @@ com::HRESULT UnregisterCtrl(Registry& registry) {
 std::string RegisteredProgId(Registry& registry) {
   RegKey key;
   if (registry.openKey(RootKey::ClassesRoot, clsidKey() + "\\ProgID", KEY_READ, key) != RegResult::Success) return {};
-  return key.readString("").value_or(std::string());
+  return key.readString("").value_or(AnsiString()).bytes();
 }
 
 }  // namespace clavo::control

@@ -10,7 +10,6 @@
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/ClassRegistration.h"
 #include "clavo/model/keyboard/ProgramHost.h"
-#include "clavo/platform/CodePage.h"
 #include "clavo/pulse/PulseSoundPlayer.h"
 #include "clavo/qt/QtTextMeasurer.h"
 #include "clavo/vbscript/VBScriptEngine.h"
@@ -42,7 +41,7 @@ int main(int argc, char** argv) {
   host.beeper = &beeper;
 
   QtDesignerUi ui;
-  const std::string programPath = clavo::utf8ToAnsi(QCoreApplication::applicationFilePath().toStdString());
+  const std::string programPath = QCoreApplication::applicationFilePath().toStdString();
   DBusPreviewPort preview(RuntimeProgramPath(programPath));
   MainWindowSetup setup;
   setup.ui = &ui;

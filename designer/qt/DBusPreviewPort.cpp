@@ -19,7 +19,8 @@ std::string failureText(com::HRESULT hr) {
   if (com::GetErrorInfo(0, &raw) == com::S_OK && raw) {
     auto info = com::ComPtr<com::IErrorInfo>::adopt(raw);
     std::u16string description;
-    if (info->GetDescription(&description) == com::S_OK && !description.empty()) return utf16ToAnsi(description);
+    if (info->GetDescription(&description) == com::S_OK && !description.empty())
+      return utf16ToAnsi(description).bytes();
   }
   if (std::string text = automation::SoftkeysResultText(hr); !text.empty()) return text;
   char text[80];

@@ -24,7 +24,7 @@ namespace clavo::designer {
 using namespace clavo::model;
 
 namespace {
-QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(s)); }
+QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
 }  // namespace
 
 FrameActions::FrameActions(QMainWindow& frame, DesignWindows& windows, const DesignDocuments& documents, DesignerUi& ui,

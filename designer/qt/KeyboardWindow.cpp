@@ -138,7 +138,7 @@ KeyboardWindow::KeyboardWindow(MainWindow& main, DesignerServices& services) : m
   scroll_->setWidget(view_);
   menu_ = new QMenu(this);
   setWindowTitle("Keyboard");
-  document_->onCaptionChanged = [this] { setWindowTitle(QString::fromStdString(ansiToUtf8(document_->Caption()))); };
+  document_->onCaptionChanged = [this] { setWindowTitle(QString::fromStdString(document_->Caption())); };
   document_->onZoomChanged = [this](int oldZoom, int newZoom) {
     // The same unzoomed part stays in view.
     QScrollBar* bars[2] = {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()};
@@ -195,7 +195,7 @@ void PopulateSurfaceMenu(QMenu& menu, DesignSurface& d, MainWindow& main, Design
   pages->addSeparator();
   for (const std::string& name : s.pages) {
     QAction* a = add(pages, "", true, [&d, name] { d.Commands().SelectPage(name); });
-    a->setText(QString::fromStdString(ansiToUtf8(name)));
+    a->setText(QString::fromStdString(ansiToUtf8(AnsiView(name))));
     // The page shown carries the check mark.
     a->setCheckable(true);
     a->setChecked(name == s.shownPage);

@@ -9,6 +9,7 @@
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/designer/HelpContexts.h"
 #include "clavo/designer/editors/Keypool.h"
+#include "clavo/platform/CodePage.h"
 #include "editors/KeypoolPane.h"
 
 namespace clavo::designer {
@@ -40,7 +41,7 @@ void KeypoolDock::Load() {
   shownAction_.setChecked(options_.ShowKeypool());
   noteHeight();
   dock_->setVisible(options_.ShowKeypool());
-  keypool_->SetFileName(options_.KeypoolFile());
+  keypool_->SetFileName(ansiToUtf8(AnsiView(options_.KeypoolFile())));
   // Loaded also while hidden; a missing file leaves the pane empty.
   if (!keypool_->FileName().empty()) keypool_->Load(ui_);
   pane_->View().syncSize();
@@ -68,7 +69,7 @@ void KeypoolDock::ChooseKeypoolFile() {
   r.fileName = keypool_->FileName();
   if (const std::optional<std::string> path = ui_.OpenFileName(r)) {
     options_.SetShowKeypool(true);
-    options_.SetKeypoolFile(*path);
+    options_.SetKeypoolFile(utf8ToAnsi(*path).bytes());
     Load();
   }
 }

@@ -22,7 +22,6 @@
 #include "clavo/designlib/qt/QtDialogs.h"
 #include "clavo/designlib/qt/QtDockForm.h"
 #include "clavo/model/keyboard/Keyboard.h"
-#include "clavo/platform/CodePage.h"
 #include "clavo/platform/FlagScope.h"
 #include "clavo/platform/Registry.h"
 #include "editors/CaptionEditorWindow.h"
@@ -53,11 +52,11 @@ int HelpContextHere(QMdiArea& mdi) {
 // desktop's browser; says so when it cannot.
 void OpenHelp(DesignerUi& ui, const std::string& programPath, int context) {
   const std::string page = GuidePage(programPath, HelpPage(context));
-  if (!QFileInfo::exists(QString::fromStdString(ansiToUtf8(page)))) {
+  if (!QFileInfo::exists(QString::fromStdString(page))) {
     ui.MessageBox("The user guide was not found:\r\n" + page, BoxKind::Error, BoxButtons::Ok);
     return;
   }
-  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(ansiToUtf8(page)));
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(page));
   if (!ui.OpenUrl(url.toString().toStdString()))
     ui.MessageBox("No web browser could be started to show the user guide. Open this page in a browser:\r\n" + page,
                   BoxKind::Error, BoxButtons::Ok);

@@ -16,8 +16,8 @@
 namespace clavo::designer {
 
 namespace {
-QString fromAnsi(const std::string& s) { return QString::fromStdString(ansiToUtf8(s)); }
-std::string toAnsi(const QString& s) { return utf8ToAnsi(s.toStdString()); }
+QString fromAnsi(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
+std::string toAnsi(const QString& s) { return utf8ToAnsi(s.toStdString()).bytes(); }
 
 std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogRequest& r, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, fromAnsi(r.title));
@@ -34,9 +34,9 @@ std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogReques
   };
   suffixFor(dialog.selectedNameFilter());
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffixFor);
-  if (!r.fileName.empty()) dialog.selectFile(fromAnsi(r.fileName));
+  if (!r.fileName.empty()) dialog.selectFile(QString::fromStdString(r.fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return toAnsi(dialog.selectedFiles().first());
+  return dialog.selectedFiles().first().toStdString();
 }
 }  // namespace
 
@@ -58,7 +58,7 @@ QString FilterExtension(const QString& filter) {
 }
 
 BoxAnswer QtDesignerUi::MessageBox(const std::string& text, BoxKind kind, BoxButtons buttons) {
-  const QString shown = fromAnsi(text).replace("\r\n", "\n").replace('\r', '\n');
+  const QString shown = QString::fromStdString(text).replace("\r\n", "\n").replace('\r', '\n');
   const QString title = QApplication::applicationName();
   // A box during long work shows the ordinary cursor.
   struct Arrow {

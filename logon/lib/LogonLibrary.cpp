@@ -78,7 +78,7 @@ struct Library {
       application = std::make_unique<QApplication>(argc, argv);
       application->setQuitOnLastWindowClosed(false);
     }
-    scripting::SetApplicationTitle(ansiToUtf16(TfrmTapdeck::kApplicationTitle));
+    scripting::SetApplicationTitle(ansiToUtf16(AnsiView(TfrmTapdeck::kApplicationTitle)));
     // Failures that reach the event loop are dropped without a message.
     scripting::SetApplicationExceptionHandler([](const Exception&) {});
     model::RegisterKeyboardClasses();

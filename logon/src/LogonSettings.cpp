@@ -45,7 +45,7 @@ bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::st
   try {
     RegKey key;
     if (!openInstalled(registry, key, trust, why)) return false;
-    std::optional<std::string> value = ReadStringSetting(key, "Filename");
+    std::optional<AnsiString> value = ReadStringSetting(key, "Filename");
     if (!value) {
       why = "the machine settings name no keyboard file (\"Filename\")";
       return false;
@@ -55,7 +55,7 @@ bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::st
     if (!trust("the keyboard file", file)) return false;
     window.Keyboards().SetKeyboardFile(file);
     runtime::TapdeckSettings& settings = window.Settings();
-    oldGinaPath = ReadStringSetting(key, "OldGINA").value_or(std::string());
+    oldGinaPath = ReadStringSetting(key, "OldGINA").value_or(AnsiString()).bytes();
     if (std::optional<int32_t> position = ReadIntegerSetting(key, "Position")) {
       settings.SetPosition(uint8_t(*position & 0xFF));
       if (settings.Position() == runtime::kpAnywhere || settings.Position() == runtime::kpMoveable) {
@@ -87,9 +87,9 @@ int32_t CopyOriginalGinaPath(Registry& registry, char* buffer, const FileTrust& 
     RegKey key;
     std::string whyNot;
     if (!openInstalled(registry, key, trust, whyNot)) return 0;
-    std::optional<std::string> path = ReadStringSetting(key, "OldGINA");
+    std::optional<AnsiString> path = ReadStringSetting(key, "OldGINA");
     if (!path || path->empty() || path->size() + 1 > kMaxGinaPath) return 0;
-    std::memcpy(buffer, path->c_str(), path->size() + 1);
+    std::memcpy(buffer, path->bytes().c_str(), path->size() + 1);
     return -1;
   } catch (...) {
     return 0;

@@ -31,7 +31,7 @@ void Canvas::frame3D(Rect& r, Color topLeft, Color bottomRight, int width) {
 }
 
 int Canvas::drawText(std::string_view ansiText, Rect& r, uint32_t flags) {
-  return drawLaidOutText(ansiToUtf16(ansiText), r, flags);
+  return drawLaidOutText(ansiToUtf16(AnsiView(ansiText)), r, flags);
 }
 
 int Canvas::drawText(std::u16string_view text, Rect& r, uint32_t flags) { return drawLaidOutText(text, r, flags); }

@@ -47,18 +47,18 @@ unsigned char unitToAnsi(char16_t unit, bool* exact) {
   return '?';
 }
 
-std::u16string ansiToUtf16(std::string_view ansi) {
+std::u16string ansiToUtf16(AnsiView ansi) {
   std::u16string out;
-  out.reserve(ansi.size());
-  for (unsigned char c : ansi) out += ansiToUnit(c);
+  out.reserve(ansi.bytes().size());
+  for (unsigned char c : ansi.bytes()) out += ansiToUnit(c);
   return out;
 }
 
 AnsiString utf16ToAnsi(std::u16string_view text) {
-  AnsiString out;
+  std::string out;
   out.reserve(text.size());
   for (char16_t u : text) out += char(unitToAnsi(u));
-  return out;
+  return AnsiString(std::move(out));
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {
@@ -133,7 +133,7 @@ std::u16string utf8ToUtf16(std::string_view s) {
 }
 
 AnsiString utf8ToAnsi(std::string_view utf8) { return utf16ToAnsi(utf8ToUtf16(utf8)); }
-std::string ansiToUtf8(std::string_view ansi) { return utf16ToUtf8(ansiToUtf16(ansi)); }
+std::string ansiToUtf8(AnsiView ansi) { return utf16ToUtf8(ansiToUtf16(ansi)); }
 
 bool sameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

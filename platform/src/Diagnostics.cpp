@@ -7,16 +7,16 @@
 
 namespace clavo {
 
-std::string logText(std::string_view ansi) { return ansiToUtf8(ansi); }
+std::string logText(AnsiView ansi) { return ansiToUtf8(ansi); }
 
-std::string diagnosticText(std::string_view ansiMessage) { return logText(escapeControls(ansiMessage)); }
+std::string diagnosticText(std::string_view message) { return escapeControls(message); }
 
-std::string diagnosticLine(std::string_view program, std::string_view ansiMessage) {
-  return std::string(program) + ": " + diagnosticText(ansiMessage);
+std::string diagnosticLine(std::string_view program, std::string_view message) {
+  return std::string(program) + ": " + diagnosticText(message);
 }
 
-void printDiagnostic(std::string_view program, std::string_view ansiMessage) {
-  const std::string line = diagnosticLine(program, ansiMessage) + "\n";
+void printDiagnostic(std::string_view program, std::string_view message) {
+  const std::string line = diagnosticLine(program, message) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }

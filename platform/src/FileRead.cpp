@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "LargeBuffer.h"
-#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 
 namespace clavo {
@@ -28,10 +27,10 @@ const KindInfo& infoOf(FileKind kind) {
   return kKinds[int(kind)];
 }
 
-// The message is the program's own text: the name and the system's reason
-// (in the locale's encoding) are converted to it.
+// The name and the system's reason are in the locale's encoding, UTF-8, as
+// the message is: the name shows as it is.
 [[noreturn]] void cannotOpen(const std::string& path, const std::string& reason) {
-  throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {utf8ToAnsi(path), utf8ToAnsi(reason)}));
+  throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {path, reason}));
 }
 
 std::string tooLarge(const KindInfo& info) {

@@ -87,11 +87,11 @@ std::string stringFromUtf16Bytes(std::string_view bytes, uint32_t type) {
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
     units.push_back(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
   for (int n = type == REG_MULTI_SZ ? 2 : 1; n > 0 && !units.empty() && units.back() == 0; --n) units.pop_back();
-  return utf16ToAnsi(units);
+  return utf16ToAnsi(units).bytes();
 }
 
 std::string utf16BytesFromString(std::string_view ansi, uint32_t type) {
-  std::u16string units = ansiToUtf16(ansi);
+  std::u16string units = ansiToUtf16(AnsiView(ansi));
   units.push_back(0);
   if (type == REG_MULTI_SZ) units.push_back(0);
   std::string out;
@@ -173,7 +173,7 @@ class Parser {
     std::string_view inner = line.substr(1, line.size() - 2);
     bool remove = !inner.empty() && inner[0] == '-';
     if (remove) inner.remove_prefix(1);
-    std::string path = utf8ToAnsi(inner);
+    std::string path = utf8ToAnsi(inner).bytes();
     auto parts = splitKeyPath(path);
     if (parts.empty() || !sameText(parts[0], rootName_))
       return error("the key is not under " + std::string(rootName_));
@@ -199,7 +199,7 @@ class Parser {
     } else {
       std::string raw;
       if (!readQuoted(line, raw)) return error("the value name has no closing quote");
-      name = utf8ToAnsi(raw);
+      name = utf8ToAnsi(raw).bytes();
     }
     line = trim(line);
     if (line.empty() || line[0] != '=') return error("'=' expected after the value name");
@@ -260,7 +260,7 @@ class Parser {
 
 std::string quote(std::string_view ansi) {
   std::string out = "\"";
-  for (char c : ansiToUtf8(ansi)) {
+  for (char c : ansiToUtf8(AnsiView(ansi))) {
     if (c == '\\' || c == '"') out.push_back('\\');
     out.push_back(c);
   }
@@ -309,7 +309,7 @@ void appendValue(std::string& out, const std::string& name, const RegValue& v) {
 void appendKey(std::string& out, const RegNode& node, const std::string& path, bool isRoot) {
   if (!isRoot || !node.values().empty()) {
     out += '[';
-    out += ansiToUtf8(path);
+    out += ansiToUtf8(AnsiView(path));
     out += "]\n";
     for (auto& [name, value] : node.values()) appendValue(out, name, value);
     out += '\n';

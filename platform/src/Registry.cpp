@@ -463,11 +463,11 @@ std::optional<uint32_t> RegKey::readDword(std::string_view name) const {
   return v.asDword();
 }
 
-std::optional<std::string> RegKey::readString(std::string_view name) const {
+std::optional<AnsiString> RegKey::readString(std::string_view name) const {
   RegValue v;
   if (queryValue(name, v) != RegResult::Success || (v.type != REG_SZ && v.type != REG_EXPAND_SZ))
     return std::nullopt;
-  return v.data;
+  return AnsiString(std::move(v.data));
 }
 
 }  // namespace clavo

@@ -151,11 +151,11 @@ TextLayoutResult layoutText(TextMeasurer& measurer, const Font& font, std::u16st
 }
 
 Size TextMeasurer::textExtent(const Font& font, std::string_view ansiText) {
-  return {textWidth(font, ansiToUtf16(ansiText)), metrics(font).height};
+  return {textWidth(font, ansiToUtf16(AnsiView(ansiText))), metrics(font).height};
 }
 
 Rect TextMeasurer::calcTextRect(const Font& font, std::string_view ansiText, const Rect& rect, unsigned flags) {
-  return layoutText(*this, font, ansiToUtf16(ansiText), rect, flags).bounds;
+  return layoutText(*this, font, ansiToUtf16(AnsiView(ansiText)), rect, flags).bounds;
 }
 
 FontMetrics FixedTextMeasurer::metrics(const Font& font) {

@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
   // before the program sets up the globals its reading looks at.
   if (buildAhead) buildAhead->Wait();
   for (const std::string& name : MissingKeyboardFiles(args, KeyboardFileExists))
-    printError("keyboard file not found: " + utf8ToAnsi(name));
+    printError("keyboard file not found: " + name);
 
-  scripting::SetApplicationTitle(ansiToUtf16(TfrmTapdeck::kApplicationTitle));
+  scripting::SetApplicationTitle(ansiToUtf16(AnsiView(TfrmTapdeck::kApplicationTitle)));
   // Failures that reach the event loop are dropped without a message; only
   // script errors are shown, by the window.
   scripting::SetApplicationExceptionHandler([](const Exception&) {});

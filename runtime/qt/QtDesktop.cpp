@@ -71,7 +71,7 @@ QtDesktop::~QtDesktop() {
 
 void QtDesktop::openMessageBox(const std::string& text) {
   auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdU16String(scripting::ApplicationTitle()),
-                              fromAnsi(text), QMessageBox::Ok);
+                              QString::fromStdString(text), QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   connect(box, &QMessageBox::finished, this,
@@ -86,7 +86,7 @@ void QtDesktop::setMessageBoxText(const std::string& text) {
     openMessageBox(text);
     return;
   }
-  messageBox_->setText(fromAnsi(text));
+  messageBox_->setText(QString::fromStdString(text));
   keepMessageBoxOnScreen();
 }
 

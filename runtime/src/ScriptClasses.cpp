@@ -290,12 +290,12 @@ void TInvClavoObj::AddPageMembers(const std::string& prefix, const PageMembers<P
   AddProperty(prefix + "name", Handler([m](ThsInvokeKind k, const std::string& n, const Variant& a, Variant& r) {
                 if (k == ikGet) {
                   if (Pages* p = m.find(a, n, m.nameGetSyntax))
-                    r = Variant(ansiToUtf16(p->GetActivePageName()));
+                    r = Variant(ansiToUtf16(AnsiView(p->GetActivePageName())));
                   else if (m.answerWhenMissing)
                     r = Variant(std::u16string());
                 } else if (k == ikPut) {
                   Pages* p = m.find(a, n, m.namePutSyntax);
-                  const std::string name = GetStrArg(a, m.valueArg, n, m.namePutSyntax);
+                  const std::string name = GetStrArg(a, m.valueArg, n, m.namePutSyntax).bytes();
                   if (p) p->SetActivePageName(name);
                 }
               }));
@@ -310,7 +310,8 @@ void TInvClavo::RegisterMembers() {
               if (auto* w = window()) w->ScriptMembers().ClosePage();
             }));
   AddMethod("getcontrol", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant& r) {
-              const std::string name = GetStrArg(a, 0, n, "Syntax: Set ObjVar = Clavo.GetControl( ControlName )");
+              const std::string name =
+                  GetStrArg(a, 0, n, "Syntax: Set ObjVar = Clavo.GetControl( ControlName )").bytes();
               auto* w = window();
               TObject* found = w ? lookUp([&] { return w->ScriptMembers().GetControl(name); }) : nullptr;
               r = found ? wrap(found) : notFound();
@@ -319,7 +320,7 @@ void TInvClavo::RegisterMembers() {
               if (auto* w = window()) w->HideKeyboard();
             }));
   AddMethod("pagecontrolclose", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
-              const std::string name = GetStrArg(a, 0, n, "Syntax: Clavo.PageControlClose( PageControlName )");
+              const std::string name = GetStrArg(a, 0, n, "Syntax: Clavo.PageControlClose( PageControlName )").bytes();
               if (auto* w = window())
                 lookUp([&] {
                   w->ScriptMembers().PageControlClose(name);
@@ -332,10 +333,10 @@ void TInvClavo::RegisterMembers() {
   AddMethod("shellexecute", Handler([window](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               static constexpr const char* kSyntax =
                   "Syntax: Clavo.ShellExecute( \"operation\", \"file\", \"parameters\", \"directory\" )";
-              const std::string op = GetStrArg(a, 0, n, kSyntax);
-              const std::string file = GetStrArg(a, 1, n, kSyntax);
-              const std::string params = GetStrArg(a, 2, n, kSyntax);
-              const std::string dir = GetStrArg(a, 3, n, kSyntax);
+              const std::string op = GetStrArg(a, 0, n, kSyntax).bytes();
+              const std::string file = GetStrArg(a, 1, n, kSyntax).bytes();
+              const std::string params = GetStrArg(a, 2, n, kSyntax).bytes();
+              const std::string dir = GetStrArg(a, 3, n, kSyntax).bytes();
               if (auto* w = window()) w->ScriptMembers().ShellExecute(op, file, params, dir);
             }));
   AddMethod("show", Handler([window](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
@@ -345,7 +346,7 @@ void TInvClavo::RegisterMembers() {
   // The page control named by the first argument; its name is read even
   // when there is no window.
   pages.find = [window](const Variant& a, const std::string& n, const char* syntax) -> model::TqnKBPageControl* {
-    const std::string name = GetStrArg(a, 0, n, syntax);
+    const std::string name = GetStrArg(a, 0, n, syntax).bytes();
     auto* w = window();
     return w ? dynamic_cast<model::TqnKBPageControl*>(w->ScriptMembers().GetControl(name)) : nullptr;
   };
@@ -371,12 +372,14 @@ void TInvKeyboard::RegisterMembers() {
               if (k) {
                 const Variant& v = scripting::ArgElement(a, 0);
                 state = lookUp([&] { return k->FindIndStateByNo(scripting::VarToInt(v)); });
-                if (!state) state = lookUp([&] { return k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v))); });
+                if (!state)
+                  state = lookUp([&] { return k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v)).bytes()); });
               }
               r = state ? wrap(state) : notFound();
             }));
   AddMethod("getcontrol", Handler([kb](ThsInvokeKind, const std::string& n, const Variant& a, Variant& r) {
-              const std::string name = GetStrArg(a, 0, n, "Syntax: Set ObjVar = Keyboard.GetControl( ControlName )");
+              const std::string name =
+                  GetStrArg(a, 0, n, "Syntax: Set ObjVar = Keyboard.GetControl( ControlName )").bytes();
               auto* k = kb();
               TObject* found = k ? lookUp([&] { return k->FindControl(name); }) : nullptr;
               r = found ? wrap(found) : notFound();
@@ -456,8 +459,8 @@ void TInvSound::RegisterMembers() {
   TInvClavoObj::RegisterMembers();
   AddMethod("loadfromfile", Handler([this](ThsInvokeKind, const std::string& n, const Variant& a, Variant&) {
               // Scripts name files in the code page; the file system's names are UTF-8.
-              const std::string file = ansiToUtf8(
-                  GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )"));
+              const std::string file =
+                  ansiToUtf8(GetStrArg(a, 0, n, "Syntax: Keyboard.KeySound.LoadFromFile( \"Full path and filename\" )"));
               auto* sound = dynamic_cast<model::TqnKBSound*>(Object());
               if (sound && fileExists(file)) sound->LoadFromFile(file);
             }));
@@ -484,7 +487,7 @@ void TInvPicture::RegisterMembers() {
               else if (ext == ".wmf" || ext == ".emf")
                 graphicClass = "TMetafile";
               else
-                throw Exception("Unknown picture file extension (" + escapeControls(utf8ToAnsi(ext)) + ")");
+                throw Exception("Unknown picture file extension (" + escapeControls(ext) + ")");
               picture->SetGraphic(graphicClass, readFile(file, FileKind::Picture));
             }));
 }

@@ -154,7 +154,7 @@ void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, 
     for (const RegEntry& e : entries) {
       RegKey key;
       check(registry.createKey(RootKey::ClassesRoot, e.key, KEY_ALL_ACCESS, key), e.key);
-      check(key.setString(e.name, e.value), e.key);
+      check(key.setString(e.name, AnsiView(e.value)), e.key);
     }
     check(batch.commit(), registry.filePath(RootKey::ClassesRoot));
   }

@@ -29,12 +29,12 @@ std::optional<int32_t> ReadIntegerSetting(const RegKey& key, std::string_view na
   return value;
 }
 
-std::optional<std::string> ReadStringSetting(const RegKey& key, std::string_view name) {
+std::optional<AnsiString> ReadStringSetting(const RegKey& key, std::string_view name) {
   std::optional<RegValue> v;
   if (!TryQuerySetting(key, name, v)) throw SettingsFailure{};
   if (!v) return std::nullopt;
   if (v->type != REG_SZ && v->type != REG_EXPAND_SZ) throw SettingsFailure{};
-  return std::move(v->data);
+  return AnsiString(std::move(v->data));
 }
 
 }  // namespace clavo::runtime

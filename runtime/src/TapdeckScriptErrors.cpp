@@ -27,7 +27,7 @@ void TapdeckScriptErrors::HsScriptError(model::TObject*) {
 }
 
 void TapdeckScriptErrors::HsScriptScriptFunctionNotFound(model::TObject*, const std::string& functionName) {
-  ReportScriptProblem("Script function not found: " + functionName);
+  ReportScriptProblem("Script function not found: " + ansiToUtf8(AnsiView(functionName)));
 }
 
 void TapdeckScriptErrors::ReportScriptProblem(const std::string& text) {
@@ -45,9 +45,9 @@ void TapdeckScriptErrors::MessageBoxClosed() {
 }
 
 std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine) {
-  return "Error " + std::to_string(error.Code) + ":" + utf16ToAnsi(error.Description) + "\r\n" +
+  return "Error " + std::to_string(error.Code) + ":" + utf16ToUtf8(error.Description) + "\r\n" +
          formatMessage("(Line %d, Column %d)", {std::to_string(error.Line), std::to_string(error.Column)}) + "\r\n(" +
-         trimControls(sourceLine) + ")";
+         ansiToUtf8(AnsiView(trimControls(sourceLine))) + ")";
 }
 
 }  // namespace clavo::runtime

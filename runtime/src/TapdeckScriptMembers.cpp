@@ -65,11 +65,14 @@ void TapdeckScriptMembers::ShellExecute(const std::string& operation, const std:
   // Scripts give code-page text; names and arguments leave for the system
   // in UTF-8.
   std::vector<std::string> arguments = SplitCommandLine(parameters);
-  for (std::string& a : arguments) a = ansiToUtf8(a);
-  switch (s_.ports.desktop->startProgram(operation, ansiToUtf8(fileName), arguments, ansiToUtf8(directory))) {
+  for (std::string& a : arguments) a = ansiToUtf8(AnsiView(a));
+  switch (s_.ports.desktop->startProgram(operation, ansiToUtf8(AnsiView(fileName)), arguments,
+                                         ansiToUtf8(AnsiView(directory)))) {
     case DesktopPort::StartResult::Started: return;
-    case DesktopPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {fileName}));
-    case DesktopPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {fileName}));
+    case DesktopPort::StartResult::NotFound:
+      throw Exception(formatMessage("File not found: %s", {ansiToUtf8(AnsiView(fileName))}));
+    case DesktopPort::StartResult::Failed:
+      throw Exception(formatMessage("Cannot start %s", {ansiToUtf8(AnsiView(fileName))}));
   }
 }
 

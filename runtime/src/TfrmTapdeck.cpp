@@ -174,8 +174,8 @@ void TfrmTapdeck::invalidate(const Rect& rootRect) { s_.ports.surface->invalidat
 
 void TfrmTapdeck::KeyboardLoaded() {
   if (!keyboard_) return;
-  const std::u16string code = ansiToUtf16(keyboard_->KeyboardScript()->Text());
-  std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(keyboard_->ScriptLanguage()));
+  const std::u16string code = ansiToUtf16(AnsiView(keyboard_->KeyboardScript()->Text()));
+  std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(AnsiView(keyboard_->ScriptLanguage())));
   // A missing engine does not keep the keyboard from showing; it is worth
   // a word only when there is script to run. A client that loads is told
   // in its answer.

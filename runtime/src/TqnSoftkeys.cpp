@@ -17,7 +17,7 @@ using com::HRESULT;
 namespace {
 
 HRESULT failWith(HRESULT code, const std::string& message) {
-  com::SetErrorInfo(0, com::createErrorInfo(std::u16string(automation::kErrorSource), ansiToUtf16(message),
+  com::SetErrorInfo(0, com::createErrorInfo(std::u16string(automation::kErrorSource), utf8ToUtf16(message),
                                             automation::IID_IqnSoftkeys)
                            .get());
   return code;
@@ -43,8 +43,8 @@ HRESULT serve(const WeakRef<TfrmTapdeck>& window, Work&& work) {
 }
 
 std::int32_t asLong(bool b) { return b ? 1 : 0; }
-std::string narrow(const std::u16string& s) { return utf16ToAnsi(s); }
-std::u16string widen(const std::string& s) { return ansiToUtf16(s); }
+std::string narrow(const std::u16string& s) { return utf16ToAnsi(s).bytes(); }
+std::u16string widen(const std::string& s) { return ansiToUtf16(AnsiView(s)); }
 // File names are the file system's: UTF-8, not the code page.
 std::string fileName(const std::u16string& s) { return utf16ToUtf8(s); }
 std::u16string widenFileName(const std::string& s) { return utf8ToUtf16(s); }

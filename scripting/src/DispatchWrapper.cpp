@@ -170,7 +170,7 @@ HRESULT ThsVCL2Dispatch::GetIDsOfNames(const com::Guid& riid, const char16_t* co
   com::ComPtr<com::IDispatch> keep(this);
   BusyScope busy(busy_);
   for (std::uint32_t i = 0; i < count; ++i) {
-    std::string name = lowerCase(utf16ToAnsi(names[i] ? std::u16string_view(names[i]) : std::u16string_view()));
+    std::string name = lowerCase(utf16ToAnsi(names[i] ? std::u16string_view(names[i]) : std::u16string_view()).bytes());
     DISPID id = com::DISPID_UNKNOWN;
     bool found = false;
     try {
@@ -241,7 +241,7 @@ HRESULT ThsVCL2Dispatch::Invoke(DISPID member, const com::Guid& riid, com::LCID 
   }
   if (busy_ == 0) retired_.clear();
   if (hr == com::DISP_E_EXCEPTION && excepInfo) {
-    std::u16string text = ansiToUtf16(message);
+    std::u16string text = utf8ToUtf16(message);
     excepInfo->bstrSource = text;
     excepInfo->bstrDescription = text;
     excepInfo->bstrHelpFile.clear();

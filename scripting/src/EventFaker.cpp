@@ -95,21 +95,21 @@ MethodValue TPosEventFaker::GetMethod() {
 
 void TNotifyEventFaker::HandleEvent(TObject* sender) {
   if (!dynamic_cast<TPersistent*>(sender)) return;
-  ScriptCall call{Script(), ansiToUtf16(ProcName)};
+  ScriptCall call{Script(), ansiToUtf16(AnsiView(ProcName))};
   if (!call.script) return;
   call(Variant(ObjectToDispatch(sender)));
 }
 
 void TPosEventFaker::HandleEvent(TObject* sender, int x, int y) {
   if (!dynamic_cast<TPersistent*>(sender)) return;
-  ScriptCall call{Script(), ansiToUtf16(ProcName)};
+  ScriptCall call{Script(), ansiToUtf16(AnsiView(ProcName))};
   if (!call.script) return;
   call(VarArrayOf({Variant(ObjectToDispatch(sender)), Variant(std::int32_t(x)), Variant(std::int32_t(y))}));
 }
 
 void TChangeEventFaker::HandleEvent(TObject* sender, bool& allow) {
   if (!dynamic_cast<TPersistent*>(sender)) return;
-  ScriptCall call{Script(), ansiToUtf16(ProcName)};
+  ScriptCall call{Script(), ansiToUtf16(AnsiView(ProcName))};
   if (!call.script) return;
   // The parameter lives for this call only; a script that keeps it finds it
   // gone afterwards (its wrapper holds it weakly).

@@ -116,7 +116,7 @@ void ThsInvoke::CheckArgCount(const Variant& args, int minIndex, std::string_vie
     RaiseInvalidArgs(name, "There are not enough parameters.\r\n" + std::string(syntax));
 }
 
-std::string ThsInvoke::GetStrArg(const Variant& args, int index, std::string_view name, std::string_view syntax) {
+AnsiString ThsInvoke::GetStrArg(const Variant& args, int index, std::string_view name, std::string_view syntax) {
   CheckArgCount(args, index, name, syntax);
   try {
     return utf16ToAnsi(VarToText(ArgElement(args, index)));
@@ -138,7 +138,7 @@ com::ComPtr<com::IDispatch> ThsInvoke::CreateInstance(std::string_view className
   const model::ClassInfo* cls = model::GetClass(className);
   if (!cls) cls = model::GetClass(std::string(className).insert(0, 1, 'T'));
   // Only classes that the model can build by name: a window never is one.
-  if (!cls || !cls->create) throw Exception("Class not created " + escapeControls(className));
+  if (!cls || !cls->create) throw Exception("Class not created " + escapeControls(ansiToUtf8(AnsiView(className))));
   model::TComponent* owner = cls->isComponent ? GetOwnerComponent() : nullptr;
   model::TObject* created = cls->create(owner);
   // A sound made on a keyboard's object plays for that keyboard.
@@ -157,7 +157,7 @@ void ThsInvoke::DoSelf(ThsInvokeKind, const std::string&, const Variant&, Varian
 }
 
 void ThsInvoke::DoGetInstance(ThsInvokeKind, const std::string&, const Variant& args, Variant& result) {
-  std::string className = utf16ToAnsi(VarToText(ArgElement(args, 0)));
+  std::string className = utf16ToAnsi(VarToText(ArgElement(args, 0))).bytes();
   result = Variant(CreateInstance(className));
 }
 
@@ -176,9 +176,11 @@ void ThsInvoke::DoOrdPropAsString(ThsInvokeKind kind, const std::string& name, c
                      "syntax: OrdPropAsString aObject, \"aPropName\"\r\nor as : OrdPropAsString aObject, "
                      "\"aPropName\"");
   if (model::TObject* other = VariantToObject(ArgElement(args, 0))) {
-    result = Variant(ansiToUtf16(GetOrdPropAsString(other, utf16ToAnsi(VarToText(ArgElement(args, 1))))));
+    result =
+        Variant(ansiToUtf16(AnsiView(GetOrdPropAsString(other, utf16ToAnsi(VarToText(ArgElement(args, 1))).bytes()))));
   } else {
-    result = Variant(ansiToUtf16(GetOrdPropAsString(Object(), utf16ToAnsi(VarToText(ArgElement(args, 0))))));
+    result = Variant(
+        ansiToUtf16(AnsiView(GetOrdPropAsString(Object(), utf16ToAnsi(VarToText(ArgElement(args, 0))).bytes()))));
   }
 }
 

@@ -66,22 +66,22 @@ Variant ReadPropertyValue(const model::TObject& instance, const model::PropInfo&
     case PropKind::Char: {
       std::int64_t v = prop.getOrd(instance);
       if (const model::IdentMap* map = identMapByName(type))
-        if (auto name = map->nameOf(std::int32_t(v))) return Variant(ansiToUtf16(*name));
+        if (auto name = map->nameOf(std::int32_t(v))) return Variant(ansiToUtf16(AnsiView(*name)));
       return Variant(std::int32_t(v));
     }
     case PropKind::Enumeration: {
       std::int64_t v = prop.getOrd(instance);
       if (type.isBoolean()) return Variant(v != 0);
-      return Variant(ansiToUtf16(type.enumName(v)));
+      return Variant(ansiToUtf16(AnsiView(type.enumName(v))));
     }
     case PropKind::Float:
       return Variant(prop.getFloat(instance));
     case PropKind::String:
-      return Variant(ansiToUtf16(prop.getStr(instance)));
+      return Variant(ansiToUtf16(AnsiView(prop.getStr(instance))));
     case PropKind::WString:
       return Variant(prop.getWStr(instance));
     case PropKind::Set:
-      return Variant(ansiToUtf16(SetToText(type, std::uint32_t(prop.getOrd(instance)))));
+      return Variant(ansiToUtf16(AnsiView(SetToText(type, std::uint32_t(prop.getOrd(instance))))));
     case PropKind::Class: {
       model::TObject* object = prop.getObj(instance);
       if (!object) return Variant::null();
@@ -118,7 +118,7 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
       requireWritable(prop);
       if (isText(v))
         if (const model::IdentMap* map = identMapByName(type))
-          if (auto known = map->valueOf(utf16ToAnsi(v.str()))) {
+          if (auto known = map->valueOf(utf16ToAnsi(v.str()).bytes())) {
             setOrdinal(prop, instance, *known);
             return;
           }
@@ -128,7 +128,7 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
     case PropKind::Enumeration: {
       requireWritable(prop);
       if (isText(v)) {
-        int ordinal = type.enumValue(utf16ToAnsi(v.str()));
+        int ordinal = type.enumValue(utf16ToAnsi(v.str()).bytes());
         if (ordinal >= 0) setOrdinal(prop, instance, ordinal);
         return;
       }
@@ -152,7 +152,7 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
       requireWritable(prop);
       std::u16string text = (v.isNull() || v.isEmpty()) ? std::u16string() : VarToText(v);
       if (type.kind == PropKind::String)
-        prop.setStr(instance, utf16ToAnsi(text));
+        prop.setStr(instance, utf16ToAnsi(text).bytes());
       else
         prop.setWStr(instance, text);
       return;
@@ -161,7 +161,7 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
       if (!isText(v)) return;
       requireWritable(prop);
       std::uint32_t current = prop.readable() ? std::uint32_t(prop.getOrd(instance)) : 0;
-      setOrdinal(prop, instance, SetFromText(type, current, utf16ToAnsi(v.str())));
+      setOrdinal(prop, instance, SetFromText(type, current, utf16ToAnsi(v.str()).bytes()));
       return;
     }
     case PropKind::Class: {

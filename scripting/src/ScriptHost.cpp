@@ -145,7 +145,7 @@ bool THsCustomScript::AddNamedItems() {
   auto addAll = [this](const THsDispatchList& list) {
     for (int i = 0; i < list.Count(); ++i) {
       std::uint32_t flags = list.Objects(i).Global ? kGlobalNamedItemFlags : kNamedItemFlags;
-      if (com::failed(engine_->AddNamedItem(ansiToUtf16(list.Names(i)), flags))) return false;
+      if (com::failed(engine_->AddNamedItem(ansiToUtf16(AnsiView(list.Names(i))), flags))) return false;
     }
     return true;
   };
@@ -209,7 +209,7 @@ void THsCustomScript::CallFunction(const std::u16string& name, const Variant& ar
   dispatch->GetIDsOfNames(com::GUID_NULL, names, 1, com::LOCALE_USER_DEFAULT, &id);
   if (id == com::DISPID_UNKNOWN) {
     if (OnScriptFunctionNotFound) {
-      OnScriptFunctionNotFound(this, utf16ToAnsi(name));
+      OnScriptFunctionNotFound(this, utf16ToAnsi(name).bytes());
       return;
     }
     throw EHsScriptFunctionNotFound(name);
@@ -247,7 +247,7 @@ void THsCustomScript::CallFunction(const std::u16string& name, const Variant& ar
 
 void THsCustomScript::Run(const std::string& name, Variant& result) {
   result.clear();
-  if (!code_.empty()) CallFunction(ansiToUtf16(name), Variant(), result);
+  if (!code_.empty()) CallFunction(ansiToUtf16(AnsiView(name)), Variant(), result);
 }
 
 void THsCustomScript::Execute(const std::string& name) {
@@ -256,7 +256,7 @@ void THsCustomScript::Execute(const std::string& name) {
 }
 
 void THsCustomScript::AddDispatch(const std::u16string& name, com::IDispatch* object, bool global) {
-  dispatchList_.AddDispatch(utf16ToAnsi(name), object, global);
+  dispatchList_.AddDispatch(utf16ToAnsi(name).bytes(), object, global);
   SetEngine(nullptr);
 }
 
@@ -285,7 +285,7 @@ void THsCustomScript::HandleException(const Exception& error) {
   if (dialogs_) {
     std::int32_t answer = 0;
     constexpr std::int32_t kOkWithStopIcon = 0x10;
-    dialogs_->MessageBox(ansiToUtf16(error.message()), kOkWithStopIcon, ApplicationTitle(), &answer);
+    dialogs_->MessageBox(utf8ToUtf16(error.message()), kOkWithStopIcon, ApplicationTitle(), &answer);
   }
 }
 
@@ -302,7 +302,7 @@ void THsCustomScript::SetLastError(std::unique_ptr<THsScriptError> error) {
 
 std::string THsCustomScript::GetCodeLine(std::int32_t index) const {
   if (index < 0) return {};
-  std::string text = utf16ToAnsi(code_);
+  std::string text = utf16ToAnsi(code_).bytes();
   std::int32_t line = 0;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {

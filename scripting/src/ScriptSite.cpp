@@ -19,7 +19,7 @@ HRESULT THsActiveScriptSite::GetItemInfo(const std::u16string& name, std::uint32
   if (!host) return com::TYPE_E_ELEMENTNOTFOUND;
   com::ComPtr<com::IDispatch> object;
   try {
-    object = host->GetDispatch(utf16ToAnsi(name));
+    object = host->GetDispatch(utf16ToAnsi(name).bytes());
   } catch (const std::exception&) {
     return com::TYPE_E_ELEMENTNOTFOUND;
   }

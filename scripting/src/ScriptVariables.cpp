@@ -99,13 +99,13 @@ bool ThsVarInvoke::Invoke(ThsInvokeKind kind, std::string_view name, const Varia
 
 void ThsVarInvoke::DoAddVar(ThsInvokeKind kind, const std::string& name, const Variant& args, Variant&) {
   if (kind == ikPut) RaiseInvalidArgs(name, "syntax: AddVar aNameOfaVar, aValue");
-  std::string varName = utf16ToAnsi(VarToText(ArgElement(args, 0)));
+  std::string varName = utf16ToAnsi(VarToText(ArgElement(args, 0))).bytes();
   AddVar(varName, ArgElement(args, 1));
 }
 
 void ThsVarInvoke::DoDeleteVar(ThsInvokeKind kind, const std::string& name, const Variant& args, Variant&) {
   if (kind == ikPut || !args.deref().isArray()) RaiseInvalidArgs(name, "syntax: DeleteVar aNameOfaVar");
-  DeleteVar(utf16ToAnsi(VarToText(ArgElement(args, 0))));
+  DeleteVar(utf16ToAnsi(VarToText(ArgElement(args, 0))).bytes());
 }
 
 }  // namespace clavo::scripting

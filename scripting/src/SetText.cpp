@@ -1,5 +1,6 @@
 #include "clavo/scripting/SetText.h"
 
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 
 namespace clavo::scripting {
@@ -45,7 +46,7 @@ std::uint32_t SetFromText(const model::TypeInfo& setType, std::uint32_t current,
     std::string token = NextSetToken(text, add);
     if (token.empty()) break;
     int ordinal = setType.setElement ? setType.setElement->enumValue(token) : -1;
-    if (ordinal < 0) throw Exception("Enum unknown : " + escapeControls(token));
+    if (ordinal < 0) throw Exception("Enum unknown : " + escapeControls(ansiToUtf8(AnsiView(token))));
     if (ordinal > 31) continue;
     if (add)
       result |= 1u << ordinal;

@@ -30,7 +30,9 @@ class CtrlRegistration : public ::testing::Test {
   std::optional<std::string> value(const std::string& key, const std::string& name = "") {
     RegKey k;
     if (registry->openKey(RootKey::ClassesRoot, key, KEY_READ, k) != RegResult::Success) return std::nullopt;
-    return k.readString(name);
+    std::optional<AnsiString> text = k.readString(name);
+    if (!text) return std::nullopt;
+    return std::move(*text).bytes();
   }
   bool exists(const std::string& key) {
     RegKey k;
@@ -51,7 +53,7 @@ TEST_F(CtrlRegistration, WritesTheClassKeysAndRemovesThemAgain) {
   // Another class that must survive.
   RegKey other;
   registry->createKey(RootKey::ClassesRoot, "CLSID\\{00000000-1111-2222-3333-444444444444}", KEY_ALL_ACCESS, other);
-  other.setString("", "Other");
+  other.setString("", AnsiView("Other"));
   const std::string before = classesFile();
 
   ASSERT_EQ(RegisterCtrl(*registry, "/opt/clavo/libClavo.so"), com::S_OK);

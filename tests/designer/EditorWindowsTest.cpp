@@ -164,7 +164,7 @@ TEST_F(EditorWindowsTest, TheInspectorFollowsTheCaptionEditorAndTheFileCommandsA
     EXPECT_TRUE(main_->Actions().Action(id)->isEnabled()) << int(id);
   run(ActionId::FileRun);
   // (A label's text is written as its lines.)
-  EXPECT_NE(std::string(utf16ToAnsi(preview_.lastText)).find("'Hi'"), std::string::npos);
+  EXPECT_NE(std::string(utf16ToAnsi(preview_.lastText).bytes()).find("'Hi'"), std::string::npos);
   const std::string path = (dir_ / "caption.kbt").string();
   ui_.fileAnswers = {path};
   run(ActionId::FileSaveAs);

@@ -550,6 +550,35 @@ TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {
   EXPECT_EQ(kept->Document().GetKeyboard()->SaveToBinaryString(), keptImage);
 }
 
+// File names are the file system's, in UTF-8: a keyboard saved under a name
+// the code page cannot hold reopens under it, and the window and the
+// message of a failed open name it as it is.
+TEST_F(PadForgeTest, FileNamesOutsideTheCodePageShowAsTheyAre) {
+  for (const char* name : {"日本.kbt", "ĉapelo.clavo", "é.kbt"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir_ / name).string();
+    run(ActionId::FileNew);
+    ui_.fileAnswers = {path};
+    run(ActionId::FileSaveAs);
+    EXPECT_EQ(active().windowTitle(), QString::fromStdString(path));
+    run(ActionId::FileClose);
+    ui_.fileAnswers = {path};
+    run(ActionId::FileOpen);
+    ASSERT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
+    EXPECT_EQ(active().windowTitle(), QString::fromStdString(path));
+    run(ActionId::FileClose);
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front();
+
+    const std::string folder = (dir_ / ("folder " + std::string(name))).string();
+    std::filesystem::create_directory(folder);
+    ui_.fileAnswers = {folder};
+    run(ActionId::FileOpen);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0], "Error opening keyboard file:\r\nCannot open file \"" + folder + "\". Is a directory");
+    ui_.messages.clear();
+  }
+}
+
 TEST_F(PadForgeTest, PastingAWholeKeyboardOpensItInANewWindow) {
   run(ActionId::FileNew);
   KeyboardWindow* first = main_->Windows().GetActiveKeyboard();

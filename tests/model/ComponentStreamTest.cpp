@@ -115,7 +115,7 @@ TEST_F(ComponentStream, NumbersReadTheirOwnCodeOrAWholeValue) {
     {
       TWriter w(out);
       c.write(w);
-      w.WriteString("text");
+      w.WriteString(AnsiView("text"));
       w.WriteInteger(5);
     }
     MemoryViewStream in(out.bytes());
@@ -150,7 +150,7 @@ TEST_F(ComponentStream, StringCodesFollowContent) {
   for (const Case& c : cases) {
     TTestRoot root(nullptr);
     if (c.wide)
-      root.Hint = ansiToUtf16(c.text);
+      root.Hint = ansiToUtf16(AnsiView(c.text));
     else
       root.Caption = c.text;
     std::string bytes = writeStream(&root);
@@ -161,7 +161,7 @@ TEST_F(ComponentStream, StringCodesFollowContent) {
     auto back = readStream(bytes);
     auto* n = static_cast<TTestRoot*>(back.get());
     if (c.wide)
-      EXPECT_EQ(n->Hint, ansiToUtf16(c.text));
+      EXPECT_EQ(n->Hint, ansiToUtf16(AnsiView(c.text)));
     else
       EXPECT_EQ(n->Caption, c.text);
   }

@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 
 using namespace clavo;
 
+// Code-page text and UTF-8 pass for each other only through a conversion.
+static_assert(!std::is_convertible_v<std::string, AnsiString>);
+static_assert(!std::is_convertible_v<AnsiString, std::string>);
+static_assert(!std::is_convertible_v<std::string_view, AnsiView>);
+static_assert(!std::is_convertible_v<std::string, AnsiView>);
+
 TEST(CodePage, EveryByteRoundTripsThroughUtf16) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += char(b);
-  std::u16string wide = ansiToUtf16(all);
+  std::u16string wide = ansiToUtf16(AnsiView(all));
   ASSERT_EQ(wide.size(), 256u);
-  EXPECT_EQ(utf16ToAnsi(wide), all);
-  EXPECT_EQ(utf8ToAnsi(ansiToUtf8(all)), all);
+  EXPECT_EQ(utf16ToAnsi(wide).bytes(), all);
+  EXPECT_EQ(utf8ToAnsi(ansiToUtf8(AnsiView(all))).bytes(), all);
 }
 
 TEST(CodePage, MapsTheWindowsBlockAndUndefinedBytes) {
@@ -60,8 +68,8 @@ TEST(ErrorFormat, FillsPlaceholdersInOrder) {
 TEST(Diagnostics, TextLeavesInUtf8WithControlBytesEscaped) {
   struct Case {
     const char* ansi;
-    const char* logText;
-    const char* line;  // for standard error
+    const char* logText;  // and the message in UTF-8
+    const char* line;     // for standard error
   } cases[] = {
       {"Out\xe5rWidth \x80 \xff", "Out\xc3\xa5rWidth \xe2\x82\xac \xc3\xbf", "Tapdeck: Out\xc3\xa5rWidth \xe2\x82\xac \xc3\xbf"},
       // Escapes already in the text are plain ASCII and stay.
@@ -72,7 +80,7 @@ TEST(Diagnostics, TextLeavesInUtf8WithControlBytesEscaped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ansi);
-    EXPECT_EQ(logText(c.ansi), c.logText);
-    EXPECT_EQ(diagnosticLine("Tapdeck", c.ansi), c.line);
+    EXPECT_EQ(logText(AnsiView(c.ansi)), c.logText);
+    EXPECT_EQ(diagnosticLine("Tapdeck", c.logText), c.line);
   }
 }

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "NonRegularFiles.h"
+#include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/FileRead.h"
 #include "clavo/platform/Registry.h"
@@ -201,6 +204,19 @@ TEST_F(FileRead, TheFifoRescueOpensOnlyAFifoThatAReaderWaitsOn) {
     EXPECT_TRUE(waitFor([&] { return rescue.looks() >= 5; }));
     EXPECT_FALSE(rescue.rescued());
     if (fd >= 0) ::close(fd);
+  }
+}
+
+// Names from the file system and the command line are UTF-8, and so is the
+// message: a name the code page cannot hold shows as it is, not as "?".
+TEST_F(FileRead, ANameOutsideTheCodePageShowsAsItIsInTheMessage) {
+  for (const char* name : {"日本.kbt", "ĉapelo.clavo", "é.kbt", "smile 😀.clavo"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir_ / name).string();
+    fs::create_directory(path);
+    const std::string message = errorOf(path, FileKind::Keyboard);
+    EXPECT_EQ(message, "Cannot open file \"" + path + "\". " + std::strerror(EISDIR));
+    EXPECT_EQ(diagnosticLine("Tapdeck", message), "Tapdeck: " + message);
   }
 }
 

@@ -12,12 +12,12 @@ TEST(RegFile, ValuesOfEachTypeRoundTripThroughTheText) {
   RegTree tree;
   RegNode& key = tree.create("\\Software\\Quillon\\Clavo");
   key.setValue("Position", RegValue::dword(0x1e));
-  key.setValue("Name", RegValue::string("a \"quoted\" C:\\path\\ caf\xE9"));
+  key.setValue("Name", RegValue::string(AnsiView("a \"quoted\" C:\\path\\ caf\xE9")));
   std::string bytes;
   for (int i = 0; i < 100; ++i) bytes.push_back(char(i * 7));
   key.setValue("MainForm", RegValue::binary(bytes));
-  key.setValue("", RegValue::string("default"));
-  key.setValue("Lines", RegValue::string("one\r\ntwo"));
+  key.setValue("", RegValue::string(AnsiView("default")));
+  key.setValue("Lines", RegValue::string(AnsiView("one\r\ntwo")));
   key.setValue("Empty", RegValue::binary(""));
   key.setValue("Multi", RegValue{REG_MULTI_SZ, std::string("a\0b", 3)});
   key.setValue("Odd", RegValue{REG_DWORD, "\x01\x02"});
@@ -37,7 +37,7 @@ TEST(RegFile, WritesTheStandardForm) {
   RegTree tree;
   RegNode& key = tree.create("Software\\Quillon\\Clavo");
   key.setValue("Alpha", RegValue::dword(255));
-  key.setValue("Path", RegValue::string("C:\\x"));
+  key.setValue("Path", RegValue::string(AnsiView("C:\\x")));
   key.setValue("Data", RegValue::binary(std::string(30, '\x11')));
   EXPECT_EQ(formatRegFile(tree, kUser),
             "Windows Registry Editor Version 5.00\n"
@@ -113,7 +113,7 @@ TEST(RegFile, DamagedLinesAreReportedByNumberAndTheRestIsKept) {
   ASSERT_NE(k, nullptr);
   ASSERT_EQ(k->values().size(), 2u);
   EXPECT_EQ(k->values()[0].first, "Good1");
-  EXPECT_EQ(k->values()[1].second, RegValue::string("two"));
+  EXPECT_EQ(k->values()[1].second, RegValue::string(AnsiView("two")));
   EXPECT_EQ(r.errors[0], "line 2: a value before the first key");
 }
 

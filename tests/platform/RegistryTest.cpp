@@ -46,14 +46,14 @@ TEST_F(RegistryTest, ValuesOfEachTypeSurviveAFreshStart) {
               RegResult::Success);
     EXPECT_TRUE(created);
     EXPECT_EQ(key.setDword("Position", 5), RegResult::Success);
-    EXPECT_EQ(key.setString("KeyboardFile", "C:\\kb \"x\".clavo"), RegResult::Success);
+    EXPECT_EQ(key.setString("KeyboardFile", AnsiView("C:\\kb \"x\".clavo")), RegResult::Success);
     EXPECT_EQ(key.setBinary("MainForm", std::string("\x2c\0\0\0\xff", 5)), RegResult::Success);
   }
   auto reg = open();
   RegKey key;
   ASSERT_EQ(reg->openKey(RootKey::CurrentUser, "software\\quillon\\clavo", KEY_READ, key), RegResult::Success);
   EXPECT_EQ(key.readDword("position"), 5u);
-  EXPECT_EQ(key.readString("KeyboardFile"), "C:\\kb \"x\".clavo");
+  EXPECT_EQ(key.readString("KeyboardFile"), AnsiString("C:\\kb \"x\".clavo"));
   RegValue v;
   ASSERT_EQ(key.queryValue("MainForm", v), RegResult::Success);
   EXPECT_EQ(v, RegValue::binary(std::string("\x2c\0\0\0\xff", 5)));
@@ -109,10 +109,10 @@ TEST_F(RegistryTest, NamesWithLineBreaksAreRefusedAndTheFileStaysReadable) {
   EXPECT_EQ(key.setDword("a\nb", 1), RegResult::InvalidParameter);
   EXPECT_EQ(key.createKey("x\r\ny", KEY_ALL_ACCESS, sub), RegResult::InvalidParameter);
   EXPECT_EQ(key.createKey(std::string("n\0l", 3), KEY_ALL_ACCESS, sub), RegResult::InvalidParameter);
-  EXPECT_EQ(key.setString("Text", "two\r\nlines"), RegResult::Success);  // data may hold them
+  EXPECT_EQ(key.setString("Text", AnsiView("two\r\nlines")), RegResult::Success);  // data may hold them
   auto fresh = open();
   EXPECT_EQ(fresh->openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::Success);
-  EXPECT_EQ(key.readString("Text"), "two\r\nlines");
+  EXPECT_EQ(key.readString("Text"), AnsiString("two\r\nlines"));
   EXPECT_TRUE(reports_.empty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(RegistryTest, ABatchWritesOnceAtItsEndAndMergesWithOtherWriters) {
   {
     RegistryBatch batch(*reg);
     EXPECT_EQ(key.setDword("A", 1), RegResult::Success);
-    EXPECT_EQ(key.setString("B", "two"), RegResult::Success);
+    EXPECT_EQ(key.setString("B", AnsiView("two")), RegResult::Success);
     EXPECT_EQ(key.deleteValue("A"), RegResult::Success);
     EXPECT_EQ(key.setDword("A", 3), RegResult::Success);
     RegKey sub;
@@ -172,7 +172,7 @@ TEST_F(RegistryTest, ABatchWritesOnceAtItsEndAndMergesWithOtherWriters) {
   auto fresh = open();
   ASSERT_EQ(fresh->openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::Success);
   EXPECT_EQ(key.readDword("A"), 3u);
-  EXPECT_EQ(key.readString("B"), "two");
+  EXPECT_EQ(key.readString("B"), AnsiString("two"));
   EXPECT_EQ(key.readDword("FromOther"), 9u);
   RegKey sub;
   ASSERT_EQ(fresh->openKey(RootKey::CurrentUser, "K\\Sub", KEY_READ, sub), RegResult::Success);

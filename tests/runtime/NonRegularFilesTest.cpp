@@ -42,20 +42,22 @@ TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
       {"automation",
        [&] {
          TqnSoftkeys object(&window());
-         EXPECT_EQ(object.LoadKeyboard(ansiToUtf16(path)), com::E_UNEXPECTED);
-         return utf16ToAnsi(com::testing::takeError().description);
+         EXPECT_EQ(object.LoadKeyboard(ansiToUtf16(AnsiView(path))), com::E_UNEXPECTED);
+         return utf16ToUtf8(com::testing::takeError().description);
        }},
       {"script sound",
        [&] {
          auto sound = scripting::ObjectToDispatch(window().Keyboard()->KeySound());
-         return st::errorOf(sound.get(), u"LoadFromFile", com::DISPATCH_METHOD, {com::Variant(ansiToUtf16(path))});
+         return st::errorOf(sound.get(), u"LoadFromFile", com::DISPATCH_METHOD,
+                            {com::Variant(ansiToUtf16(AnsiView(path)))});
        }},
       {"script picture",
        [&] {
          auto* image = new model::TqnKBImage(window().Keyboard());
          image->SetParent(window().Keyboard());
          auto picture = scripting::ObjectToDispatch(image->Image());
-         return st::errorOf(picture.get(), u"LoadFromFile", com::DISPATCH_METHOD, {com::Variant(ansiToUtf16(path))});
+         return st::errorOf(picture.get(), u"LoadFromFile", com::DISPATCH_METHOD,
+                            {com::Variant(ansiToUtf16(AnsiView(path)))});
        }},
   };
   for (NonRegularFile nonRegular : clavo::testing::kNonRegularFiles) {
@@ -75,6 +77,22 @@ TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
       EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
       EXPECT_TRUE(window().Keyboard()->KeySound()->Data().empty());
     }
+  }
+}
+
+// A start keyboard named on the command line in UTF-8 is named as it is in
+// the message, whatever the code page holds of it.
+TEST_F(RuntimeNonRegularFiles, AStartKeyboardOutsideTheCodePageIsNamedAsItIs) {
+  for (const char* name : {"日本.kbt", "ĉapelo.clavo"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (dir / name).string();
+    std::filesystem::create_directory(path);
+    windowPtr.reset();
+    printed.clear();
+    existingFiles = {path};
+    EXPECT_TRUE(start({path}));
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed[0].rfind("Cannot open file \"" + path + "\". ", 0), 0u) << printed[0];
   }
 }
 

@@ -190,10 +190,10 @@ TEST_F(ScriptClasses, EventNamePropertiesBindThroughTheWindow) {
   auto lbl = ObjectToDispatch(label);
   ASSERT_EQ(st::put(lbl.get(), u"ButtonDownEvent", Variant(u"Label_Down")), com::S_OK);
   EXPECT_TRUE(static_cast<bool>(label->OnButtonDown));
-  EXPECT_EQ(clavo::utf16ToAnsi(scripting::VarToText(st::get(lbl.get(), u"buttondownevent"))), "Label_Down");
+  EXPECT_EQ(clavo::utf16ToAnsi(scripting::VarToText(st::get(lbl.get(), u"buttondownevent"))).bytes(), "Label_Down");
   ASSERT_EQ(st::put(lbl.get(), u"ButtonDownEvent", Variant(u"")), com::S_OK);
   EXPECT_FALSE(static_cast<bool>(label->OnButtonDown));
-  EXPECT_EQ(clavo::utf16ToAnsi(scripting::VarToText(st::get(lbl.get(), u"ButtonDownEvent"))), "");
+  EXPECT_EQ(clavo::utf16ToAnsi(scripting::VarToText(st::get(lbl.get(), u"ButtonDownEvent"))).bytes(), "");
 
   auto pc = ObjectToDispatch(pages);
   ASSERT_EQ(st::put(pc.get(), u"PageChangedEvent", Variant(u"Changed")), com::S_OK);
@@ -238,7 +238,7 @@ TEST_F(ScriptClasses, EventNamesAndParentReachTheWindowTheObjectBelongsTo) {
     ASSERT_EQ(st::put(object.get(), c.property, Variant(u"Proc")), com::S_OK) << c.event;
     EXPECT_EQ(c.owner->ScriptMembers().Bindings().GetScriptProc(c.object, c.event), "Proc") << c.event;
     EXPECT_EQ(c.stranger->ScriptMembers().Bindings().GetScriptProc(c.object, c.event), "") << c.event;
-    EXPECT_EQ(clavo::utf16ToAnsi(scripting::VarToText(st::get(object.get(), c.property))), "Proc") << c.event;
+    EXPECT_EQ(clavo::utf16ToAnsi(scripting::VarToText(st::get(object.get(), c.property))).bytes(), "Proc") << c.event;
   }
   EXPECT_EQ(objectOf(st::get(ObjectToDispatch(other.Keyboard()).get(), u"Parent")), &other);
   EXPECT_EQ(objectOf(st::get(keyboard.get(), u"Parent")), &window());

@@ -36,7 +36,9 @@ class ServerRegistration : public ::testing::Test {
   std::optional<std::string> value(const std::string& path, const std::string& name = "") {
     RegKey key;
     if (registry->openKey(RootKey::ClassesRoot, path, KEY_READ, key) != RegResult::Success) return std::nullopt;
-    return key.readString(name);
+    std::optional<AnsiString> text = key.readString(name);
+    if (!text) return std::nullopt;
+    return std::move(*text).bytes();
   }
   std::string classesFile() {
     std::error_code ec;
@@ -130,7 +132,7 @@ TEST_F(ServerRegistration, UnregisteringLeavesTheRegistryAndFoldersAsTheyWere) {
   ASSERT_EQ(registry->createKey(RootKey::ClassesRoot, "CLSID\\{00000000-1111-2222-3333-444444444444}",
                                 KEY_ALL_ACCESS, other),
             RegResult::Success);
-  ASSERT_EQ(other.setString("", "Other"), RegResult::Success);
+  ASSERT_EQ(other.setString("", AnsiView("Other")), RegResult::Success);
   for (bool withOtherService : {false, true}) {
     SCOPED_TRACE(withOtherService);
     if (withOtherService) {

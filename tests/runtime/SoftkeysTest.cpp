@@ -47,7 +47,7 @@ class Softkeys : public TapdeckFixture {
     kb.SetGlobalPageControl(pc);
     return files.SaveToTextString(kb);
   }
-  std::u16string wide(const std::string& s) { return ansiToUtf16(s); }
+  std::u16string wide(const std::string& s) { return ansiToUtf16(AnsiView(s)); }
   int32_t width() {
     int32_t w = 0;
     EXPECT_EQ(object->get_Width(&w), S_OK);
@@ -298,7 +298,7 @@ TEST_F(Softkeys, ALoadWhoseScriptLanguageHasNoEngineAnswersTheErrorAndShowsTheKe
     EXPECT_EQ(c.call(), E_UNEXPECTED);
     const auto e = takeError();
     EXPECT_EQ(e.source, u"Clavo.qnSoftkeys");
-    EXPECT_EQ(e.description.substr(0, expected.size()), wide(expected)) << utf16ToAnsi(e.description);
+    EXPECT_EQ(e.description.substr(0, expected.size()), wide(expected)) << utf16ToAnsi(e.description).bytes();
     // The keyboard itself is in place, and the client, not a box, is told.
     EXPECT_EQ(width(), 140);
     EXPECT_TRUE(desktop.boxes.empty());

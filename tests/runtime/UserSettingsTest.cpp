@@ -89,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"positionBinary", {{"Position", RegValue::binary("\x02\x09")}, {"MoveMode", RegValue::binary("\x01")}},
                  {"Position 2", "MoveMode 1"}},
         // Other types of Position are skipped; reading goes on.
-        LoadCase{"positionString", {{"Position", RegValue::string("3")}, {"Wait", RegValue::dword(5)}}, {"Wait 5"}},
+        LoadCase{"positionString", {{"Position", RegValue::string(AnsiView("3"))}, {"Wait", RegValue::dword(5)}}, {"Wait 5"}},
         // An integer of the wrong type ends the pass; earlier values stay.
-        LoadCase{"alphaString", {{"Alpha", RegValue::string("100")}, {"MenuOn", RegValue::dword(0)}}, {}},
+        LoadCase{"alphaString", {{"Alpha", RegValue::string(AnsiView("100"))}, {"MenuOn", RegValue::dword(0)}}, {}},
         LoadCase{"menuOnBinary",
                  {{"Alpha", RegValue::dword(9)}, {"AllowExecute", RegValue::dword(1)},
                   {"MenuOn", RegValue::binary(std::string_view("\x01\x00\x00\x00", 4))}, {"Wait", RegValue::dword(5)}},
@@ -144,7 +144,7 @@ TEST_F(UserSettingsTest, StoreSettingsZeroKeepsTheStoredValues) {
     bool written;
   };
   for (const Case& c : {Case{RegValue::dword(0), false}, Case{RegValue::dword(2), true},
-                        Case{RegValue::string("1"), false}}) {
+                        Case{RegValue::string(AnsiView("1")), false}}) {
     RegKey k = key();
     ASSERT_EQ(k.setValue("StoreSettings", c.store), RegResult::Success);
     ASSERT_EQ(k.setDword("Alpha", 17), RegResult::Success);

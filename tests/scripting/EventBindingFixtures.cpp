@@ -22,13 +22,13 @@ void EventBindingTest::SetUp() {
   script::ScriptLanguageRegistry::instance().registerLanguage(u"VBScript", script::CLSID_VBScript, [this] {
     auto engine = com::makeCom<FakeScriptEngine>();
     for (const auto& [name, body] : procs) {
-      engine->defineProcedure(ansiToUtf16(name), [this, name = name, body = body](FakeScriptEngine&,
-                                                                                  const std::vector<Variant>& args,
-                                                                                  Variant*) {
-        calls.push_back({name, args});
-        if (body) body(args);
-        return com::S_OK;
-      });
+      engine->defineProcedure(
+          ansiToUtf16(AnsiView(name)),
+          [this, name = name, body = body](FakeScriptEngine&, const std::vector<Variant>& args, Variant*) {
+            calls.push_back({name, args});
+            if (body) body(args);
+            return com::S_OK;
+          });
     }
     return com::ComPtr<script::ScriptEngine>(engine);
   });

@@ -37,7 +37,7 @@ struct OrdinalCase {
 };
 
 int64_t ordinalOf(const TScriptNode& n, std::u16string_view prop) {
-  const model::PropInfo* p = n.classInfo().findProp(utf16ToAnsi(prop));
+  const model::PropInfo* p = n.classInfo().findProp(utf16ToAnsi(prop).bytes());
   return p->getOrd(n);
 }
 

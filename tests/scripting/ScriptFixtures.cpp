@@ -113,7 +113,7 @@ void TNodeInvoke::RegisterMembers() {
     result = Variant(std::int32_t(-1));
   });
   AddMethod("label", [](ThsInvokeKind, const std::string& name, const Variant& args, Variant& result) {
-    result = Variant(ansiToUtf16("<" + GetStrArg(args, 0, name, "Syntax: Node.Label( Text )") + ">"));
+    result = Variant(ansiToUtf16(AnsiView("<" + GetStrArg(args, 0, name, "Syntax: Node.Label( Text )").bytes() + ">")));
   });
   AddMethod("fail", [](ThsInvokeKind, const std::string&, const Variant&, Variant&) {
     throw Exception("It failed");
@@ -186,7 +186,7 @@ std::string errorOf(IDispatch* object, std::u16string_view name, std::uint16_t f
   HRESULT hr = com::invokeMember(object, id, flags, std::move(args), &result, &info);
   if (hr == com::S_OK) return "";
   if (hr != com::DISP_E_EXCEPTION) return "HRESULT " + std::to_string(hr);
-  return utf16ToAnsi(info.bstrDescription);
+  return utf16ToAnsi(info.bstrDescription).bytes();
 }
 
 }  // namespace clavo::scripting::testing

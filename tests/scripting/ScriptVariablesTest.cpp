@@ -23,8 +23,8 @@ class ScriptVariablesTest : public ::testing::Test {
     }));
     vars.SetOnVarChange(THsVarChangeEvent(this, [this](model::TObject*, const std::string& name, bool& canChange,
                                                        const Variant& oldValue, Variant& newValue) {
-      events.push_back("change " + name + " " + utf16ToAnsi(VarToText(oldValue)) + "->" +
-                       utf16ToAnsi(VarToText(newValue)));
+      events.push_back("change " + name + " " + utf16ToAnsi(VarToText(oldValue)).bytes() + "->" +
+                       utf16ToAnsi(VarToText(newValue)).bytes());
       if (refuse) canChange = false;
       if (replaceWith) newValue = *replaceWith;
     }));

@@ -107,7 +107,7 @@ std::string registeredLibrary() {
   RegKey key;
   const std::string path = "CLSID\\" + control::CLSID_qnSoftkeysControl.toString() + "\\InprocServer32";
   if (Registry::instance().openKey(RootKey::ClassesRoot, path, KEY_READ, key) != RegResult::Success) return {};
-  return key.readString("").value_or(std::string());
+  return key.readString("").value_or(AnsiString()).bytes();
 }
 
 std::string valueText(const Variant& v) {

@@ -3,6 +3,7 @@
 #include "clavo/designer/DesignerFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/model/keyboard/Defaults.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Diagnostics.h"
 
 namespace clavo::designer {
@@ -53,7 +54,7 @@ void DesignerProgramFiles::SaveSettings(const KeypoolChoice& keypool) {
   SaveOrReport([this, &keypool] {
     if (options_->PersistentKeypool()) {
       options_->SetShowKeypool(keypool.shown);
-      options_->SetKeypoolFile(keypool.file);
+      options_->SetKeypoolFile(utf8ToAnsi(keypool.file).bytes());
     }
     SaveOptions(*options_, optPath_);
   });

@@ -24,7 +24,7 @@ void RecordingPreviewPort::Disconnect() { calls.push_back("Disconnect"); }
 
 void PreviewLink::Run(const std::string& keyboardText) {
   if (!port_) throw Exception("No runtime program is available");
-  const std::u16string text = ansiToUtf16(keyboardText);
+  const std::u16string text = ansiToUtf16(AnsiView(keyboardText));
   if (running_) {
     try {
       port_->PutKeyboardAsText(text);

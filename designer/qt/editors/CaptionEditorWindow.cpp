@@ -69,7 +69,7 @@ void CaptionEditorWindow::layOut() {
   view_->move(std::max(0, place.Left), std::max(0, place.Top));
   view_->syncSize();
   view_->update();
-  setWindowTitle(QString::fromStdString(ansiToUtf8(editor_->Caption())));
+  setWindowTitle(QString::fromStdString(ansiToUtf8(AnsiView(editor_->Caption()))));
 }
 
 void CaptionEditorWindow::resizeEvent(QResizeEvent* e) {

@@ -62,8 +62,8 @@ IndicatorEditorWindow::IndicatorEditorWindow() {
   // A line's text renames its copy.
   connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (TqnKBIndState* state = StateOf(item)) {
-      state->SetName(utf8ToAnsi(item->text().toStdString()));
-      const QString shown = QString::fromStdString(ansiToUtf8(state->Name()));
+      state->SetName(utf8ToAnsi(item->text().toStdString()).bytes());
+      const QString shown = QString::fromStdString(ansiToUtf8(AnsiView(state->Name())));
       if (item->text() != shown) item->setText(shown);
     }
   });
@@ -90,7 +90,7 @@ void IndicatorEditorWindow::RefreshList() {
   list_->clear();
   TqnKBIndStateList& states = editor_.States();
   for (int i = 0; i < states.Count(); ++i) {
-    auto* item = new QListWidgetItem(QString::fromStdString(ansiToUtf8(states.Items(i)->Name())), list_);
+    auto* item = new QListWidgetItem(QString::fromStdString(ansiToUtf8(AnsiView(states.Items(i)->Name()))), list_);
     item->setData(Qt::UserRole, QVariant::fromValue(quintptr(states.Items(i))));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
   }

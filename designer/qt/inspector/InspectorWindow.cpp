@@ -21,7 +21,7 @@ namespace clavo::designer {
 
 namespace {
 
-QString qs(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
+QString qs(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(AnsiView(ansi))); }
 
 // The object tree's pictures: a letter on a tile for each kind of object.
 QIcon objectIcon(int image) {

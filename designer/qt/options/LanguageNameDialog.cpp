@@ -30,12 +30,12 @@ LanguageNameDialog::LanguageNameDialog(QWidget* owner) : QDialog(owner) {
 
 void LanguageNameDialog::SetLanguageName(const std::string& name) {
   name_ = name;
-  edtName_->setText(QString::fromStdString(ansiToUtf8(name)));
+  edtName_->setText(QString::fromStdString(ansiToUtf8(AnsiView(name))));
 }
 
 bool LanguageNameDialog::Execute() {
   if (exec() != QDialog::Accepted) return false;
-  name_ = utf8ToAnsi(edtName_->text().toStdString());
+  name_ = utf8ToAnsi(edtName_->text().toStdString()).bytes();
   return true;
 }
 

@@ -30,8 +30,8 @@ constexpr const char* kEditorScriptKeywords[] = {
     "Tan", "Test", "Then", "Time", "TimeSerial", "TimeValue", "Trim", "True", "TypeName", "UBound", "UCase",
     "VarType", "Weekday", "WeekdayName", "Wend", "While", "With", "Xor", "Year"};
 
-QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(s)); }
-std::string ansi(const QString& s) { return utf8ToAnsi(s.toStdString()); }
+QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
+std::string ansi(const QString& s) { return utf8ToAnsi(s.toStdString()).bytes(); }
 
 void showLines(QPlainTextEdit& edit, const model::TStrings& lines) {
   edit.setPlainText(qs(JoinLines(lines.lines())).replace("\r\n", "\n"));

@@ -21,7 +21,7 @@
 namespace clavo::designer {
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(s)); }
+QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
 
 // The font options in the order of the dialog's buttons.
 struct FontOption {
@@ -142,7 +142,7 @@ OptionsDialog::OptionsDialog(DesignerUi& ui, QWidget* owner) : QDialog(owner), u
     if (index >= 0) copy_.SetCaptionZoom(index + 1);
   });
   connect(edtKeypoolFile, &QLineEdit::editingFinished, this,
-          [this] { copy_.SetKeypoolFile(utf8ToAnsi(edtKeypoolFile->text().toStdString())); });
+          [this] { copy_.SetKeypoolFile(utf8ToAnsi(edtKeypoolFile->text().toStdString()).bytes()); });
   connect(sbKeypoolFile, &QPushButton::clicked, this, &OptionsDialog::chooseKeypoolFile);
   connect(cbLanguage, &QComboBox::currentIndexChanged, this, [this](int index) {
     fmeLanguageSettings->WriteBack();
@@ -242,8 +242,8 @@ void OptionsDialog::renameLanguage() {
 void OptionsDialog::deleteLanguage() {
   TLanguageSettings* settings = selectedSettings();
   if (!settings) return;
-  if (ui_.MessageBox("Delete language settings for " + utf8ToAnsi(cbLanguage->currentText().toStdString()) + "?",
-                     BoxKind::Confirm, BoxButtons::YesNo) != BoxAnswer::Yes)
+  if (ui_.MessageBox("Delete language settings for " + cbLanguage->currentText().toStdString() + "?", BoxKind::Confirm,
+                     BoxButtons::YesNo) != BoxAnswer::Yes)
     return;
   // The frame lets go first: its fields must not reach freed settings.
   fmeLanguageSettings->SetSettings(nullptr);
@@ -261,10 +261,10 @@ void OptionsDialog::chooseKeypoolFile() {
   r.defaultExtension = "kbp";
   r.filter = kKeypoolFileFilter;
   r.filterIndex = 1;
-  r.fileName = utf8ToAnsi(edtKeypoolFile->text().toStdString());
+  r.fileName = edtKeypoolFile->text().toStdString();
   if (const std::optional<std::string> file = ui_.OpenFileName(r)) {
-    edtKeypoolFile->setText(qs(*file));
-    copy_.SetKeypoolFile(*file);
+    edtKeypoolFile->setText(QString::fromStdString(*file));
+    copy_.SetKeypoolFile(utf8ToAnsi(*file).bytes());
   }
 }
 

@@ -16,7 +16,7 @@
 namespace clavo::designer {
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(s)); }
+QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
 }  // namespace
 
 ScriptEditorWindow::ScriptEditorWindow(TDesignerOptions& options, std::vector<std::string>& debugLines,
@@ -104,7 +104,7 @@ std::vector<std::string> ScriptEditorWindow::Lines() const {
   const QString text = memScript_->toPlainText();
   std::vector<std::string> lines;
   if (text.isEmpty()) return lines;
-  for (const QString& line : text.split(QChar('\n'))) lines.push_back(utf8ToAnsi(line.toStdString()));
+  for (const QString& line : text.split(QChar('\n'))) lines.push_back(utf8ToAnsi(line.toStdString()).bytes());
   return lines;
 }
 

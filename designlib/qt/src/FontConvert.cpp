@@ -10,7 +10,7 @@ constexpr model::TFontStyles bit(model::TFontStyle s) { return model::TFontStyle
 }  // namespace
 
 QFont toQFont(const model::TFont& font) {
-  QFont q(QString::fromStdString(ansiToUtf8(font.Name())));
+  QFont q(QString::fromStdString(ansiToUtf8(AnsiView(font.Name()))));
   if (font.Size() > 0) q.setPointSize(font.Size());
   q.setBold(font.Style() & bit(model::fsBold));
   q.setItalic(font.Style() & bit(model::fsItalic));
@@ -20,7 +20,7 @@ QFont toQFont(const model::TFont& font) {
 }
 
 void copyQFont(const QFont& from, model::TFont& font) {
-  font.SetName(utf8ToAnsi(from.family().toStdString()));
+  font.SetName(utf8ToAnsi(from.family().toStdString()).bytes());
   if (from.pointSize() > 0) font.SetSize(from.pointSize());
   model::TFontStyles style = 0;
   if (from.bold()) style |= bit(model::fsBold);

@@ -25,8 +25,8 @@ namespace clavo::designlib::qt {
 
 namespace {
 
-QString toQ(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-std::string fromQ(const QString& text) { return utf8ToAnsi(text.toStdString()); }
+QString toQ(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(AnsiView(ansi))); }
+std::string fromQ(const QString& text) { return utf8ToAnsi(text.toStdString()).bytes(); }
 
 // The bottom panel of both editors: 33 pixels high, OK and Cancel at the
 // right, room for more buttons at the left.
@@ -47,7 +47,9 @@ QHBoxLayout* bottomPanel(QDialog* dialog, QVBoxLayout* main, int minWidth) {
 
 }  // namespace
 
-void QtDialogs::ShowMessage(const std::string& text) { QMessageBox::information(parent_, QString(), toQ(text)); }
+void QtDialogs::ShowMessage(const std::string& text) {
+  QMessageBox::information(parent_, QString(), QString::fromStdString(text));
+}
 
 bool QtDialogs::ExecuteFont(model::TFont& font) {
   bool ok = false;
@@ -142,7 +144,8 @@ PictureEditDialog::PictureEditDialog(QWidget* parent) : QDialog(parent, Qt::Tool
     QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "Pictures (*.bmp *.ico);;All files (*)",
                                                 nullptr, QFileDialog::DontUseNativeDialog);
     std::string error;
-    if (!path.isEmpty() && !loadFile(path, &error)) QMessageBox::warning(this, QString(), toQ(error));
+    if (!path.isEmpty() && !loadFile(path, &error))
+      QMessageBox::warning(this, QString(), QString::fromStdString(error));
   });
 }
 

@@ -16,10 +16,10 @@ int32_t intProperty(const QWidget* w, const char* name, int fallback) {
 }
 }  // namespace
 
-std::string QtDockForm::Name() const { return widget_ ? utf8ToAnsi(widget_->objectName().toStdString()) : ""; }
+std::string QtDockForm::Name() const { return widget_ ? utf8ToAnsi(widget_->objectName().toStdString()).bytes() : ""; }
 
 void QtDockForm::SetName(const std::string& name) {
-  if (widget_) widget_->setObjectName(QString::fromStdString(ansiToUtf8(name)));
+  if (widget_) widget_->setObjectName(QString::fromStdString(ansiToUtf8(AnsiView(name))));
 }
 
 std::string QtDockForm::ClassName() const {

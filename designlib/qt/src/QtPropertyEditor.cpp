@@ -25,8 +25,8 @@ namespace clavo::designlib::qt {
 
 namespace {
 
-QString toQ(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
-std::string fromQ(const QString& text) { return utf8ToAnsi(text.toStdString()); }
+QString toQ(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(AnsiView(ansi))); }
+std::string fromQ(const QString& text) { return utf8ToAnsi(text.toStdString()).bytes(); }
 
 constexpr int kBoxSize = 9;
 

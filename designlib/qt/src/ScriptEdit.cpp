@@ -14,7 +14,7 @@ namespace {
 // Name, size, colour and style of a font as character attributes.
 QTextCharFormat formatOf(const model::TFont& font) {
   QTextCharFormat format;
-  format.setFontFamilies({QString::fromStdString(ansiToUtf8(font.Name()))});
+  format.setFontFamilies({QString::fromStdString(ansiToUtf8(AnsiView(font.Name())))});
   if (font.Size() > 0) format.setFontPointSize(font.Size());
   format.setForeground(clavo::qt::toQColor(Color(font.Color())));
   format.setFontWeight(font.Style() & (1 << model::fsBold) ? QFont::Bold : QFont::Normal);
@@ -48,7 +48,7 @@ void ScriptHighlighter::highlightBlock(const QString& text) {
   TqnParser* parser = edit_.parser_;
   if (!parser || !edit_.highlight_) return;
   // One byte per UTF-16 unit, so positions stay those of the block.
-  std::string line = utf16ToAnsi(text.toStdU16String());
+  std::string line = utf16ToAnsi(text.toStdU16String()).bytes();
   int base = 0;
   const int open = edit_.parseAll_ ? previousBlockState() : -1;
   if (open >= 0 && size_t(open) < parser->CommentBlock().size()) {

@@ -86,7 +86,7 @@ std::string TqnEditor::GetValue() {
     case PropKind::WString:
       return GetStrValue();
     case PropKind::Float:
-      return utf16ToAnsi(com::formatDouble(propInfo_->getFloat(*o)));
+      return utf16ToAnsi(com::formatDouble(propInfo_->getFloat(*o))).bytes();
     case PropKind::Variant:
       return variantText(GetVarValue());
     default:
@@ -167,7 +167,7 @@ std::string TqnEditor::GetStrValueAt(int i) const {
   const PropInfo* p = o ? propFor(*o) : nullptr;
   if (!p) return {};
   if (p->getStr) return p->getStr(*o);
-  if (p->getWStr) return utf16ToAnsi(p->getWStr(*o));
+  if (p->getWStr) return utf16ToAnsi(p->getWStr(*o)).bytes();
   return {};
 }
 
@@ -218,7 +218,7 @@ void TqnEditor::SetStrValue(const std::string& text) {
     });
   else if (propInfo_->setWStr)
     forEachInstance([&](TObject& o) {
-      if (const PropInfo* p = propFor(o); p && p->setWStr) p->setWStr(o, ansiToUtf16(text));
+      if (const PropInfo* p = propFor(o); p && p->setWStr) p->setWStr(o, ansiToUtf16(AnsiView(text)));
     });
 }
 
@@ -248,7 +248,7 @@ std::string variantText(const com::Variant& v) {
   if (v.isEmpty() || v.isNull()) return {};
   std::u16string text;
   if (com::failed(com::toText(v, text))) return {};
-  return utf16ToAnsi(text);
+  return utf16ToAnsi(text).bytes();
 }
 
 void RefuseValue() { throw EConvertError("Invalid property value"); }

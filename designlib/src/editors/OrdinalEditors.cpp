@@ -14,7 +14,7 @@ using namespace model;
 namespace {
 
 [[noreturn]] void notAnInteger(const std::string& text) {
-  throw EConvertError(formatMessage("'%s' is not a valid integer value", {text}));
+  throw EConvertError(formatMessage("'%s' is not a valid integer value", {ansiToUtf8(AnsiView(text))}));
 }
 
 int64_t integerOrFail(const std::string& text) {
@@ -145,7 +145,8 @@ void TqnSetEditor::SetValue(const std::string& text) {
     std::string_view name = trim(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     int v = p->type->setElement ? p->type->setElement->enumValue(name) : -1;
-    if (v < 0 || v > 31) throw EConvertError(formatMessage("Invalid property element: %s", {name}));
+    if (v < 0 || v > 31)
+      throw EConvertError(formatMessage("Invalid property element: %s", {ansiToUtf8(AnsiView(name))}));
     mask |= int64_t(1) << v;
   }
   SetOrdValue(mask);

@@ -36,7 +36,7 @@ void TqnFontNameEditor::GetValues(const TqnGetValueProc& proc) {
 
 // ---- floats ----
 
-std::string TqnFloatEditor::GetValue() { return utf16ToAnsi(com::formatDouble(GetFloatValue())); }
+std::string TqnFloatEditor::GetValue() { return utf16ToAnsi(com::formatDouble(GetFloatValue())).bytes(); }
 
 void TqnFloatEditor::SetValue(const std::string& text) {
   std::string_view s(text);
@@ -46,7 +46,7 @@ void TqnFloatEditor::SetValue(const std::string& text) {
   double value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    throw EConvertError(formatMessage("'%s' is not a valid floating point value", {text}));
+    throw EConvertError(formatMessage("'%s' is not a valid floating point value", {ansiToUtf8(AnsiView(text))}));
   SetFloatValue(value);
   Modified();
 }
@@ -82,7 +82,7 @@ void TqnVariantEditor::GetProperties(const TqnGetEditorProc& proc) {
 }
 
 void TqnVariantEditor::SetValue(const std::string& text) {
-  com::Variant typed(ansiToUtf16(text));
+  com::Variant typed(ansiToUtf16(AnsiView(text)));
   com::Variant current = GetVarValue();
   com::Variant converted;
   if (!current.isEmpty() && !current.isNull() && !current.isString() &&

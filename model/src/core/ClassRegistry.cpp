@@ -42,7 +42,7 @@ const ClassInfo* GetClass(std::string_view name) {
 
 const ClassInfo& FindClass(std::string_view name) {
   if (const ClassInfo* c = GetClass(name)) return *c;
-  throw EClassNotFound(formatMessage("Class %s not found", {name}));
+  throw EClassNotFound(formatMessage("Class %s not found", {ansiToUtf8(AnsiView(name))}));
 }
 
 std::vector<const ClassInfo*> RegisteredClasses() {

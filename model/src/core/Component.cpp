@@ -107,7 +107,8 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 void TComponent::InsertComponent(TComponent* component) {
   ValidateInsert(component);
   if (!component->name_.empty() && FindComponent(component->name_))
-    throw EComponentError(formatMessage("A component named %s already exists", {component->name_}));
+    throw EComponentError(
+        formatMessage("A component named %s already exists", {ansiToUtf8(AnsiView(component->name_))}));
   if (component->owner_) component->owner_->RemoveComponent(component);
   component->slot_ = components_.size();
   components_.push_back(component);
@@ -122,7 +123,7 @@ void TComponent::AdoptComponents(TComponent& other) {
   if (&other == this) return;
   for (TComponent* c : other.components())
     if (!c->name_.empty() && FindComponent(c->name_))
-      throw EComponentError(formatMessage("A component named %s already exists", {c->name_}));
+      throw EComponentError(formatMessage("A component named %s already exists", {ansiToUtf8(AnsiView(c->name_))}));
   closeGaps();
   std::vector<TComponent*> moved = std::move(other.components_);
   other.components_.clear();
@@ -206,10 +207,11 @@ void TComponent::SetDesigning(bool on, bool children) {
 }
 
 std::optional<std::string> TComponent::renameFault(const std::string& newName) const {
-  if (!isValidComponentName(newName)) return formatMessage("'%s' is not a valid component name", {newName});
+  if (!isValidComponentName(newName))
+    return formatMessage("'%s' is not a valid component name", {ansiToUtf8(AnsiView(newName))});
   // The owner holds each name once, without regard to case.
   if (owner_ && !sameText(name_, newName) && owner_->FindComponent(newName))
-    return formatMessage("A component named %s already exists", {newName});
+    return formatMessage("A component named %s already exists", {ansiToUtf8(AnsiView(newName))});
   return std::nullopt;
 }
 

@@ -72,13 +72,13 @@ void TStrings::DefineProperties(TFiler& filer) {
         BeginUpdate();
         const ScopeExit endUpdate([this] { EndUpdate(); });
         lines_.clear();
-        while (!r.EndOfList()) lines_.push_back(r.ReadString());
+        while (!r.EndOfList()) lines_.push_back(r.ReadString().bytes());
         r.ReadListEnd();
         changed();
       },
       [this](TWriter& w) {
         w.WriteListBegin();
-        for (const std::string& l : lines_) w.WriteString(l);
+        for (const std::string& l : lines_) w.WriteString(AnsiView(l));
         w.WriteListEnd();
       },
       !lines_.empty());

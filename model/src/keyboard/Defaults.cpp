@@ -45,7 +45,8 @@ TComponent* TqnKBDefaults::prototype(std::string_view className, const char* nam
   for (TComponent* c : components())
     if (c->classInfo().inheritsFrom(className)) return c;
   const ClassInfo& cls = FindClass(className);
-  if (!cls.isComponent || !cls.create) throw EClassNotFound(formatMessage("Class %s not found", {className}));
+  if (!cls.isComponent || !cls.create)
+    throw EClassNotFound(formatMessage("Class %s not found", {ansiToUtf8(AnsiView(className))}));
   return prototype(cls, name);
 }
 

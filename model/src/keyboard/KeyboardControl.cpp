@@ -5,6 +5,7 @@
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/Scaling.h"
 #include "clavo/model/keyboard/UniqueNames.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 
 namespace clavo::model {
@@ -104,7 +105,9 @@ Point ClientToParent(const TControl* control, Point point, const TWinControl* an
   if (!control) return {0, 0};
   if (!ancestor) {
     ancestor = control->Parent();
-    if (!ancestor) throw EInvalidOperation(formatMessage("Control '%s' has no parent window", {control->Name()}));
+    if (!ancestor)
+      throw EInvalidOperation(
+          formatMessage("Control '%s' has no parent window", {ansiToUtf8(AnsiView(control->Name()))}));
   }
   int64_t x = int64_t(point.X) + control->Left();
   int64_t y = int64_t(point.Y) + control->Top();
@@ -113,7 +116,9 @@ Point ClientToParent(const TControl* control, Point point, const TWinControl* an
     x += p->Left();
     y += p->Top();
   }
-  if (!p) throw EInvalidOperation(formatMessage("Parent given is not a parent of '%s'", {control->Name()}));
+  if (!p)
+    throw EInvalidOperation(
+        formatMessage("Parent given is not a parent of '%s'", {ansiToUtf8(AnsiView(control->Name()))}));
   return {clampToInt(x), clampToInt(y)};
 }
 

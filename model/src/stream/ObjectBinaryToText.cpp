@@ -248,7 +248,7 @@ class BinaryToTextConverter {
         break;
       case ValueType::String:
       case ValueType::LString: {
-        std::string s = r_.ReadString();
+        std::string s = r_.ReadString().bytes();
         putQuoted(reinterpret_cast<const unsigned char*>(s.data()), s.size(), level);
         break;
       }
@@ -295,8 +295,9 @@ class BinaryToTextConverter {
         convertCollection(level);
         break;
       default:
-        throw EReadError(formatMessage("Error reading %s%s%s: %s",
-                                       {objectName_, ".", propName_, std::to_string(unsigned(type))}));
+        throw EReadError(formatMessage(
+            "Error reading %s%s%s: %s",
+            {ansiToUtf8(AnsiView(objectName_)), ".", ansiToUtf8(AnsiView(propName_)), std::to_string(unsigned(type))}));
     }
   }
 

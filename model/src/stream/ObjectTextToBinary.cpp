@@ -133,20 +133,20 @@ class TextToBinaryConverter {
         continue;
       }
       if (!wide) {
-        text16_ = ansiToUtf16(text8_);
+        text16_ = ansiToUtf16(AnsiView(text8_));
         wide = true;
       }
       if (parser_.TokenIsWide())
         text16_ += parser_.TokenString16();
       else
-        text16_ += ansiToUtf16(parser_.TokenString8());
+        text16_ += ansiToUtf16(AnsiView(parser_.TokenString8()));
     }
     if (wide)
       writer_.WriteWideString(text16_);
     else if (!text8_.empty() && isAscii(text8_))
-      writer_.WriteString(text8_);  // what the wide-string rule gives for ASCII
+      writer_.WriteString(AnsiView(text8_));  // what the wide-string rule gives for ASCII
     else
-      writer_.WriteWideString(ansiToUtf16(text8_));
+      writer_.WriteWideString(ansiToUtf16(AnsiView(text8_)));
   }
 
   void convertFloat() {
@@ -192,7 +192,7 @@ class TextToBinaryConverter {
     }
     double scaled = parser_.TokenFloat();
     if (!(std::fabs(scaled) < 9.2e18))
-      throw EConvertError(formatMessage("'%s' is not a valid floating point value", {text}));
+      throw EConvertError(formatMessage("'%s' is not a valid floating point value", {ansiToUtf8(AnsiView(text))}));
     return std::llround(scaled);
   }
 

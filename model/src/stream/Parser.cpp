@@ -26,11 +26,11 @@ int hexValue(char c) {
 }
 
 [[noreturn]] void invalidInteger(std::string_view text) {
-  throw EConvertError(formatMessage("'%s' is not a valid integer value", {text}));
+  throw EConvertError(formatMessage("'%s' is not a valid integer value", {ansiToUtf8(AnsiView(text))}));
 }
 
 [[noreturn]] void invalidFloat(std::string_view text) {
-  throw EConvertError(formatMessage("'%s' is not a valid floating point value", {text}));
+  throw EConvertError(formatMessage("'%s' is not a valid floating point value", {ansiToUtf8(AnsiView(text))}));
 }
 
 // Decimal number text with optional exponent. Values beyond the double

@@ -97,7 +97,8 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
   std::unique_ptr<TComponent> created;
   if (!root) {
     const ClassInfo& cls = FindClass(className);
-    if (!cls.isComponent || !cls.create) throw EClassNotFound(formatMessage("Class %s not found", {className}));
+    if (!cls.isComponent || !cls.create)
+      throw EClassNotFound(formatMessage("Class %s not found", {ansiToUtf8(AnsiView(className))}));
     created.reset(static_cast<TComponent*>(cls.create(nullptr)));
     root = created.get();
     if (destination) root->SetDesigning(destination->Designing());
@@ -230,13 +231,13 @@ TComponent* TReader::ReadComponent(TComponent* component) {
     if (!component) {
       if (flags.has(FilerFlag::Inherited)) {
         component = lookupRoot_ ? lookupRoot_->FindComponent(name) : nullptr;
-        if (!component) throw EReadError(formatMessage("Ancestor for '%s' not found", {name}));
+        if (!component) throw EReadError(formatMessage("Ancestor for '%s' not found", {ansiToUtf8(AnsiView(name))}));
       } else if (TComponent* existing = OnFindExisting ? OnFindExisting(owner_, className, name) : nullptr) {
         component = existing;
       } else {
         const ClassInfo* cls = GetClass(className);
         if (!cls || !cls->isComponent || !cls->create)
-          throw EClassNotFound(formatMessage("Class %s not found", {className}));
+          throw EClassNotFound(formatMessage("Class %s not found", {ansiToUtf8(AnsiView(className))}));
         created.reset(static_cast<TComponent*>(cls->create(owner_)));
         component = created.get();
         resetToDeclaredDefaults(*component);
@@ -299,7 +300,7 @@ void TReader::ReadProperty(TObject& instance) {
       const PropInfo* p = obj->classInfo().findProp(part);
       if (!p) {
         SkipValue();
-        throw EReadError(formatMessage("Property %s does not exist", {part}));
+        throw EReadError(formatMessage("Property %s does not exist", {ansiToUtf8(AnsiView(part))}));
       }
       TObject* next = (p->kind() == PropKind::Class && p->getObj) ? ownedPersistent(p->getObj(*obj)) : nullptr;
       if (!next) {
@@ -320,12 +321,13 @@ void TReader::ReadProperty(TObject& instance) {
       if (pending_) {
         pending_ = false;
         SkipValue();
-        throw EReadError(formatMessage("Property %s does not exist", {last()}));
+        throw EReadError(formatMessage("Property %s does not exist", {ansiToUtf8(AnsiView(last()))}));
       }
     }
   } catch (Exception& e) {
     pending_ = false;
-    e.setMessage(formatMessage("Error reading %s%s%s: %s", {objectName(instance), ".", name, e.message()}));
+    e.setMessage(formatMessage("Error reading %s%s%s: %s", {ansiToUtf8(AnsiView(objectName(instance))), ".",
+                                                            ansiToUtf8(AnsiView(name)), e.message()}));
     throw;
   }
 }
@@ -374,7 +376,7 @@ void TReader::readPropValue(TObject& obj, const PropInfo& prop) {
       return;
     }
     case PropKind::Char: {
-      std::string s = ReadString();
+      std::string s = ReadString().bytes();
       if (s.size() > 1) invalidValue();
       prop.setOrd(obj, s.empty() ? 0 : uint8_t(s[0]));
       return;
@@ -393,7 +395,7 @@ void TReader::readPropValue(TObject& obj, const PropInfo& prop) {
       prop.setFloat(obj, ReadFloat());
       return;
     case PropKind::String:
-      prop.setStr(obj, ReadString());
+      prop.setStr(obj, ReadString().bytes());
       return;
     case PropKind::WString:
       prop.setWStr(obj, ReadWideString());

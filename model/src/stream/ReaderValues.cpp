@@ -270,12 +270,12 @@ std::string TReader::readStringOf(ValueType t) {
       return s;
     }
     case ValueType::WString:
-      return utf16ToAnsi(readWideStringOf(t));
+      return utf16ToAnsi(readWideStringOf(t)).bytes();
     case ValueType::Utf8String: {
       uint32_t n = ReadCount(1);
       std::string s(n, '\0');
       Read(s.data(), n);
-      return utf8ToAnsi(s);
+      return utf8ToAnsi(s).bytes();
     }
     default:
       invalidValue();
@@ -301,13 +301,13 @@ std::u16string TReader::readWideStringOf(ValueType t) {
     }
     case ValueType::String:
     case ValueType::LString:
-      return ansiToUtf16(readStringOf(t));
+      return ansiToUtf16(AnsiView(readStringOf(t)));
     default:
       invalidValue();
   }
 }
 
-std::string TReader::ReadString() { return readStringOf(readStringCode(*this)); }
+AnsiString TReader::ReadString() { return AnsiString(readStringOf(readStringCode(*this))); }
 
 std::u16string TReader::ReadWideString() { return readWideStringOf(readStringCode(*this)); }
 

@@ -67,7 +67,7 @@ void TWriter::writeProperty(const TObject& obj, const PropInfo& prop) {
         else
           WriteInteger(value);
       } else if (type.kind == PropKind::Char) {
-        WriteString(std::string(1, char(value)));
+        WriteString(AnsiView(std::string(1, char(value))));
       } else if (type.kind == PropKind::Enumeration) {
         WriteIdent(type.enumName(value));
       } else {
@@ -98,7 +98,7 @@ void TWriter::writeProperty(const TObject& obj, const PropInfo& prop) {
       std::string value = prop.getStr(obj);
       if (value.empty()) return;
       WritePropName(prop.name);
-      WriteWideString(ansiToUtf16(value));
+      WriteWideString(ansiToUtf16(AnsiView(value)));
       return;
     }
     case PropKind::WString: {

@@ -76,7 +76,7 @@ void TWriter::WriteBoolean(bool value) { WriteValue(value ? ValueType::True : Va
 
 void TWriter::WriteNameInList(const std::string& name) {
   if (sameText(name, "Null"))
-    WriteString(name);
+    WriteString(AnsiView(name));
   else
     WriteIdent(name);
 }
@@ -96,7 +96,7 @@ void TWriter::WriteIdent(const std::string& ident) {
   }
 }
 
-void TWriter::WriteStr(const std::string& text) {
+void TWriter::WriteStr(std::string_view text) {
   size_t n = std::min<size_t>(text.size(), 255);
   WriteByte(uint8_t(n));
   Write(text.data(), n);
@@ -108,8 +108,9 @@ static bool isAscii(std::string_view s) {
   return true;
 }
 
-void TWriter::WriteString(const std::string& text) {
+void TWriter::WriteString(AnsiView ansi) {
   // Plain ASCII stays 8-bit; anything else travels as UTF-8.
+  const std::string_view text = ansi.bytes();
   if (isAscii(text)) {
     if (text.size() < 256) {
       WriteValue(ValueType::String);
@@ -120,7 +121,7 @@ void TWriter::WriteString(const std::string& text) {
       Write(text.data(), text.size());
     }
   } else {
-    WriteUTF8Str(ansiToUtf8(text));
+    WriteUTF8Str(ansiToUtf8(ansi));
   }
 }
 
@@ -138,7 +139,7 @@ void TWriter::WriteWideString(const std::u16string& w) {
     a.reserve(w.size());
     for (char16_t c : w) a += char(unitToAnsi(c, &exact));
     if (exact && a == u) {
-      WriteString(a);
+      WriteString(AnsiView(a));
     } else {
       WriteUTF8Str(u);
     }

@@ -69,7 +69,7 @@ class PreviewOverTheBus : public automation::testing::BusTest {
     settleEvents();
   }
   std::u16string designed() {
-    return ansiToUtf16(main_->Windows().GetActiveKeyboard()->Document().GetKeyboard()->SaveToTextString());
+    return ansiToUtf16(AnsiView(main_->Windows().GetActiveKeyboard()->Document().GetKeyboard()->SaveToTextString()));
   }
   // The runtime behind the open preview shows this keyboard with its menu
   // off; its process, remembered for the clean-up.

@@ -83,7 +83,7 @@ void TqnEventEditor::GetValues(const TqnGetValueProc& proc) {
 
 void TqnEventEditor::SetValue(const std::string& text) {
   if (!text.empty() && !IsProcedureName(text))
-    throw EPropertyError(formatMessage("'%s' is not a valid procedure name", {text}));
+    throw EPropertyError(formatMessage("'%s' is not a valid procedure name", {ansiToUtf8(AnsiView(text))}));
   TqnKBKeyboard* keyboard = KeyboardOf(instance(0));
   KeyboardDocument* window = KeyboardWindowOf(keyboard);
   if (!window || !propInfo()) return;

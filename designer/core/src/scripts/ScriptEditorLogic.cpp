@@ -20,7 +20,7 @@ constexpr const char* kEditorLanguage = "VBScript";
 // The parameter names as a script array indexed from 0.
 Variant nameArray(const std::vector<std::string>& names) {
   com::SafeArray array({com::ArrayBound{std::uint32_t(names.size()), 0}});
-  for (size_t i = 0; i < names.size(); ++i) array.elements()[i] = Variant(ansiToUtf16(names[i]));
+  for (size_t i = 0; i < names.size(); ++i) array.elements()[i] = Variant(ansiToUtf16(AnsiView(names[i])));
   return Variant(std::move(array));
 }
 
@@ -99,7 +99,7 @@ TLanguageSettings* ScriptEditorLogic::Settings() const {
 
 void ScriptEditorLogic::SetLanguageSettings(TLanguageSettings* settings) {
   settings_ = settings;
-  script_->SetCode(settings ? ansiToUtf16(JoinLines(settings->EditorScript()->lines())) : std::u16string());
+  script_->SetCode(settings ? ansiToUtf16(AnsiView(JoinLines(settings->EditorScript()->lines()))) : std::u16string());
 }
 
 void ScriptEditorLogic::CommitText() {
@@ -158,7 +158,8 @@ void ScriptEditorLogic::GotoProcedure(const std::string& name, const std::vector
     Variant result;
     if (scriptRuns())
       script_->CallFunction(u"FindProcedure",
-                            argumentArray({Variant(ansiToUtf16(text)), Variant(ansiToUtf16(name)), nameArray(params)}),
+                            argumentArray({Variant(ansiToUtf16(AnsiView(text))), Variant(ansiToUtf16(AnsiView(name))),
+                                           nameArray(params)}),
                             result);
     if (std::optional<double> at = numberOf(result); at && *at >= 0) {
       std::int32_t index = 0;
@@ -166,7 +167,7 @@ void ScriptEditorLogic::GotoProcedure(const std::string& name, const std::vector
     }
   } catch (const Exception& e) {
     // Any failure of the editor script means "not found".
-    debugLines_.push_back(e.message());
+    debugLines_.push_back(utf8ToAnsi(e.message()).bytes());
   }
   int column = 0;
   if (line < 0) {
@@ -195,10 +196,11 @@ void ScriptEditorLogic::GetProcList(const std::vector<std::string>& params,
   try {
     Variant result;
     script_->CallFunction(u"GetProcList",
-                          argumentArray({Variant(ansiToUtf16(JoinLines(view_.Lines()))), nameArray(params)}), result);
+                          argumentArray({Variant(ansiToUtf16(AnsiView(JoinLines(view_.Lines())))), nameArray(params)}),
+                          result);
   } catch (const Exception& e) {
     // The listing ends; names reported before stay reported.
-    debugLines_.push_back(e.message());
+    debugLines_.push_back(utf8ToAnsi(e.message()).bytes());
   }
   editor_->OnProcedureName = nullptr;
 }
@@ -206,8 +208,9 @@ void ScriptEditorLogic::GetProcList(const std::vector<std::string>& params,
 void ScriptEditorLogic::onScriptError() {
   const scripting::THsScriptError* e = script_->LastError();
   if (!e) return;
-  debugLines_.push_back(formatMessage("Script error %d: %s", {std::to_string(e->Code), utf16ToAnsi(e->Description)}) + "\r\n" +
-                        formatMessage(" at line %d, column %d", {std::to_string(e->Line), std::to_string(e->Column)}));
+  debugLines_.push_back(
+      formatMessage("Script error %d: %s", {std::to_string(e->Code), utf16ToAnsi(e->Description).bytes()}) + "\r\n" +
+      formatMessage(" at line %d, column %d", {std::to_string(e->Line), std::to_string(e->Column)}));
   view_.SetErrorNotice(kErrorNotice);
 }
 

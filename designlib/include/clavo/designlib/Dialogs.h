@@ -17,7 +17,7 @@ namespace clavo::designlib {
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // A modal message box with the text (ANSI code page).
+  // A modal message box with the text (UTF-8, as messages are).
   virtual void ShowMessage(const std::string& text) = 0;
   // The font dialog starting with font; true, with font changed, when the
   // user confirms.

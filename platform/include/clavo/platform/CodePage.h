@@ -2,13 +2,49 @@
 // The ANSI code page of the system: Windows-1252. Keyboard files, component
 // streams, registry values and script text keep 8-bit text in it; UTF-16 and
 // UTF-8 appear only where a value type says so.
+#include <compare>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace clavo {
 
-// 8-bit text in the ANSI code page, kept as bytes.
-using AnsiString = std::string;
+// 8-bit text in the ANSI code page, kept as bytes. A type of its own so that
+// code-page text cannot pass for UTF-8 (or UTF-8 for it) without one of the
+// conversions below: the bytes go in and come out only by name.
+class AnsiString {
+ public:
+  AnsiString() = default;
+  explicit AnsiString(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit AnsiString(std::string_view bytes) : bytes_(bytes) {}
+  explicit AnsiString(const char* bytes) : bytes_(bytes) {}
+
+  const std::string& bytes() const& { return bytes_; }
+  std::string bytes() && { return std::move(bytes_); }
+  bool empty() const { return bytes_.empty(); }
+  std::size_t size() const { return bytes_.size(); }
+
+  friend bool operator==(const AnsiString&, const AnsiString&) = default;
+  friend auto operator<=>(const AnsiString&, const AnsiString&) = default;
+
+ private:
+  std::string bytes_;
+};
+
+// Code-page bytes held elsewhere, looked at without a copy. An AnsiString
+// gives one implicitly; other bytes become one only by name.
+class AnsiView {
+ public:
+  AnsiView() = default;
+  AnsiView(const AnsiString& text) : bytes_(text.bytes()) {}  // NOLINT(google-explicit-constructor)
+  explicit AnsiView(std::string_view bytes) : bytes_(bytes) {}
+
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  std::string_view bytes_;
+};
 
 // One byte to its UTF-16 unit. The five bytes Windows-1252 leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the same code point.
@@ -17,7 +53,7 @@ char16_t ansiToUnit(unsigned char byte);
 // One UTF-16 unit to its byte; units without a byte give '?' and clear *exact.
 unsigned char unitToAnsi(char16_t unit, bool* exact = nullptr);
 
-std::u16string ansiToUtf16(std::string_view ansi);
+std::u16string ansiToUtf16(AnsiView ansi);
 // Units the code page cannot hold become '?'.
 AnsiString utf16ToAnsi(std::u16string_view text);
 
@@ -36,7 +72,7 @@ constexpr char32_t combineSurrogates(char32_t high, char32_t low) {
 }
 
 AnsiString utf8ToAnsi(std::string_view utf8);
-std::string ansiToUtf8(std::string_view ansi);
+std::string ansiToUtf8(AnsiView ansi);
 
 // Case-insensitive comparison of ASCII letters (names of properties,
 // components, classes and identifiers); asciiUpper is the folding it uses.

@@ -1,6 +1,6 @@
 #pragma once
-// Failures are exceptions carrying the system's message text (8-bit text in
-// the ANSI code page, as the system shows it).
+// Failures are exceptions carrying the system's message text in UTF-8, so a
+// file name shows as it is; code-page text is converted as it goes in.
 #include <exception>
 #include <string>
 #include <string_view>

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "clavo/platform/CodePage.h"
+
 namespace clavo {
 
 // Value types with their platform numbers.
@@ -33,7 +35,7 @@ struct RegValue {
   uint32_t type = REG_NONE;
   std::string data;
 
-  static RegValue string(std::string_view ansi) { return {REG_SZ, std::string(ansi)}; }
+  static RegValue string(AnsiView ansi) { return {REG_SZ, std::string(ansi.bytes())}; }
   static RegValue dword(uint32_t v);
   static RegValue binary(std::string_view bytes) { return {REG_BINARY, std::string(bytes)}; }
 

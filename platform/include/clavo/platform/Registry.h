@@ -88,7 +88,7 @@ class RegKey {
   RegResult queryValue(std::string_view name, RegValue& out) const;
   RegResult setValue(std::string_view name, const RegValue& value) const;
   RegResult setDword(std::string_view name, uint32_t v) const { return setValue(name, RegValue::dword(v)); }
-  RegResult setString(std::string_view name, std::string_view ansi) const {
+  RegResult setString(std::string_view name, AnsiView ansi) const {
     return setValue(name, RegValue::string(ansi));
   }
   RegResult setBinary(std::string_view name, std::string_view bytes) const {
@@ -104,7 +104,7 @@ class RegKey {
 
   // Conveniences: the value when it exists with that type.
   std::optional<uint32_t> readDword(std::string_view name) const;
-  std::optional<std::string> readString(std::string_view name) const;
+  std::optional<AnsiString> readString(std::string_view name) const;
 
  private:
   // Runs `read` on this key's node under the lock, after taking in what

@@ -17,7 +17,7 @@ struct SettingsFailure {};
 // The number of a REG_DWORD value.
 std::optional<int32_t> ReadIntegerSetting(const RegKey& key, std::string_view name);
 // The text of a REG_SZ or REG_EXPAND_SZ value.
-std::optional<std::string> ReadStringSetting(const RegKey& key, std::string_view name);
+std::optional<AnsiString> ReadStringSetting(const RegKey& key, std::string_view name);
 
 // Reads for a pass that ends without an exception: false for a failure
 // (`value` is then empty), true with the value or with nothing stored.

@@ -12,6 +12,7 @@
 
 #include "clavo/com/Dispatch.h"
 #include "clavo/model/core/Component.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/scripting/InvalidArgCount.h"
 #include "clavo/scripting/ObjectRef.h"
 
@@ -61,8 +62,8 @@ class ThsInvoke : public model::TPersistent, public IhsObjectRef {
   static void CheckArgCount(const com::Variant& args, int minIndex, std::string_view name,
                             std::string_view syntax);
   // Element `index` as 8-bit text / as a 32-bit integer.
-  static std::string GetStrArg(const com::Variant& args, int index, std::string_view name,
-                               std::string_view syntax);
+  static AnsiString GetStrArg(const com::Variant& args, int index, std::string_view name,
+                              std::string_view syntax);
   static std::int32_t GetIntArg(const com::Variant& args, int index, std::string_view name,
                                 std::string_view syntax);
 

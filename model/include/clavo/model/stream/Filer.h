@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clavo/model/stream/ValueType.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Stream.h"
 #include "clavo/platform/WeakRef.h"
 
@@ -126,7 +128,7 @@ class TReader : public TFiler {
   // Codes 7, 8, 9, 13 and 0, and text values (the text form writes an
   // identifier it cannot hold as one as text).
   std::string ReadIdent();
-  std::string ReadString();         // 8-bit text (any string code)
+  AnsiString ReadString();          // 8-bit text (any string code)
   std::u16string ReadWideString();  // UTF-16 (any string code)
   double ReadFloat();
   float ReadSingle();
@@ -261,7 +263,7 @@ class TWriter : public TFiler {
   // spelled Null, which WriteIdent turns into the end-of-list marker, as
   // text (ReadIdent takes it back).
   void WriteNameInList(const std::string& name);
-  void WriteString(const std::string& text);         // 8-bit string rule
+  void WriteString(AnsiView text);                   // 8-bit string rule
   void WriteWideString(const std::u16string& text);  // wide-string rule
   void WriteUTF8Str(const std::string& utf8);
   void WriteFloat(double value);
@@ -271,7 +273,7 @@ class TWriter : public TFiler {
   void WriteCurrency(int64_t scaled);
   void WriteDate(double value);
   void WriteBinary(const void* data, size_t n);
-  void WriteStr(const std::string& text);  // short string, cut to 255 bytes
+  void WriteStr(std::string_view text);  // short string, cut to 255 bytes
   void WritePropName(const std::string& name);
   void WriteSignature();
 
