@@ -18,14 +18,12 @@
 #include "clavo/designer/HelpContexts.h"
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 
 namespace clavo::designer {
 
 using namespace clavo::model;
 
-namespace {
-QString qs(std::string_view s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
-}  // namespace
 
 FrameActions::FrameActions(QMainWindow& frame, DesignWindows& windows, const DesignDocuments& documents, DesignerUi& ui,
                            Targets targets)
@@ -45,11 +43,11 @@ FrameActions::~FrameActions() { qApp->removeEventFilter(this); }
 
 void FrameActions::createActions() {
   for (const ActionInfo& info : DesignerActions()) {
-    auto* a = new QAction(qs(info.caption), &frame_);
+    auto* a = new QAction(clavo::qt::fromAnsi(info.caption), &frame_);
     a->setObjectName(QString::fromLatin1(info.name.data(), int(info.name.size())));
     if (!info.shortcut.empty()) a->setShortcut(QKeySequence(QString::fromLatin1(info.shortcut.data())));
-    a->setToolTip(qs(ShortHint(info.hint)));
-    a->setStatusTip(qs(LongHint(info.hint)));
+    a->setToolTip(clavo::qt::fromAnsi(ShortHint(info.hint)));
+    a->setStatusTip(clavo::qt::fromAnsi(LongHint(info.hint)));
     a->setCheckable(info.checkable);
     a->setIcon(ActionIcon(info.name));
     // Every action with an update step starts disabled until it has run.
@@ -68,14 +66,14 @@ void FrameActions::createActions() {
 
 void FrameActions::createMenus() {
   for (const MenuDef& def : DesignerMenus()) {
-    QMenu* menu = frame_.menuBar()->addMenu(qs(def.caption));
+    QMenu* menu = frame_.menuBar()->addMenu(clavo::qt::fromAnsi(def.caption));
     menu->setProperty("helpContext", HelpContextOf(def.caption));
     QMenu* current = menu;
     for (std::string_view item : def.items) {
       if (item == "-") {
         current->addSeparator();
       } else if (item.front() == '>') {
-        current = menu->addMenu(qs(item.substr(1)));
+        current = menu->addMenu(clavo::qt::fromAnsi(item.substr(1)));
       } else if (item == "<") {
         current = menu;
       } else if (const ActionInfo* info = FindAction(item)) {

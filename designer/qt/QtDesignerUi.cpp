@@ -16,11 +16,9 @@
 namespace clavo::designer {
 
 namespace {
-QString fromAnsi(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
-std::string toAnsi(const QString& s) { return utf8ToAnsi(s.toStdString()).bytes(); }
 
 std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogRequest& r, QFileDialog::AcceptMode mode) {
-  QFileDialog dialog(parent, fromAnsi(r.title));
+  QFileDialog dialog(parent, clavo::qt::fromAnsi(r.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -30,7 +28,7 @@ std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogReques
   // A name typed without an extension takes the one of the type chosen.
   auto suffixFor = [&](const QString& chosen) {
     const QString own = FilterExtension(chosen);
-    dialog.setDefaultSuffix(own.isEmpty() ? fromAnsi(r.defaultExtension) : own);
+    dialog.setDefaultSuffix(own.isEmpty() ? clavo::qt::fromAnsi(r.defaultExtension) : own);
   };
   suffixFor(dialog.selectedNameFilter());
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffixFor);
@@ -41,7 +39,7 @@ std::optional<std::string> runFileDialog(QWidget* parent, const FileDialogReques
 }  // namespace
 
 QStringList QtFilterList(const std::string& filter) {
-  const QStringList parts = fromAnsi(filter).split('|');
+  const QStringList parts = clavo::qt::fromAnsi(filter).split('|');
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     // "Keyboard files (*.clavo)" already names its pattern.
@@ -108,9 +106,9 @@ bool QtDesignerUi::ClipboardHasText() const {
   return data && data->hasText();
 }
 
-std::string QtDesignerUi::ClipboardText() const { return toAnsi(QApplication::clipboard()->text()); }
+std::string QtDesignerUi::ClipboardText() const { return clavo::qt::toAnsi(QApplication::clipboard()->text()); }
 
-void QtDesignerUi::SetClipboardText(const std::string& text) { QApplication::clipboard()->setText(fromAnsi(text)); }
+void QtDesignerUi::SetClipboardText(const std::string& text) { QApplication::clipboard()->setText(clavo::qt::fromAnsi(text)); }
 
 void QtDesignerUi::SetBusy(bool busy) {
   busy_ += busy ? 1 : -1;

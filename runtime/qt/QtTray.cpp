@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <utility>
 
+#include "clavo/qt/QtConvert.h"
+
 namespace clavo::runtime {
 
 namespace {
@@ -98,10 +100,10 @@ void QtTray::setShowHideItems(bool showVisible, bool hideVisible) {
 void QtTray::setPageMenu(const std::vector<std::string>& pageNames) {
   pageMenu_->clear();
   for (const std::string& name : pageNames) {
-    QAction* a = pageMenu_->addAction(fromAnsi(name));
+    QAction* a = pageMenu_->addAction(clavo::qt::fromAnsi(name));
     a->setIconVisibleInMenu(false);
     // The caption is the page name as it is: no accelerator characters.
-    a->setText(fromAnsi(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    a->setText(clavo::qt::fromAnsi(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
     connect(a, &QAction::triggered, this,
             [this, name] { run_([&](TfrmTapdeck& w) { w.Tray().SelectPageClick(name); }); });
   }

@@ -18,8 +18,6 @@ namespace clavo::runtime {
 using LogicStep = std::function<void(TfrmTapdeck&)>;
 using LogicRunner = std::function<void(const LogicStep&)>;
 
-inline QString fromAnsi(const std::string& s) { return QString::fromStdU16String(ansiToUtf16(AnsiView(s))); }
-
 // Qt's connection to the X server; null on other platforms.
 inline xcb_connection_t* xcbConnection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -16,12 +16,12 @@
 
 #include "clavo/model/core/ClassRegistry.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 
 namespace clavo::designer {
 
 namespace {
 
-QString qs(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(AnsiView(ansi))); }
 
 // The object tree's pictures: a letter on a tile for each kind of object.
 QIcon objectIcon(int image) {
@@ -50,7 +50,7 @@ int longestNameWidth(const designlib::qt::QtPropertyEditor& grid) {
   int width = 0;
   auto take = [&](const char* className, int level) {
     if (const model::ClassInfo* info = model::GetClass(className))
-      for (const model::PropInfo& p : info->props) width = std::max(width, grid.nameWidth(qs(p.name), level));
+      for (const model::PropInfo& p : info->props) width = std::max(width, grid.nameWidth(clavo::qt::fromAnsi(p.name), level));
   };
   for (const char* className : {"TqnKBKeyboard", "TqnKBPage", "TqnKBPanel", "TqnKBPageControl", "TqnKBKey",
                                 "TqnKBRegion", "TqnKBIndicator", "TqnKBLabel", "TqnKBImage", "TqnKBIndState"})
@@ -74,7 +74,7 @@ void setUpGrid(designlib::qt::QtPropertyEditor& grid) {
   QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, &grid,
                    [&grid](const QModelIndex& current) {
                      if (current.isValid() && current.row() < grid.grid().RowCount())
-                       grid.setProperty("helpKeyword", qs(grid.grid().Key(current.row())));
+                       grid.setProperty("helpKeyword", clavo::qt::fromAnsi(grid.grid().Key(current.row())));
                    });
 }
 
@@ -205,7 +205,7 @@ void InspectorWindow::rebuildObjectList() {
     const ObjectListEntry& e = nodes[i];
     while (open.size() > size_t(std::max(e.level, 0))) close();
     auto* item = new QTreeWidgetItem;
-    item->setText(0, qs(e.text));
+    item->setText(0, clavo::qt::fromAnsi(e.text));
     if (e.image >= 0 && e.image <= oiRoot) item->setIcon(0, icons_[size_t(e.image)]);
     item->setData(0, Qt::UserRole, qulonglong(i));
     open.push_back({item, {}});
@@ -217,13 +217,13 @@ void InspectorWindow::rebuildObjectList() {
   cbObjectList_->blockSignals(true);
   cbObjectList_->clear();
   QStringList entries;
-  for (const ObjectListEntry& e : inspector_->ComboEntries()) entries.append(qs(e.text));
+  for (const ObjectListEntry& e : inspector_->ComboEntries()) entries.append(clavo::qt::fromAnsi(e.text));
   cbObjectList_->addItems(entries);
   cbObjectList_->blockSignals(false);
   rebuilding_ = false;
   showCaption();
 }
 
-void InspectorWindow::showCaption() { cbObjectList_->setEditText(qs(inspector_->ComboText())); }
+void InspectorWindow::showCaption() { cbObjectList_->setEditText(clavo::qt::fromAnsi(inspector_->ComboText())); }
 
 }  // namespace clavo::designer

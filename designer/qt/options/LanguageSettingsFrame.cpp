@@ -8,6 +8,7 @@
 
 #include "clavo/designer/options/LanguageSettings.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 
 namespace clavo::designer {
 
@@ -30,15 +31,13 @@ constexpr const char* kEditorScriptKeywords[] = {
     "Tan", "Test", "Then", "Time", "TimeSerial", "TimeValue", "Trim", "True", "TypeName", "UBound", "UCase",
     "VarType", "Weekday", "WeekdayName", "Wend", "While", "With", "Xor", "Year"};
 
-QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
-std::string ansi(const QString& s) { return utf8ToAnsi(s.toStdString()).bytes(); }
 
 void showLines(QPlainTextEdit& edit, const model::TStrings& lines) {
-  edit.setPlainText(qs(JoinLines(lines.lines())).replace("\r\n", "\n"));
+  edit.setPlainText(clavo::qt::fromAnsi(JoinLines(lines.lines())).replace("\r\n", "\n"));
 }
 void takeLines(const QPlainTextEdit& edit, model::TStrings& lines) {
   const QString text = edit.toPlainText();
-  lines.SetText(text.isEmpty() ? std::string() : ansi(text));
+  lines.SetText(text.isEmpty() ? std::string() : clavo::qt::toAnsi(text));
 }
 
 model::TFont paneFont(int32_t color) {
@@ -126,10 +125,10 @@ void LanguageSettingsFrame::SetSettings(TLanguageSettings* settings) {
   if (!settings) return;
   showLines(*memKeywords_, *settings->Keywords());
   showLines(*memComments_, *settings->CommentBlocks());
-  edtStringDelimiters_->setText(qs(settings->StringDelimiters()));
-  edtParmDelimiter_->setText(qs(settings->ParmDelimiter()));
-  edtProc_->setText(qs(settings->ProcString()));
-  edtPrototype_->setText(qs(settings->PrototypeString()));
+  edtStringDelimiters_->setText(clavo::qt::fromAnsi(settings->StringDelimiters()));
+  edtParmDelimiter_->setText(clavo::qt::fromAnsi(settings->ParmDelimiter()));
+  edtProc_->setText(clavo::qt::fromAnsi(settings->ProcString()));
+  edtPrototype_->setText(clavo::qt::fromAnsi(settings->PrototypeString()));
   showLines(*memProcBlock_, *settings->ProcBlock());
   editorScript_->SetHighlight(false);
   showLines(*editorScript_, *settings->EditorScript());
@@ -140,10 +139,10 @@ void LanguageSettingsFrame::WriteBack() {
   if (!settings_) return;
   takeLines(*memKeywords_, *settings_->Keywords());
   takeLines(*memComments_, *settings_->CommentBlocks());
-  settings_->SetStringDelimiters(ansi(edtStringDelimiters_->text()));
-  settings_->SetParmDelimiter(ansi(edtParmDelimiter_->text()));
-  settings_->SetProcString(ansi(edtProc_->text()));
-  settings_->SetPrototypeString(ansi(edtPrototype_->text()));
+  settings_->SetStringDelimiters(clavo::qt::toAnsi(edtStringDelimiters_->text()));
+  settings_->SetParmDelimiter(clavo::qt::toAnsi(edtParmDelimiter_->text()));
+  settings_->SetProcString(clavo::qt::toAnsi(edtProc_->text()));
+  settings_->SetPrototypeString(clavo::qt::toAnsi(edtPrototype_->text()));
   takeLines(*memProcBlock_, *settings_->ProcBlock());
   takeLines(*editorScript_, *settings_->EditorScript());
 }

@@ -15,13 +15,13 @@
 #include "clavo/designer/DesignerUi.h"
 #include "clavo/designlib/qt/FontConvert.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 #include "options/LanguageNameDialog.h"
 #include "scripts/ScriptEditorWindow.h"
 
 namespace clavo::designer {
 
 namespace {
-QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
 
 // The font options in the order of the dialog's buttons.
 struct FontOption {
@@ -179,7 +179,7 @@ void OptionsDialog::SetOptions(TDesignerOptions* options) {
   // Checking runs the step that enables the keypool controls.
   emit cbPersistentKeypool->toggled(copy_.PersistentKeypool());
   cbShowKeypool->setChecked(copy_.ShowKeypool());
-  edtKeypoolFile->setText(qs(copy_.KeypoolFile()));
+  edtKeypoolFile->setText(clavo::qt::fromAnsi(copy_.KeypoolFile()));
   cbKeyboardShowGrid->setChecked(copy_.KeyboardShowGrid());
   cbKeyboardSnapToGrid->setChecked(copy_.KeyboardSnapToGrid());
   cbCaptionShowGrid->setChecked(copy_.CaptionShowGrid());
@@ -199,7 +199,7 @@ void OptionsDialog::fillLanguages() {
 
 int OptionsDialog::addLanguageEntry(TLanguageSettings* settings) {
   // The list keeps itself sorted.
-  const QString name = qs(settings->Language());
+  const QString name = clavo::qt::fromAnsi(settings->Language());
   int at = 0;
   while (at < cbLanguage->count() && QString::compare(cbLanguage->itemText(at), name, Qt::CaseInsensitive) <= 0) ++at;
   cbLanguage->insertItem(at, name, QVariant::fromValue(reinterpret_cast<quintptr>(settings)));

@@ -12,12 +12,10 @@
 #include "clavo/designer/DesignerProgramFiles.h"
 #include "clavo/designer/DesignerOptions.h"
 #include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 
 namespace clavo::designer {
 
-namespace {
-QString qs(const std::string& s) { return QString::fromStdString(ansiToUtf8(AnsiView(s))); }
-}  // namespace
 
 ScriptEditorWindow::ScriptEditorWindow(TDesignerOptions& options, std::vector<std::string>& debugLines,
                                        QWidget* parent)
@@ -110,7 +108,7 @@ std::vector<std::string> ScriptEditorWindow::Lines() const {
 
 void ScriptEditorWindow::ShowLines(const std::vector<std::string>& lines) {
   memScript_->SetHighlight(false);
-  memScript_->setPlainText(qs(JoinLines(lines)).replace("\r\n", "\n"));
+  memScript_->setPlainText(clavo::qt::fromAnsi(JoinLines(lines)).replace("\r\n", "\n"));
   memScript_->SetHighlight(true);
 }
 
@@ -119,7 +117,7 @@ void ScriptEditorWindow::AppendLines(const std::vector<std::string>& lines) {
   memScript_->SetHighlight(false);
   QTextCursor at(memScript_->document());
   at.movePosition(QTextCursor::End);
-  QString text = qs(JoinLines(lines)).replace("\r\n", "\n");
+  QString text = clavo::qt::fromAnsi(JoinLines(lines)).replace("\r\n", "\n");
   if (!memScript_->document()->isEmpty()) text.prepend('\n');
   at.insertText(text);
   memScript_->SetHighlight(true);
@@ -140,7 +138,7 @@ void ScriptEditorWindow::SetColouring(const TLanguageSettings* settings) {
   parser_.SetStringDelimiters(settings ? settings->StringDelimiters() : std::string());
 }
 
-void ScriptEditorWindow::SetErrorNotice(const std::string& text) { noticePanel_->setText(qs(text)); }
+void ScriptEditorWindow::SetErrorNotice(const std::string& text) { noticePanel_->setText(clavo::qt::fromAnsi(text)); }
 
 void ScriptEditorWindow::caretMoved() {
   const QTextCursor c = memScript_->textCursor();

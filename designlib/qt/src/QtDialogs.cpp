@@ -25,9 +25,6 @@ namespace clavo::designlib::qt {
 
 namespace {
 
-QString toQ(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(AnsiView(ansi))); }
-std::string fromQ(const QString& text) { return utf8ToAnsi(text.toStdString()).bytes(); }
-
 // The bottom panel of both editors: 33 pixels high, OK and Cancel at the
 // right, room for more buttons at the left.
 QHBoxLayout* bottomPanel(QDialog* dialog, QVBoxLayout* main, int minWidth) {
@@ -72,7 +69,7 @@ bool QtDialogs::EditPicture(model::TPicture& picture) {
 
 std::vector<std::string> QtDialogs::ScreenFonts() {
   std::vector<std::string> out;
-  for (const QString& family : QFontDatabase::families()) out.push_back(fromQ(family));
+  for (const QString& family : QFontDatabase::families()) out.push_back(clavo::qt::toAnsi(family));
   return out;
 }
 
@@ -107,7 +104,7 @@ void StringsEditDialog::setLines(model::TStrings* lines) {
   lines_ = lines;
   QStringList text;
   if (lines)
-    for (const std::string& l : lines->lines()) text << toQ(l);
+    for (const std::string& l : lines->lines()) text << clavo::qt::fromAnsi(l);
   memo_->setPlainText(text.join('\n'));
 }
 
@@ -116,7 +113,7 @@ void StringsEditDialog::accept() {
     model::TStrings copy;
     QString text = memo_->toPlainText();
     if (!text.isEmpty())
-      for (const QString& l : text.split('\n')) copy.Add(fromQ(l));
+      for (const QString& l : text.split('\n')) copy.Add(clavo::qt::toAnsi(l));
     lines_->Assign(copy);
   }
   QDialog::accept();

@@ -20,13 +20,11 @@
 #include <QVBoxLayout>
 
 #include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 
 namespace clavo::designlib::qt {
 
 namespace {
-
-QString toQ(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(AnsiView(ansi))); }
-std::string fromQ(const QString& text) { return utf8ToAnsi(text.toStdString()).bytes(); }
 
 constexpr int kBoxSize = 9;
 
@@ -42,9 +40,9 @@ class PropertyRowsModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= grid_.RowCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-      return toQ(index.column() == 0 ? grid_.Key(index.row()) : grid_.Value(index.row()));
+      return clavo::qt::fromAnsi(index.column() == 0 ? grid_.Key(index.row()) : grid_.Value(index.row()));
     // The full name of a row; values too wide show in the hint window.
-    if (role == Qt::ToolTipRole && index.column() == 0) return toQ(grid_.Key(index.row()));
+    if (role == Qt::ToolTipRole && index.column() == 0) return clavo::qt::fromAnsi(grid_.Key(index.row()));
     return {};
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -102,13 +100,13 @@ class PropertyRowDelegate : public QStyledItemDelegate {
     grid_.SetCurrent(row, 1);
     auto typed = [this, row](const QString& text) {
       grid_.SetCurrent(row, 1);
-      grid_.EditText(fromQ(text));
+      grid_.EditText(clavo::qt::toAnsi(text));
     };
     if (props.EditStyle == TEditStyle::esPickList && !props.ReadOnly) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
-      for (const std::string& v : props.PickList) combo->addItem(toQ(v));
+      for (const std::string& v : props.PickList) combo->addItem(clavo::qt::fromAnsi(v));
       connect(combo, &QComboBox::textActivated, combo, typed);
       connect(combo->lineEdit(), &QLineEdit::textEdited, combo, typed);
       return combo;
@@ -310,7 +308,7 @@ void QtPropertyEditor::fitNameColumn(int least) {
   int width = least;
   for (int row = 0; row < grid_.RowCount(); ++row) {
     const TqnEditor* e = grid_.RowEditor(row);
-    width = std::max(width, nameWidth(toQ(grid_.Key(row)), e ? e->Level() : 0));
+    width = std::max(width, nameWidth(clavo::qt::fromAnsi(grid_.Key(row)), e ? e->Level() : 0));
   }
   if (width > 0) view_->header()->resizeSection(0, width);
 }

@@ -6,14 +6,23 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <QString>
+#include <string>
+#include <string_view>
 
 #include "clavo/platform/Color.h"
 #include "clavo/platform/FontDescription.h"
 #include "clavo/platform/Geometry.h"
 #include "clavo/platform/Graphic.h"
 #include "clavo/platform/BandedRegion.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::qt {
+
+// Code-page bytes (names, captions and lines the model keeps) to Qt's text
+// and back; characters the code page cannot hold come back as '?'.
+inline QString fromAnsi(std::string_view bytes) { return QString::fromStdString(ansiToUtf8(AnsiView(bytes))); }
+inline std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()).bytes(); }
 
 // System colours resolve through the platform's table.
 QColor toQColor(Color c);
