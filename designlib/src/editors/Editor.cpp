@@ -22,6 +22,13 @@ void TInstanceList::Remove(const TObject* object) {
   std::erase_if(items_, [&](const WeakRef<TObject>& r) { return !r || r.get() == object; });
 }
 
+int TInstanceList::LiveCount(int limit) const {
+  int n = 0;
+  for (auto it = items_.begin(); it != items_.end() && n < limit; ++it)
+    if (it->get()) ++n;
+  return n;
+}
+
 std::vector<TObject*> TInstanceList::Live() const {
   std::vector<TObject*> out;
   out.reserve(items_.size());
@@ -94,9 +101,24 @@ std::string TqnEditor::GetValue() {
   }
 }
 
+namespace {
+
+// Whether every instance from the second on gives the first one's value.
+template <class Get, class Same>
+bool allLikeFirst(int count, Get get, Same same) {
+  const auto first = get(0);
+  for (int i = 1; i < count; ++i)
+    if (!same(get(i), first)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool TqnEditor::AllEqual() {
   if (!instances_ || instances_->Count() <= 1) return true;
   if (!propInfo_ || !propInfo_->readable()) return false;
+  const int n = instances_->Count();
+  const auto equal = [](const auto& a, const auto& b) { return a == b; };
   try {
     switch (propInfo_->kind()) {
       case PropKind::Integer:
@@ -104,30 +126,18 @@ bool TqnEditor::AllEqual() {
       case PropKind::Enumeration:
       case PropKind::Set:
       case PropKind::Int64:
-        for (int i = 1; i < instances_->Count(); ++i)
-          if (GetOrdValueAt(i) != GetOrdValue()) return false;
-        return true;
+        return allLikeFirst(n, [this](int i) { return GetOrdValueAt(i); }, equal);
       case PropKind::Float:
-        for (int i = 1; i < instances_->Count(); ++i)
-          if (GetFloatValueAt(i) != GetFloatValue()) return false;
-        return true;
+        return allLikeFirst(n, [this](int i) { return GetFloatValueAt(i); }, equal);
       case PropKind::String:
       case PropKind::WString:
-        for (int i = 1; i < instances_->Count(); ++i)
-          if (GetStrValueAt(i) != GetStrValue()) return false;
-        return true;
+        return allLikeFirst(n, [this](int i) { return GetStrValueAt(i); }, equal);
       case PropKind::Class:
-        for (int i = 1; i < instances_->Count(); ++i)
-          if (GetObjValueAt(i) != GetObjValueAt(0)) return false;
-        return true;
+        return allLikeFirst(n, [this](int i) { return GetObjValueAt(i); }, equal);
       case PropKind::Variant:
-        for (int i = 1; i < instances_->Count(); ++i)
-          if (!sameVariant(GetVarValueAt(i), GetVarValue())) return false;
-        return true;
+        return allLikeFirst(n, [this](int i) { return GetVarValueAt(i); }, sameVariant);
       case PropKind::Method:
-        for (int i = 1; i < instances_->Count(); ++i)
-          if (GetMethodValueAt(i).data != GetMethodValue().data) return false;
-        return true;
+        return allLikeFirst(n, [this](int i) { return GetMethodValueAt(i).data; }, equal);
     }
   } catch (const std::exception&) {
     return false;

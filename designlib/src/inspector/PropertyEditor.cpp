@@ -3,6 +3,7 @@
 #include "clavo/designlib/inspector/PropertyEditor.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
@@ -115,8 +116,11 @@ void TqnPropertyEditor::SetInstance(TObject* object) {
 void TqnPropertyEditor::SetInstances(const std::vector<TObject*>& list, bool append) {
   commitPendingEdit();
   std::vector<TObject*> live = instances_.Live();
-  bool same = list.size() == live.size() &&
-              std::all_of(list.begin(), list.end(), [&](TObject* o) { return instances_.Contains(o); });
+  bool same = list.size() == live.size();
+  if (same) {
+    const std::unordered_set<const TObject*> shown(live.begin(), live.end());
+    same = std::all_of(list.begin(), list.end(), [&](const TObject* o) { return shown.contains(o); });
+  }
   if (same) {
     UpdateValues();
     return;
@@ -268,16 +272,10 @@ bool TqnPropertyEditor::validateRow(int row) {
   try {
     if (e) {
       TInstanceList* list = e->Instances();
-      std::vector<TObject*> live = list ? list->Live() : std::vector<TObject*>{};
-      if (live.size() <= 1) {
+      if (!list || list->LiveCount(2) <= 1) {
         keep = true;
       } else if ((e->GetAttributes() & paMultiSelect) && e->AllEqual()) {
-        keep = true;
-        const std::string& key = rows_[size_t(row)].key;
-        for (size_t i = 1; i < live.size() && keep; ++i) {
-          const PropInfo* p = live[i]->classInfo().findProp(key);
-          keep = p && editors_.FindEditorClass(live[i]->classInfo(), *p) == &e->EditorClass();
-        }
+        keep = sameEditorForAll(*list, rows_[size_t(row)].key, e->EditorClass());
       }
     }
   } catch (const std::exception&) {
@@ -285,6 +283,28 @@ bool TqnPropertyEditor::validateRow(int row) {
   }
   if (!keep) DeleteRow(row);
   return keep;
+}
+
+bool TqnPropertyEditor::sameEditorForAll(const TInstanceList& list, const std::string& key,
+                                         const TqnEditorClass& editorClass) const {
+  // The answer depends on the class alone, and a selection holds few
+  // classes however many objects: each class is looked up once.
+  std::vector<const model::ClassInfo*> fits;
+  bool first = true;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TObject* o = list.Items(i);
+    if (!o) continue;
+    if (first) {
+      first = false;  // the row was made from the first object's class
+      continue;
+    }
+    const model::ClassInfo& cls = o->classInfo();
+    if (std::find(fits.begin(), fits.end(), &cls) != fits.end()) continue;
+    const PropInfo* p = cls.findProp(key);
+    if (!p || editors_.FindEditorClass(cls, *p) != &editorClass) return false;
+    fits.push_back(&cls);
+  }
+  return true;
 }
 
 void TqnPropertyEditor::setupRow(TqnEditor& e, int row) {

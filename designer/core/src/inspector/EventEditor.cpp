@@ -35,10 +35,20 @@ const std::vector<std::string>& EventParameters(const std::string& eventTypeName
 
 bool IsProcedureName(std::string_view text) { return !text.empty() && isValidComponentName(text); }
 
+namespace {
+
+// Whether the object's event holds a handler at all: only then can a
+// script procedure be bound to it.
+bool EventAssigned(const TPersistent& object, const std::string& eventName) {
+  const PropInfo* prop = object.classInfo().findProp(eventName);
+  return prop && prop->kind() == PropKind::Method && prop->getMethod && prop->getMethod(object).assigned();
+}
+
+}  // namespace
+
 std::string BoundProcedure(const scripting::TEventFakerList& list, const TPersistent& object,
                            const std::string& eventName) {
-  const PropInfo* prop = object.classInfo().findProp(eventName);
-  if (!prop || prop->kind() != PropKind::Method || !prop->getMethod || !prop->getMethod(object).assigned()) return {};
+  if (!EventAssigned(object, eventName)) return {};
   return list.GetScriptProc(&object, eventName);
 }
 
@@ -53,9 +63,10 @@ const std::vector<std::string>& parametersOf(const TqnEditor& e) {
 
 std::string TqnEventEditor::ProcNameAt(int i) const {
   auto* object = dynamic_cast<TPersistent*>(instance(i));
+  // An event with no handler needs no look-up of the keyboard's window.
+  if (!object || !propInfo() || !EventAssigned(*object, propInfo()->name)) return {};
   KeyboardDocument* window = KeyboardWindowOf(KeyboardOf(object));
-  if (!object || !window || !propInfo()) return {};
-  return BoundProcedure(window->EventFaker(), *object, propInfo()->name);
+  return window ? window->EventFaker().GetScriptProc(object, propInfo()->name) : std::string{};
 }
 
 bool TqnEventEditor::AllEqual() {

@@ -50,6 +50,8 @@ class TInstanceList {
   // Removes the entry of object and those of destroyed objects.
   void Remove(const TObject* object);
   std::vector<TObject*> Live() const;
+  // How many of the objects still live, counting no further than `limit`.
+  int LiveCount(int limit) const;
 
  private:
   std::vector<WeakRef<TObject>> items_;

@@ -155,6 +155,9 @@ class TqnPropertyEditor : public model::TObject {
 
   void rebuild();
   bool validateRow(int row);
+  // Whether every live object after the first publishes `key` and gets
+  // `editorClass` for it.
+  bool sameEditorForAll(const TInstanceList& list, const std::string& key, const TqnEditorClass& editorClass) const;
   void setupRow(TqnEditor& e, int row);
   void refreshText(int row);
   void addSubEditor(std::unique_ptr<TqnEditor> editor);
