@@ -137,6 +137,7 @@ std::string ansiToUtf8(AnsiView ansi) { return utf16ToUtf8(ansiToUtf16(ansi)); }
 
 bool sameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // the usual case: spelt alike
   for (size_t i = 0; i < a.size(); ++i)
     if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
   return true;

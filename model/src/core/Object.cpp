@@ -78,31 +78,12 @@ void* PropBindings::allocate(size_t size, size_t align) {
 }
 
 void ClassInfo::indexProps() {
-  propSlots.clear();
-  // Past what a slot holds, findProp searches the table instead.
-  if (props.empty() || props.size() >= UINT16_MAX) return;
-  size_t slots = 8;
-  while (slots < 2 * props.size()) slots *= 2;
-  propSlots.assign(slots, 0);
-  for (size_t i = 0; i < props.size(); ++i) {
-    size_t at = sameTextHash(props[i].name) & (slots - 1);
-    while (propSlots[at]) at = (at + 1) & (slots - 1);
-    propSlots[at] = uint16_t(i + 1);
-  }
+  propSlots.build(props.size(), [this](size_t i) { return std::string_view(props[i].name); });
 }
 
 const PropInfo* ClassInfo::findProp(std::string_view propName) const {
-  if (!propSlots.empty()) {
-    const size_t mask = propSlots.size() - 1;
-    for (size_t at = sameTextHash(propName) & mask; propSlots[at]; at = (at + 1) & mask) {
-      const PropInfo& p = props[propSlots[at] - 1u];
-      if (sameText(p.name, propName)) return &p;
-    }
-    return nullptr;
-  }
-  for (const PropInfo& p : props)
-    if (sameText(p.name, propName)) return &p;
-  return nullptr;
+  const auto at = propSlots.find(propName, props.size(), [this](size_t i) { return std::string_view(props[i].name); });
+  return at ? &props[*at] : nullptr;
 }
 
 bool ClassInfo::inheritsFrom(const ClassInfo& other) const {

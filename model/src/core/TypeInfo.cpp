@@ -11,22 +11,14 @@ std::optional<std::string_view> IdentMap::nameOf(int32_t value) const {
   return std::nullopt;
 }
 
-namespace {
-// sameText of a zero-terminated name and a text, without measuring the name
-// first: most names differ from the text in their first few letters.
-bool sameTextZ(const char* z, std::string_view text) {
-  for (char c : text) {
-    const char d = *z++;
-    if (d == '\0' || asciiUpper(d) != asciiUpper(c)) return false;
-  }
-  return *z == '\0';
+IdentMap::IdentMap(std::initializer_list<Entry> list) : entries(list) {
+  slots_.build(entries.size(), [this](size_t i) { return std::string_view(entries[i].name); });
 }
-}  // namespace
 
 std::optional<int32_t> IdentMap::valueOf(std::string_view name) const {
-  for (const Entry& e : entries)
-    if (sameTextZ(e.name, name)) return e.value;
-  return std::nullopt;
+  const auto at = slots_.find(name, entries.size(), [this](size_t i) { return std::string_view(entries[i].name); });
+  if (!at) return std::nullopt;
+  return entries[*at].value;
 }
 
 int TypeInfo::enumValue(std::string_view value) const {

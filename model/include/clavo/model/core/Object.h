@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "clavo/model/core/NameHash.h"
 #include "clavo/model/core/Method.h"
 #include "clavo/model/core/TypeInfo.h"
 #include "clavo/platform/WeakRef.h"
@@ -162,10 +163,8 @@ struct ClassInfo {
   std::function<TObject*(TComponent* owner)> create;
   std::vector<PropInfo> props;  // full table: inherited entries first
   std::vector<PublishedMethod> methods;
-  // Case-insensitive hash index of props (built with the table): open
-  // addressing over a power-of-two number of slots, each a position in
-  // props plus one, 0 for a free slot.
-  std::vector<uint16_t> propSlots;
+  // Case-insensitive index of props, built with the table.
+  NameSlots propSlots;
   // What the accessors of props call.
   std::shared_ptr<const PropBindings> bindings;
 

@@ -3,10 +3,13 @@
 // the stream reader and writer, the script bridge and the property inspector
 // can all handle it from the table alone.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "clavo/model/core/NameHash.h"
 
 namespace clavo::model {
 
@@ -33,12 +36,17 @@ struct IdentMap {
     int32_t value;
     const char* name;
   };
-  std::vector<Entry> entries;
+  IdentMap(std::initializer_list<Entry> list);
+
+  const std::vector<Entry> entries;
 
   // nullopt when the value has no name.
   std::optional<std::string_view> nameOf(int32_t value) const;
   // Case-insensitive; nullopt when unknown.
   std::optional<int32_t> valueOf(std::string_view name) const;
+
+ private:
+  NameSlots slots_;
 };
 
 enum class OrdinalType { SByte, UByte, SWord, UWord, SLong, ULong };
