@@ -62,10 +62,11 @@ const std::vector<std::string>& parametersOf(const TqnEditor& e) {
 }  // namespace
 
 std::string TqnEventEditor::ProcNameAt(int i) const {
+  // An event with no handler needs no look-up of the object's keyboard
+  // window; the property is found through the table kept per class.
+  if (!propInfo() || !GetMethodValueAt(i).assigned()) return {};
   auto* object = dynamic_cast<TPersistent*>(instance(i));
-  // An event with no handler needs no look-up of the keyboard's window.
-  if (!object || !propInfo() || !EventAssigned(*object, propInfo()->name)) return {};
-  KeyboardDocument* window = KeyboardWindowOf(KeyboardOf(object));
+  KeyboardDocument* window = object ? KeyboardWindowOf(KeyboardOf(object)) : nullptr;
   return window ? window->EventFaker().GetScriptProc(object, propInfo()->name) : std::string{};
 }
 
