@@ -429,8 +429,8 @@ TEST(ScriptErrorText, ShowsCodeDescriptionPlaceAndTheTrimmedLine) {
   e.Description = u"Syntax error";
   e.Line = 1;
   e.Column = 4;
-  EXPECT_EQ(ScriptErrorText(e, "  \tfoo(  \r"), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n(foo()");
-  EXPECT_EQ(ScriptErrorText(e, ""), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n()");
+  EXPECT_EQ(ScriptErrorText(e, "  \tfoo(  \r"_ansi), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n(foo()");
+  EXPECT_EQ(ScriptErrorText(e, ""_ansi), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n()");
 }
 
 TEST_F(TapdeckWindow, ProgramsStartOnlyWhenAllowedAndNeverThroughAShell) {
