@@ -14,7 +14,7 @@ std::string makeStream(int panels, int keysPerPanel) {
   registerTestClasses();
   TTestRoot root(nullptr);
   root.SetName("Keyboard");
-  root.Lines.SetText("Sub Key1Click(Sender)\r\n  Sender.Caption = \"x\"\r\nEnd Sub\r\n");
+  root.Lines.SetText("Sub Key1Click(Sender)\r\n  Sender.Caption = \"x\"\r\nEnd Sub\r\n"_ansi);
   for (int p = 0; p < panels; ++p) {
     auto* panel = new TTestNode(&root);
     panel->SetName("Panel" + std::to_string(p));
@@ -24,13 +24,13 @@ std::string makeStream(int panels, int keysPerPanel) {
       key->SetName("Key" + std::to_string(p) + "_" + std::to_string(k));
       key->SetParentComponent(panel);
       key->Left = k * 40;
-      key->Caption = "Key caption " + std::to_string(k);
+      key->Caption = AnsiString("Key caption " + std::to_string(k));
       key->Shades = 3;
       key->Numbers = {65, 66, 16, k};
       key->Picture.SetGraphic("TBitmap", std::string(200, char(k)));
       auto* item = static_cast<TTestItem*>(key->Items.Add());
       item->Code = k;
-      item->Label = 'A';
+      item->Label = "A"_ansi;
     }
   }
   return writeStream(&root);

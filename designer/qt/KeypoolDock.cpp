@@ -41,7 +41,7 @@ void KeypoolDock::Load() {
   shownAction_.setChecked(options_.ShowKeypool());
   noteHeight();
   dock_->setVisible(options_.ShowKeypool());
-  keypool_->SetFileName(ansiToUtf8(AnsiView(options_.KeypoolFile())));
+  keypool_->SetFileName(ansiToUtf8(options_.KeypoolFile()));
   // Loaded also while hidden; a missing file leaves the pane empty.
   if (!keypool_->FileName().empty()) keypool_->Load(ui_);
   pane_->View().syncSize();
@@ -69,7 +69,7 @@ void KeypoolDock::ChooseKeypoolFile() {
   r.fileName = keypool_->FileName();
   if (const std::optional<std::string> path = ui_.OpenFileName(r)) {
     options_.SetShowKeypool(true);
-    options_.SetKeypoolFile(utf8ToAnsi(*path).bytes());
+    options_.SetKeypoolFile(utf8ToAnsi(*path));
     Load();
   }
 }

@@ -173,7 +173,7 @@ TDesignTool MainWindow::Tool() const { return tools_->Tool(); }
 bool MainWindow::ToolLocked() const { return tools_->ToolLocked(); }
 void MainWindow::SetTool(TDesignTool tool) { tools_->SetTool(tool); }
 TqnKBDefaults& MainWindow::SystemDefaults() { return files_->SystemDefaults(); }
-std::vector<std::string>& MainWindow::DebugLines() { return files_->DebugLines(); }
+std::vector<AnsiString>& MainWindow::DebugLines() { return files_->DebugLines(); }
 void MainWindow::PasteKeyboard(const std::string& text) { documents_->PasteKeyboard(text); }
 std::vector<DesignSurface*> MainWindow::SurfaceWindows() { return windows_->SurfaceWindows(); }
 void MainWindow::RunNewPage() { actions_->Run(ActionId::ToolsNewPage); }
@@ -198,7 +198,7 @@ void MainWindow::ScriptLanguageChanged(const TqnKBKeyboard& keyboard) {
   if (!state_.created || state_.exiting) return;
   TDesignerOptions& options = files_->Options();
   TLanguageSettings* settings = options.FindLanguage(keyboard.ScriptLanguage());
-  ScriptEditorOf(*this)->Logic().SetLanguageSettings(settings ? settings : options.FindLanguage("VBScript"));
+  ScriptEditorOf(*this)->Logic().SetLanguageSettings(settings ? settings : options.FindLanguage(AnsiView("VBScript")));
 }
 
 // ---- the frame's commands ----

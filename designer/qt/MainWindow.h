@@ -79,7 +79,7 @@ class MainWindow : public QMainWindow, private DesignerServices, private FrameCo
   bool ToolLocked() const override;
   void SetTool(TDesignTool tool) override;
   model::TqnKBDefaults& SystemDefaults() override;
-  std::vector<std::string>& DebugLines() override;
+  std::vector<AnsiString>& DebugLines() override;
   DesignerUi& Ui() override { return *ui_; }
   void PasteKeyboard(const std::string& text) override;
   std::vector<DesignSurface*> SurfaceWindows() override;

@@ -106,7 +106,7 @@ bool QtDesignerUi::ClipboardHasText() const {
   return data && data->hasText();
 }
 
-std::string QtDesignerUi::ClipboardText() const { return clavo::qt::toAnsi(QApplication::clipboard()->text()); }
+std::string QtDesignerUi::ClipboardText() const { return clavo::qt::toAnsi(QApplication::clipboard()->text()).bytes(); }
 
 void QtDesignerUi::SetClipboardText(const std::string& text) { QApplication::clipboard()->setText(clavo::qt::fromAnsi(text)); }
 

@@ -30,8 +30,8 @@ void Canvas::frame3D(Rect& r, Color topLeft, Color bottomRight, int width) {
   r = r.inflatedBy(-width, -width);
 }
 
-int Canvas::drawText(std::string_view ansiText, Rect& r, uint32_t flags) {
-  return drawLaidOutText(ansiToUtf16(AnsiView(ansiText)), r, flags);
+int Canvas::drawText(AnsiView ansiText, Rect& r, uint32_t flags) {
+  return drawLaidOutText(ansiToUtf16(ansiText), r, flags);
 }
 
 int Canvas::drawText(std::u16string_view text, Rect& r, uint32_t flags) { return drawLaidOutText(text, r, flags); }

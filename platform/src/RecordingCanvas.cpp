@@ -85,11 +85,11 @@ void RecordingCanvas::logText(std::string_view shown, const Rect& r, uint32_t fl
   char buf[24];
   std::snprintf(buf, sizeof buf, "$%08X", unsigned(flags));
   calls_.push_back("drawText" + describe(r) + " \"" + std::string(shown) + "\" flags=" + buf + " font \"" +
-                   font().name + "\" " + std::to_string(font().height) + " " + describe(font().color));
+                   font().name.bytes() + "\" " + std::to_string(font().height) + " " + describe(font().color));
 }
 
-int RecordingCanvas::drawText(std::string_view ansiText, Rect& r, uint32_t flags) {
-  logText(ansiText, r, flags);
+int RecordingCanvas::drawText(AnsiView ansiText, Rect& r, uint32_t flags) {
+  logText(ansiText.bytes(), r, flags);
   return Canvas::drawText(ansiText, r, flags);
 }
 

@@ -150,12 +150,12 @@ TextLayoutResult layoutText(TextMeasurer& measurer, const Font& font, std::u16st
   return result;
 }
 
-Size TextMeasurer::textExtent(const Font& font, std::string_view ansiText) {
-  return {textWidth(font, ansiToUtf16(AnsiView(ansiText))), metrics(font).height};
+Size TextMeasurer::textExtent(const Font& font, AnsiView ansiText) {
+  return {textWidth(font, ansiToUtf16(ansiText)), metrics(font).height};
 }
 
-Rect TextMeasurer::calcTextRect(const Font& font, std::string_view ansiText, const Rect& rect, unsigned flags) {
-  return layoutText(*this, font, ansiToUtf16(AnsiView(ansiText)), rect, flags).bounds;
+Rect TextMeasurer::calcTextRect(const Font& font, AnsiView ansiText, const Rect& rect, unsigned flags) {
+  return layoutText(*this, font, ansiToUtf16(ansiText), rect, flags).bounds;
 }
 
 FontMetrics FixedTextMeasurer::metrics(const Font& font) {

@@ -58,7 +58,7 @@ void TranslatedCanvas::frame3D(Rect& r, Color topLeft, Color bottomRight, int wi
   r = inner.offsetBy(-static_cast<long long>(origin_.X), -static_cast<long long>(origin_.Y));
 }
 
-int TranslatedCanvas::drawText(std::string_view ansiText, Rect& r, uint32_t flags) {
+int TranslatedCanvas::drawText(AnsiView ansiText, Rect& r, uint32_t flags) {
   sync();
   Rect inner = toInner(r);
   int h = inner_.drawText(ansiText, inner, flags);

@@ -193,16 +193,16 @@ void TInvClavoObj::RegisterMembers() {
   AddProperty("parent", &TInvClavoObj::DoParent);
 }
 
-std::string TInvClavoObj::GetEventProc(const char* eventName) const {
+AnsiString TInvClavoObj::GetEventProc(const char* eventName) const {
   TfrmTapdeck* window = windowOf(Object());
   if (!window) return {};
-  return window->ScriptMembers().Bindings().GetScriptProc(Object(), eventName);
+  return AnsiString(window->ScriptMembers().Bindings().GetScriptProc(Object(), eventName));
 }
 
-void TInvClavoObj::SetEventProc(const char* eventName, const std::string& proc) {
+void TInvClavoObj::SetEventProc(const char* eventName, const AnsiString& proc) {
   TfrmTapdeck* window = windowOf(Object());
   if (!window) return;
-  window->ScriptMembers().Bindings().FakeEvent(Object(), eventName, proc);
+  window->ScriptMembers().Bindings().FakeEvent(Object(), eventName, proc.bytes());
 }
 
 TObject* TInvClavoObj::FindChildControl(std::string_view name) const {
@@ -373,7 +373,7 @@ void TInvKeyboard::RegisterMembers() {
                 const Variant& v = scripting::ArgElement(a, 0);
                 state = lookUp([&] { return k->FindIndStateByNo(scripting::VarToInt(v)); });
                 if (!state)
-                  state = lookUp([&] { return k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v)).bytes()); });
+                  state = lookUp([&] { return k->FindIndStateByName(utf16ToAnsi(scripting::VarToText(v))); });
               }
               r = state ? wrap(state) : notFound();
             }));

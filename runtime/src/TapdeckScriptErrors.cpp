@@ -8,10 +8,11 @@ namespace clavo::runtime {
 
 namespace {
 
-std::string trimControls(std::string_view s) {
+AnsiView trimControls(AnsiView line) {
+  std::string_view s = line.bytes();
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return std::string(s);
+  return AnsiView(s);
 }
 
 }  // namespace
@@ -44,10 +45,10 @@ void TapdeckScriptErrors::MessageBoxClosed() {
   window_.Timers().ReleaseProcedure();
 }
 
-std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine) {
+std::string ScriptErrorText(const scripting::THsScriptError& error, const AnsiString& sourceLine) {
   return "Error " + std::to_string(error.Code) + ":" + utf16ToUtf8(error.Description) + "\r\n" +
          formatMessage("(Line %d, Column %d)", {std::to_string(error.Line), std::to_string(error.Column)}) + "\r\n(" +
-         ansiToUtf8(AnsiView(trimControls(sourceLine))) + ")";
+         ansiToUtf8(trimControls(sourceLine)) + ")";
 }
 
 }  // namespace clavo::runtime

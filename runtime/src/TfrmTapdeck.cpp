@@ -51,8 +51,11 @@ void publish(model::ClassBuilder<TfrmTapdeck>& builder, const char* name, const 
   if constexpr (std::is_arithmetic_v<T>)
     builder.ordinal(name, *type, getter, [set](TfrmTapdeck& w, int64_t v) { (w.Settings().*set)(static_cast<T>(v)); });
   else
+    // The text settings are page names: ASCII identifiers, the same bytes
+    // in the code page.
     builder.string(
-        name, getter, [set](TfrmTapdeck& w, const T& v) { (w.Settings().*set)(v); }, *type);
+        name, [get](const TfrmTapdeck& w) { return AnsiString((w.Settings().*get)()); },
+        [set](TfrmTapdeck& w, const AnsiString& v) { (w.Settings().*set)(v.bytes()); }, *type);
 }
 
 }  // namespace
@@ -174,8 +177,8 @@ void TfrmTapdeck::invalidate(const Rect& rootRect) { s_.ports.surface->invalidat
 
 void TfrmTapdeck::KeyboardLoaded() {
   if (!keyboard_) return;
-  const std::u16string code = ansiToUtf16(AnsiView(keyboard_->KeyboardScript()->Text()));
-  std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(AnsiView(keyboard_->ScriptLanguage())));
+  const std::u16string code = ansiToUtf16(keyboard_->KeyboardScript()->Text());
+  std::optional<std::string> problem = hsScript_->LoadScript(code, ansiToUtf16(keyboard_->ScriptLanguage()));
   // A missing engine does not keep the keyboard from showing; it is worth
   // a word only when there is script to run. A client that loads is told
   // in its answer.

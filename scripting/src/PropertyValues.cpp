@@ -77,7 +77,7 @@ Variant ReadPropertyValue(const model::TObject& instance, const model::PropInfo&
     case PropKind::Float:
       return Variant(prop.getFloat(instance));
     case PropKind::String:
-      return Variant(ansiToUtf16(AnsiView(prop.getStr(instance))));
+      return Variant(ansiToUtf16(prop.getStr(instance)));
     case PropKind::WString:
       return Variant(prop.getWStr(instance));
     case PropKind::Set:
@@ -152,7 +152,7 @@ void WritePropertyValue(model::TObject& instance, const model::PropInfo& prop, c
       requireWritable(prop);
       std::u16string text = (v.isNull() || v.isEmpty()) ? std::u16string() : VarToText(v);
       if (type.kind == PropKind::String)
-        prop.setStr(instance, utf16ToAnsi(text).bytes());
+        prop.setStr(instance, utf16ToAnsi(text));
       else
         prop.setWStr(instance, text);
       return;

@@ -300,15 +300,16 @@ void THsCustomScript::SetLastError(std::unique_ptr<THsScriptError> error) {
   if (OnError) OnError(this);
 }
 
-std::string THsCustomScript::GetCodeLine(std::int32_t index) const {
+AnsiString THsCustomScript::GetCodeLine(std::int32_t index) const {
   if (index < 0) return {};
-  std::string text = utf16ToAnsi(code_).bytes();
+  const AnsiString code = utf16ToAnsi(code_);
+  const std::string& text = code.bytes();
   std::int32_t line = 0;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     bool end = i == text.size();
     if (!end && text[i] != '\r' && text[i] != '\n') continue;
-    if (line == index) return text.substr(start, i - start);
+    if (line == index) return AnsiString(text.substr(start, i - start));
     if (end) break;
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;

@@ -9,7 +9,7 @@ namespace clavo::scripting {
 EHsScriptError::EHsScriptError(const THsScriptError& error)
     : Exception(formatMessage(
           "Script Error\r\n%s\r\nAt line %d\r\n%s",
-          {utf16ToUtf8(error.Description), std::to_string(error.Line), ansiToUtf8(AnsiView(error.SourceLine))})) {}
+          {utf16ToUtf8(error.Description), std::to_string(error.Line), ansiToUtf8(error.SourceLine)})) {}
 
 EHsScriptFunctionNotFound::EHsScriptFunctionNotFound(std::u16string_view name)
     : Exception(formatMessage("Requested function : %s isn't defined", {utf16ToUtf8(name)})) {}

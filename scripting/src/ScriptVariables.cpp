@@ -17,7 +17,10 @@ const model::ClassInfo& ThsVariant::staticClassInfo() {
   static const model::ClassInfo info =
       model::ClassBuilder<ThsVariant>("ThsVariant", &model::TPersistent::staticClassInfo())
           .variant<Variant>("Value", &ThsVariant::GetValue, &ThsVariant::SetValue)
-          .string("Name", &ThsVariant::Name, &ThsVariant::SetName)
+          // Looked up as a member name, so kept as the member names are.
+          .string(
+              "Name", [](const ThsVariant& v) { return AnsiString(v.Name()); },
+              [](ThsVariant& v, const AnsiString& name) { v.SetName(name.bytes()); })
           .build();
   return info;
 }

@@ -218,16 +218,16 @@ TEST(DesignState, ADesignKeyboardAndARuntimeKeyboardAliveAtOnceEachBehaveAsTheir
 TEST(DesignState, AScriptLanguageObserverHearsOfItsOwnKeyboardOnly) {
   TqnKBKeyboard a(nullptr), b(nullptr);
   std::vector<std::string> heardA, heardB;
-  a.SetScriptLanguageObserver([&](const TqnKBKeyboard& k) { heardA.push_back(k.ScriptLanguage()); });
-  b.SetScriptLanguageObserver([&](const TqnKBKeyboard& k) { heardB.push_back(k.ScriptLanguage()); });
-  a.SetScriptLanguage("JScript");
+  a.SetScriptLanguageObserver([&](const TqnKBKeyboard& k) { heardA.push_back(k.ScriptLanguage().bytes()); });
+  b.SetScriptLanguageObserver([&](const TqnKBKeyboard& k) { heardB.push_back(k.ScriptLanguage().bytes()); });
+  a.SetScriptLanguage("JScript"_ansi);
   EXPECT_EQ(heardA, (std::vector<std::string>{"JScript"}));
   EXPECT_TRUE(heardB.empty());
   // Told while the keyboard is read too; the other hears nothing.
   b.LoadFromTextString("object Keyboard: TqnKBKeyboard\n  ScriptLanguage = 'PerlScript'\nend\n");
   ASSERT_FALSE(heardB.empty());
   EXPECT_EQ(heardB.front(), "PerlScript");
-  EXPECT_EQ(b.ScriptLanguage(), "PerlScript");
+  EXPECT_EQ(b.ScriptLanguage(), "PerlScript"_ansi);
   EXPECT_EQ(heardA, (std::vector<std::string>{"JScript"}));
 }
 

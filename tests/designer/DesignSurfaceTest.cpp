@@ -398,7 +398,7 @@ TEST_F(DesignerTest, DebugDumpListsOwnedComponentsAndChildControls) {
   services_.tool = dtKey;
   drag({110, 110}, {150, 150});
   doc_->Commands().KeyDown(dkF12, ssShift | ssCtrl);
-  EXPECT_EQ(services_.debugLines,
+  EXPECT_EQ(lineBytes(services_.debugLines),
             (std::vector<std::string>{"Owned components:", "  Panel1 (TqnKBPanel)", "  Key1 (TqnKBKey)", "",
                                       "Child controls:", "  Panel1 (TqnKBPanel)", "    Key1 (TqnKBKey)"}));
 }

@@ -38,12 +38,19 @@ class RecordingEditorWindows : public EditorWindows {
   ScriptEditorAccess* scriptEditor = nullptr;
 };
 
+// The bytes of code-page lines, for comparing with a table of literals.
+inline std::vector<std::string> lineBytes(const std::vector<AnsiString>& lines) {
+  std::vector<std::string> out;
+  for (const AnsiString& line : lines) out.push_back(line.bytes());
+  return out;
+}
+
 // The script editor's view as a plain list of lines.
 class RecordingScriptEditView : public ScriptEditView {
  public:
-  std::vector<std::string> Lines() const override { return lines; }
-  void ShowLines(const std::vector<std::string>& l) override { lines = l; }
-  void AppendLines(const std::vector<std::string>& l) override { lines.insert(lines.end(), l.begin(), l.end()); }
+  std::vector<AnsiString> Lines() const override { return lines; }
+  void ShowLines(const std::vector<AnsiString>& l) override { lines = l; }
+  void AppendLines(const std::vector<AnsiString>& l) override { lines.insert(lines.end(), l.begin(), l.end()); }
   void PutCaret(int line, int column) override {
     caret = line;
     caretColumn = column;
@@ -51,7 +58,7 @@ class RecordingScriptEditView : public ScriptEditView {
   void SetColouring(const TLanguageSettings* s) override { colouring = s; }
   void SetErrorNotice(const std::string& text) override { notice = text; }
 
-  std::vector<std::string> lines;
+  std::vector<AnsiString> lines;
   int caret = -1;
   int caretColumn = -1;
   const TLanguageSettings* colouring = nullptr;
@@ -86,7 +93,7 @@ class FakeServices : public DesignerServices {
   bool ToolLocked() const override { return locked; }
   void SetTool(TDesignTool t) override { tool = t; }
   model::TqnKBDefaults& SystemDefaults() override { return *systemDefaults; }
-  std::vector<std::string>& DebugLines() override { return debugLines; }
+  std::vector<AnsiString>& DebugLines() override { return debugLines; }
   DesignerUi& Ui() override { return ui; }
   void PasteKeyboard(const std::string& text) override { pastedKeyboards.push_back(text); }
   std::vector<DesignSurface*> SurfaceWindows() override { return windows; }
@@ -98,7 +105,7 @@ class FakeServices : public DesignerServices {
   TDesignTool tool = dtSelect;
   bool locked = false;
   std::unique_ptr<model::TqnKBDefaults> systemDefaults;
-  std::vector<std::string> debugLines;
+  std::vector<AnsiString> debugLines;
   ScriptedDesignerUi ui;
   std::vector<std::string> pastedKeyboards;
   std::vector<DesignSurface*> windows;

@@ -144,16 +144,16 @@ TEST_F(EditorWindowsTest, TheInspectorFollowsTheCaptionEditorAndTheFileCommandsA
   // Its text is typed there.
   auto* label = dynamic_cast<TqnKBLabel*>(editor.Editor().AllObjects().at(0));
   ASSERT_NE(label, nullptr);
-  const std::string drawn = label->GetText();
+  const AnsiString drawn = label->GetText();
   typeIntoRow(inspector.PropGrid(), "Text", "Hi");
-  EXPECT_EQ(label->GetText(), "Hi");
+  EXPECT_EQ(label->GetText(), "Hi"_ansi);
   // Undo in the editor takes the text back, redo gives it again.
   main_->MdiArea().setActiveSubWindow(&editor);
   run(ActionId::EditUndo);
   EXPECT_EQ(dynamic_cast<TqnKBLabel*>(editor.Editor().AllObjects().at(0))->GetText(), drawn);
   run(ActionId::EditRedo);
   label = dynamic_cast<TqnKBLabel*>(editor.Editor().AllObjects().at(0));
-  EXPECT_EQ(label->GetText(), "Hi");
+  EXPECT_EQ(label->GetText(), "Hi"_ansi);
 
   // With the editor in front, the file commands act on the key's keyboard.
   QTest::mouseClick(editor.ApplyButton(), Qt::LeftButton);
@@ -179,7 +179,7 @@ TEST_F(EditorWindowsTest, TheInspectorFollowsTheCaptionEditorAndTheFileCommandsA
   EXPECT_EQ(main_->MdiArea().activeSubWindow(), keyboardWindow);
   EXPECT_EQ(inspector.ObjectCombo().currentText(), "Key1 (TKey)");
   ASSERT_EQ(key->Caption()->Count(), 1);
-  EXPECT_EQ(dynamic_cast<TqnKBLabel*>(key->Caption()->Items(0))->GetText(), "Hi");
+  EXPECT_EQ(dynamic_cast<TqnKBLabel*>(key->Caption()->Items(0))->GetText(), "Hi"_ansi);
 }
 
 TEST_F(EditorWindowsTest, AnIndicatorCaptionIsEditedInANestedCaptionEditor) {
@@ -393,11 +393,11 @@ TEST_F(EditorWindowsTest, IndicatorStatesAreAddedRenamedAndDeletedWithTheirBindi
   TqnKBKeyboard* kb = doc.GetKeyboard();
   auto* state = new TqnKBIndState();
   state->SetIndNo(0);
-  state->SetName("Lamp");
+  state->SetName("Lamp"_ansi);
   kb->IndStates()->Add(state);
   auto* caps = new TqnKBIndState();
   caps->SetIndNo(-1);
-  caps->SetName("CapsLock");
+  caps->SetName("CapsLock"_ansi);
   kb->IndStates()->Add(caps);
   doc.EventFaker().FakeEvent(state, "OnStateChanged", "LampChanged");
   doc.EventFaker().FakeEvent(caps, "OnStateChanged", "CapsChanged");
@@ -406,10 +406,10 @@ TEST_F(EditorWindowsTest, IndicatorStatesAreAddedRenamedAndDeletedWithTheirBindi
   drag({20, 20}, {60, 60});
   auto* lamp = dynamic_cast<TqnKBIndicator*>(doc.Selection().Objects().at(0));
   ASSERT_NE(lamp, nullptr);
-  lamp->SetMonitorIndicator("Lamp");
+  lamp->SetMonitorIndicator("Lamp"_ansi);
   auto* capsLamp = new TqnKBIndicator(kb);
   capsLamp->SetParent(kb);
-  capsLamp->SetMonitorIndicator("CapsLock");
+  capsLamp->SetMonitorIndicator("CapsLock"_ansi);
 
   main_->Services().Editors().OpenIndicatorEditor(*kb);
   main_->Services().Editors().OpenIndicatorEditor(*kb);
@@ -441,12 +441,12 @@ TEST_F(EditorWindowsTest, IndicatorStatesAreAddedRenamedAndDeletedWithTheirBindi
   QTest::mouseClick(w.ApplyButton(), Qt::LeftButton);
   ASSERT_EQ(kb->IndStates()->Count(), 2);
   EXPECT_EQ(kb->IndStates()->Items(0), state);
-  EXPECT_EQ(state->Name(), "Beacon");
-  EXPECT_EQ(kb->IndStates()->Items(1)->Name(), "IndState1");
+  EXPECT_EQ(state->Name(), "Beacon"_ansi);
+  EXPECT_EQ(kb->IndStates()->Items(1)->Name(), "IndState1"_ansi);
   // The renamed state keeps its indicator and its binding; the deleted
   // one's indicator is unbound and its binding gone.
-  EXPECT_EQ(lamp->GetMonitorIndicator(), "Beacon");
-  EXPECT_EQ(capsLamp->GetMonitorIndicator(), TqnKBIndicator::kNoState);
+  EXPECT_EQ(lamp->GetMonitorIndicator(), "Beacon"_ansi);
+  EXPECT_EQ(capsLamp->GetMonitorIndicator(), AnsiString(TqnKBIndicator::kNoState));
   EXPECT_EQ(doc.EventFaker().GetScriptProc(state, "OnStateChanged"), "LampChanged");
   for (scripting::TEventFaker* f : doc.EventFaker().Fakers()) EXPECT_NE(f->ProcName, "CapsChanged");
   screenshot("indicator-editor.png");

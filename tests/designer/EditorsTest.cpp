@@ -245,7 +245,7 @@ class IndicatorEditorTest : public DesignerTest {
   TqnKBIndState* addState(int no, const char* name) {
     auto* s = new TqnKBIndState();
     s->SetIndNo(no);
-    s->SetName(name);
+    s->SetName(AnsiString(name));
     keyboard()->IndStates()->Add(s);
     return s;
   }
@@ -267,7 +267,7 @@ TEST_F(IndicatorEditorTest, NewStatesTakeTheFreeNumberAndTheOfferedNames) {
   e.SetKeyboard(keyboard());
   TqnKBIndState* made = e.AddIndState(-99, "IndState");
   EXPECT_EQ(made->IndNo(), 2);
-  EXPECT_EQ(made->Name(), "IndState2");
+  EXPECT_EQ(made->Name(), "IndState2"_ansi);
   const auto offered = e.OfferedStandardStates();
   ASSERT_EQ(offered.size(), 2u);
   EXPECT_EQ(offered[0].second, "NumLock");
@@ -284,7 +284,7 @@ TEST_F(IndicatorEditorTest, ApplyMergesByNumberAndCarriesOnlyBindingsPresentOnCo
   bindings().FakeEvent(s1, "OnStateChanging", "OneChanging");
   auto* ind = dynamic_cast<TqnKBIndicator*>(draw(dtIndicator, {10, 10, 50, 50}));
   ASSERT_NE(ind, nullptr);
-  ind->SetMonitorIndicator("Zero");
+  ind->SetMonitorIndicator("Zero"_ansi);
 
   IndicatorEditor e;
   e.SetKeyboard(keyboard());
@@ -302,12 +302,12 @@ TEST_F(IndicatorEditorTest, ApplyMergesByNumberAndCarriesOnlyBindingsPresentOnCo
   TqnKBIndStateList& states = *keyboard()->IndStates();
   ASSERT_EQ(states.Count(), 2);
   EXPECT_EQ(states.Items(0), s1);
-  EXPECT_EQ(s1->Name(), "One");
+  EXPECT_EQ(s1->Name(), "One"_ansi);
   EXPECT_EQ(bindings().GetScriptProc(s1, "OnStateChanging"), "OneChanging");
   EXPECT_EQ(states.Items(1)->IndNo(), 5);
-  EXPECT_EQ(states.Items(1)->Name(), "Zero");
+  EXPECT_EQ(states.Items(1)->Name(), "Zero"_ansi);
   EXPECT_EQ(bindings().GetScriptProc(states.Items(1), "OnStateChanged"), "ZeroChanged");
-  EXPECT_EQ(ind->GetMonitorIndicator(), TqnKBIndicator::kNoState);
+  EXPECT_EQ(ind->GetMonitorIndicator(), AnsiString(TqnKBIndicator::kNoState));
   // The removed state's binding went with it.
   for (scripting::TEventFaker* f : bindings().Fakers()) EXPECT_NE(f->Component(), nullptr);
 
@@ -361,7 +361,7 @@ TEST_F(DesignerTest, TheCaptionEditorShowsTheObjectsLookAndAppliesCopies) {
 TEST_F(DesignerTest, AnIndicatorCaptionKeepsItsNestedNamesAndStateThroughTheEditor) {
   auto* state = new TqnKBIndState();
   state->SetIndNo(0);
-  state->SetName("Lamp");
+  state->SetName("Lamp"_ansi);
   doc_->GetKeyboard()->IndStates()->Add(state);
   auto* outer = dynamic_cast<TqnKBIndicator*>(draw(dtIndicator, {10, 10, 60, 60}));
   ASSERT_NE(outer, nullptr);
@@ -372,8 +372,8 @@ TEST_F(DesignerTest, AnIndicatorCaptionKeepsItsNestedNamesAndStateThroughTheEdit
   nested->SetName("Nested");
   inner->OnCaption()->Add(nested);
   outer->OffCaption()->Add(inner);
-  inner->SetMonitorIndicator("Lamp");
-  ASSERT_EQ(inner->GetMonitorIndicator(), "Lamp");
+  inner->SetMonitorIndicator("Lamp"_ansi);
+  ASSERT_EQ(inner->GetMonitorIndicator(), "Lamp"_ansi);
 
   CaptionEditor editor(services_, false, false, 1);
   editor.SetCaptionList(outer->OffCaption());
@@ -385,7 +385,7 @@ TEST_F(DesignerTest, AnIndicatorCaptionKeepsItsNestedNamesAndStateThroughTheEdit
   auto* copy = dynamic_cast<TqnKBIndicator*>(outer->OffCaption()->Items(0));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Name(), "Inner");
-  EXPECT_EQ(copy->GetMonitorIndicator(), "Lamp");
+  EXPECT_EQ(copy->GetMonitorIndicator(), "Lamp"_ansi);
   ASSERT_EQ(copy->OnCaption()->Count(), 1);
   EXPECT_EQ(copy->OnCaption()->Items(0)->Name(), "Nested");
 }

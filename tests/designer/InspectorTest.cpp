@@ -54,7 +54,7 @@ class InspectorTest : public DesignerTest {
     doc_->Selection().Select(pageControl);
     doc_->NewPage();
     caps = new TqnKBIndState();
-    caps->SetName("Caps");
+    caps->SetName("Caps"_ansi);
     caps->SetIndNo(-1);
     doc_->GetKeyboard()->IndStates()->Add(caps);
     doc_->ShowInInspector();
@@ -243,13 +243,13 @@ TEST_F(InspectorTest, PagesAndIndicatorStatesAreOfferedAsValues) {
   EXPECT_EQ(props().Value(props().FindRow("DefaultPage")), "<None>");
 
   auto* scroll = new TqnKBIndState();
-  scroll->SetName("Scroll");
+  scroll->SetName("Scroll"_ansi);
   scroll->SetIndNo(-3);
   doc_->GetKeyboard()->IndStates()->Add(scroll);
   inspector().SelectObject(indicator);
   EXPECT_EQ(pickList(props(), "MonitorIndicator"), (std::vector<std::string>{"<None>", "Scroll", "Caps"}));
   type(props(), "MonitorIndicator", "Caps");
-  EXPECT_EQ(indicator->GetMonitorIndicator(), "Caps");
+  EXPECT_EQ(indicator->GetMonitorIndicator(), "Caps"_ansi);
 }
 
 TEST_F(InspectorTest, CharsetsByNameOrNumber) {

@@ -65,7 +65,7 @@ class InspectorWindowTest : public MainWindowFixture {
     choose("PageControl1");
     triggerAction(*main_, ActionId::ToolsNewPage);
     caps_ = new TqnKBIndState();
-    caps_->SetName("Caps");
+    caps_->SetName("Caps"_ansi);
     caps_->SetIndNo(-1);
     keyboard()->IndStates()->Add(caps_);
   }
@@ -203,8 +203,8 @@ TEST_F(InspectorWindowTest, RenamingToANameAnotherObjectHoldsIsRefusedAndTheRowR
 TEST_F(InspectorWindowTest, ADoubleClickBindsANewProcedureThatTheSavedFileKeeps) {
   editors_.scriptEditor = &script_;
   script_.keyboard = keyboard();
-  keyboard()->KeyboardScript()->SetText("Sub Other(Sender)\r\nEnd Sub\r\n");
-  const std::string scriptBefore = keyboard()->KeyboardScript()->Text();
+  keyboard()->KeyboardScript()->SetText("Sub Other(Sender)\r\nEnd Sub\r\n"_ansi);
+  const AnsiString scriptBefore = keyboard()->KeyboardScript()->Text();
   choose("Key1");
   inspector().GridPages().setCurrentWidget(&events());
   settleEvents();
@@ -280,7 +280,7 @@ TEST_F(InspectorWindowTest, PagesAndIndicatorStatesAreDropDownValues) {
   choose("Indicator1");
   EXPECT_EQ(dropDown(props(), "MonitorIndicator"), (std::vector<std::string>{"<None>", "Caps"}));
   typeInto(props(), "MonitorIndicator", "Caps");
-  EXPECT_EQ(static_cast<TqnKBIndicator*>(object("Indicator1"))->GetMonitorIndicator(), "Caps");
+  EXPECT_EQ(static_cast<TqnKBIndicator*>(object("Indicator1"))->GetMonitorIndicator(), "Caps"_ansi);
 }
 
 TEST_F(InspectorWindowTest, ANewPageIsTheDefaultPageShownAtOnce) {

@@ -47,20 +47,20 @@ void fill(TDesignerOptions& o) {
   o.SetCaptionShowGrid(true);
   o.SetCaptionZoom(3);
   o.SetKeyboardSnapToGrid(true);
-  o.SetKeypoolFile("/home/u/pool.kbp");
+  o.SetKeypoolFile("/home/u/pool.kbp"_ansi);
   o.SetPersistentKeypool(true);
-  o.KeywordFont()->SetName("Courier New");
+  o.KeywordFont()->SetName("Courier New"_ansi);
   o.KeywordFont()->SetColor(0x000080);
-  TLanguageSettings& vbs = o.AddLanguage("VBScript");
-  vbs.Keywords()->Add("Sub");
-  vbs.Keywords()->Add("End");
-  vbs.CommentBlocks()->Add("'");
-  vbs.EditorScript()->SetText("Function FindProcedure(T, N, P)\r\n  FindProcedure = -1\r\nEnd Function\r\n");
-  vbs.ProcBlock()->SetText("<Prototype>\r\n  \r\nEnd Sub\r\n");
-  vbs.SetPrototypeString("Sub <Name>(<ParmList>)");
-  vbs.SetParmDelimiter(",");
-  vbs.SetStringDelimiters("\"");
-  o.AddLanguage("JScript");  // names only
+  TLanguageSettings& vbs = o.AddLanguage("VBScript"_ansi);
+  vbs.Keywords()->Add("Sub"_ansi);
+  vbs.Keywords()->Add("End"_ansi);
+  vbs.CommentBlocks()->Add("'"_ansi);
+  vbs.EditorScript()->SetText("Function FindProcedure(T, N, P)\r\n  FindProcedure = -1\r\nEnd Function\r\n"_ansi);
+  vbs.ProcBlock()->SetText("<Prototype>\r\n  \r\nEnd Sub\r\n"_ansi);
+  vbs.SetPrototypeString("Sub <Name>(<ParmList>)"_ansi);
+  vbs.SetParmDelimiter(","_ansi);
+  vbs.SetStringDelimiters("\""_ansi);
+  o.AddLanguage("JScript"_ansi);  // names only
 }
 
 class OptionsStream : public ::testing::Test {
@@ -85,16 +85,16 @@ TEST_F(OptionsStream, WrittenOptionsReadBackEqual) {
   EXPECT_EQ(optionsBytes(read), readFile(path));
   EXPECT_TRUE(read.CaptionShowGrid());
   EXPECT_EQ(read.CaptionZoom(), 3);
-  EXPECT_EQ(read.KeypoolFile(), "/home/u/pool.kbp");
-  EXPECT_EQ(read.KeywordFont()->Name(), "Courier New");
+  EXPECT_EQ(read.KeypoolFile(), "/home/u/pool.kbp"_ansi);
+  EXPECT_EQ(read.KeywordFont()->Name(), "Courier New"_ansi);
   ASSERT_EQ(read.LanguageList().size(), 2u);
   const TLanguageSettings& vbs = *read.LanguageList()[0];
-  EXPECT_EQ(vbs.Language(), "VBScript");
-  EXPECT_EQ(vbs.Keywords()->lines(), (std::vector<std::string>{"Sub", "End"}));
+  EXPECT_EQ(vbs.Language(), "VBScript"_ansi);
+  EXPECT_EQ(vbs.Keywords()->lines(), (std::vector<AnsiString>{"Sub"_ansi, "End"_ansi}));
   EXPECT_EQ(vbs.EditorScript()->Count(), 3);
-  EXPECT_EQ(vbs.PrototypeString(), "Sub <Name>(<ParmList>)");
-  EXPECT_EQ(vbs.StringDelimiters(), "\"");
-  EXPECT_EQ(read.LanguageList()[1]->Language(), "JScript");
+  EXPECT_EQ(vbs.PrototypeString(), "Sub <Name>(<ParmList>)"_ansi);
+  EXPECT_EQ(vbs.StringDelimiters(), "\""_ansi);
+  EXPECT_EQ(read.LanguageList()[1]->Language(), "JScript"_ansi);
   EXPECT_EQ(read.LanguageList()[1]->Keywords()->Count(), 0);
 
   // The layout: every option, fonts as sub-properties, the list as a
@@ -116,7 +116,7 @@ TEST_F(OptionsStream, AnEmptyLanguageListIsNotWrittenAndReadsEmpty) {
   const std::string bytes = optionsBytes(options);
   EXPECT_EQ(asText(bytes).find("LanguageList"), std::string::npos);
   TDesignerOptions read(nullptr);
-  read.AddLanguage("stale");
+  read.AddLanguage("stale"_ansi);
   MemoryStream in(bytes);
   model::TReader(in).ReadRootComponent(&read);
   // The list is not part of the stream, so the reader leaves it alone;
@@ -154,7 +154,7 @@ TEST_F(OptionsStream, ALanguageListThatIsNoCollectionIsIgnoredAndADamagedOneFail
       ASSERT_TRUE(LoadOptions(options, path));
       EXPECT_TRUE(options.LanguageList().empty());
       EXPECT_EQ(options.CaptionZoom(), 7);
-      EXPECT_EQ(options.KeypoolFile(), "/after.kbp");
+      EXPECT_EQ(options.KeypoolFile(), "/after.kbp"_ansi);
       continue;
     }
     try {
@@ -170,11 +170,11 @@ TEST_F(OptionsStream, ALanguageListThatIsNoCollectionIsIgnoredAndADamagedOneFail
 
 TEST_F(OptionsStream, FindLanguageIgnoresCaseAndTakesTheFirst) {
   TDesignerOptions options(nullptr);
-  TLanguageSettings& first = options.AddLanguage("VBScript");
-  options.AddLanguage("vbscript");
-  EXPECT_EQ(options.FindLanguage("VBSCRIPT"), &first);
-  EXPECT_EQ(options.FindLanguage("JScript"), nullptr);
-  EXPECT_EQ(options.FindLanguage(""), nullptr);
+  TLanguageSettings& first = options.AddLanguage("VBScript"_ansi);
+  options.AddLanguage("vbscript"_ansi);
+  EXPECT_EQ(options.FindLanguage("VBSCRIPT"_ansi), &first);
+  EXPECT_EQ(options.FindLanguage("JScript"_ansi), nullptr);
+  EXPECT_EQ(options.FindLanguage(""_ansi), nullptr);
 }
 
 TEST_F(OptionsStream, CopiesNeverShareSettings) {
@@ -183,7 +183,7 @@ TEST_F(OptionsStream, CopiesNeverShareSettings) {
   copy.Assign(options);
   EXPECT_EQ(optionsBytes(copy), optionsBytes(options));
   EXPECT_NE(copy.LanguageList()[0].get(), options.LanguageList()[0].get());
-  copy.LanguageList()[0]->Keywords()->Add("Dim");
+  copy.LanguageList()[0]->Keywords()->Add("Dim"_ansi);
   copy.DeleteLanguage(copy.LanguageList()[1].get());
   EXPECT_EQ(options.LanguageList()[0]->Keywords()->Count(), 2);
   EXPECT_EQ(options.LanguageList().size(), 2u);
@@ -194,11 +194,11 @@ TEST_F(OptionsStream, CopiesNeverShareSettings) {
 TEST_F(OptionsStream, TheShippedOptionsHaveVBScriptSettings) {
   TDesignerOptions shipped(nullptr);
   ASSERT_TRUE(LoadOptions(shipped, SHIPPED_OPTIONS));
-  const TLanguageSettings* vbs = shipped.FindLanguage("vbscript");
+  const TLanguageSettings* vbs = shipped.FindLanguage("vbscript"_ansi);
   ASSERT_NE(vbs, nullptr);
-  EXPECT_GE(vbs->Keywords()->IndexOf("Sub"), 0);
-  EXPECT_GE(vbs->CommentBlocks()->IndexOf("'"), 0);
-  EXPECT_EQ(vbs->StringDelimiters(), "\"");
+  EXPECT_GE(vbs->Keywords()->IndexOf("Sub"_ansi), 0);
+  EXPECT_GE(vbs->CommentBlocks()->IndexOf("'"_ansi), 0);
+  EXPECT_EQ(vbs->StringDelimiters(), "\""_ansi);
   EXPECT_TRUE(shipped.KeyboardShowGrid());
   EXPECT_EQ(shipped.CaptionZoom(), 4);
 }
@@ -228,7 +228,7 @@ TEST_F(OptionsStream, TheShippedFilesServeUntilTheUserHasOwnOnes) {
   }
   TDesignerOptions options(nullptr);
   ASSERT_TRUE(LoadOptionsOrShipped(options, (dir_ / "none.opt").string(), SHIPPED_OPTIONS));
-  EXPECT_NE(options.FindLanguage("VBScript"), nullptr);
+  EXPECT_NE(options.FindLanguage("VBScript"_ansi), nullptr);
 }
 
 }  // namespace

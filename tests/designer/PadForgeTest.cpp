@@ -255,7 +255,7 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   run(ActionId::FileNew);
   run(ActionId::ToolsKey);
   drag({20, 20}, {60, 60});
-  main_->Files().DebugLines().push_back("a line");
+  main_->Files().DebugLines().push_back("a line"_ansi);
   main_->Files().Options().SetKeyboardShowGrid(true);
   // A key 60 wide becomes the system default for keys.
   TControl* key = active().Document().AllObjects()[0];
@@ -292,7 +292,7 @@ TEST_F(PadForgeTest, ExitAsksForEveryChangedWindowAndWritesTheProgramFiles) {
   drag({20, 20}, {22, 22});
   EXPECT_EQ(active().Document().Selection().Objects()[0]->Width(), 60);
   // The debug log grows at each exit that has lines, and only then.
-  main_->Files().DebugLines().push_back("another line");
+  main_->Files().DebugLines().push_back("another line"_ansi);
   ui_.boxAnswers = {BoxAnswer::No};
   EXPECT_TRUE(main_->close());
   EXPECT_EQ(readFile((dir_ / "Debug.txt").string()), "a line\r\nanother line\r\n");
@@ -416,7 +416,7 @@ TEST_F(PadForgeTest, OptionsWhoseLanguageListIsNoCollectionAreReadAndWrittenBack
   openMainWindow();
   EXPECT_EQ(ui_.messages, std::vector<std::string>{});
   EXPECT_EQ(main_->Files().Options().CaptionZoom(), 7);
-  EXPECT_EQ(main_->Files().Options().KeypoolFile(), "/pool.kbp");
+  EXPECT_EQ(main_->Files().Options().KeypoolFile(), "/pool.kbp"_ansi);
   EXPECT_TRUE(main_->Files().Options().LanguageList().empty());
   EXPECT_TRUE(main_->close());
   main_.reset();
@@ -424,7 +424,7 @@ TEST_F(PadForgeTest, OptionsWhoseLanguageListIsNoCollectionAreReadAndWrittenBack
   TDesignerOptions written(nullptr);
   ASSERT_TRUE(LoadOptions(written, opt));
   EXPECT_EQ(written.CaptionZoom(), 7);
-  EXPECT_EQ(written.KeypoolFile(), "/pool.kbp");
+  EXPECT_EQ(written.KeypoolFile(), "/pool.kbp"_ansi);
   EXPECT_TRUE(written.LanguageList().empty());
 }
 
@@ -449,8 +449,8 @@ TEST_F(PadForgeTest, AnInstalledPadForgeStartsFromTheShippedOptionsAndKeepsTheUs
     unsetenv("XDG_CONFIG_HOME");
 
   EXPECT_TRUE(ui_.messages.empty());
-  EXPECT_NE(main_->Files().Options().FindLanguage("VBScript"), nullptr) << "the shipped options were not read";
-  main_->Files().DebugLines().push_back("a line");
+  EXPECT_NE(main_->Files().Options().FindLanguage("VBScript"_ansi), nullptr) << "the shipped options were not read";
+  main_->Files().DebugLines().push_back("a line"_ansi);
   EXPECT_TRUE(main_->close());
   for (const char* name : {"PadForge.def", "PadForge.opt", "Debug.txt"}) {
     EXPECT_TRUE(fs::exists(config / "quillon" / name)) << name;
@@ -765,7 +765,7 @@ TEST_F(PadForgeTest, WithTheShippedDefaultsNewObjectsLookLikeTheShippedKeyboards
   // is, and seen on the dark keyboard too.
   EXPECT_FALSE(label->Transparent());
   EXPECT_EQ(label->GetColor(), esc->GetColor());
-  EXPECT_EQ(label->GetText(), "Label");
+  EXPECT_EQ(label->GetText(), "Label"_ansi);
   // A key stands out from its panel.
   EXPECT_NE(key->GetColor(), panel->GetColor());
   // Drawing with the tools records no keystrokes or captions from the

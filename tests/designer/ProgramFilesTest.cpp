@@ -96,7 +96,7 @@ TEST_F(DesignerNonRegularFiles, ItStartsAndExitsWithEachOfItsFilesAsSuchAFile) {
       // It works: a new keyboard with a key.
       triggerAction(*main_, ActionId::FileNew);
       ASSERT_NE(main_->Windows().GetActiveKeyboard(), nullptr);
-      main_->Files().DebugLines().push_back("a line");
+      main_->Files().DebugLines().push_back("a line"_ansi);
       ui_.boxAnswers.assign(5, BoxAnswer::No);
       EXPECT_TRUE(main_->close());
       main_.reset();
@@ -132,7 +132,7 @@ TEST_F(DesignerNonRegularFiles, FilesItOpensOnDemandAreRefusedWithAMessage) {
        "Error opening keyboard file:\r\n"},
       {"keypool",
        [&] {
-         main_->Files().Options().SetKeypoolFile(path);
+         main_->Files().Options().SetKeypoolFile(utf8ToAnsi(path));
          main_->Keypool().Load();
          return ui_.messages.empty() ? std::string() : ui_.messages.back();
        },

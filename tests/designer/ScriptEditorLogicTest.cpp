@@ -26,18 +26,18 @@ class ScriptEditorLogicTest : public ::testing::Test {
     model::RegisterKeyboardClasses();
     RegisterDesignerClasses();
     vbscript::registerEngine();
-    vbs_ = &options_.AddLanguage("VBScript");
-    vbs_->ProcBlock()->SetText("<Prototype>\r\n  \r\nEnd <Proc>");
-    vbs_->SetProcString("Sub");
-    vbs_->SetPrototypeString("<Proc> <Name> (<ParmList>)");
-    vbs_->SetParmDelimiter(",");
-    keyboard_.KeyboardScript()->SetText("Dim Count\r\n");
+    vbs_ = &options_.AddLanguage("VBScript"_ansi);
+    vbs_->ProcBlock()->SetText("<Prototype>\r\n  \r\nEnd <Proc>"_ansi);
+    vbs_->SetProcString("Sub"_ansi);
+    vbs_->SetPrototypeString("<Proc> <Name> (<ParmList>)"_ansi);
+    vbs_->SetParmDelimiter(","_ansi);
+    keyboard_.KeyboardScript()->SetText("Dim Count\r\n"_ansi);
   }
   // A logic whose language runs `editorScript`, showing the keyboard. The
   // editor scripts run to their end however slow or loaded the machine; a
   // test of a runaway one sets a budget.
   ScriptEditorLogic& start(const std::string& editorScript) {
-    vbs_->EditorScript()->SetText(editorScript);
+    vbs_->EditorScript()->SetText(AnsiView(editorScript));
     logic_ = std::make_unique<ScriptEditorLogic>(options_, debug_, view_);
     logic_->HsScript().SetRunBudget(std::chrono::milliseconds(0));
     logic_->SetKeyboard(&keyboard_);
@@ -45,14 +45,14 @@ class ScriptEditorLogicTest : public ::testing::Test {
   }
   std::vector<std::string> procList(const std::vector<std::string>& params) {
     std::vector<std::string> names;
-    logic_->GetProcList(params, [&](const std::string& n) { names.push_back(n); });
+    logic_->GetProcList(params, [&](const AnsiString& n) { names.push_back(n.bytes()); });
     return names;
   }
 
   TDesignerOptions options_{nullptr};
   TLanguageSettings* vbs_ = nullptr;
   model::TqnKBKeyboard keyboard_{nullptr};
-  std::vector<std::string> debug_;
+  std::vector<AnsiString> debug_;
   FakeView view_;
   std::unique_ptr<ScriptEditorLogic> logic_;
 };
@@ -105,11 +105,11 @@ TEST_F(ScriptEditorLogicTest, GotoProcedureTakesWhatFindProcedureAnswers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    keyboard_.KeyboardScript()->SetText(c.script);
+    keyboard_.KeyboardScript()->SetText(AnsiView(c.script));
     logic_.reset();
     start(std::string("Function FindProcedure(Text, Name, Params)\r\n  ") + c.findResult + "\r\nEnd Function");
     logic_->GotoProcedure("Key1KeyPressed", c.params);
-    EXPECT_EQ(view_.lines, c.expected);
+    EXPECT_EQ(testing::lineBytes(view_.lines), c.expected);
     EXPECT_EQ(view_.caret, c.caret);
     EXPECT_EQ(view_.caretColumn, c.column);
   }
@@ -124,8 +124,8 @@ TEST_F(ScriptEditorLogicTest, TheEditorScriptGetsTheTextNameAndParameters) {
   logic_->GotoProcedure("P", {"Sender", "Allow"});
   logic_->GotoProcedure("Q", {});
   ASSERT_EQ(debug_.size(), 2u);
-  EXPECT_EQ(debug_[0], "Dim Count/P/Sender;Allow/1");
-  EXPECT_EQ(debug_[1], "Dim Count||Sub P (Sender, Allow)|  |End Sub/Q//-1");
+  EXPECT_EQ(debug_[0].bytes(), "Dim Count/P/Sender;Allow/1");
+  EXPECT_EQ(debug_[1].bytes(), "Dim Count||Sub P (Sender, Allow)|  |End Sub/Q//-1");
 }
 
 TEST_F(ScriptEditorLogicTest, ProcedureNamesAreReportedOnlyWhileListing) {
@@ -143,7 +143,7 @@ TEST_F(ScriptEditorLogicTest, ProcedureNamesAreReportedOnlyWhileListing) {
   EXPECT_EQ(procList({}), (std::vector<std::string>{"Two"}));
   // Outside a listing a name only changes the stored value.
   logic_->GotoProcedure("X", {});
-  EXPECT_EQ(logic_->EditorInterface().ProcedureName(), "Outside");
+  EXPECT_EQ(logic_->EditorInterface().ProcedureName(), "Outside"_ansi);
 }
 
 TEST_F(ScriptEditorLogicTest, ScriptErrorsAndMissingFunctionsGoToTheDebugLog) {
@@ -152,7 +152,7 @@ TEST_F(ScriptEditorLogicTest, ScriptErrorsAndMissingFunctionsGoToTheDebugLog) {
   EXPECT_EQ(view_.lines.size(), 5u);  // appended
   logic_->GotoProcedure("Key1KeyPressed", {"Sender"});
   EXPECT_EQ(view_.lines.size(), 9u);  // appended again: nothing finds it
-  EXPECT_EQ(debug_, (std::vector<std::string>{"Script error: Function not found (FindProcedure)",
+  EXPECT_EQ(testing::lineBytes(debug_), (std::vector<std::string>{"Script error: Function not found (FindProcedure)",
                                                "Script error: Function not found (FindProcedure)"}));
   EXPECT_EQ(view_.notice, ScriptEditorLogic::kErrorNotice);
 
@@ -162,8 +162,8 @@ TEST_F(ScriptEditorLogicTest, ScriptErrorsAndMissingFunctionsGoToTheDebugLog) {
   start("Function FindProcedure(Text, Name, Params)\r\n  FindProcedure = Nope(1)\r\nEnd Function\r\nSub GetProcList(");
   logic_->GotoProcedure("K", {});
   ASSERT_EQ(debug_.size(), 1u);
-  EXPECT_EQ(debug_[0].rfind("Script error ", 0), 0u) << debug_[0];
-  EXPECT_NE(debug_[0].find("\r\n at line 3, column "), std::string::npos) << debug_[0];
+  EXPECT_EQ(debug_[0].bytes().rfind("Script error ", 0), 0u) << debug_[0].bytes();
+  EXPECT_NE(debug_[0].bytes().find("\r\n at line 3, column "), std::string::npos) << debug_[0].bytes();
   EXPECT_EQ(view_.notice, ScriptEditorLogic::kErrorNotice);
 }
 
@@ -177,7 +177,7 @@ TEST_F(ScriptEditorLogicTest, ARunawayEditorScriptIsStoppedAndReported) {
   EXPECT_EQ(view_.lines.size(), 5u);  // stopped: not found, appended
   EXPECT_EQ(procList({}), std::vector<std::string>{"Early"});
   ASSERT_EQ(debug_.size(), 2u);
-  for (const std::string& entry : debug_) EXPECT_EQ(entry.rfind("Script error ", 0), 0u) << entry;
+  for (const AnsiString& entry : debug_) EXPECT_EQ(entry.bytes().rfind("Script error ", 0), 0u) << entry.bytes();
   // The editor script still serves later calls.
   EXPECT_EQ(procList({}), std::vector<std::string>{"Early"});
 }
@@ -185,12 +185,12 @@ TEST_F(ScriptEditorLogicTest, ARunawayEditorScriptIsStoppedAndReported) {
 TEST_F(ScriptEditorLogicTest, SwitchingKeyboardsWritesTheTextBack) {
   start("");
   model::TqnKBKeyboard other(nullptr);
-  other.KeyboardScript()->SetText("Sub Other()\r\nEnd Sub\r\n");
-  other.SetScriptLanguage("JScript");
-  view_.lines.push_back("Count = 1");
+  other.KeyboardScript()->SetText("Sub Other()\r\nEnd Sub\r\n"_ansi);
+  other.SetScriptLanguage("JScript"_ansi);
+  view_.lines.push_back("Count = 1"_ansi);
   logic_->SetKeyboard(&other);
-  EXPECT_EQ(keyboard_.KeyboardScript()->lines(), (std::vector<std::string>{"Dim Count", "Count = 1"}));
-  EXPECT_EQ(view_.lines, (std::vector<std::string>{"Sub Other()", "End Sub"}));
+  EXPECT_EQ(keyboard_.KeyboardScript()->lines(), (std::vector<AnsiString>{"Dim Count"_ansi, "Count = 1"_ansi}));
+  EXPECT_EQ(view_.lines, (std::vector<AnsiString>{"Sub Other()"_ansi, "End Sub"_ansi}));
   // No settings for the language: plain text, and the services do nothing.
   EXPECT_EQ(view_.colouring, nullptr);
   logic_->GotoProcedure("X", {});
@@ -214,7 +214,7 @@ TEST_F(ScriptEditorLogicTest, SettingsReplacedInTheOptionsAreNotUsed) {
   EXPECT_EQ(logic_->Settings(), nullptr);
   logic_->GotoProcedure("X", {});
   EXPECT_EQ(view_.caret, -1);
-  logic_->SetLanguageSettings(options_.FindLanguage("VBScript"));
+  logic_->SetLanguageSettings(options_.FindLanguage("VBScript"_ansi));
   logic_->GotoProcedure("X", {});
   EXPECT_EQ(view_.caret, 0);
 }
@@ -223,13 +223,13 @@ TEST_F(ScriptEditorLogicTest, TheShippedEditorScriptsFindAppendAndList) {
   TDesignerOptions shipped(nullptr);
   ASSERT_TRUE(LoadOptions(shipped, SHIPPED_OPTIONS));
   keyboard_.KeyboardScript()->SetText(
-      "Dim Count\r\n\r\nPrivate Sub Tick(Sender)\r\n  Count = Count + 1\r\nEnd Sub\r\n"
+      "Dim Count\r\n\r\nPrivate Sub Tick(Sender)\r\n  Count = Count + 1\r\nEnd Sub\r\n"_ansi
       "Function Veto (Sender, Allow)\r\nEnd Function\r\nSub NoArgs\r\nEnd Sub");
   ScriptEditorLogic logic(shipped, debug_, view_);
   logic.SetKeyboard(&keyboard_);
   ASSERT_NE(logic.Settings(), nullptr);
   std::vector<std::string> names;
-  const auto collect = [&](const std::string& n) { names.push_back(n); };
+  const auto collect = [&](const AnsiString& n) { names.push_back(n.bytes()); };
   logic.GetProcList({"Sender"}, collect);
   EXPECT_EQ(names, std::vector<std::string>{"Tick"});
   names.clear();
@@ -243,12 +243,12 @@ TEST_F(ScriptEditorLogicTest, TheShippedEditorScriptsFindAppendAndList) {
   EXPECT_EQ(view_.caret, 5);
   logic.GotoProcedure("Key1KeyPressed", {"Sender"});
   ASSERT_EQ(view_.lines.size(), 13u);
-  EXPECT_EQ(view_.lines[10], "Sub Key1KeyPressed(Sender)");
+  EXPECT_EQ(view_.lines[10], "Sub Key1KeyPressed(Sender)"_ansi);
   EXPECT_EQ(view_.caret, 11);
   logic.GotoProcedure("Key1KeyPressed", {"Sender"});
   EXPECT_EQ(view_.lines.size(), 13u);
   EXPECT_EQ(view_.caret, 10);
-  EXPECT_TRUE(debug_.empty()) << debug_.front();
+  EXPECT_TRUE(debug_.empty()) << debug_.front().bytes();
 }
 
 TEST(ScriptEditorText, LinesAndReplacements) {

@@ -62,7 +62,7 @@ class ScriptEditorWindowTest : public MainWindowFixture {
   KeyboardWindow& openWithScript(const std::string& script) {
     TqnKBKeyboard k(nullptr);
     k.SetName("Scripted");
-    k.KeyboardScript()->SetText(script);
+    k.KeyboardScript()->SetText(AnsiView(script));
     const std::string path = (dir_ / "scripted.kbt").string();
     writeFileAtomic(path, k.SaveToTextString());
     KeyboardWindow* w = main_->Documents().OpenKeyboardFile(path);
@@ -77,8 +77,8 @@ class ScriptEditorWindowTest : public MainWindowFixture {
   }
   ScriptEditorWindow& editor() { return *ExistingScriptEditor(*main_); }
   ScriptEditorAccess& access() { return *main_->Services().Editors().GetScriptEditor(); }
-  std::vector<std::string>& debug() { return main_->Services().DebugLines(); }
-  TLanguageSettings& vbscript() { return *main_->Files().Options().FindLanguage("VBScript"); }
+  std::vector<AnsiString>& debug() { return main_->Services().DebugLines(); }
+  TLanguageSettings& vbscript() { return *main_->Files().Options().FindLanguage("VBScript"_ansi); }
 
   // The colour of the character at `column` of `line` in the editor.
   QColor colourAt(int line, int column) {
@@ -107,7 +107,7 @@ TEST_F(ScriptEditorWindowTest, TheShippedSettingsColourASampleScript) {
   EXPECT_EQ(colourAt(4, 0), colourOf(o.KeywordFont()));    // End
   EXPECT_EQ(colourAt(2, 2), colourOf(o.NormalFont()));     // Count
   // The keywords are those of the keyboard's language settings.
-  EXPECT_EQ(editor().Edit().KeywordList(), vbscript().Keywords()->lines());
+  EXPECT_EQ(editor().Edit().KeywordList(), testing::lineBytes(vbscript().Keywords()->lines()));
   // The five colours differ, so each check above tells the kinds apart.
   std::set<QRgb> colours;
   for (const TFont* f : {o.CommentFont(), o.KeywordFont(), o.NumberFont(), o.StringFont(), o.NormalFont()})
@@ -148,13 +148,13 @@ TEST_F(ScriptEditorWindowTest, ProceduresAreAppendedFoundAndListed) {
   EXPECT_EQ(w.Document().GetKeyboard()->KeyboardScript()->Count(), 8);
   TqnKBKeyboard reread(nullptr);
   reread.LoadFromTextString(readFile((dir_ / "saved.kbt").string()));
-  EXPECT_EQ(reread.KeyboardScript()->Strings(5), "Sub Key1KeyPressed(Sender)");
+  EXPECT_EQ(reread.KeyboardScript()->Strings(5), "Sub Key1KeyPressed(Sender)"_ansi);
 }
 
 TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLog) {
   openWithScript("Dim Count");
   vbscript().EditorScript()->SetText(
-      "Function FindProcedure(Text, Name, Params)\r\n  FindProcedure = Missing(Name)\r\nEnd Function\r\n"
+      "Function FindProcedure(Text, Name, Params)\r\n  FindProcedure = Missing(Name)\r\nEnd Function\r\n"_ansi
       "Sub GetProcList(Text, Params)\r\n  ProcedureName = \"Before\"\r\n  Do\r\n  Loop\r\nEnd Sub");
   editor().Logic().SetLanguageSettings(&vbscript());
 
@@ -162,8 +162,8 @@ TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLo
   // Not found: appended, with "()" for an event without parameters.
   EXPECT_EQ(editor().Edit().toPlainText(), "Dim Count\n\nSub Key1KeyReleased()\n  \nEnd Sub");
   ASSERT_EQ(debug().size(), 1u);
-  EXPECT_EQ(debug()[0].rfind("Script error ", 0), 0u) << debug()[0];
-  EXPECT_NE(debug()[0].find("\r\n at line 1, column "), std::string::npos) << debug()[0];
+  EXPECT_EQ(debug()[0].bytes().rfind("Script error ", 0), 0u) << debug()[0].bytes();
+  EXPECT_NE(debug()[0].bytes().find("\r\n at line 1, column "), std::string::npos) << debug()[0].bytes();
   EXPECT_EQ(editor().NoticePanel().text().toStdString(), ScriptEditorLogic::kErrorNotice);
 
   // The runaway one is stopped by its budget, which leaves the statement
@@ -171,7 +171,7 @@ TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLo
   editor().Logic().HsScript().SetRunBudget(std::chrono::seconds(1));
   EXPECT_EQ(access().GetProcList({}), std::vector<std::string>{"Before"});
   ASSERT_EQ(debug().size(), 2u);
-  EXPECT_EQ(debug()[1].rfind("Script error ", 0), 0u) << debug()[1];
+  EXPECT_EQ(debug()[1].bytes().rfind("Script error ", 0), 0u) << debug()[1].bytes();
 
   // The designer goes on: a new keyboard, the editor follows it.
   triggerAction(*main_, ActionId::FileNew);
@@ -190,8 +190,8 @@ TEST_F(ScriptEditorWindowTest, FailingAndRunawayEditorScriptsOnlyReachTheDebugLo
 // the host's budget, with the stop in the debug log and the notice; later
 // work does not run it again, until the editor script changes.
 TEST_F(ScriptEditorWindowTest, AnEditorScriptWhoseGlobalCodeLoopsIsStoppedOnce) {
-  const std::string script = vbscript().EditorScript()->Text();
-  vbscript().EditorScript()->SetText("Do\r\nLoop\r\n" + script);
+  const AnsiString script = vbscript().EditorScript()->Text();
+  vbscript().EditorScript()->SetText(AnsiString("Do\r\nLoop\r\n" + script.bytes()));
   const auto budget = scripting::THsCustomScript::kDefaultRunBudget;
   // In processor time, which a loaded machine does not stretch: a run of
   // the loop uses at most its budget of it.
@@ -207,8 +207,8 @@ TEST_F(ScriptEditorWindowTest, AnEditorScriptWhoseGlobalCodeLoopsIsStoppedOnce) 
   // the loop would cost a budget more.
   EXPECT_LT(opening, budget + std::chrono::seconds(4));
   ASSERT_EQ(debug().size(), 1u);
-  EXPECT_EQ(debug()[0].rfind("Script error ", 0), 0u) << debug()[0];
-  EXPECT_NE(debug()[0].find("budget"), std::string::npos) << debug()[0];
+  EXPECT_EQ(debug()[0].bytes().rfind("Script error ", 0), 0u) << debug()[0].bytes();
+  EXPECT_NE(debug()[0].bytes().find("budget"), std::string::npos) << debug()[0].bytes();
   EXPECT_EQ(editor().NoticePanel().text().toStdString(), ScriptEditorLogic::kErrorNotice);
 
   // The window answers at once from then on: procedures are appended as
@@ -261,7 +261,7 @@ TEST_F(ScriptEditorWindowTest, TheOptionsDialogEditsACopy) {
     dialog.cbKeyboardShowGrid->setChecked(false);
     dialog.cbCaptionZoom->setCurrentIndex(0);
     dialog.fmeLanguageSettings->ProcString().setText("Function");
-    dialog.AskLanguageName = [](const std::string&) { return std::optional<std::string>("JScript"); };
+    dialog.AskLanguageName = [](const AnsiString&) { return std::optional<AnsiString>("JScript"_ansi); };
     QTest::mouseClick(dialog.btnNew, Qt::LeftButton);
     QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
   }
@@ -277,12 +277,12 @@ TEST_F(ScriptEditorWindowTest, TheOptionsDialogEditsACopy) {
     // An edit of the frame counts even while its field has the focus.
     dialog.fmeLanguageSettings->ProcString().setText("Function");
     dialog.ChooseFont = [](TFont& f) {
-      f.SetName("Serif");
+      f.SetName("Serif"_ansi);
       return true;
     };
     QTest::mouseClick(dialog.fontButtons[1], Qt::LeftButton);
     QTest::mouseClick(dialog.btnApply, Qt::LeftButton);
-    EXPECT_EQ(options.KeywordFont()->Name(), "Serif");
+    EXPECT_EQ(options.KeywordFont()->Name(), "Serif"_ansi);
     dialog.cbCaptionSnapToGrid->setChecked(false);
     QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);  // the applied values stay
   }
@@ -290,7 +290,7 @@ TEST_F(ScriptEditorWindowTest, TheOptionsDialogEditsACopy) {
   EXPECT_EQ(options.CaptionZoom(), 2);
   EXPECT_TRUE(options.PersistentKeypool());
   EXPECT_TRUE(options.CaptionSnapToGrid());
-  EXPECT_EQ(options.FindLanguage("VBScript")->ProcString(), "Function");
+  EXPECT_EQ(options.FindLanguage("VBScript"_ansi)->ProcString(), "Function"_ansi);
 
   {
     OptionsDialog dialog(ui_, main_.get());
@@ -307,9 +307,9 @@ TEST_F(ScriptEditorWindowTest, LanguagesAreAddedRenamedAndDeleted) {
   OptionsDialog dialog(ui_, main_.get());
   dialog.SetOptions(&options);
   std::vector<std::string> asked;
-  std::deque<std::optional<std::string>> names = {"PerlScript", std::nullopt, "AScript"};
-  dialog.AskLanguageName = [&](const std::string& preset) {
-    asked.push_back(preset);
+  std::deque<std::optional<AnsiString>> names = {"PerlScript"_ansi, std::nullopt, "AScript"_ansi};
+  dialog.AskLanguageName = [&](const AnsiString& preset) {
+    asked.push_back(preset.bytes());
     auto n = names.front();
     names.pop_front();
     return n;
@@ -344,7 +344,7 @@ TEST_F(ScriptEditorWindowTest, LanguagesAreAddedRenamedAndDeleted) {
   EXPECT_EQ(entries(), std::vector<std::string>{"VBScript"});
   dialog.Apply();
   ASSERT_EQ(options.LanguageList().size(), 1u);
-  EXPECT_EQ(options.LanguageList()[0]->Language(), "VBScript");
+  EXPECT_EQ(options.LanguageList()[0]->Language(), "VBScript"_ansi);
 
   // Deleting the last one leaves no selection and an empty, disabled frame.
   QTest::mouseClick(dialog.btnDelete, Qt::LeftButton);
@@ -358,7 +358,7 @@ TEST_F(ScriptEditorWindowTest, LanguagesAreAddedRenamedAndDeleted) {
 
 TEST_F(ScriptEditorWindowTest, TheLanguageNameDialogNeedsAName) {
   LanguageNameDialog dialog(main_.get());
-  dialog.SetLanguageName("VBScript");
+  dialog.SetLanguageName("VBScript"_ansi);
   EXPECT_EQ(dialog.NameEdit().text(), "VBScript");
   QTimer::singleShot(0, &dialog, [&] {
     EXPECT_TRUE(dialog.OkButton().isEnabled());
@@ -368,7 +368,7 @@ TEST_F(ScriptEditorWindowTest, TheLanguageNameDialogNeedsAName) {
     QTest::mouseClick(&dialog.OkButton(), Qt::LeftButton);
   });
   ASSERT_TRUE(dialog.Execute());
-  EXPECT_EQ(dialog.LanguageName(), "JScript");
+  EXPECT_EQ(dialog.LanguageName(), "JScript"_ansi);
 }
 
 TEST_F(ScriptEditorWindowTest, TheOptionsCommandRefreshesTheScriptEditor) {
@@ -386,7 +386,7 @@ TEST_F(ScriptEditorWindowTest, TheOptionsCommandRefreshesTheScriptEditor) {
   });
   triggerAction(*main_, ActionId::ViewOptions);
   // The editor holds the new settings object and colours by it.
-  EXPECT_EQ(editor().Logic().Settings(), main_->Files().Options().FindLanguage("VBScript"));
+  EXPECT_EQ(editor().Logic().Settings(), main_->Files().Options().FindLanguage("VBScript"_ansi));
   EXPECT_EQ(colourAt(2, 2), QColor(255, 0, 0));  // Count, now a keyword in red
   EXPECT_EQ(editor().Edit().KeywordList(), std::vector<std::string>{"Count"});
   EXPECT_EQ(colourAt(1, 0), colourOf(main_->Files().Options().NormalFont()));  // Sub no longer is
@@ -395,11 +395,11 @@ TEST_F(ScriptEditorWindowTest, TheOptionsCommandRefreshesTheScriptEditor) {
 TEST_F(ScriptEditorWindowTest, AChangedScriptLanguageSelectsItsSettings) {
   KeyboardWindow& w = openWithScript("Dim Count");
   TqnKBKeyboard& keyboard = *w.Document().GetKeyboard();
-  TLanguageSettings& jscript = main_->Files().Options().AddLanguage("JScript");
-  keyboard.SetScriptLanguage("jscript");
+  TLanguageSettings& jscript = main_->Files().Options().AddLanguage("JScript"_ansi);
+  keyboard.SetScriptLanguage("jscript"_ansi);
   EXPECT_EQ(editor().Logic().Settings(), &jscript);
   // A language without settings falls back to VBScript's.
-  keyboard.SetScriptLanguage("PerlScript");
+  keyboard.SetScriptLanguage("PerlScript"_ansi);
   EXPECT_EQ(editor().Logic().Settings(), &vbscript());
 }
 

@@ -67,8 +67,8 @@ TEST_F(ScriptedKeyboardRuns, AProcedureAppendedInTheScriptEditorRunsWhenTheKeyIs
     ASSERT_EQ(view.lines.size(), 5u);
     // The caret waits in the new procedure's body, where the user types.
     ASSERT_GT(view.caret, 0);
-    ASSERT_EQ(view.lines[size_t(view.caret) - 1], "Sub Key1KeyPressed(Sender)");
-    view.lines[size_t(view.caret)] = "  Sender.Color = &HFF0000";
+    ASSERT_EQ(view.lines[size_t(view.caret) - 1], "Sub Key1KeyPressed(Sender)"_ansi);
+    view.lines[size_t(view.caret)] = "  Sender.Color = &HFF0000"_ansi;
     editor.SetKeyboard(nullptr);  // writes the text back
     model::SaveKeyboardFile(*doc.GetKeyboard(), doc.Defaults(), saved);
     EXPECT_TRUE(services.debugLines.empty());

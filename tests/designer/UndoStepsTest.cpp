@@ -117,7 +117,7 @@ TEST_F(UndoStepsTest, EachCommandIsAStepOfItsOwnBetweenTheEditsAroundIt) {
       {"Lines dialog",
        [this] {
          dialogs.stringsAnswers.push_back([](TStrings& lines) {
-           lines.SetText("two\r\nlines");
+           lines.SetText("two\r\nlines"_ansi);
            return true;
          });
          openLinesDialog();

@@ -35,7 +35,7 @@ SmallKeyboard makeSmallKeyboard() {
   s.key3 = addKey(*s.kb, *s.kb, "Key3", 250);
   s.caption = new TqnKBLabel(s.key3);
   s.caption->SetName("Label1");
-  s.caption->SetText("Esc");
+  s.caption->SetText("Esc"_ansi);
   s.key3->Caption()->Add(s.caption);
   return s;
 }

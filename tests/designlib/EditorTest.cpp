@@ -250,7 +250,7 @@ TEST_F(EditorTest, SeveralObjectsCompareTheirValues) {
 
   // Fonts whose names differ only in letter case are not equal.
   auto* other = new TqnKBLabel(s.key3);
-  other->Font()->SetName(clavo::upperCase(s.caption->Font()->Name()));
+  other->Font()->SetName(AnsiString(clavo::upperCase(s.caption->Font()->Name().bytes())));
   EXPECT_FALSE(editorFor({s.caption, other}, "Font").AllEqual());
   other->Font()->Assign(*s.caption->Font());
   EXPECT_TRUE(editorFor({s.caption, other}, "Font").AllEqual());
@@ -279,14 +279,14 @@ TEST_F(EditorTest, DialogEditorsChangeTheObjectOnlyWhenConfirmed) {
   int refreshes = 0;
   grid.OnModified = TNotifyEvent(this, [&](TObject*) { ++refreshes; });
   editor->Edit();  // cancelled
-  EXPECT_EQ(s.caption->Lines()->Text(), "Esc\r\n");
+  EXPECT_EQ(s.caption->Lines()->Text(), "Esc\r\n"_ansi);
   EXPECT_EQ(refreshes, 0);
   dialogs.stringsAnswers.push_back([](TStrings& l) {
-    l.SetText("one\r\ntwo");
+    l.SetText("one\r\ntwo"_ansi);
     return true;
   });
   editor->Edit();
-  EXPECT_EQ(s.caption->Lines()->Text(), "one\r\ntwo\r\n");
+  EXPECT_EQ(s.caption->Lines()->Text(), "one\r\ntwo\r\n"_ansi);
   EXPECT_EQ(refreshes, 1);
 
   // The font dialog refreshes the grid also when cancelled.
@@ -294,11 +294,11 @@ TEST_F(EditorTest, DialogEditorsChangeTheObjectOnlyWhenConfirmed) {
   font.Edit();
   EXPECT_EQ(refreshes, 2);
   dialogs.fontAnswers.push_back([](TFont& f) {
-    f.SetName("Courier New");
+    f.SetName("Courier New"_ansi);
     return true;
   });
   font.Edit();
-  EXPECT_EQ(s.caption->Font()->Name(), "Courier New");
+  EXPECT_EQ(s.caption->Font()->Name(), "Courier New"_ansi);
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"strings", "strings", "font", "font"}));
 }
 

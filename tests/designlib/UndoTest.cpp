@@ -187,10 +187,10 @@ TEST_F(UndoTest, ASnapshotReadIntoAnExistingComponentGivesBackExactlyTheSavedSta
   // Values the stream leaves out (default colour, empty hint, no page link,
   // empty picture) and the caption list all change.
   s.key3->SetColor(colors::clRed);
-  s.key3->SetHint("help");
+  s.key3->SetHint("help"_ansi);
   s.key3->ReleasedBevel()->SetOuterWidth(3);
   s.key3->Background()->SetGraphic("TBitmap", "BM....");
-  s.caption->SetText("Tab");
+  s.caption->SetText("Tab"_ansi);
   EXPECT_EQ(undo.Undo(), s.key3);
   EXPECT_EQ(streamUnder(*s.key3), before);
   EXPECT_EQ(s.key3->Caption()->Count(), 1);

@@ -152,7 +152,7 @@ TEST_F(ComponentStream, StringCodesFollowContent) {
     if (c.wide)
       root.Hint = ansiToUtf16(AnsiView(c.text));
     else
-      root.Caption = c.text;
+      root.Caption = AnsiString(c.text);
     std::string bytes = writeStream(&root);
     std::string name = c.wide ? "Hint" : "Caption";
     size_t at = bytes.find(shortStr(name));
@@ -163,7 +163,7 @@ TEST_F(ComponentStream, StringCodesFollowContent) {
     if (c.wide)
       EXPECT_EQ(n->Hint, ansiToUtf16(AnsiView(c.text)));
     else
-      EXPECT_EQ(n->Caption, c.text);
+      EXPECT_EQ(n->Caption.bytes(), c.text);
   }
 }
 
@@ -253,7 +253,7 @@ TEST_F(ComponentStream, CollectionsWithAndWithoutIndexes) {
   TTestRoot root(nullptr);
   auto* a = static_cast<TTestItem*>(root.Items.Add());
   a->Code = 5;
-  a->Label = "five";
+  a->Label = "five"_ansi;
   root.Items.Add();
   std::string bytes = writeStream(&root);
   // code 14; item: list marker, properties, end; no indexes; end.
@@ -263,7 +263,7 @@ TEST_F(ComponentStream, CollectionsWithAndWithoutIndexes) {
   auto back = readStream(bytes);
   auto* n = static_cast<TTestRoot*>(back.get());
   ASSERT_EQ(n->Items.Count(), 2);
-  EXPECT_EQ(static_cast<TTestItem*>(n->Items.Items(0))->Label, "five");
+  EXPECT_EQ(static_cast<TTestItem*>(n->Items.Items(0))->Label, "five"_ansi);
 
   // Indexes are read and ignored.
   auto indexed = readStream(streamWithProperty(
@@ -287,8 +287,8 @@ TEST_F(ComponentStream, EmptyCollectionInTheStreamKeepsExistingItems) {
 TEST_F(ComponentStream, DefinedPropertiesTextLinesAndPictures) {
   TTestRoot root(nullptr);
   root.Numbers = {1, 300};
-  root.Lines.Add("first");
-  root.Lines.Add("");
+  root.Lines.Add("first"_ansi);
+  root.Lines.Add(""_ansi);
   root.Picture.SetGraphic("TBitmap", "BMxyz");
   std::string bytes = writeStream(&root);
   EXPECT_NE(bytes.find(shortStr("Lines.Strings") + "\x01\x06\x05" "first" + std::string("\x06\x00\x00", 3)),
@@ -299,7 +299,7 @@ TEST_F(ComponentStream, DefinedPropertiesTextLinesAndPictures) {
   auto back = readStream(bytes);
   auto* n = static_cast<TTestRoot*>(back.get());
   EXPECT_EQ(n->Numbers, (std::vector<int>{1, 300}));
-  EXPECT_EQ(n->Lines.lines(), (std::vector<std::string>{"first", ""}));
+  EXPECT_EQ(n->Lines.lines(), (std::vector<AnsiString>{"first"_ansi, ""_ansi}));
   EXPECT_EQ(n->Picture.GraphicClass(), "TBitmap");
   EXPECT_EQ(n->Picture.GraphicData(), "BMxyz");
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "StreamFixtures.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
@@ -232,9 +234,9 @@ TEST(ObjectFramework, GenericAccessThroughTheTable) {
   TTestRoot root(nullptr);
   const ClassInfo& info = root.classInfo();
   info.findProp("Shade")->setOrd(root, shDark);
-  info.findProp("Caption")->setStr(root, "Hi");
+  info.findProp("Caption")->setStr(root, "Hi"_ansi);
   EXPECT_EQ(root.Shade, shDark);
-  EXPECT_EQ(info.findProp("Caption")->getStr(root), "Hi");
+  EXPECT_EQ(info.findProp("Caption")->getStr(root), "Hi"_ansi);
   EXPECT_EQ(info.findProp("Bevel")->getObj(root), &root.Bevel);
   EXPECT_EQ(info.findProp("Shade")->type->enumName(2), "nil");
   EXPECT_EQ(info.findProp("Color")->type->identMap->nameOf(int32_t(0x8000000F)).value(), "clBtnFace");
@@ -248,6 +250,20 @@ TEST(ObjectFramework, GenericAccessThroughTheTable) {
   other.OnClick(&other);
   EXPECT_TRUE(clicked);
 }
+
+// Code-page text and plain strings do not pass for each other: text
+// properties and text lines take and give AnsiString, and a std::string
+// becomes one only by name.
+static_assert(!std::is_convertible_v<std::string, AnsiString>);
+static_assert(!std::is_convertible_v<std::string_view, AnsiView>);
+static_assert(!std::is_convertible_v<AnsiString, std::string>);
+static_assert(std::is_invocable_v<decltype(PropInfo::setStr), TObject&, const AnsiString&>);
+static_assert(!std::is_invocable_v<decltype(PropInfo::setStr), TObject&, const std::string&>);
+static_assert(!std::is_convertible_v<std::invoke_result_t<decltype(PropInfo::getStr), const TObject&>, std::string>);
+static_assert(std::is_invocable_v<decltype(&TStrings::Add), TStrings&, AnsiString>);
+static_assert(!std::is_invocable_v<decltype(&TStrings::Add), TStrings&, std::string>);
+static_assert(!std::is_invocable_v<decltype(&TStrings::SetText), TStrings&, std::string>);
+static_assert(!std::is_convertible_v<decltype(std::declval<const TStrings&>().Text()), std::string>);
 
 // A table of many properties whose accessors carry state of their own (a
 // text, freed with the table): every name is found in any case at its
@@ -315,8 +331,8 @@ TEST(ObjectFramework, EventsCopyTheirHandlerAndTakeValuesOfTheirOwnSignatureOnly
 
 TEST(ObjectFramework, AssignCopiesAndAssigningToItselfChangesNothing) {
   TStrings lines;
-  lines.SetText("a\r\nb\nc");
-  EXPECT_EQ(lines.lines(), (std::vector<std::string>{"a", "b", "c"}));
+  lines.SetText("a\r\nb\nc"_ansi);
+  EXPECT_EQ(lines.lines(), (std::vector<AnsiString>{"a"_ansi, "b"_ansi, "c"_ansi}));
   lines.Assign(lines);
   EXPECT_EQ(lines.Count(), 3);
   TFont f;

@@ -33,7 +33,7 @@ const ClassInfo& TTestItem::staticClassInfo() {
                                              [](TTestItem& i, int64_t v) { i.Code = int(v); })
                                     .defaultValue(0)
                                     .string("Label", [](const TTestItem& i) { return i.Label; },
-                                            [](TTestItem& i, const std::string& v) { i.Label = v; })
+                                            [](TTestItem& i, const AnsiString& v) { i.Label = v; })
                                     .build();
   return info;
 }
@@ -90,7 +90,7 @@ const ClassInfo& TTestNode::staticClassInfo() {
           .ordinal("Letter", typeChar(), [](const N& n) { return int(uint8_t(n.Letter)); },
                    [](N& n, int64_t v) { n.Letter = char(v); })
           .defaultValue(0)
-          .string("Caption", [](const N& n) { return n.Caption; }, [](N& n, const std::string& v) { n.Caption = v; })
+          .string("Caption", [](const N& n) { return n.Caption; }, [](N& n, const AnsiString& v) { n.Caption = v; })
           .wideString("Hint", [](const N& n) { return n.Hint; }, [](N& n, const std::u16string& v) { n.Hint = v; })
           .object("Bevel", typeBevelClass(), [](const N& n) { return &n.Bevel; },
                   [](N& n, TObject* v) {

@@ -37,7 +37,7 @@ class TTestItem : public TCollectionItem {
   CLAVO_CLASS()
  public:
   int Code = 0;
-  std::string Label;
+  AnsiString Label;
 };
 
 class TTestNode;
@@ -60,7 +60,7 @@ class TTestNode : public TComponent {
   double Ratio = 0;
   int64_t Big = 0;
   char Letter = 0;
-  std::string Caption;
+  AnsiString Caption;
   std::u16string Hint;
   TTestBevel Bevel;
   TFont Font;

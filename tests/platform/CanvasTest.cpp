@@ -92,7 +92,7 @@ TEST(RecordingCanvas, LogsCallsWithTheStateTheyUse) {
   c.rectangle({1, 2, 3, 4});
   c.setClipRect(Rect{0, 0, 10, 10});
   Rect t{2, 2, 38, 38};
-  c.drawText("&Key", t, DT_CALCRECT);
+  c.drawText("&Key"_ansi, t, DT_CALCRECT);
   EXPECT_EQ(t, (Rect{2, 2, 26, 13}));
   Rect u{0, 0, 9, 9};
   c.drawText(u"\u00e9", u, DT_SINGLELINE);

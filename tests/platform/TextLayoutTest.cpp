@@ -103,10 +103,10 @@ TEST(TextMeasurer, ExtentIsWidthOnOneLineAndCellHeight) {
   FixedTextMeasurer m(7);
   Font f;
   f.height = 20;
-  EXPECT_EQ(m.textExtent(f, "ab\r\ncd"), (Size{6 * 7, 20}));
+  EXPECT_EQ(m.textExtent(f, "ab\r\ncd"_ansi), (Size{6 * 7, 20}));
   f.height = -13;
-  EXPECT_EQ(m.textHeight(f, "x"), 13);
-  EXPECT_EQ(m.calcTextRect(f, "&ab\r\nc", {1, 1, 2, 2}, DT_CALCRECT), (Rect{1, 1, 15, 27}));
+  EXPECT_EQ(m.textHeight(f, "x"_ansi), 13);
+  EXPECT_EQ(m.calcTextRect(f, "&ab\r\nc"_ansi, {1, 1, 2, 2}, DT_CALCRECT), (Rect{1, 1, 15, 27}));
 }
 
 TEST(Font, SizeAndHeightConvertAtScreenResolution) {

@@ -121,12 +121,12 @@ class KeyboardScript : public TapdeckFixture {
 TEST_F(KeyboardScript, KeyPressesPageChangesAndTheTimerRunTheScript) {
   ASSERT_EQ(pages->GetActivePageName(), "Page1");
   clickKey1();
-  EXPECT_EQ(caption->GetText(), "Go 1");
+  EXPECT_EQ(caption->GetText(), "Go 1"_ansi);
   EXPECT_EQ(pages->GetActivePageName(), "Page2");  // switched by the script
 
   pages->SetActivePageName("Page1");
   clickKey1();
-  EXPECT_EQ(caption->GetText(), "Go 1 2");
+  EXPECT_EQ(caption->GetText(), "Go 1 2"_ansi);
   EXPECT_EQ(pages->GetActivePageName(), "Page2");
 
   // The second tick locks the pages and hides the window (a bare member).
@@ -146,7 +146,7 @@ TEST_F(KeyboardScript, KeyPressesPageChangesAndTheTimerRunTheScript) {
   pages->SetActivePageName("Page2");
   EXPECT_EQ(pages->GetActivePageName(), "Page1");
   clickKey1();
-  EXPECT_EQ(caption->GetText(), "Go 1 2 3");
+  EXPECT_EQ(caption->GetText(), "Go 1 2 3"_ansi);
   EXPECT_EQ(pages->GetActivePageName(), "Page1");
 }
 
@@ -218,7 +218,7 @@ TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
     // Ticks already queued, and a show, do not call it either.
     window().ShowKeyboard();
     for (int i = 0; i < 5; ++i) window().Timers().KeyboardTimerTimer();
-    EXPECT_EQ(cap->GetText(), "x");
+    EXPECT_EQ(cap->GetText(), "x"_ansi);
     // The script host keeps its own budget for everything else.
     EXPECT_EQ(window().HsScript()->RunBudget(), runBudget);
 
@@ -227,7 +227,7 @@ TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
     EXPECT_FALSE(window().Timers().TimerProcedureHeld());
     EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Keyboard)]);
     window().Timers().KeyboardTimerTimer();
-    EXPECT_EQ(cap->GetText(), "xx");
+    EXPECT_EQ(cap->GetText(), "xx"_ansi);
     ASSERT_EQ(desktop.boxes.size(), 2u);
     EXPECT_EQ(desktop.boxes[1], desktop.boxes[0]);
   }
@@ -249,7 +249,7 @@ TEST_F(KeyboardScript, KeyMembersReadAndBindThroughTheScript) {
 
   key->SetLatched(false);
   clickKey1();
-  EXPECT_EQ(caption->GetText(), "other Key1");
+  EXPECT_EQ(caption->GetText(), "other Key1"_ansi);
 }
 
 // A keyboard whose root, page control, key and indicator state bind events;

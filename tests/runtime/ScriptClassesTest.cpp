@@ -48,7 +48,7 @@ class ScriptClasses : public TapdeckFixture {
     for (auto [no, name] : {std::pair{2, "Shift"}, {0, "2"}}) {
       auto* s = new model::TqnKBIndState();
       s->SetIndNo(no);
-      s->SetName(name);
+      s->SetName(AnsiString(name));
       kb->IndStates()->Add(s);
     }
     clavo = ObjectToDispatch(&window());

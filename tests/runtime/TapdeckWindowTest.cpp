@@ -330,7 +330,7 @@ TEST_F(TapdeckWindow, PublishesItsSettingsWithTheirTypes) {
   EXPECT_EQ(surface.rect.Left, 0);
   EXPECT_EQ(info.findProp("Position")->getOrd(w), kpUpperLeft);
   EXPECT_EQ(info.findProp("Blend")->getOrd(w), 200);
-  EXPECT_EQ(info.findProp("PageName")->getStr(w), "");
+  EXPECT_EQ(info.findProp("PageName")->getStr(w), ""_ansi);
 }
 
 TEST_F(TapdeckWindow, BlendMapsValuesToAnOpacity) {
@@ -429,8 +429,8 @@ TEST(ScriptErrorText, ShowsCodeDescriptionPlaceAndTheTrimmedLine) {
   e.Description = u"Syntax error";
   e.Line = 1;
   e.Column = 4;
-  EXPECT_EQ(ScriptErrorText(e, "  \tfoo(  \r"), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n(foo()");
-  EXPECT_EQ(ScriptErrorText(e, ""), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n()");
+  EXPECT_EQ(ScriptErrorText(e, "  \tfoo(  \r"_ansi), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n(foo()");
+  EXPECT_EQ(ScriptErrorText(e, ""_ansi), "Error 1002:Syntax error\r\n(Line 1, Column 4)\r\n()");
 }
 
 TEST_F(TapdeckWindow, ProgramsStartOnlyWhenAllowedAndNeverThroughAShell) {
@@ -449,9 +449,9 @@ TEST_F(TapdeckWindow, AnUnknownScriptLanguageIsReportedOnceAndTheKeyboardStillSh
   ASSERT_TRUE(start({}));
   model::TqnKBKeyboard source(nullptr);
   source.SetBounds(0, 0, 300, 120);
-  source.SetScriptLanguage("NoSuchLanguage");
-  source.KeyboardScript()->Add("Sub Hello");
-  source.KeyboardScript()->Add("End Sub");
+  source.SetScriptLanguage("NoSuchLanguage"_ansi);
+  source.KeyboardScript()->Add("Sub Hello"_ansi);
+  source.KeyboardScript()->Add("End Sub"_ansi);
   const std::string text = files.SaveToTextString(source);
   window().Keyboards().SetKeyboardAsText(text);
   ASSERT_EQ(desktop.boxes.size(), 1u);

@@ -79,7 +79,7 @@ TEST_F(DispatchWrapperTest, PropertiesComeBeforeMembersAndOwnedComponentsLast) {
   key->SetName("Key1");
   key->Count = 4;
   root->Count = 9;
-  root->Caption = "root";
+  root->Caption = "root"_ansi;
   ComPtr<IDispatch> d = ObjectToDispatch(root.get());
 
   // "Count" is a published property and an invoker member: the property wins.
@@ -223,7 +223,7 @@ TEST_F(DispatchWrapperTest, ANewObjectAtAFreedObjectsAddressGetsItsOwnWrapper) {
   idOf(old.get(), u"Size");
   first->~TFont();
   auto* second = new (storage) model::TFont();
-  second->SetName("Arial");
+  second->SetName("Arial"_ansi);
   ComPtr<IDispatch> fresh = ObjectToDispatch(second);
   EXPECT_NE(fresh, old);
   EXPECT_EQ(old.as<IhsObjectRef>()->GetObject(), nullptr);

@@ -59,7 +59,7 @@ void EventBindingTest::build(model::TqnKBKeyboard& kb) {
   indicator->SetParent(page(kb, "Page1"));
   auto* state = new model::TqnKBIndState();
   state->SetIndNo(0);
-  state->SetName("Mode");
+  state->SetName("Mode"_ansi);
   kb.IndStates()->Add(state);
 }
 

@@ -23,7 +23,7 @@ class BoundStreams : public EventBindingTest {
     ASSERT_TRUE(list.FakeEvent(&keyboard, "OnLoad", "KeyboardLoad"));
     ASSERT_TRUE(list.FakeEvent(keyboard.GlobalPageControl(), "OnPageChanging", "Changing"));
     ASSERT_TRUE(list.FakeEvent(keyboard.FindComponent("Indicator1"), "OnStateChanged", "LampChanged"));
-    ASSERT_TRUE(list.FakeEvent(keyboard.FindIndStateByName("Mode"), "OnStateChanging", "ModeChanging"));
+    ASSERT_TRUE(list.FakeEvent(keyboard.FindIndStateByName("Mode"_ansi), "OnStateChanging", "ModeChanging"));
   }
 };
 
@@ -47,7 +47,7 @@ TEST_F(BoundStreams, BindingsRoundTripThroughBinaryAndTextUnderAHost) {
   TEventFakerList& list = *other.fakers;
   EXPECT_EQ(list.Fakers().size(), 6u);
   EXPECT_EQ(list.GetScriptProc(page(copy, "Page1"), "OnActivate"), "Page1Activate");
-  EXPECT_EQ(list.GetScriptProc(copy.FindIndStateByName("Mode"), "OnStateChanging"), "ModeChanging");
+  EXPECT_EQ(list.GetScriptProc(copy.FindIndStateByName("Mode"_ansi), "OnStateChanging"), "ModeChanging");
   EXPECT_EQ(list.GetScriptProc(copy.FindComponent("Indicator1"), "OnStateChanged"), "LampChanged");
   EXPECT_EQ(list.CurrentComponent(), nullptr);  // restored after reading
   EXPECT_EQ(writeKeyboard(copy), bytes);

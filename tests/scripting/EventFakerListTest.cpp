@@ -111,7 +111,7 @@ TEST_F(EventFakers, EachEventTypeCallsItsProcedureWithItsArguments) {
   defineProc("ModeChanging", [&](const std::vector<Variant>& args) {
     if (model::TObject* parm = objectOf(args.at(1))) parmClass = parm->ClassName();
   });
-  TqnKBIndState* mode = keyboard.FindIndStateByName("Mode");
+  TqnKBIndState* mode = keyboard.FindIndStateByName("Mode"_ansi);
   ASSERT_TRUE(list().FakeEvent(page1(), "OnActivate", "Page1Activate"));
   ASSERT_TRUE(list().FakeEvent(&keyboard, "OnButtonDown", "KeyboardDown"));
   ASSERT_TRUE(list().FakeEvent(mode, "OnStateChanging", "ModeChanging"));
@@ -209,7 +209,7 @@ TEST_F(EventFakers, DestroyedObjectsLeaveNoBindingsBehind) {
 
   // Indicator states are no components: their bindings match nothing once
   // they are freed, also not a new state at the same address.
-  ASSERT_TRUE(list().FakeEvent(keyboard.FindIndStateByName("Mode"), "OnStateChanged", "D"));
+  ASSERT_TRUE(list().FakeEvent(keyboard.FindIndStateByName("Mode"_ansi), "OnStateChanged", "D"));
   keyboard.IndStates()->Clear();
   auto* fresh = new TqnKBIndState();
   keyboard.IndStates()->Add(fresh);

@@ -81,7 +81,7 @@ TEST_F(InvokerTest, AnInvokersOwnPropertiesGoThroughItsWrapper) {
   auto* invoker = dynamic_cast<TNodeInvoke*>(wrapper->GetInvoker());
   ASSERT_NE(invoker, nullptr);
   EXPECT_EQ(invoker->Wrapper(), wrapper);
-  EXPECT_EQ(invoker->ClickProc, "Key1Click");
+  EXPECT_EQ(invoker->ClickProc, "Key1Click"_ansi);
   EXPECT_EQ(get(d.get(), u"clickproc").str(), u"Key1Click");
 }
 

@@ -208,11 +208,11 @@ TEST_F(PropertyConversionTest, FloatsTextAndWideText) {
   EXPECT_EQ(get(d.get(), u"Letter").i4(), 65);
 
   put(d.get(), u"Caption", Variant(std::int32_t(12)));
-  EXPECT_EQ(node.Caption, "12");
+  EXPECT_EQ(node.Caption, "12"_ansi);
   put(d.get(), u"Caption", Variant::null());
-  EXPECT_EQ(node.Caption, "");
+  EXPECT_EQ(node.Caption, ""_ansi);
   put(d.get(), u"Caption", Variant(u"caf\u00e9"));
-  EXPECT_EQ(node.Caption, "caf\xe9");  // stored in the ANSI code page
+  EXPECT_EQ(node.Caption, "caf\xe9"_ansi);  // stored in the ANSI code page
   EXPECT_EQ(get(d.get(), u"Caption").str(), u"caf\u00e9");
   put(d.get(), u"Hint", Variant(u"\u041f\u0440\u0438"));
   EXPECT_EQ(node.Hint, u"\u041f\u0440\u0438");
@@ -239,9 +239,9 @@ TEST_F(PropertyConversionTest, ObjectPropertiesTakeProgramObjectsOnly) {
 
   // The font property hands out the owned font; putting another copies it.
   EXPECT_EQ(font.as<IhsObjectRef>()->GetObject(), &node.Font);
-  other.Font.SetName("Arial");
+  other.Font.SetName("Arial"_ansi);
   EXPECT_EQ(put(d.get(), u"Font", get(o.get(), u"Font")), com::S_OK);
-  EXPECT_EQ(node.Font.Name(), "Arial");
+  EXPECT_EQ(node.Font.Name(), "Arial"_ansi);
 
   // A "self" value stands for its object as well.
   Variant self;

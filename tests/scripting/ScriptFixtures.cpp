@@ -54,7 +54,7 @@ const model::ClassInfo& TScriptNode::staticClassInfo() {
                    [](N& n, int64_t v) { n.Parts = uint32_t(v); })
           .floating("Ratio", [](const N& n) { return n.Ratio; }, [](N& n, double v) { n.Ratio = v; })
           .string("Caption", [](const N& n) { return n.Caption; },
-                  [](N& n, const std::string& v) {
+                  [](N& n, const AnsiString& v) {
                     n.Caption = v;
                     n.setterLog.push_back("Caption");
                   })
@@ -92,7 +92,7 @@ const model::ClassInfo& TNodeInvoke::staticClassInfo() {
   static const model::ClassInfo info =
       ClassBuilder<TNodeInvoke>("TNodeInvoke", &ThsInvoke::staticClassInfo())
           .string("ClickProc", [](const TNodeInvoke& i) { return i.ClickProc; },
-                  [](TNodeInvoke& i, const std::string& v) { i.ClickProc = v; })
+                  [](TNodeInvoke& i, const AnsiString& v) { i.ClickProc = v; })
           .build();
   return info;
 }

@@ -45,7 +45,7 @@ class TScriptNode : public model::TComponent {
   TShade Shade = shLight;  // enumeration
   uint32_t Parts = 0;      // set of TPart
   double Ratio = 0;
-  std::string Caption;     // 8-bit text
+  AnsiString Caption;      // 8-bit text
   std::u16string Hint;     // UTF-16 text
   model::TFont Font;       // owned persistent object
   WeakRef<model::TComponent> Link;  // component reference
@@ -81,7 +81,7 @@ class TNodeInvoke : public ThsInvoke {
   CLAVO_CLASS()
  public:
   explicit TNodeInvoke(model::TObject* object) : ThsInvoke(object) {}
-  std::string ClickProc;
+  AnsiString ClickProc;
   std::vector<std::string> calls;
 
  protected:

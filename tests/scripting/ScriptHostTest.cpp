@@ -73,7 +73,7 @@ class ScriptHostTest : public ::testing::Test {
   std::function<void(FakeScriptEngine&)> prepare;
   std::vector<Variant> received;
   std::vector<std::string> reported;
-  std::vector<std::string> errorLines;
+  std::vector<AnsiString> errorLines;
 };
 
 TEST_F(ScriptHostTest, PreparesAnEngineWithItsNamedItemsInOrder) {
@@ -192,7 +192,7 @@ TEST_F(ScriptHostTest, ReportsASyntaxErrorOnEveryCallUntilTheCodeChanges) {
   }
   const std::string message = "Script Error\r\nExpected statement\r\nAt line 1\r\n  bad line";
   EXPECT_EQ(reported, (std::vector<std::string>{message, message}));
-  EXPECT_EQ(errorLines, (std::vector<std::string>{"  bad line", "  bad line"}));
+  EXPECT_EQ(errorLines, (std::vector<AnsiString>{"  bad line"_ansi, "  bad line"_ansi}));
   EXPECT_EQ(engines.size(), 2u);
   EXPECT_EQ(host->Engine(), nullptr);
   EXPECT_EQ(host->LastError(), nullptr);
@@ -218,7 +218,7 @@ TEST_F(ScriptHostTest, ARuntimeErrorStopsTheCallAndDropsTheEngine) {
   host->SetCode(u"one line");
   callProc(u"Broken");
   EXPECT_EQ(reported, (std::vector<std::string>{"Script Error\r\nType mismatch\r\nAt line 5\r\n"}));
-  EXPECT_EQ(errorLines, (std::vector<std::string>{""}));  // past the last line
+  EXPECT_EQ(errorLines, (std::vector<AnsiString>{""_ansi}));  // past the last line
   EXPECT_EQ(host->ErrorCode(), 13);
   EXPECT_EQ(host->Engine(), nullptr);
   callProc();
@@ -430,18 +430,18 @@ TEST_F(ScriptHostTest, PublishesItsSettingsForStreamsAndScripts) {
   put(d.get(), u"Code", Variant(u"from a script"));
   EXPECT_EQ(host->Code(), u"from a script");
   EXPECT_EQ(get(d.get(), u"Language").str(), u"VBScript");
-  EXPECT_EQ(host->GetCodeLine(0), "from a script");
+  EXPECT_EQ(host->GetCodeLine(0), "from a script"_ansi);
 }
 
 TEST(ScriptHostLines, SplitsAtEveryKindOfLineBreak) {
   THsScript host(nullptr);
   host.SetCode(u"one\r\ntwo\nthree\rfour");
-  EXPECT_EQ(host.GetCodeLine(0), "one");
-  EXPECT_EQ(host.GetCodeLine(1), "two");
-  EXPECT_EQ(host.GetCodeLine(2), "three");
-  EXPECT_EQ(host.GetCodeLine(3), "four");
-  EXPECT_EQ(host.GetCodeLine(4), "");
-  EXPECT_EQ(host.GetCodeLine(-1), "");
+  EXPECT_EQ(host.GetCodeLine(0), "one"_ansi);
+  EXPECT_EQ(host.GetCodeLine(1), "two"_ansi);
+  EXPECT_EQ(host.GetCodeLine(2), "three"_ansi);
+  EXPECT_EQ(host.GetCodeLine(3), "four"_ansi);
+  EXPECT_EQ(host.GetCodeLine(4), ""_ansi);
+  EXPECT_EQ(host.GetCodeLine(-1), ""_ansi);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 struct StoredError {
   std::uint16_t code;
   std::int32_t line, column;
-  std::string sourceLine;
+  AnsiString sourceLine;
 };
 
 class ScriptHostVBScriptTest : public ::testing::Test {
@@ -64,7 +64,7 @@ TEST_F(ScriptHostVBScriptTest, ARuntimeErrorCarriesTheFailingStatementsPosition)
   EXPECT_EQ(errors[0].code, 11);
   EXPECT_EQ(errors[0].line, 8);
   EXPECT_EQ(errors[0].column, 4);
-  EXPECT_EQ(errors[0].sourceLine, "    y = n / 0");
+  EXPECT_EQ(errors[0].sourceLine, "    y = n / 0"_ansi);
   EXPECT_EQ(reported, (std::vector<std::string>{"Script Error\r\nDivision by zero\r\nAt line 8\r\n    y = n / 0"}));
 }
 
@@ -75,7 +75,7 @@ TEST_F(ScriptHostVBScriptTest, AnErrorInADefaultMemberIsReportedOnceWhereItHappe
   EXPECT_EQ(errors[0].code, 11);
   EXPECT_EQ(errors[0].line, 2);
   EXPECT_EQ(errors[0].column, 4);
-  EXPECT_EQ(errors[0].sourceLine, "    Value = 1 / 0");
+  EXPECT_EQ(errors[0].sourceLine, "    Value = 1 / 0"_ansi);
   EXPECT_EQ(reported.size(), 1u);
 }
 

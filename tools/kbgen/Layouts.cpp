@@ -42,7 +42,7 @@ std::string numbered(std::string text, int n) {
 enum class Look { Key, Modifier, Action };
 
 void setFont(TqnKBLabel& label, int size) {
-  label.Font()->SetName(kFontName);
+  label.Font()->SetName(AnsiString(kFontName));
   label.Font()->SetSize(size);
   label.Font()->SetColor(kTextColor);
 }
@@ -91,7 +91,7 @@ class PageBuilder {
     auto* indicator = new TqnKBIndicator(&k);
     indicator->SetName(name);
     indicator->SetBounds(k.Width() - 16, k.Height() - 12, 10, 6);
-    indicator->SetMonitorIndicator(state);
+    indicator->SetMonitorIndicator(AnsiString(state));
     indicator->OnBevel()->SetOuter(bvLowered);
     indicator->OnBevel()->SetOuterWidth(1);
     indicator->OffBevel()->SetOuter(bvLowered);
@@ -101,7 +101,7 @@ class PageBuilder {
       auto* light = new TqnKBLabel(indicator);
       light->SetName(name + (on ? "On" : "Off"));
       light->SetAutoSize(false);
-      light->SetText("");
+      light->SetText(AnsiString());
       light->SetTransparent(false);
       light->SetColor(on ? 0x0030D040 : 0x00605850);
       light->SetBounds(0, 0, 10, 6);
@@ -115,7 +115,7 @@ class PageBuilder {
     auto* caption = new TqnKBLabel(&k);
     caption->SetName("Label" + std::to_string(++captionCount_));
     caption->SetAutoSize(false);
-    caption->SetText(text);
+    caption->SetText(AnsiString(text));
     setFont(*caption, size);
     caption->SetBounds(left, top, width, height);
     k.Caption()->Add(caption);
@@ -190,11 +190,11 @@ std::unique_ptr<TqnKBKeyboard> BuildStandardKeyboard() {
 
   auto* capsState = new TqnKBIndState();
   capsState->SetIndNo(-1);
-  capsState->SetName("CapsLock");
+  capsState->SetName(AnsiString("CapsLock"));
   kb->IndStates()->Add(capsState);
   auto* numState = new TqnKBIndState();
   numState->SetIndNo(-2);
-  numState->SetName("NumLock");
+  numState->SetName(AnsiString("NumLock"));
   kb->IndStates()->Add(numState);
 
   auto* pc = new TqnKBPageControl(kb.get());

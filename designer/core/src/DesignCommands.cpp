@@ -286,16 +286,18 @@ void DesignCommands::restoreStep(bool undo) {
 }
 
 namespace {
-std::string dumpLine(const TComponent& c, int depth) {
-  return std::string(size_t(depth) * 2, ' ') + c.Name() + " (" + c.ClassName() + ")";
+// Names and class names are ASCII identifiers: the same bytes in the code
+// page.
+AnsiString dumpLine(const TComponent& c, int depth) {
+  return AnsiString(std::string(size_t(depth) * 2, ' ') + c.Name() + " (" + c.ClassName() + ")");
 }
-void dumpOwned(const TComponent& owner, int depth, std::vector<std::string>& log) {
+void dumpOwned(const TComponent& owner, int depth, std::vector<AnsiString>& log) {
   for (TComponent* c : owner.components()) {
     log.push_back(dumpLine(*c, depth));
     dumpOwned(*c, depth + 1, log);
   }
 }
-void dumpChildren(const TWinControl& parent, int depth, std::vector<std::string>& log) {
+void dumpChildren(const TWinControl& parent, int depth, std::vector<AnsiString>& log) {
   for (TControl* c : parent.controls()) {
     log.push_back(dumpLine(*c, depth));
     if (auto* w = dynamic_cast<TWinControl*>(c)) dumpChildren(*w, depth + 1, log);
@@ -305,11 +307,11 @@ void dumpChildren(const TWinControl& parent, int depth, std::vector<std::string>
 
 void DesignCommands::DebugDump() {
   if (!window_.surface_) return;
-  std::vector<std::string>& log = window_.services_.DebugLines();
-  log.push_back("Owned components:");
+  std::vector<AnsiString>& log = window_.services_.DebugLines();
+  log.emplace_back("Owned components:");
   dumpOwned(*window_.surface_, 1, log);
-  log.push_back("");
-  log.push_back("Child controls:");
+  log.emplace_back();
+  log.emplace_back("Child controls:");
   dumpChildren(*window_.surface_, 1, log);
 }
 

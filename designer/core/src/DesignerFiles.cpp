@@ -114,11 +114,11 @@ void SaveOptions(TDesignerOptions& options, const std::string& path) {
   writeFileAtomic(path, out.bytes());
 }
 
-void SaveDebugLog(const std::vector<std::string>& lines, const std::string& path) {
+void SaveDebugLog(const std::vector<AnsiString>& lines, const std::string& path) {
   if (lines.empty()) return;
   std::string text = readFileIfExists(path, FileKind::Designer).value_or(std::string());
   // The log is read in a text editor: its lines leave in UTF-8.
-  for (const std::string& line : lines) text += logText(AnsiView(line)) + "\r\n";
+  for (const AnsiString& line : lines) text += logText(line) + "\r\n";
   writeFileAtomic(path, text);
 }
 

@@ -86,7 +86,7 @@ void TDesignerOptions::SetLanguageList(const TLanguageList& list) {
   languages_ = std::move(copies);
 }
 
-TLanguageSettings& TDesignerOptions::AddLanguage(const std::string& language) {
+TLanguageSettings& TDesignerOptions::AddLanguage(const AnsiString& language) {
   languages_.push_back(std::make_unique<TLanguageSettings>());
   languages_.back()->SetLanguage(language);
   return *languages_.back();
@@ -96,9 +96,9 @@ void TDesignerOptions::DeleteLanguage(const TLanguageSettings* settings) {
   std::erase_if(languages_, [settings](const auto& s) { return s.get() == settings; });
 }
 
-TLanguageSettings* TDesignerOptions::FindLanguage(const std::string& name) const {
+TLanguageSettings* TDesignerOptions::FindLanguage(AnsiView name) const {
   for (const auto& settings : languages_)
-    if (sameText(settings->Language(), name)) return settings.get();
+    if (sameText(settings->Language().bytes(), name.bytes())) return settings.get();
   return nullptr;
 }
 

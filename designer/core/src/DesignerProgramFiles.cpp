@@ -54,7 +54,7 @@ void DesignerProgramFiles::SaveSettings(const KeypoolChoice& keypool) {
   SaveOrReport([this, &keypool] {
     if (options_->PersistentKeypool()) {
       options_->SetShowKeypool(keypool.shown);
-      options_->SetKeypoolFile(utf8ToAnsi(keypool.file).bytes());
+      options_->SetKeypoolFile(utf8ToAnsi(keypool.file));
     }
     SaveOptions(*options_, optPath_);
   });

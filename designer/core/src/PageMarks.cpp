@@ -23,7 +23,7 @@ void PaintShownPageNames(const DesignSurface& window, Canvas& canvas) {
     canvas.setFont(font);
     canvas.setBrush(Brush::clear());
     canvas.setClipRect(area);
-    canvas.drawText(page->Name(), text, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    canvas.drawText(AnsiView(page->Name()), text, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
   }
   canvas.setClipRect(std::nullopt);
 }

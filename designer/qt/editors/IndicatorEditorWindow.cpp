@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 #include "editors/EditorChrome.h"
 
 namespace clavo::designer {
@@ -62,8 +63,8 @@ IndicatorEditorWindow::IndicatorEditorWindow() {
   // A line's text renames its copy.
   connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (TqnKBIndState* state = StateOf(item)) {
-      state->SetName(utf8ToAnsi(item->text().toStdString()).bytes());
-      const QString shown = QString::fromStdString(ansiToUtf8(AnsiView(state->Name())));
+      state->SetName(clavo::qt::toAnsi(item->text()));
+      const QString shown = clavo::qt::fromAnsi(state->Name());
       if (item->text() != shown) item->setText(shown);
     }
   });
@@ -90,7 +91,7 @@ void IndicatorEditorWindow::RefreshList() {
   list_->clear();
   TqnKBIndStateList& states = editor_.States();
   for (int i = 0; i < states.Count(); ++i) {
-    auto* item = new QListWidgetItem(QString::fromStdString(ansiToUtf8(AnsiView(states.Items(i)->Name()))), list_);
+    auto* item = new QListWidgetItem(clavo::qt::fromAnsi(states.Items(i)->Name()), list_);
     item->setData(Qt::UserRole, QVariant::fromValue(quintptr(states.Items(i))));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
   }

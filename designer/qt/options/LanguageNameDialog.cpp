@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 
 #include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 
 namespace clavo::designer {
 
@@ -28,14 +29,14 @@ LanguageNameDialog::LanguageNameDialog(QWidget* owner) : QDialog(owner) {
   connect(edtName_, &QLineEdit::textChanged, this, [this](const QString& t) { ok_->setEnabled(!t.isEmpty()); });
 }
 
-void LanguageNameDialog::SetLanguageName(const std::string& name) {
+void LanguageNameDialog::SetLanguageName(const AnsiString& name) {
   name_ = name;
-  edtName_->setText(QString::fromStdString(ansiToUtf8(AnsiView(name))));
+  edtName_->setText(clavo::qt::fromAnsi(name));
 }
 
 bool LanguageNameDialog::Execute() {
   if (exec() != QDialog::Accepted) return false;
-  name_ = utf8ToAnsi(edtName_->text().toStdString()).bytes();
+  name_ = clavo::qt::toAnsi(edtName_->text());
   return true;
 }
 

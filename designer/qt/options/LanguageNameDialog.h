@@ -6,14 +6,16 @@
 #include <QPushButton>
 #include <string>
 
+#include "clavo/platform/CodePage.h"
+
 namespace clavo::designer {
 
 class LanguageNameDialog : public QDialog {
   Q_OBJECT
  public:
   explicit LanguageNameDialog(QWidget* owner);
-  const std::string& LanguageName() const { return name_; }
-  void SetLanguageName(const std::string& name);
+  const AnsiString& LanguageName() const { return name_; }
+  void SetLanguageName(const AnsiString& name);
   // Shows the dialog modally; on OK the entered name is in LanguageName.
   bool Execute();
 
@@ -21,7 +23,7 @@ class LanguageNameDialog : public QDialog {
   QPushButton& OkButton() { return *ok_; }
 
  private:
-  std::string name_;
+  AnsiString name_;
   QLineEdit* edtName_;
   QPushButton* ok_;
 };

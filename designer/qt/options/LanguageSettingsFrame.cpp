@@ -37,12 +37,12 @@ void showLines(QPlainTextEdit& edit, const model::TStrings& lines) {
 }
 void takeLines(const QPlainTextEdit& edit, model::TStrings& lines) {
   const QString text = edit.toPlainText();
-  lines.SetText(text.isEmpty() ? std::string() : clavo::qt::toAnsi(text));
+  lines.SetText(text.isEmpty() ? AnsiString() : clavo::qt::toAnsi(text));
 }
 
 model::TFont paneFont(int32_t color) {
   model::TFont f;
-  f.SetName("Courier New");
+  f.SetName("Courier New"_ansi);
   f.SetHeight(-13);
   f.SetColor(color);
   return f;

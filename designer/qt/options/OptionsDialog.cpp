@@ -142,7 +142,7 @@ OptionsDialog::OptionsDialog(DesignerUi& ui, QWidget* owner) : QDialog(owner), u
     if (index >= 0) copy_.SetCaptionZoom(index + 1);
   });
   connect(edtKeypoolFile, &QLineEdit::editingFinished, this,
-          [this] { copy_.SetKeypoolFile(utf8ToAnsi(edtKeypoolFile->text().toStdString()).bytes()); });
+          [this] { copy_.SetKeypoolFile(clavo::qt::toAnsi(edtKeypoolFile->text())); });
   connect(sbKeypoolFile, &QPushButton::clicked, this, &OptionsDialog::chooseKeypoolFile);
   connect(cbLanguage, &QComboBox::currentIndexChanged, this, [this](int index) {
     fmeLanguageSettings->WriteBack();
@@ -152,7 +152,7 @@ OptionsDialog::OptionsDialog(DesignerUi& ui, QWidget* owner) : QDialog(owner), u
   connect(btnRename, &QPushButton::clicked, this, &OptionsDialog::renameLanguage);
   connect(btnDelete, &QPushButton::clicked, this, &OptionsDialog::deleteLanguage);
 
-  AskLanguageName = [this](const std::string& preset) -> std::optional<std::string> {
+  AskLanguageName = [this](const AnsiString& preset) -> std::optional<AnsiString> {
     LanguageNameDialog dialog(this);
     dialog.SetLanguageName(preset);
     if (!dialog.Execute()) return std::nullopt;
@@ -222,7 +222,7 @@ void OptionsDialog::selectLanguage(int index) {
 }
 
 void OptionsDialog::newLanguage() {
-  const std::optional<std::string> name = AskLanguageName("");
+  const std::optional<AnsiString> name = AskLanguageName(AnsiString());
   if (!name) return;
   TLanguageSettings& settings = copy_.AddLanguage(*name);
   selectLanguage(addLanguageEntry(&settings));
@@ -231,7 +231,7 @@ void OptionsDialog::newLanguage() {
 void OptionsDialog::renameLanguage() {
   TLanguageSettings* settings = selectedSettings();
   if (!settings) return;
-  const std::optional<std::string> name = AskLanguageName(settings->Language());
+  const std::optional<AnsiString> name = AskLanguageName(settings->Language());
   if (!name) return;
   settings->SetLanguage(*name);
   const QSignalBlocker quiet(cbLanguage);
@@ -264,7 +264,7 @@ void OptionsDialog::chooseKeypoolFile() {
   r.fileName = edtKeypoolFile->text().toStdString();
   if (const std::optional<std::string> file = ui_.OpenFileName(r)) {
     edtKeypoolFile->setText(QString::fromStdString(*file));
-    copy_.SetKeypoolFile(utf8ToAnsi(*file).bytes());
+    copy_.SetKeypoolFile(utf8ToAnsi(*file));
   }
 }
 
@@ -284,7 +284,7 @@ void OptionsDialog::Apply() {
 void RunOptionsCommand(MainWindow& main) {
   ScriptEditorWindow* editor = ScriptEditorOf(main);
   const TLanguageSettings* current = editor->Logic().Settings();
-  const std::string language = current ? current->Language() : std::string();
+  const AnsiString language = current ? current->Language() : AnsiString();
   {
     OptionsDialog dialog(main.Services().Ui(), &main);
     dialog.SetOptions(&main.Files().Options());

@@ -31,7 +31,7 @@ class OptionsDialog : public QDialog {
 
   // Asked for a language name (preset given); nothing when cancelled. By
   // default the language name dialog.
-  std::function<std::optional<std::string>(const std::string&)> AskLanguageName;
+  std::function<std::optional<AnsiString>(const AnsiString&)> AskLanguageName;
   // The font dialog; true when the font was changed.
   std::function<bool(model::TFont&)> ChooseFont;
 

@@ -16,8 +16,17 @@
 
 namespace clavo::designer {
 
+namespace {
+// The colouring works on the bytes of the code-page text.
+std::vector<std::string> lineBytes(const model::TStrings& lines) {
+  std::vector<std::string> out;
+  out.reserve(lines.lines().size());
+  for (const AnsiString& line : lines.lines()) out.push_back(line.bytes());
+  return out;
+}
+}  // namespace
 
-ScriptEditorWindow::ScriptEditorWindow(TDesignerOptions& options, std::vector<std::string>& debugLines,
+ScriptEditorWindow::ScriptEditorWindow(TDesignerOptions& options, std::vector<AnsiString>& debugLines,
                                        QWidget* parent)
     : QMdiSubWindow(parent), options_(options) {
   setObjectName("frmScriptEditor");
@@ -83,7 +92,7 @@ void ScriptEditorWindow::ApplyEditorFonts() {
 
 std::vector<std::string> ScriptEditorWindow::GetProcList(const std::vector<std::string>& params) {
   std::vector<std::string> names;
-  logic_->GetProcList(params, [&names](const std::string& name) { names.push_back(name); });
+  logic_->GetProcList(params, [&names](const AnsiString& name) { names.push_back(name.bytes()); });
   return names;
 }
 
@@ -98,21 +107,21 @@ void ScriptEditorWindow::Show() {
   memScript_->setFocus();
 }
 
-std::vector<std::string> ScriptEditorWindow::Lines() const {
+std::vector<AnsiString> ScriptEditorWindow::Lines() const {
   const QString text = memScript_->toPlainText();
-  std::vector<std::string> lines;
+  std::vector<AnsiString> lines;
   if (text.isEmpty()) return lines;
-  for (const QString& line : text.split(QChar('\n'))) lines.push_back(utf8ToAnsi(line.toStdString()).bytes());
+  for (const QString& line : text.split(QChar('\n'))) lines.push_back(clavo::qt::toAnsi(line));
   return lines;
 }
 
-void ScriptEditorWindow::ShowLines(const std::vector<std::string>& lines) {
+void ScriptEditorWindow::ShowLines(const std::vector<AnsiString>& lines) {
   memScript_->SetHighlight(false);
   memScript_->setPlainText(clavo::qt::fromAnsi(JoinLines(lines)).replace("\r\n", "\n"));
   memScript_->SetHighlight(true);
 }
 
-void ScriptEditorWindow::AppendLines(const std::vector<std::string>& lines) {
+void ScriptEditorWindow::AppendLines(const std::vector<AnsiString>& lines) {
   if (lines.empty()) return;
   memScript_->SetHighlight(false);
   QTextCursor at(memScript_->document());
@@ -133,9 +142,9 @@ void ScriptEditorWindow::PutCaret(int line, int column) {
 }
 
 void ScriptEditorWindow::SetColouring(const TLanguageSettings* settings) {
-  memScript_->SetKeywordList(settings ? settings->Keywords()->lines() : std::vector<std::string>());
-  parser_.SetCommentBlock(settings ? settings->CommentBlocks()->lines() : std::vector<std::string>());
-  parser_.SetStringDelimiters(settings ? settings->StringDelimiters() : std::string());
+  memScript_->SetKeywordList(settings ? lineBytes(*settings->Keywords()) : std::vector<std::string>());
+  parser_.SetCommentBlock(settings ? lineBytes(*settings->CommentBlocks()) : std::vector<std::string>());
+  parser_.SetStringDelimiters(settings ? settings->StringDelimiters().bytes() : std::string());
 }
 
 void ScriptEditorWindow::SetErrorNotice(const std::string& text) { noticePanel_->setText(clavo::qt::fromAnsi(text)); }

@@ -22,7 +22,7 @@ class TDesignerOptions;
 class ScriptEditorWindow : public QMdiSubWindow, public ScriptEditView, public ScriptEditorAccess {
   Q_OBJECT
  public:
-  ScriptEditorWindow(TDesignerOptions& options, std::vector<std::string>& debugLines, QWidget* parent = nullptr);
+  ScriptEditorWindow(TDesignerOptions& options, std::vector<AnsiString>& debugLines, QWidget* parent = nullptr);
   ~ScriptEditorWindow() override;
 
   ScriptEditorLogic& Logic() { return *logic_; }
@@ -41,9 +41,9 @@ class ScriptEditorWindow : public QMdiSubWindow, public ScriptEditView, public S
   void Show() override;
 
   // ScriptEditView
-  std::vector<std::string> Lines() const override;
-  void ShowLines(const std::vector<std::string>& lines) override;
-  void AppendLines(const std::vector<std::string>& lines) override;
+  std::vector<AnsiString> Lines() const override;
+  void ShowLines(const std::vector<AnsiString>& lines) override;
+  void AppendLines(const std::vector<AnsiString>& lines) override;
   void PutCaret(int line, int column) override;
   void SetColouring(const TLanguageSettings* settings) override;
   void SetErrorNotice(const std::string& text) override;

@@ -2,6 +2,7 @@
 #include "clavo/designlib/qt/FontConvert.h"
 
 #include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 
 namespace clavo::designlib::qt {
 
@@ -10,7 +11,7 @@ constexpr model::TFontStyles bit(model::TFontStyle s) { return model::TFontStyle
 }  // namespace
 
 QFont toQFont(const model::TFont& font) {
-  QFont q(QString::fromStdString(ansiToUtf8(AnsiView(font.Name()))));
+  QFont q(clavo::qt::fromAnsi(font.Name()));
   if (font.Size() > 0) q.setPointSize(font.Size());
   q.setBold(font.Style() & bit(model::fsBold));
   q.setItalic(font.Style() & bit(model::fsItalic));
@@ -20,7 +21,7 @@ QFont toQFont(const model::TFont& font) {
 }
 
 void copyQFont(const QFont& from, model::TFont& font) {
-  font.SetName(utf8ToAnsi(from.family().toStdString()).bytes());
+  font.SetName(clavo::qt::toAnsi(from.family()));
   if (from.pointSize() > 0) font.SetSize(from.pointSize());
   model::TFontStyles style = 0;
   if (from.bold()) style |= bit(model::fsBold);

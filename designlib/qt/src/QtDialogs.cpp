@@ -69,7 +69,7 @@ bool QtDialogs::EditPicture(model::TPicture& picture) {
 
 std::vector<std::string> QtDialogs::ScreenFonts() {
   std::vector<std::string> out;
-  for (const QString& family : QFontDatabase::families()) out.push_back(clavo::qt::toAnsi(family));
+  for (const QString& family : QFontDatabase::families()) out.push_back(clavo::qt::toAnsi(family).bytes());
   return out;
 }
 
@@ -104,7 +104,7 @@ void StringsEditDialog::setLines(model::TStrings* lines) {
   lines_ = lines;
   QStringList text;
   if (lines)
-    for (const std::string& l : lines->lines()) text << clavo::qt::fromAnsi(l);
+    for (const AnsiString& l : lines->lines()) text << clavo::qt::fromAnsi(l);
   memo_->setPlainText(text.join('\n'));
 }
 

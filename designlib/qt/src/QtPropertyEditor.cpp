@@ -100,7 +100,7 @@ class PropertyRowDelegate : public QStyledItemDelegate {
     grid_.SetCurrent(row, 1);
     auto typed = [this, row](const QString& text) {
       grid_.SetCurrent(row, 1);
-      grid_.EditText(clavo::qt::toAnsi(text));
+      grid_.EditText(clavo::qt::toAnsi(text).bytes());
     };
     if (props.EditStyle == TEditStyle::esPickList && !props.ReadOnly) {
       auto* combo = new QComboBox(parent);

@@ -14,7 +14,7 @@ namespace {
 // Name, size, colour and style of a font as character attributes.
 QTextCharFormat formatOf(const model::TFont& font) {
   QTextCharFormat format;
-  format.setFontFamilies({QString::fromStdString(ansiToUtf8(AnsiView(font.Name())))});
+  format.setFontFamilies({clavo::qt::fromAnsi(font.Name())});
   if (font.Size() > 0) format.setFontPointSize(font.Size());
   format.setForeground(clavo::qt::toQColor(Color(font.Color())));
   format.setFontWeight(font.Style() & (1 << model::fsBold) ? QFont::Bold : QFont::Normal);

@@ -91,7 +91,7 @@ std::string TqnEditor::GetValue() {
       return std::to_string(propInfo_->getOrd(*o));
     case PropKind::String:
     case PropKind::WString:
-      return GetStrValue();
+      return GetStrValue().bytes();
     case PropKind::Float:
       return utf16ToAnsi(com::formatDouble(propInfo_->getFloat(*o))).bytes();
     case PropKind::Variant:
@@ -172,12 +172,12 @@ double TqnEditor::GetFloatValueAt(int i) const {
   return p && p->getFloat ? p->getFloat(*o) : 0.0;
 }
 
-std::string TqnEditor::GetStrValueAt(int i) const {
+AnsiString TqnEditor::GetStrValueAt(int i) const {
   TObject* o = instance(i);
   const PropInfo* p = o ? propFor(*o) : nullptr;
   if (!p) return {};
   if (p->getStr) return p->getStr(*o);
-  if (p->getWStr) return utf16ToAnsi(p->getWStr(*o)).bytes();
+  if (p->getWStr) return utf16ToAnsi(p->getWStr(*o));
   return {};
 }
 
@@ -220,7 +220,7 @@ void TqnEditor::SetFloatValue(double value) {
   });
 }
 
-void TqnEditor::SetStrValue(const std::string& text) {
+void TqnEditor::SetStrValue(const AnsiString& text) {
   if (!propInfo_) return;
   if (propInfo_->setStr)
     forEachInstance([&](TObject& o) {
@@ -228,7 +228,7 @@ void TqnEditor::SetStrValue(const std::string& text) {
     });
   else if (propInfo_->setWStr)
     forEachInstance([&](TObject& o) {
-      if (const PropInfo* p = propFor(o); p && p->setWStr) p->setWStr(o, ansiToUtf16(AnsiView(text)));
+      if (const PropInfo* p = propFor(o); p && p->setWStr) p->setWStr(o, ansiToUtf16(text));
     });
 }
 

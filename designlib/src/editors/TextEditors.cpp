@@ -15,7 +15,7 @@ namespace clavo::designlib {
 using namespace model;
 
 void TqnStrEditor::SetValue(const std::string& text) {
-  SetStrValue(text);
+  SetStrValue(AnsiString(text));
   Modified();
 }
 

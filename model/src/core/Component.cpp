@@ -20,7 +20,10 @@ bool isValidComponentName(std::string_view name) {
 const ClassInfo& TComponent::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<TComponent>("TComponent", &TPersistent::staticClassInfo())
                                     .component()
-                                    .string("Name", &TComponent::Name, &TComponent::SetName)
+                                    // Names are ASCII identifiers: the same bytes in the code page.
+                                    .string(
+                                        "Name", [](const TComponent& c) { return AnsiString(c.Name()); },
+                                        [](TComponent& c, const AnsiString& name) { c.SetName(name.bytes()); })
                                     .storedNever()
                                     .integer("Tag", &TComponent::Tag, &TComponent::SetTag)
                                     .defaultValue(0)

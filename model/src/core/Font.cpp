@@ -70,7 +70,7 @@ void TFont::SetHeight(int v) {
   height_ = v;
   changed();
 }
-void TFont::SetName(const std::string& v) {
+void TFont::SetName(const AnsiString& v) {
   if (v.empty() || v == name_) return;
   name_ = v;
   changed();

@@ -12,8 +12,8 @@ const ClassInfo& TStrings::staticClassInfo() {
   return info;
 }
 
-void TStrings::Add(const std::string& s) {
-  lines_.push_back(s);
+void TStrings::Add(AnsiString s) {
+  lines_.push_back(std::move(s));
   changed();
 }
 
@@ -23,29 +23,30 @@ void TStrings::Clear() {
   changed();
 }
 
-int TStrings::IndexOf(const std::string& s) const {
+int TStrings::IndexOf(AnsiView s) const {
   for (size_t i = 0; i < lines_.size(); ++i)
-    if (sameText(lines_[i], s)) return int(i);
+    if (sameText(lines_[i].bytes(), s.bytes())) return int(i);
   return -1;
 }
 
-std::string TStrings::Text() const {
+AnsiString TStrings::Text() const {
   std::string out;
-  for (const std::string& l : lines_) {
-    out += l;
+  for (const AnsiString& l : lines_) {
+    out += l.bytes();
     out += "\r\n";
   }
-  return out;
+  return AnsiString(std::move(out));
 }
 
-void TStrings::SetText(const std::string& text) {
+void TStrings::SetText(AnsiView lines) {
+  const std::string_view text = lines.bytes();
   BeginUpdate();
   lines_.clear();
   size_t i = 0;
   while (i < text.size()) {
     size_t j = i;
     while (j < text.size() && text[j] != '\r' && text[j] != '\n') ++j;
-    lines_.push_back(text.substr(i, j - i));
+    lines_.emplace_back(text.substr(i, j - i));
     if (j < text.size() && text[j] == '\r') ++j;
     if (j < text.size() && text[j] == '\n') ++j;
     i = j;
@@ -72,13 +73,13 @@ void TStrings::DefineProperties(TFiler& filer) {
         BeginUpdate();
         const ScopeExit endUpdate([this] { EndUpdate(); });
         lines_.clear();
-        while (!r.EndOfList()) lines_.push_back(r.ReadString().bytes());
+        while (!r.EndOfList()) lines_.push_back(r.ReadString());
         r.ReadListEnd();
         changed();
       },
       [this](TWriter& w) {
         w.WriteListBegin();
-        for (const std::string& l : lines_) w.WriteString(AnsiView(l));
+        for (const AnsiString& l : lines_) w.WriteString(l);
         w.WriteListEnd();
       },
       !lines_.empty());

@@ -41,7 +41,7 @@ void checkCount(int32_t count, size_t minEach, const ImportReader& in) {
 struct KeyCaption {
   struct Slot {
     bool picture = false;
-    std::string text;
+    AnsiString text;
     TPicture bitmap;
     TFont font;
     int32_t points = 0;  // the font size as read
@@ -57,8 +57,8 @@ struct KeyCaption {
         in.bitmap(s.bitmap);
         continue;
       }
-      s.text = in.shortString(kCaptionTextCapacity);
-      s.font.SetName(in.shortString(kCaptionTextCapacity));
+      s.text = AnsiString(in.shortString(kCaptionTextCapacity));
+      s.font.SetName(AnsiString(in.shortString(kCaptionTextCapacity)));
       s.points = in.int32();
       s.font.SetSize(s.points);
       s.font.SetStyle(TFontStyles(in.int32() & 0x0F));

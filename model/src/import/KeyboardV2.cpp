@@ -175,7 +175,7 @@ class V2Import {
     font.SetCharset(in_.int32() & 0xFF);
     font.SetColor(in_.int32());
     font.SetHeight(in_.int32());
-    font.SetName(in_.countedString());
+    font.SetName(AnsiString(in_.countedString()));
     const uint8_t pitch = in_.byte();
     font.SetPitch(pitch <= fpFixed ? TFontPitch(pitch) : fpDefault);
     font.SetStyle(TFontStyles(in_.int32() & 0x0F));
@@ -186,7 +186,7 @@ class V2Import {
       else
         text += c;
     }
-    label.SetText(text);
+    label.SetText(AnsiString(std::move(text)));
     label.SetTransparent(in_.flag());
     readControl(label);
   }
@@ -205,7 +205,7 @@ class V2Import {
     if (!state) {
       state = new TqnKBIndState();
       state->SetIndNo(n);
-      state->SetName("IndicatorState" + std::to_string(n));
+      state->SetName(AnsiString("IndicatorState" + std::to_string(n)));
       kb_.IndStates()->Add(state);
     }
     indicator.SetIndState(state);

@@ -54,7 +54,7 @@ void TqnKBIndState::SetIndNo(int value) {
   if (value != indNo_ && value >= kMinIndNo && value <= kMaxIndNo) indNo_ = value;
 }
 
-void TqnKBIndState::SetName(const std::string& value) {
+void TqnKBIndState::SetName(const AnsiString& value) {
   if (value != name_ && !value.empty()) name_ = value;
 }
 

@@ -75,9 +75,11 @@ void TqnKBIndicator::SetIndState(TqnKBIndState* state) {
   Invalidate();
 }
 
-std::string TqnKBIndicator::GetMonitorIndicator() const { return indState_ ? indState_->Name() : kNoState; }
+AnsiString TqnKBIndicator::GetMonitorIndicator() const {
+  return indState_ ? indState_->Name() : AnsiString(kNoState);
+}
 
-void TqnKBIndicator::SetMonitorIndicator(const std::string& name) {
+void TqnKBIndicator::SetMonitorIndicator(const AnsiString& name) {
   TqnKBKeyboard* keyboard = GetKeyboard();
   if (!keyboard) return;
   SetIndState(keyboard->FindIndStateByName(name));
@@ -156,7 +158,7 @@ void TqnKBIndicator::ChangeScale(int multiplier, int divisor) {
   for (TqnKBStaticControl* c : onCaption_->items()) c->ChangeScale(multiplier, divisor);
 }
 
-void TqnKBIndicator::bindLike(TqnKBKeyboard& keyboard, const std::string& name, int indNo) {
+void TqnKBIndicator::bindLike(TqnKBKeyboard& keyboard, const AnsiString& name, int indNo) {
   SetIndState(keyboard.FindIndStateByName(name));
   if (!indState_) SetIndState(keyboard.FindIndStateByNo(indNo));
 }
@@ -172,7 +174,7 @@ void TqnKBIndicator::Assign(const TPersistent& source) {
   onCaption_->Clear();
   SetIndState(nullptr);
 
-  const std::string stateName = src->indState_ ? src->indState_->Name() : std::string();
+  const AnsiString stateName = src->indState_ ? src->indState_->Name() : AnsiString();
   const int stateNo = src->indState_ ? src->indState_->IndNo() : -99;
 
   offBevel_->Assign(*src->offBevel_);
@@ -205,7 +207,7 @@ void TqnKBIndicator::Assign(const TPersistent& source) {
 }
 
 void TqnKBIndicator::bindOrNameAsCaption(const std::function<void(const UniqueNamer&)>& nameCaptions,
-                                         const std::string& stateName, int stateNo) {
+                                         const AnsiString& stateName, int stateNo) {
   for (TComponent* o = Owner(); o; o = o->Owner()) {
     if (o->classInfo().inheritsFrom("TqnKBDefaults")) {
       // A prototype: its captions are named among the prototypes; no state.

@@ -128,9 +128,9 @@ TqnKBIndState* TqnKBKeyboard::FindIndStateByNo(int indNo) const {
   return nullptr;
 }
 
-TqnKBIndState* TqnKBKeyboard::FindIndStateByName(const std::string& name) const {
+TqnKBIndState* TqnKBKeyboard::FindIndStateByName(AnsiView name) const {
   for (int i = 0; i < indStates_->Count(); ++i)
-    if (sameText(indStates_->Items(i)->Name(), name)) return indStates_->Items(i);
+    if (sameText(indStates_->Items(i)->Name().bytes(), name.bytes())) return indStates_->Items(i);
   return nullptr;
 }
 
@@ -149,7 +149,7 @@ void TqnKBKeyboard::SetKeyboardScript(TStrings* lines) {
   keyboardScript_->Assign(*lines);
 }
 
-void TqnKBKeyboard::SetScriptLanguage(const std::string& language) {
+void TqnKBKeyboard::SetScriptLanguage(const AnsiString& language) {
   if (language == scriptLanguage_) return;
   scriptLanguage_ = language;
   if (languageObserver_) languageObserver_(*this);

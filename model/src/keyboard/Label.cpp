@@ -43,7 +43,7 @@ const ClassInfo& TqnKBLabel::staticClassInfo() {
 
 TqnKBLabel::TqnKBLabel(TComponent* owner)
     : TqnKBStaticControl(owner), lines_(std::make_unique<TStrings>()), font_(std::make_unique<TFont>()) {
-  lines_->Add("Label");
+  lines_->Add(AnsiString("Label"));
   lines_->OnChange = [this] { Changed(); };
   font_->OnChange = [this] { Changed(); };
   Bevel()->OnChange = TNotifyEvent(this, [this](TObject*) { Changed(); });
@@ -84,9 +84,9 @@ void TqnKBLabel::SetLines(TStrings* lines) {
   Invalidate();
 }
 
-std::string TqnKBLabel::GetText() const { return lines_->Count() > 0 ? lines_->Strings(0) : std::string(); }
+AnsiString TqnKBLabel::GetText() const { return lines_->Count() > 0 ? lines_->Strings(0) : AnsiString(); }
 
-void TqnKBLabel::SetText(const std::string& text) { lines_->SetText(text); }
+void TqnKBLabel::SetText(const AnsiString& text) { lines_->SetText(text); }
 
 void TqnKBLabel::Changed() {
   Invalidate();
@@ -143,7 +143,7 @@ std::optional<Size> TqnKBLabel::autoSizeExtent() const {
   const int lineHeight = measurer->textHeight(font, lines_->Text());
   const int64_t total = int64_t(lineHeight) * lines_->Count();
   int widest = 0;
-  for (const std::string& line : lines_->lines()) widest = std::max(widest, measurer->textExtent(font, line).cx);
+  for (const AnsiString& line : lines_->lines()) widest = std::max(widest, measurer->textExtent(font, line).cx);
   const int64_t frame = int64_t(2) * Bevel()->GetTotalWidth() * Scale();
   return Size{clampToInt(int64_t(widest) + 2 * Scale() + frame), clampToInt(total + Scale() + frame)};
 }

@@ -395,7 +395,7 @@ void TReader::readPropValue(TObject& obj, const PropInfo& prop) {
       prop.setFloat(obj, ReadFloat());
       return;
     case PropKind::String:
-      prop.setStr(obj, ReadString().bytes());
+      prop.setStr(obj, ReadString());
       return;
     case PropKind::WString:
       prop.setWStr(obj, ReadWideString());

@@ -95,10 +95,10 @@ void TWriter::writeProperty(const TObject& obj, const PropInfo& prop) {
       return;
     }
     case PropKind::String: {
-      std::string value = prop.getStr(obj);
+      const AnsiString value = prop.getStr(obj);
       if (value.empty()) return;
       WritePropName(prop.name);
-      WriteWideString(ansiToUtf16(AnsiView(value)));
+      WriteWideString(ansiToUtf16(value));
       return;
     }
     case PropKind::WString: {

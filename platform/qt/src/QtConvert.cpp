@@ -16,7 +16,7 @@ QColor toQColor(Color c) {
 }
 
 QFont toQFont(const Font& font) {
-  QFont f(QString::fromStdString(ansiToUtf8(AnsiView(font.name))));
+  QFont f(QString::fromStdString(ansiToUtf8(font.name)));
   f.setStyleHint(font.pitch == FontPitch::Fixed ? QFont::Monospace : QFont::SansSerif);
   if (font.pitch == FontPitch::Fixed) f.setFixedPitch(true);
   f.setBold(font.bold());

@@ -148,7 +148,7 @@ TEST_F(QtPropertyEditorTest, ADropDownPicksAColour) {
 TEST_F(QtPropertyEditorTest, TheDialogButtonOpensTheStringsEditor) {
   grid().SetInstance(s.caption);
   dialogs.stringsAnswers.push_back([](TStrings& lines) {
-    lines.SetText("F1");
+    lines.SetText("F1"_ansi);
     return true;
   });
   // The row's button shows as soon as the row is current.
@@ -156,12 +156,12 @@ TEST_F(QtPropertyEditorTest, TheDialogButtonOpensTheStringsEditor) {
   auto* button = view()->viewport()->findChild<QToolButton*>("ellipsis");
   ASSERT_NE(button, nullptr);
   QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_EQ(s.caption->Lines()->Text(), "F1\r\n");
+  EXPECT_EQ(s.caption->Lines()->Text(), "F1\r\n"_ansi);
   EXPECT_EQ(dialogs.asked, (std::vector<std::string>{"strings"}));
 }
 
 TEST_F(QtPropertyEditorTest, ATextTooWideForItsCellShowsTheHintWindow) {
-  s.key3->SetHint("a hint far too long to fit into this narrow value column");
+  s.key3->SetHint("a hint far too long to fit into this narrow value column"_ansi);
   grid().SetInstance(s.key3);
   QRect r = view()->visualRect(cell("Hint", 1));
   QTest::mouseMove(view()->viewport(), r.center());
@@ -185,7 +185,7 @@ TEST_F(QtPropertyEditorTest, AnObjectDestroyedWhileShownLeavesTheGrid) {
 TEST(StringsEditDialogTest, ShowsACopyWrapsAndCopiesBackOnOk) {
   app();
   TStrings lines;
-  lines.SetText("one\r\ntwo");
+  lines.SetText("one\r\ntwo"_ansi);
   StringsEditDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Strings editor");
   dialog.setLines(&lines);
@@ -197,7 +197,7 @@ TEST(StringsEditDialogTest, ShowsACopyWrapsAndCopiesBackOnOk) {
   dialog.memo()->setPlainText("three");
   EXPECT_EQ(lines.Count(), 2);  // nothing until OK
   dialog.accept();
-  EXPECT_EQ(lines.Text(), "three\r\n");
+  EXPECT_EQ(lines.Text(), "three\r\n"_ansi);
 }
 
 // A 1 x 1 BMP file of 24-bit colour.

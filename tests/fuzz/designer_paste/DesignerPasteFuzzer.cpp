@@ -33,7 +33,7 @@ class Services : public DesignerServices {
   bool ToolLocked() const override { return false; }
   void SetTool(TDesignTool) override {}
   TqnKBDefaults& SystemDefaults() override { return defaults_; }
-  std::vector<std::string>& DebugLines() override { return lines_; }
+  std::vector<AnsiString>& DebugLines() override { return lines_; }
   DesignerUi& Ui() override { return ui; }
   void PasteKeyboard(const std::string&) override {}
   std::vector<DesignSurface*> SurfaceWindows() override { return {}; }
@@ -51,7 +51,7 @@ class Services : public DesignerServices {
   designlib::TqnPropertyEditor props_, events_;
   std::unique_ptr<ObjectInspector> inspector_;
   TqnKBDefaults defaults_;
-  std::vector<std::string> lines_;
+  std::vector<AnsiString> lines_;
   // Pasting never opens an editing window.
   class NoEditors : public EditorWindows {
    public:

@@ -117,7 +117,7 @@ TEST_F(DefaultsTest, CaptionsOfPrototypesTakePartInNamesAndLookups) {
 
 TEST_F(DefaultsTest, ApplyAndStoreCopyBetweenControlAndPrototype) {
   TqnKBLabel* proto = defaults_.DefaultLabel();
-  proto->SetText("Proto");
+  proto->SetText("Proto"_ansi);
   proto->SetTransparent(false);
   proto->SetColor(colors::clRed);
   proto->Font()->SetHeight(-20);
@@ -126,7 +126,7 @@ TEST_F(DefaultsTest, ApplyAndStoreCopyBetweenControlAndPrototype) {
   TqnKBKeyboard kb(nullptr);
   auto* label = new TqnKBLabel(&kb);
   defaults_.ApplyDefaults(*label);
-  EXPECT_EQ(label->GetText(), "Proto");
+  EXPECT_EQ(label->GetText(), "Proto"_ansi);
   EXPECT_FALSE(label->Transparent());
   EXPECT_FALSE(label->AutoSize());
   EXPECT_EQ(label->GetColor(), colors::clRed);
@@ -143,11 +143,11 @@ TEST_F(DefaultsTest, ApplyAndStoreCopyBetweenControlAndPrototype) {
 
 TEST_F(DefaultsTest, DamagedBlockLeavesThePrototypesAsTheyWere) {
   const std::string good = binaryBlock(defaults_);
-  defaults_.DefaultLabel()->SetText("Kept");
+  defaults_.DefaultLabel()->SetText("Kept"_ansi);
   for (const std::string& bad : {good.substr(0, good.size() / 2), std::string("TPF0\x0dTqnKBDefaults\x00", 19)}) {
     MemoryStream s(bad);
     EXPECT_THROW(defaults_.LoadFromStream(s, true), Exception);
-    EXPECT_EQ(defaults_.DefaultLabel()->GetText(), "Kept");
+    EXPECT_EQ(defaults_.DefaultLabel()->GetText(), "Kept"_ansi);
     EXPECT_EQ(owned(defaults_), kPrototypes);
   }
 }

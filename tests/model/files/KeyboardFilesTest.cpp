@@ -52,7 +52,7 @@ class KeyboardFilesTest : public ::testing::Test {
     label->SetName("Hello");
     label->SetParent(&source_);
     sourceDefaults_.SetName("KeyboardDefaults");
-    sourceDefaults_.DefaultLabel()->SetText("FromFile");
+    sourceDefaults_.DefaultLabel()->SetText("FromFile"_ansi);
     dir_ = fs::temp_directory_path() / ("clavo-kbfiles-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
@@ -122,11 +122,11 @@ TEST_F(KeyboardFilesTest, RuntimeReaderSkipsTheDefaultsDesignerReaderReplacesThe
   {
     TqnKBKeyboard kb(nullptr);
     TqnKBDefaults windowDefaults(nullptr);
-    windowDefaults.DefaultLabel()->SetText("Window");
+    windowDefaults.DefaultLabel()->SetText("Window"_ansi);
     ReadKeyboardFileDesigner(kb, "k.clavo", file, &windowDefaults);
     EXPECT_EQ(kb.sWidth(), 321);
     EXPECT_EQ(windowDefaults.Name(), "KeyboardDefaults");
-    EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "FromFile");
+    EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "FromFile"_ansi);
     EXPECT_EQ(windowDefaults.ComponentCount(), 9);
     // Without a window (the keypool) the defaults are dropped.
     TqnKBKeyboard pool(nullptr);
@@ -137,10 +137,10 @@ TEST_F(KeyboardFilesTest, RuntimeReaderSkipsTheDefaultsDesignerReaderReplacesThe
     // A text file keeps the window's defaults.
     TqnKBKeyboard kb(nullptr);
     TqnKBDefaults windowDefaults(nullptr);
-    windowDefaults.DefaultLabel()->SetText("Window");
+    windowDefaults.DefaultLabel()->SetText("Window"_ansi);
     ReadKeyboardFileDesigner(kb, "k.kbt", source_.SaveToTextString(), &windowDefaults);
     EXPECT_EQ(kb.sWidth(), 321);
-    EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "Window");
+    EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "Window"_ansi);
   }
 }
 
@@ -159,7 +159,7 @@ TEST_F(KeyboardFilesTest, DamagedDefaultsBlockLoadsInTheRuntimeButNotInTheDesign
   TqnKBKeyboard kb(nullptr);
   kb.SetName("Before");
   TqnKBDefaults windowDefaults(nullptr);
-  windowDefaults.DefaultLabel()->SetText("Window");
+  windowDefaults.DefaultLabel()->SetText("Window"_ansi);
   try {
     ReadKeyboardFileDesigner(kb, "k.clavo", file, &windowDefaults);
     ADD_FAILURE();
@@ -167,14 +167,14 @@ TEST_F(KeyboardFilesTest, DamagedDefaultsBlockLoadsInTheRuntimeButNotInTheDesign
     EXPECT_EQ(e.message(), "Invalid stream format");
   }
   EXPECT_EQ(kb.Name(), "Before");
-  EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "Window");
+  EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "Window"_ansi);
 
   // A damaged keyboard block after a good defaults block changes neither.
   const std::string cut = int32le(286) + int32le(int32_t(defaults.size())) + defaults +
                           int32le(int32_t(keyboard.size())) + "XXXX" + keyboard.substr(4);
   EXPECT_THROW(ReadKeyboardFileDesigner(kb, "k.clavo", cut, &windowDefaults), EReadError);
   EXPECT_EQ(kb.Name(), "Before");
-  EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "Window");
+  EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "Window"_ansi);
 }
 
 TEST_F(KeyboardFilesTest, BadLengthsAndVersionsFailBeforeAnythingChanges) {
@@ -207,7 +207,7 @@ TEST_F(KeyboardFilesTest, BadLengthsAndVersionsFailBeforeAnythingChanges) {
     TqnKBKeyboard kb(nullptr);
     kb.SetName("Before");
     TqnKBDefaults windowDefaults(nullptr);
-    windowDefaults.DefaultLabel()->SetText("Window");
+    windowDefaults.DefaultLabel()->SetText("Window"_ansi);
     if (c.runtime) {
       try {
         ReadKeyboardFileRuntime(kb, "k.clavo", c.bytes);
@@ -226,7 +226,7 @@ TEST_F(KeyboardFilesTest, BadLengthsAndVersionsFailBeforeAnythingChanges) {
       EXPECT_EQ(e.message(), c.designer);
     }
     EXPECT_EQ(kb.Name(), "Before");
-    EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "Window");
+    EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "Window"_ansi);
   }
   // The designer without a window fails on an empty defaults block too.
   TqnKBKeyboard kb(nullptr);
@@ -338,7 +338,7 @@ TEST_F(KeyboardFilesTest, FilesOnDiskMissingSavedAndSavedAgainAtomically) {
   TqnKBDefaults windowDefaults(nullptr);
   ASSERT_TRUE(LoadKeyboardFileDesigner(kb, path("k.clavo"), &windowDefaults));
   EXPECT_EQ(kb.sWidth(), 321);
-  EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "FromFile");
+  EXPECT_EQ(windowDefaults.DefaultLabel()->GetText(), "FromFile"_ansi);
   ASSERT_TRUE(LoadKeyboardFileRuntime(kb, path("k.kbt")));
 
   // A save that cannot write leaves the old file whole and no temporary.

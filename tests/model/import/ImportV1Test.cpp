@@ -173,7 +173,7 @@ TEST_F(ImportV1Test, FilesBecomeObjectsFieldByField) {
          EXPECT_EQ(i->Name(), "Image1");
          EXPECT_EQ(l->Owner(), k);
          EXPECT_EQ(l->Parent(), nullptr);
-         EXPECT_EQ(l->GetText(), "Esc");
+         EXPECT_EQ(l->GetText(), "Esc"_ansi);
          EXPECT_EQ(l->Font()->Size(), 12);
          EXPECT_EQ(l->Font()->Style(), TFontStyles((1 << fsBold) | (1 << fsItalic)));
          EXPECT_EQ(l->Font()->Color(), 0x0000FF);
@@ -207,7 +207,7 @@ TEST_F(ImportV1Test, FilesBecomeObjectsFieldByField) {
          EXPECT_EQ(kb.GetActivePageName(), "ABCDEFGHIJKLMNO");
          auto* l = Find<TqnKBLabel>(kb, "Label1");
          ASSERT_TRUE(l);
-         EXPECT_EQ(l->GetText(), std::string(50, 'x'));
+         EXPECT_EQ(l->GetText(), AnsiString(std::string(50, 'x')));
        }},
   };
   for (const Case& c : cases) {

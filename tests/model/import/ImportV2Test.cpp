@@ -196,12 +196,12 @@ TEST_F(ImportV2Test, FilesBecomeObjectsFieldByField) {
          EXPECT_EQ(l->Font()->Charset(), 0xEE);
          EXPECT_EQ(l->Font()->Color(), 0xFF);
          EXPECT_EQ(l->Font()->Height(), -13);
-         EXPECT_EQ(l->Font()->Name(), "Courier");
+         EXPECT_EQ(l->Font()->Name(), "Courier"_ansi);
          EXPECT_EQ(l->Font()->Pitch(), fpFixed);
          EXPECT_EQ(l->Font()->Style(), TFontStyles((1 << fsItalic) | (1 << fsUnderline)));
          ASSERT_EQ(l->Lines()->Count(), 2);
-         EXPECT_EQ(l->Lines()->Strings(0), "Two");
-         EXPECT_EQ(l->Lines()->Strings(1), "Lines");
+         EXPECT_EQ(l->Lines()->Strings(0), "Two"_ansi);
+         EXPECT_EQ(l->Lines()->Strings(1), "Lines"_ansi);
          EXPECT_FALSE(l->Transparent());
          EXPECT_EQ(l->sWidth(), 30);
        }},
@@ -224,17 +224,17 @@ TEST_F(ImportV2Test, FilesBecomeObjectsFieldByField) {
          ASSERT_TRUE(i1 && i2 && i3);
          ASSERT_EQ(kb.IndStates()->Count(), 2);
          EXPECT_EQ(i1->IndState(), i2->IndState());
-         EXPECT_EQ(i1->IndState()->Name(), "IndicatorState0");
-         EXPECT_EQ(i3->IndState()->Name(), "IndicatorState-1");
+         EXPECT_EQ(i1->IndState()->Name(), "IndicatorState0"_ansi);
+         EXPECT_EQ(i3->IndState()->Name(), "IndicatorState-1"_ansi);
          EXPECT_EQ(i3->IndState()->IndNo(), -1);
          ASSERT_EQ(i3->OnCaption()->Count(), 1);
          ASSERT_EQ(i3->OffCaption()->Count(), 1);
          auto* on = dynamic_cast<TqnKBLabel*>(i3->OnCaption()->Items(0));
          ASSERT_TRUE(on);
-         EXPECT_EQ(on->GetText(), "On");
+         EXPECT_EQ(on->GetText(), "On"_ansi);
          EXPECT_EQ(on->Owner(), i3);
          EXPECT_EQ(on->Parent(), nullptr);
-         EXPECT_EQ(dynamic_cast<TqnKBLabel*>(i3->OffCaption()->Items(0))->GetText(), "Off");
+         EXPECT_EQ(dynamic_cast<TqnKBLabel*>(i3->OffCaption()->Items(0))->GetText(), "Off"_ansi);
        }},
       {"a key's caption group keeps its static controls only",
        V2File{0, 200, 100, 0, {}, {page("P", {captioned, V2Key{}})}},
@@ -378,7 +378,7 @@ TEST_F(ImportV2Test, ReplacesTheContentButKeepsTheKeyboardsOwnStates) {
   old->SetParent(&kb_);
   auto* caps = new TqnKBIndState();
   caps->SetIndNo(0);
-  caps->SetName("Caps");
+  caps->SetName("Caps"_ansi);
   kb_.IndStates()->Add(caps);
   V2Indicator indicator;
   load(V2File{0, 200, 100, 0, {}, {page("P", {indicator})}});
@@ -387,7 +387,7 @@ TEST_F(ImportV2Test, ReplacesTheContentButKeepsTheKeyboardsOwnStates) {
   ASSERT_EQ(kb_.IndStates()->Count(), 1);
   auto* i = Find<TqnKBIndicator>(kb_, "Indicator1");
   ASSERT_TRUE(i);
-  EXPECT_EQ(i->IndState()->Name(), "Caps");
+  EXPECT_EQ(i->IndState()->Name(), "Caps"_ansi);
   EXPECT_EQ(i->IndState(), kb_.IndStates()->Items(0));
 }
 

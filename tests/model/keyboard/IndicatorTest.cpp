@@ -21,7 +21,7 @@ class Indicators : public ::testing::Test {
   TqnKBIndState* addState(int indNo, const std::string& name) {
     auto* state = new TqnKBIndState();
     state->SetIndNo(indNo);
-    state->SetName(name);
+    state->SetName(AnsiString(name));
     keyboard.IndStates()->Add(state);
     return state;
   }
@@ -95,32 +95,32 @@ TEST_F(Indicators, StateNumbersAndNamesIgnoreInvalidValues) {
     state.SetIndNo(n);
     EXPECT_EQ(state.IndNo(), n);
   }
-  state.SetName("Caps");
-  state.SetName("");
-  EXPECT_EQ(state.Name(), "Caps");
+  state.SetName("Caps"_ansi);
+  state.SetName(""_ansi);
+  EXPECT_EQ(state.Name(), "Caps"_ansi);
 }
 
 TEST_F(Indicators, BindingIsSymmetricAndFollowsTheStateByName) {
   TqnKBIndState* caps = addState(-1, "Caps");
   caps->SetState(true);
   TqnKBIndicator* lamp = addIndicator("Lamp");
-  EXPECT_EQ(lamp->GetMonitorIndicator(), "<None>");
-  lamp->SetMonitorIndicator("CAPS");
+  EXPECT_EQ(lamp->GetMonitorIndicator(), "<None>"_ansi);
+  lamp->SetMonitorIndicator("CAPS"_ansi);
   EXPECT_EQ(lamp->IndState(), caps);
   EXPECT_TRUE(lamp->State());  // binding copies the state's value
   EXPECT_EQ(caps->Indicators(), (std::vector<TqnKBIndicator*>{lamp}));
-  EXPECT_EQ(lamp->GetMonitorIndicator(), "Caps");
-  lamp->SetMonitorIndicator("<None>");
+  EXPECT_EQ(lamp->GetMonitorIndicator(), "Caps"_ansi);
+  lamp->SetMonitorIndicator("<None>"_ansi);
   EXPECT_EQ(lamp->IndState(), nullptr);
   EXPECT_TRUE(caps->Indicators().empty());
   EXPECT_TRUE(lamp->State());  // unbinding keeps the shown state
-  lamp->SetMonitorIndicator("Caps");
-  lamp->SetMonitorIndicator("Nothing");
+  lamp->SetMonitorIndicator("Caps"_ansi);
+  lamp->SetMonitorIndicator("Nothing"_ansi);
   EXPECT_EQ(lamp->IndState(), nullptr);
 
   // Without a keyboard nothing is bound.
   TqnKBIndicator loose(nullptr);
-  loose.SetMonitorIndicator("Caps");
+  loose.SetMonitorIndicator("Caps"_ansi);
   EXPECT_EQ(loose.IndState(), nullptr);
 }
 
@@ -165,8 +165,8 @@ TEST_F(Indicators, StatesStaySortedByNumber) {
   addState(-1, "caps");
   addState(2, "two");
   EXPECT_EQ(order(), "-1 2 5 ");
-  EXPECT_EQ(keyboard.FindIndStateByNo(2)->Name(), "two");
-  EXPECT_EQ(keyboard.FindIndStateByName("CAPS")->IndNo(), -1);
+  EXPECT_EQ(keyboard.FindIndStateByNo(2)->Name(), "two"_ansi);
+  EXPECT_EQ(keyboard.FindIndStateByName("CAPS"_ansi)->IndNo(), -1);
   EXPECT_EQ(keyboard.FindIndStateByNo(7), nullptr);
   EXPECT_EQ(keyboard.FindControl("two"), nullptr);  // states are no components
 
@@ -182,7 +182,7 @@ TEST_F(Indicators, StatesStaySortedByNumber) {
   TqnKBKeyboard copy(nullptr);
   readInto(&copy, bytes);
   ASSERT_EQ(copy.IndStates()->Count(), 3);
-  EXPECT_EQ(copy.IndStates()->Items(0)->Name(), "z");
+  EXPECT_EQ(copy.IndStates()->Items(0)->Name(), "z"_ansi);
   EXPECT_EQ(copy.IndStates()->Items(1)->IndNo(), 3);
   EXPECT_EQ(copy.IndStates()->Items(2)->GetKeyboard(), &copy);
 }
@@ -193,15 +193,15 @@ TEST_F(Indicators, StatesCopyThroughTheirSettersAndTravelAsACollection) {
 
   TqnKBIndState source;
   source.SetIndNo(7);
-  source.SetName("Seven");
+  source.SetName("Seven"_ansi);
   source.SetState(true);
   source.OnStateChanged = TNotifyEvent(nullptr, [](TObject*) {});
   TqnKBIndState copy;
-  copy.SetName("Old");
+  copy.SetName("Old"_ansi);
   copy.OnStateChanging = TChangeEvent(nullptr, [](TObject*, bool& allow) { allow = false; });
   copy.Assign(source);
   EXPECT_EQ(copy.IndNo(), 7);
-  EXPECT_EQ(copy.Name(), "Seven");
+  EXPECT_EQ(copy.Name(), "Seven"_ansi);
   EXPECT_FALSE(copy.State());  // its own veto applies
   EXPECT_FALSE(copy.OnStateChanged);
 
@@ -210,8 +210,8 @@ TEST_F(Indicators, StatesCopyThroughTheirSettersAndTravelAsACollection) {
   TqnKBKeyboard other(nullptr);
   readInto(&other, writeRoot(&keyboard));
   ASSERT_EQ(other.IndStates()->Count(), 2);
-  EXPECT_TRUE(other.FindIndStateByName("num")->State());
-  EXPECT_EQ(other.FindIndStateByNo(9)->Name(), "Mine");
+  EXPECT_TRUE(other.FindIndStateByName("num"_ansi)->State());
+  EXPECT_EQ(other.FindIndStateByNo(9)->Name(), "Mine"_ansi);
   EXPECT_EQ(writeRoot(&other), writeRoot(&keyboard));
 }
 
@@ -270,7 +270,7 @@ TEST_F(Indicators, StreamRoundTripWithOffAndOnCaptions) {
   lamp->OffCaption()->Add(addCaption(lamp, "OffText", {1, 2, 11, 12}));
   lamp->OnCaption()->Add(addCaption(lamp, "OnText", {3, 4, 13, 14}));
   lamp->OnCaption()->Add(addCaption(lamp, "OnMark", {5, 6, 15, 16}));
-  lamp->SetMonitorIndicator("Scroll");
+  lamp->SetMonitorIndicator("Scroll"_ansi);
   const std::string bytes = writeRoot(&keyboard);
   using namespace std::string_literals;
   for (const std::string& expected :
@@ -283,7 +283,7 @@ TEST_F(Indicators, StreamRoundTripWithOffAndOnCaptions) {
   auto* lamp2 = dynamic_cast<TqnKBIndicator*>(copy.FindComponent("Lamp"));
   ASSERT_TRUE(lamp2);
   EXPECT_EQ(lamp2->BoundsRect(), (Rect{10, 20, 50, 50}));
-  EXPECT_EQ(lamp2->GetMonitorIndicator(), "Scroll");
+  EXPECT_EQ(lamp2->GetMonitorIndicator(), "Scroll"_ansi);
   EXPECT_TRUE(lamp2->State());
   EXPECT_TRUE(lamp2->Transparent());
   EXPECT_EQ(lamp2->OnBevel()->Outer(), bvRaised);
@@ -338,7 +338,7 @@ TEST_F(Indicators, AssignClonesCaptionsNamesThemAndBindsByNameThenNumber) {
   TqnKBKeyboard other(nullptr);
   auto* theirState = new TqnKBIndState();
   theirState->SetIndNo(4);
-  theirState->SetName("Theirs");
+  theirState->SetName("Theirs"_ansi);
   other.IndStates()->Add(theirState);
   auto* source = new TqnKBIndicator(&other);
   source->SetParent(&other);
@@ -366,7 +366,7 @@ TEST_F(Indicators, AssignClonesCaptionsNamesThemAndBindsByNameThenNumber) {
   EXPECT_EQ(target->OnCaption()->Items(0)->Owner(), target);
   EXPECT_EQ(target->OffBevel()->OuterWidth(), 3);
   EXPECT_TRUE(target->Transparent());
-  EXPECT_EQ(target->GetMonitorIndicator(), "Mine");  // no "Theirs" here, but number 4
+  EXPECT_EQ(target->GetMonitorIndicator(), "Mine"_ansi);  // no "Theirs" here, but number 4
 
   target->Assign(*target);
   EXPECT_EQ(target->OffCaption()->Count(), 2);

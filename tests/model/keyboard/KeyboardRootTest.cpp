@@ -50,14 +50,14 @@ TEST_F(KeyboardRootTest, FreshKeyboardStreamsItsSizeBevelGridLanguageAndEmptySta
             "end\r\n");
 
   TqnKBKeyboard other(nullptr);
-  other.SetScriptLanguage("JScript");
+  other.SetScriptLanguage("JScript"_ansi);
   other.LoadFromBinaryString(kb.SaveToBinaryString());
   EXPECT_EQ(other.Name(), "Keyboard1");
   EXPECT_EQ(other.sWidth(), 300);
   EXPECT_EQ(other.sHeight(), 120);
   EXPECT_EQ(other.GetColor(), colors::clBtnFace);
   EXPECT_EQ(other.GridWidth(), 10);
-  EXPECT_EQ(other.ScriptLanguage(), "VBScript");
+  EXPECT_EQ(other.ScriptLanguage(), "VBScript"_ansi);
   EXPECT_EQ(other.IndStates()->Count(), 0);
   EXPECT_EQ(other.SaveToBinaryString(), kb.SaveToBinaryString());
 }
@@ -71,7 +71,7 @@ struct LoadedKeyboard {
     label->SetName("OldLabel");
     label->SetParent(&kb);
     kb.KeySound()->SetData(pcmWave("abc"));
-    kb.KeyboardScript()->Add("Sub Old()");
+    kb.KeyboardScript()->Add("Sub Old()"_ansi);
     auto* state = new TqnKBIndState();
     state->SetIndNo(7);
     kb.IndStates()->Add(state);
@@ -92,8 +92,8 @@ TEST_F(KeyboardRootTest, IndicatorStatesReadBackSortedWithOrWithoutItemIndex) {
   EXPECT_EQ(kb.IndStates()->Items(0)->IndNo(), -1);
   EXPECT_EQ(kb.IndStates()->Items(1)->IndNo(), 3);
   EXPECT_EQ(kb.IndStates()->Items(2)->IndNo(), 5);
-  EXPECT_EQ(kb.FindIndStateByName("three"), kb.IndStates()->Items(1));
-  EXPECT_EQ(kb.FindIndStateByNo(5)->Name(), "Five");
+  EXPECT_EQ(kb.FindIndStateByName("three"_ansi), kb.IndStates()->Items(1));
+  EXPECT_EQ(kb.FindIndStateByNo(5)->Name(), "Five"_ansi);
   EXPECT_EQ(kb.IndStates()->Items(0)->GetKeyboard(), &kb);
   EXPECT_EQ(kb.FindControl("Five"), nullptr);  // states are no components
 }
@@ -132,9 +132,9 @@ TEST_F(KeyboardRootTest, LoadMovesComponentsAndBindingsIntoTheKeyboard) {
   indicator->SetParent(page);
   auto* state = new TqnKBIndState();
   state->SetIndNo(-1);
-  state->SetName("CapsLock");
+  state->SetName("CapsLock"_ansi);
   source.IndStates()->Add(state);
-  indicator->SetMonitorIndicator("CapsLock");
+  indicator->SetMonitorIndicator("CapsLock"_ansi);
   source.SetGlobalPageControl(pc);
   source.KeySound()->SetData(pcmWave("xyz"));
 

@@ -36,7 +36,7 @@ class LabelImageTest : public ::testing::Test {
 
 TEST_F(LabelImageTest, NewLabelShowsLabelTransparentAndAutoSized) {
   TqnKBLabel label(nullptr);
-  EXPECT_EQ(label.GetText(), "Label");
+  EXPECT_EQ(label.GetText(), "Label"_ansi);
   EXPECT_TRUE(label.Transparent());
   EXPECT_TRUE(label.AutoSize());
 }
@@ -45,7 +45,7 @@ TEST_F(LabelImageTest, AutoSizeMeasuresEveryLineInTheScaledFont) {
   auto* label = new TqnKBLabel(&kb_);
   label->SetParent(&kb_);
   label->Font()->SetHeight(-10);
-  label->Lines()->SetText("ab\r\nlongest\r\nc");
+  label->Lines()->SetText("ab\r\nlongest\r\nc"_ansi);
   label->Bevel()->SetOuter(bvRaised);  // total width 1
   label->SetScale(2);
   // Fixed measurer: 8 per character; line height |2 * -10| = 20.
@@ -67,7 +67,7 @@ TEST_F(LabelImageTest, ProportionalScalingScalesTheFontsPointSizeAndTheAutoSizeF
   label->SetParent(&kb_);
   label->SetBounds(10, 20, 0, 0);
   label->Font()->SetHeight(-16);  // 12 points
-  label->SetText("abc");
+  label->SetText("abc"_ansi);
   // Fixed measurer: 8 per character and the font's height per line, plus
   // the label's margins (2 across, 1 down).
   ASSERT_EQ(label->Width(), 3 * 8 + 2);
@@ -136,7 +136,7 @@ TEST_F(LabelImageTest, LabelPaintsColourAndEachLineWithFormatFlagsZero) {
   TqnKBLabel label(nullptr);
   label.SetTransparent(false);
   label.SetColor(colors::clRed);
-  label.SetText("&File");
+  label.SetText("&File"_ansi);
   RecordingCanvas canvas;
   label.PaintTo(canvas, Rect{0, 0, 50, 20});
   std::string log;

@@ -22,7 +22,7 @@ class CopiedCaptions : public ::testing::Test {
     keyboard.SetName("Kb");
     auto* caps = new TqnKBIndState();
     caps->SetIndNo(-1);
-    caps->SetName("Caps");
+    caps->SetName("Caps"_ansi);
     keyboard.IndStates()->Add(caps);
   }
 
@@ -35,7 +35,7 @@ class CopiedCaptions : public ::testing::Test {
   static TqnKBLabel* addLabel(TComponent* owner, const std::string& name, const std::string& text) {
     auto* label = new TqnKBLabel(owner);
     label->SetName(name);
-    label->SetText(text);
+    label->SetText(AnsiString(text));
     return label;
   }
   // A key like the shipped Caps key: its caption is a lamp that shows
@@ -44,7 +44,7 @@ class CopiedCaptions : public ::testing::Test {
     TqnKBKey* key = addKey(name);
     auto* lamp = new TqnKBIndicator(key);
     lamp->SetName(name + "Lamp");
-    lamp->SetMonitorIndicator("Caps");
+    lamp->SetMonitorIndicator("Caps"_ansi);
     lamp->OffCaption()->Add(addLabel(lamp, name + "Off", "off"));
     lamp->OnCaption()->Add(addLabel(lamp, name + "On", "on"));
     key->Caption()->Add(lamp);
@@ -60,7 +60,7 @@ class CopiedCaptions : public ::testing::Test {
         out += what + std::to_string(list.Count()) + "[";
         for (const TqnKBStaticControl* caption : list.items()) {
           out += caption->classInfo().name;
-          if (auto* label = dynamic_cast<const TqnKBLabel*>(caption)) out += ":" + label->GetText();
+          if (auto* label = dynamic_cast<const TqnKBLabel*>(caption)) out += ":" + label->GetText().bytes();
           out += " ";
         }
         out += "] ";
@@ -148,7 +148,7 @@ TEST_F(CopiedCaptions, CopiesNamedInTheSourceKeepTheirNames) {
   EXPECT_FALSE(off.empty() || on.empty() || lamp->Name().empty());
   EXPECT_NE(off, on);
   EXPECT_EQ(keyboard.FindComponentDeep(off), lamp->OffCaption()->Items(0));
-  EXPECT_EQ(lamp->GetMonitorIndicator(), "Caps");
+  EXPECT_EQ(lamp->GetMonitorIndicator(), "Caps"_ansi);
 
   copy->SetCaption(source->Caption());
   EXPECT_EQ(lamp->OffCaption()->Items(0)->Name(), off);

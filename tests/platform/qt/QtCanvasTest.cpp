@@ -193,7 +193,7 @@ TEST(QtCanvas, LabelTextUnderlinesItsMnemonicAndStaysInsideItsRectangle) {
   int wWidth = fm.horizontalAdvance("W");
   int lineHeight = fm.height();
   Rect r{0, 0, 120, lineHeight};  // one line: the second is clipped away
-  c.drawText("&Wx\r\nhidden", r, 0);
+  c.drawText("&Wx\r\nhidden"_ansi, r, 0);
   p.end();
   int underlineY = fm.ascent() + std::max(1, fm.underlinePos());
   int dark = 0;

@@ -82,17 +82,17 @@ TEST_F(StandardKeyboard, EveryCaptionFitsItsKeyInAFontTheSystemHas) {
         auto* label = dynamic_cast<TqnKBLabel*>(caption);
         if (!label || label->Lines()->Count() == 0) continue;
         const Font font = label->ScaledFont();
-        EXPECT_EQ(QFontInfo(measurer.qFont(font)).family().toStdString(), font.name);
+        EXPECT_EQ(QFontInfo(measurer.qFont(font)).family().toStdString(), font.name.bytes());
         int height = 0;
         for (int i = 0; i < label->Lines()->Count(); ++i) {
-          std::string line = label->Lines()->Strings(i);
+          std::string line = label->Lines()->Strings(i).bytes();
           // "&&" shows one ampersand.
           for (size_t p = line.find("&&"); p != std::string::npos; p = line.find("&&", p + 1)) line.erase(p, 1);
-          const Size extent = measurer.textExtent(font, line);
+          const Size extent = measurer.textExtent(font, AnsiView(line));
           EXPECT_LE(extent.cx, r.width()) << "\"" << line << "\" is cut off";
           height += extent.cy;
         }
-        EXPECT_LE(height, r.height()) << label->GetText();
+        EXPECT_LE(height, r.height()) << label->GetText().bytes();
       }
     }
   }

@@ -34,7 +34,7 @@ constexpr unsigned long kWhite = 0xFFFFFF;
 // measures and draws (the test's application object must exist).
 QFontMetrics metricsOf(const char* family, int pixels) {
   clavo::Font font;
-  font.name = family;
+  font.name = AnsiString(family);
   font.height = -pixels;
   return QFontMetrics(qt::toQFont(font));
 }

@@ -78,7 +78,7 @@ TqnKBIndState* IndicatorEditor::AddIndState(int number, const std::string& name)
   }
   auto* state = new TqnKBIndState();
   state->SetIndNo(number);
-  state->SetName(stateName);
+  state->SetName(AnsiString(std::move(stateName)));
   state->SetState(false);
   states_->Add(state);
   return state;

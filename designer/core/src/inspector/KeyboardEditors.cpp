@@ -135,7 +135,8 @@ void TqnKBMonitorIndEditor::SetValue(const std::string& text) {
   for (TObject* o : Instances()->Live()) {
     auto* control = dynamic_cast<TqnKBControl*>(o);
     TqnKBKeyboard* keyboard = control ? control->GetKeyboard() : nullptr;
-    if (!sameText(text, TqnKBIndicator::kNoState) && !(keyboard && keyboard->FindIndStateByName(text))) RefuseValue();
+    if (!sameText(text, TqnKBIndicator::kNoState) && !(keyboard && keyboard->FindIndStateByName(AnsiView(text))))
+      RefuseValue();
   }
   TqnStrEditor::SetValue(text);
 }
@@ -146,7 +147,7 @@ void TqnKBMonitorIndEditor::GetValues(const TqnGetValueProc& proc) {
   proc(TqnKBIndicator::kNoState);
   TqnKBKeyboard* keyboard = control->GetKeyboard();
   TqnKBIndStateList* states = keyboard ? keyboard->IndStates() : nullptr;
-  for (int i = 0; states && i < states->Count(); ++i) proc(states->Items(i)->Name());
+  for (int i = 0; states && i < states->Count(); ++i) proc(states->Items(i)->Name().bytes());
 }
 
 // ---- charsets ----

@@ -171,7 +171,7 @@ void ObjectInspector::EventDoubleClick() {
     if (text.empty() && editor->propInfo() && !selection.empty()) {
       text = editor->propInfo()->name.substr(std::min<size_t>(2, editor->propInfo()->name.size()));
       if (auto* state = dynamic_cast<TqnKBIndState*>(selection[0]))
-        text = state->Name() + text;
+        text = state->Name().bytes() + text;
       else if (auto* component = dynamic_cast<TComponent*>(selection[0]))
         text = component->Name() + text;
     }

@@ -51,13 +51,13 @@ void TLanguageSettings::Assign(const TPersistent& source) {
 #undef CLAVO_COPY_SETTING
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
+AnsiString JoinLines(const std::vector<AnsiString>& lines) {
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i) out += "\r\n";
-    out += lines[i];
+    out += lines[i].bytes();
   }
-  return out;
+  return AnsiString(std::move(out));
 }
 
 }  // namespace clavo::designer

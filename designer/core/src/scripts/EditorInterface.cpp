@@ -13,12 +13,12 @@ const model::ClassInfo& TEditorInterface::staticClassInfo() {
   return info;
 }
 
-void TEditorInterface::SetDebug(const std::string& value) {
+void TEditorInterface::SetDebug(const AnsiString& value) {
   debug_ = value;
   if (OnDebug) OnDebug(value);
 }
 
-void TEditorInterface::SetProcedureName(const std::string& value) {
+void TEditorInterface::SetProcedureName(const AnsiString& value) {
   procedureName_ = value;
   if (OnProcedureName) OnProcedureName(value);
 }

@@ -68,14 +68,14 @@ std::string ReplaceAllText(const std::string& text, const std::string& what, con
   return out;
 }
 
-ScriptEditorLogic::ScriptEditorLogic(TDesignerOptions& options, std::vector<std::string>& debugLines,
+ScriptEditorLogic::ScriptEditorLogic(TDesignerOptions& options, std::vector<AnsiString>& debugLines,
                                      ScriptEditView& view)
     : options_(options),
       debugLines_(debugLines),
       view_(view),
       editor_(std::make_unique<TEditorInterface>()),
       script_(std::make_unique<scripting::THsScript>(nullptr)) {
-  editor_->OnDebug = [this](const std::string& text) { debugLines_.push_back(text); };
+  editor_->OnDebug = [this](const AnsiString& text) { debugLines_.push_back(text); };
   script_->OnError = model::TNotifyEvent(script_.get(), [this](model::TObject*) { onScriptError(); });
   script_->OnScriptFunctionNotFound = scripting::TOnScriptFunctionNotFound(
       script_.get(), [this](model::TObject*, const std::string& name) { onFunctionNotFound(name); });
@@ -99,13 +99,13 @@ TLanguageSettings* ScriptEditorLogic::Settings() const {
 
 void ScriptEditorLogic::SetLanguageSettings(TLanguageSettings* settings) {
   settings_ = settings;
-  script_->SetCode(settings ? ansiToUtf16(AnsiView(JoinLines(settings->EditorScript()->lines()))) : std::u16string());
+  script_->SetCode(settings ? ansiToUtf16(JoinLines(settings->EditorScript()->lines())) : std::u16string());
 }
 
 void ScriptEditorLogic::CommitText() {
   if (model::TqnKBKeyboard* k = keyboard_.get()) {
     model::TStrings lines;
-    for (const std::string& line : view_.Lines()) lines.Add(line);
+    for (const AnsiString& line : view_.Lines()) lines.Add(line);
     k->SetKeyboardScript(&lines);
   }
 }
@@ -114,29 +114,29 @@ void ScriptEditorLogic::SetKeyboard(model::TqnKBKeyboard* keyboard) {
   if (keyboard == keyboard_.get() && (keyboard || !settings_)) return;
   CommitText();
   keyboard_.reset(keyboard);
-  const std::string language = keyboard ? keyboard->ScriptLanguage() : std::string(kEditorLanguage);
+  const AnsiString language = keyboard ? keyboard->ScriptLanguage() : AnsiString(kEditorLanguage);
   SetLanguageSettings(options_.FindLanguage(language));
   view_.SetColouring(Settings());
-  view_.ShowLines(keyboard ? keyboard->KeyboardScript()->lines() : std::vector<std::string>());
+  view_.ShowLines(keyboard ? keyboard->KeyboardScript()->lines() : std::vector<AnsiString>());
 }
 
 std::string ScriptEditorLogic::MakeParmList(const std::vector<std::string>& params) const {
   const TLanguageSettings* s = Settings();
-  const std::string delimiter = (s ? s->ParmDelimiter() : std::string()) + " ";
+  const std::string delimiter = (s ? s->ParmDelimiter().bytes() : std::string()) + " ";
   std::string out;
   for (size_t i = 0; i < params.size(); ++i) out += (i ? delimiter : std::string()) + params[i];
   return out;
 }
 
-std::string ScriptEditorLogic::procedureBlock(const std::string& name, const std::vector<std::string>& params) const {
+AnsiString ScriptEditorLogic::procedureBlock(const std::string& name, const std::vector<std::string>& params) const {
   const TLanguageSettings& s = *Settings();
   // Each step works on the result of the one before, so placeholders the
   // prototype brings in are replaced too.
-  std::string block = JoinLines(s.ProcBlock()->lines());
-  block = ReplaceAllText(block, "<Prototype>", s.PrototypeString());
+  std::string block = JoinLines(s.ProcBlock()->lines()).bytes();
+  block = ReplaceAllText(block, "<Prototype>", s.PrototypeString().bytes());
   block = ReplaceAllText(block, "<Name>", name);
-  block = ReplaceAllText(block, "<Proc>", s.ProcString());
-  return ReplaceAllText(block, "<ParmList>", MakeParmList(params));
+  block = ReplaceAllText(block, "<Proc>", s.ProcString().bytes());
+  return AnsiString(ReplaceAllText(block, "<ParmList>", MakeParmList(params)));
 }
 
 bool ScriptEditorLogic::scriptRuns() {
@@ -154,26 +154,26 @@ void ScriptEditorLogic::GotoProcedure(const std::string& name, const std::vector
   if (!Settings()) return;
   int line = -1;
   try {
-    const std::string text = JoinLines(view_.Lines());
+    const AnsiString text = JoinLines(view_.Lines());
     Variant result;
     if (scriptRuns())
       script_->CallFunction(u"FindProcedure",
-                            argumentArray({Variant(ansiToUtf16(AnsiView(text))), Variant(ansiToUtf16(AnsiView(name))),
+                            argumentArray({Variant(ansiToUtf16(text)), Variant(ansiToUtf16(AnsiView(name))),
                                            nameArray(params)}),
                             result);
     if (std::optional<double> at = numberOf(result); at && *at >= 0) {
       std::int32_t index = 0;
-      if (com::succeeded(com::toInt32(Variant(*at), index))) line = LineOfChar(text, index);
+      if (com::succeeded(com::toInt32(Variant(*at), index))) line = LineOfChar(text.bytes(), index);
     }
   } catch (const Exception& e) {
     // Any failure of the editor script means "not found".
-    debugLines_.push_back(utf8ToAnsi(e.message()).bytes());
+    debugLines_.push_back(utf8ToAnsi(e.message()));
   }
   int column = 0;
   if (line < 0) {
-    const std::vector<std::string> lines = view_.Lines();
-    std::vector<std::string> added;
-    if (!lines.empty() && !lines.back().empty()) added.push_back("");
+    const std::vector<AnsiString> lines = view_.Lines();
+    std::vector<AnsiString> added;
+    if (!lines.empty() && !lines.back().empty()) added.emplace_back();
     line = int(lines.size() + added.size());
     model::TStrings block;
     block.SetText(procedureBlock(name, params));
@@ -190,17 +190,17 @@ void ScriptEditorLogic::GotoProcedure(const std::string& name, const std::vector
 }
 
 void ScriptEditorLogic::GetProcList(const std::vector<std::string>& params,
-                                    const std::function<void(const std::string&)>& callback) {
+                                    const std::function<void(const AnsiString&)>& callback) {
   if (!Settings() || !scriptRuns()) return;
   editor_->OnProcedureName = callback;
   try {
     Variant result;
     script_->CallFunction(u"GetProcList",
-                          argumentArray({Variant(ansiToUtf16(AnsiView(JoinLines(view_.Lines())))), nameArray(params)}),
+                          argumentArray({Variant(ansiToUtf16(JoinLines(view_.Lines()))), nameArray(params)}),
                           result);
   } catch (const Exception& e) {
     // The listing ends; names reported before stay reported.
-    debugLines_.push_back(utf8ToAnsi(e.message()).bytes());
+    debugLines_.push_back(utf8ToAnsi(e.message()));
   }
   editor_->OnProcedureName = nullptr;
 }
@@ -208,9 +208,9 @@ void ScriptEditorLogic::GetProcList(const std::vector<std::string>& params,
 void ScriptEditorLogic::onScriptError() {
   const scripting::THsScriptError* e = script_->LastError();
   if (!e) return;
-  debugLines_.push_back(
+  debugLines_.push_back(AnsiString(
       formatMessage("Script error %d: %s", {std::to_string(e->Code), utf16ToAnsi(e->Description).bytes()}) + "\r\n" +
-      formatMessage(" at line %d, column %d", {std::to_string(e->Line), std::to_string(e->Column)}));
+      formatMessage(" at line %d, column %d", {std::to_string(e->Line), std::to_string(e->Column)})));
   view_.SetErrorNotice(kErrorNotice);
 }
 
@@ -218,7 +218,7 @@ void ScriptEditorLogic::onFunctionNotFound(const std::string& name) {
   std::string trimmed = name;
   trimmed.erase(0, trimmed.find_first_not_of(' '));
   trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  debugLines_.push_back("Script error: Function not found (" + trimmed + ")");
+  debugLines_.push_back(AnsiString("Script error: Function not found (" + trimmed + ")"));
   view_.SetErrorNotice(kErrorNotice);
 }
 

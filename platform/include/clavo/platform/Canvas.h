@@ -102,13 +102,13 @@ class Canvas {
   // font, its colour and the brush as the text background (none for a clear
   // brush). With DT_CALCRECT nothing is drawn and r receives the bounds.
   // Returns the height of the text.
-  virtual int drawText(std::string_view ansiText, Rect& r, uint32_t flags);
+  virtual int drawText(AnsiView ansiText, Rect& r, uint32_t flags);
   // The same for UTF-16 text.
   virtual int drawText(std::u16string_view text, Rect& r, uint32_t flags);
 
   // Measuring in the current font.
   virtual TextMeasurer& measurer() = 0;
-  Size textExtent(std::string_view ansiText) { return measurer().textExtent(font_, ansiText); }
+  Size textExtent(AnsiView ansiText) { return measurer().textExtent(font_, ansiText); }
 
  protected:
   friend class TranslatedCanvas;

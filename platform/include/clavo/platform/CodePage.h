@@ -46,6 +46,13 @@ class AnsiView {
   std::string_view bytes_;
 };
 
+// Code-page text written in the source: "Label"_ansi.
+inline namespace literals {
+inline AnsiString operator""_ansi(const char* bytes, std::size_t size) {
+  return AnsiString(std::string_view(bytes, size));
+}
+}  // namespace literals
+
 // One byte to its UTF-16 unit. The five bytes Windows-1252 leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the same code point.
 char16_t ansiToUnit(unsigned char byte);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Color.h"
 
 namespace clavo {
@@ -30,7 +31,7 @@ constexpr int OEM_CHARSET = 255;
 constexpr int kScreenPixelsPerInch = 96;
 
 struct Font {
-  std::string name = "MS Sans Serif";  // 8-bit text
+  AnsiString name{"MS Sans Serif"};
   int height = -11;
   int charset = charsets::DEFAULT_CHARSET;
   Color color = colors::clWindowText;

@@ -28,7 +28,7 @@ class RecordingCanvas : public Canvas {
   void stretchDraw(const Rect& r, const Graphic& g) override;
   void frame3D(Rect& r, Color topLeft, Color bottomRight, int width) override;
   using Canvas::drawText;
-  int drawText(std::string_view ansiText, Rect& r, uint32_t flags) override;
+  int drawText(AnsiView ansiText, Rect& r, uint32_t flags) override;
   // Logged like the 8-bit form, the text in UTF-8.
   int drawText(std::u16string_view text, Rect& r, uint32_t flags) override;
   TextMeasurer& measurer() override { return measurer_; }

@@ -28,12 +28,12 @@ class TextMeasurer {
 
   // The platform's text extent of 8-bit text: its width on one line and the
   // font's cell height (line breaks are not interpreted).
-  Size textExtent(const Font& font, std::string_view ansiText);
-  int textHeight(const Font& font, std::string_view ansiText) { return textExtent(font, ansiText).cy; }
+  Size textExtent(const Font& font, AnsiView ansiText);
+  int textHeight(const Font& font, AnsiView ansiText) { return textExtent(font, ansiText).cy; }
 
   // DrawText with DT_CALCRECT: the rectangle the text needs, starting at
   // rect's top-left corner (for DT_WORDBREAK, rect's width is the limit).
-  Rect calcTextRect(const Font& font, std::string_view ansiText, const Rect& rect, unsigned flags);
+  Rect calcTextRect(const Font& font, AnsiView ansiText, const Rect& rect, unsigned flags);
 };
 
 // Measures every character as the same width; the line height is the font's

@@ -20,7 +20,7 @@ class TranslatedCanvas : public Canvas {
   void stretchDraw(const Rect& r, const Graphic& g) override;
   void frame3D(Rect& r, Color topLeft, Color bottomRight, int width) override;
   using Canvas::drawText;
-  int drawText(std::string_view ansiText, Rect& r, uint32_t flags) override;
+  int drawText(AnsiView ansiText, Rect& r, uint32_t flags) override;
   TextMeasurer& measurer() override { return inner_.measurer(); }
 
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "clavo/platform/CodePage.h"
 #include "clavo/scripting/Invoker.h"
 
 namespace clavo::runtime {
@@ -28,9 +29,10 @@ class TInvClavoObj : public scripting::ThsInvoke {
  protected:
   void RegisterMembers() override;
   // Event-name properties: the procedure bound to the served object's event
-  // in the runtime window's binding list, and binding a new one.
-  std::string GetEventProc(const char* eventName) const;
-  void SetEventProc(const char* eventName, const std::string& proc);
+  // in the runtime window's binding list, and binding a new one. The list
+  // keeps procedure names (identifiers) as plain strings.
+  AnsiString GetEventProc(const char* eventName) const;
+  void SetEventProc(const char* eventName, const AnsiString& proc);
   // "<prefix>count", "<prefix>index" and "<prefix>name" of an object with
   // pages (the definition says how it is found).
   template <class Pages>
@@ -57,8 +59,8 @@ class TInvSurface : public TInvClavoObj {
  public:
   using TInvClavoObj::TInvClavoObj;
 #define CLAVO_EVENT_NAME(Prop, Event)                                    \
-  std::string Get##Prop() const { return GetEventProc(Event); }          \
-  void Set##Prop(const std::string& v) { SetEventProc(Event, v); }
+  AnsiString Get##Prop() const { return GetEventProc(Event); }           \
+  void Set##Prop(const AnsiString& v) { SetEventProc(Event, v); }
   CLAVO_EVENT_NAME(ButtonDownEvent, "OnButtonDown")
   CLAVO_EVENT_NAME(ButtonUpEvent, "OnButtonUp")
   CLAVO_EVENT_NAME(MouseEnterEvent, "OnMouseEnter")

@@ -4,6 +4,7 @@
 // is closed.
 #include <string>
 
+#include "clavo/platform/CodePage.h"
 #include "clavo/runtime/ScriptErrorBox.h"
 
 namespace clavo::model {
@@ -34,6 +35,6 @@ class TapdeckScriptErrors {
 
 // The text of the script error box: "Error <code>:<description>", the line
 // and column, and the trimmed script line in parentheses.
-std::string ScriptErrorText(const scripting::THsScriptError& error, const std::string& sourceLine);
+std::string ScriptErrorText(const scripting::THsScriptError& error, const AnsiString& sourceLine);
 
 }  // namespace clavo::runtime

@@ -82,7 +82,7 @@ class THsCustomScript : public model::TComponent {
   const THsScriptError* LastError() const { return lastError_.get(); }
   std::int32_t ErrorCode() const { return errorCode_; }
   // The 0-based line of Code (lines end at CR LF, LF or CR); "" past the end.
-  std::string GetCodeLine(std::int32_t index) const;
+  AnsiString GetCodeLine(std::int32_t index) const;
 
   // Longest run of one call into the engine before the engine stops it and
   // reports a script error.

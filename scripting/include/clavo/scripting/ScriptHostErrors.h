@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clavo/com/HResult.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 
 namespace clavo::scripting {
@@ -18,7 +19,7 @@ struct THsScriptError {
   std::int32_t HelpContext = 0;
   std::int32_t Column = 0;  // character position the engine reports
   std::int32_t Line = 0;    // 0 for the first line of the code
-  std::string SourceLine;   // that line of the code, filled when stored
+  AnsiString SourceLine;    // that line of the code, filled when stored
 };
 
 // "Script Error\r\n<description>\r\nAt line <line>\r\n<source line>"

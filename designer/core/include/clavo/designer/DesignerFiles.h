@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "clavo/platform/CodePage.h"
+
 namespace clavo::model {
 class TqnKBDefaults;
 }
@@ -63,6 +65,6 @@ void SaveSystemDefaults(model::TqnKBDefaults& defaults, const std::string& path)
 void SaveOptions(TDesignerOptions& options, const std::string& path);
 // Appends the lines in UTF-8, each ended by CR LF; nothing at all for an
 // empty log.
-void SaveDebugLog(const std::vector<std::string>& lines, const std::string& path);
+void SaveDebugLog(const std::vector<AnsiString>& lines, const std::string& path);
 
 }  // namespace clavo::designer

@@ -29,12 +29,12 @@ class TDesignerOptions : public model::TComponent {
   // list), so two options objects never share settings.
   void SetLanguageList(const TLanguageList& list);
   // Appends new settings named `language` and answers them.
-  TLanguageSettings& AddLanguage(const std::string& language);
+  TLanguageSettings& AddLanguage(const AnsiString& language);
   // Frees the settings and removes them from the list.
   void DeleteLanguage(const TLanguageSettings* settings);
   // The first settings whose Language equals the name without regard to
   // case; nullptr when none does.
-  TLanguageSettings* FindLanguage(const std::string& name) const;
+  TLanguageSettings* FindLanguage(AnsiView name) const;
 
 #define CLAVO_OPTION_FLAG(name) \
   bool name() const { return name##_; } \
@@ -48,8 +48,8 @@ class TDesignerOptions : public model::TComponent {
 #undef CLAVO_OPTION_FLAG
   int CaptionZoom() const { return captionZoom_; }
   void SetCaptionZoom(int v) { captionZoom_ = v; }
-  const std::string& KeypoolFile() const { return keypoolFile_; }
-  void SetKeypoolFile(const std::string& v) { keypoolFile_ = v; }
+  const AnsiString& KeypoolFile() const { return keypoolFile_; }
+  void SetKeypoolFile(const AnsiString& v) { keypoolFile_ = v; }
 
 #define CLAVO_OPTION_FONT(name) \
   model::TFont* name() const { return name##_.get(); } \
@@ -67,7 +67,7 @@ class TDesignerOptions : public model::TComponent {
        CaptionSnapToGrid_ = false;
   int captionZoom_ = 0;
   bool ShowKeypool_ = false, PersistentKeypool_ = false;
-  std::string keypoolFile_;
+  AnsiString keypoolFile_;
   TLanguageList languages_;
 
   void readLanguageList(model::TReader& reader);

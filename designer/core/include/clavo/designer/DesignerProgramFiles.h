@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "clavo/platform/CodePage.h"
+
 namespace clavo::model {
 class TqnKBDefaults;
 }
@@ -37,7 +39,7 @@ class DesignerProgramFiles {
   const std::string& OptPath() const { return optPath_; }
   model::TqnKBDefaults& SystemDefaults() { return *systemDefaults_; }
   TDesignerOptions& Options() { return *options_; }
-  std::vector<std::string>& DebugLines() { return debugLines_; }
+  std::vector<AnsiString>& DebugLines() { return debugLines_; }
 
   // Reads the defaults and the options; the message of each failure goes to
   // report. Without the files the designer starts with empty ones.
@@ -52,7 +54,7 @@ class DesignerProgramFiles {
   std::string programPath_, defPath_, optPath_, shippedDefPath_, shippedOptPath_, debugLogPath_;
   std::unique_ptr<model::TqnKBDefaults> systemDefaults_;
   std::unique_ptr<TDesignerOptions> options_;
-  std::vector<std::string> debugLines_;
+  std::vector<AnsiString> debugLines_;
   bool defLoaded_ = true, optLoaded_ = true;  // false: the file was damaged and is kept
 };
 

@@ -8,6 +8,7 @@
 #include "clavo/designer/DesignTool.h"
 #include "clavo/designer/DesignerUi.h"
 #include "clavo/designer/EditorWindows.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::model {
 struct ProgramHost;
@@ -28,7 +29,7 @@ class DesignerServices {
   virtual bool ToolLocked() const = 0;
   virtual void SetTool(TDesignTool tool) = 0;
   virtual model::TqnKBDefaults& SystemDefaults() = 0;
-  virtual std::vector<std::string>& DebugLines() = 0;
+  virtual std::vector<AnsiString>& DebugLines() = 0;
   virtual DesignerUi& Ui() = 0;
   // Pasting a whole keyboard opens it in a new keyboard window.
   virtual void PasteKeyboard(const std::string& text) = 0;

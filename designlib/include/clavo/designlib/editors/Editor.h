@@ -109,8 +109,8 @@ class TqnEditor {
   int64_t GetOrdValueAt(int i) const;
   double GetFloatValue() const { return GetFloatValueAt(0); }
   double GetFloatValueAt(int i) const;
-  std::string GetStrValue() const { return GetStrValueAt(0); }
-  std::string GetStrValueAt(int i) const;
+  AnsiString GetStrValue() const { return GetStrValueAt(0); }
+  AnsiString GetStrValueAt(int i) const;
   com::Variant GetVarValue() const { return GetVarValueAt(0); }
   com::Variant GetVarValueAt(int i) const;
   model::MethodValue GetMethodValue() const { return GetMethodValueAt(0); }
@@ -120,7 +120,7 @@ class TqnEditor {
   // Writing to every object, in list order.
   void SetOrdValue(int64_t value);
   void SetFloatValue(double value);
-  void SetStrValue(const std::string& text);
+  void SetStrValue(const AnsiString& text);
   void SetVarValue(const com::Variant& value);
   void SetObjValue(TObject* value);
 

@@ -90,7 +90,7 @@ class TqnCursorEditor : public TqnOrdEditor {
 class TqnStrEditor : public TqnEditor {
   CLAVO_EDITOR(TqnStrEditor)
  public:
-  std::string GetValue() override { return GetStrValue(); }
+  std::string GetValue() override { return GetStrValue().bytes(); }
   void SetValue(const std::string& text) override;
 };
 

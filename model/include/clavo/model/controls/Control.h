@@ -76,12 +76,12 @@ class TControl : public TComponent {
   bool ParentColor() const { return parentColor_; }
   int Cursor() const { return cursor_; }
   void SetCursor(int v) { cursor_ = v; }
-  const std::string& Hint() const { return hint_; }
-  void SetHint(const std::string& v) { hint_ = v; }
+  const AnsiString& Hint() const { return hint_; }
+  void SetHint(const AnsiString& v) { hint_ = v; }
   THelpType HelpType() const { return helpType_; }
   void SetHelpType(THelpType v) { helpType_ = v; }
-  const std::string& HelpKeyword() const { return helpKeyword_; }
-  void SetHelpKeyword(const std::string& v) { helpKeyword_ = v; }
+  const AnsiString& HelpKeyword() const { return helpKeyword_; }
+  void SetHelpKeyword(const AnsiString& v) { helpKeyword_ = v; }
   int HelpContext() const { return helpContext_; }
   void SetHelpContext(int v) { helpContext_ = v; }
 
@@ -128,9 +128,9 @@ class TControl : public TComponent {
   bool enabled_ = true;
   Color color_ = colors::clBtnFace;
   int cursor_ = 0;
-  std::string hint_;
+  AnsiString hint_;
   THelpType helpType_ = htContext;
-  std::string helpKeyword_;
+  AnsiString helpKeyword_;
   int helpContext_ = 0;
 };
 

@@ -28,8 +28,8 @@ class TFont : public TPersistent {
   void SetColor(int32_t v);
   int Height() const { return height_; }
   void SetHeight(int v);
-  const std::string& Name() const { return name_; }
-  void SetName(const std::string& v);
+  const AnsiString& Name() const { return name_; }
+  void SetName(const AnsiString& v);
   TFontPitch Pitch() const { return pitch_; }
   void SetPitch(TFontPitch v);
   // Points, from the height at 96 pixels per inch.
@@ -47,7 +47,7 @@ class TFont : public TPersistent {
   int charset_ = 1;  // DEFAULT_CHARSET
   int32_t color_ = int32_t(0x80000008);  // clWindowText
   int height_ = -11;
-  std::string name_ = "MS Sans Serif";
+  AnsiString name_{"MS Sans Serif"};
   TFontPitch pitch_ = fpDefault;
   TFontStyles style_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "clavo/model/core/NameHash.h"
 #include "clavo/model/core/Method.h"
 #include "clavo/model/core/TypeInfo.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/WeakRef.h"
 
 namespace clavo::model {
@@ -126,8 +127,8 @@ struct PropInfo {
   PropAccessor<double(const TObject&)> getFloat;
   PropAccessor<void(TObject&, double)> setFloat;
   // 8-bit text (String) or UTF-16 text (WString).
-  PropAccessor<std::string(const TObject&)> getStr;
-  PropAccessor<void(TObject&, const std::string&)> setStr;
+  PropAccessor<AnsiString(const TObject&)> getStr;
+  PropAccessor<void(TObject&, const AnsiString&)> setStr;
   PropAccessor<std::u16string(const TObject&)> getWStr;
   PropAccessor<void(TObject&, const std::u16string&)> setWStr;
   // Object: a component reference is stored; an owned persistent object is
@@ -263,15 +264,18 @@ class ClassBuilder {
       p.setFloat = bind<void(TObject&, double)>([set](TObject& o, double v) { std::invoke(set, static_cast<T&>(o), v); });
     return *this;
   }
+  // 8-bit text properties: the getter gives an AnsiString, the setter
+  // takes one (a plain std::string does not compile here).
   template <class G, class S>
   ClassBuilder& string(std::string name, G get, S set, const TypeInfo& type = typeAnsiString()) {
     PropInfo& p = entry(std::move(name), type);
     if constexpr (!std::is_null_pointer_v<G>)
-      p.getStr = bind<std::string(const TObject&)>(
-          [get](const TObject& o) { return std::string(std::invoke(get, static_cast<const T&>(o))); });
+      p.getStr = bind<AnsiString(const TObject&)>([get](const TObject& o) -> AnsiString {
+        return std::invoke(get, static_cast<const T&>(o));
+      });
     if constexpr (!std::is_null_pointer_v<S>)
-      p.setStr = bind<void(TObject&, const std::string&)>(
-          [set](TObject& o, const std::string& v) { std::invoke(set, static_cast<T&>(o), v); });
+      p.setStr = bind<void(TObject&, const AnsiString&)>(
+          [set](TObject& o, const AnsiString& v) { std::invoke(set, static_cast<T&>(o), v); });
     return *this;
   }
   template <class G, class S>

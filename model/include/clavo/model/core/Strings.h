@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clavo/model/core/Persistent.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::model {
 
@@ -13,16 +14,16 @@ class TStrings : public TPersistent {
   CLAVO_CLASS()
  public:
   int Count() const { return int(lines_.size()); }
-  const std::string& Strings(int i) const { return lines_.at(size_t(i)); }
-  const std::vector<std::string>& lines() const { return lines_; }
-  void Add(const std::string& s);
+  const AnsiString& Strings(int i) const { return lines_.at(size_t(i)); }
+  const std::vector<AnsiString>& lines() const { return lines_; }
+  void Add(AnsiString s);
   void Clear();
-  int IndexOf(const std::string& s) const;  // case-insensitive, -1 when absent
+  int IndexOf(AnsiView s) const;  // case-insensitive, -1 when absent
 
   // All lines, each followed by CR LF.
-  std::string Text() const;
+  AnsiString Text() const;
   // Splits at CR LF, LF or CR; a last line without break counts.
-  void SetText(const std::string& text);
+  void SetText(AnsiView text);
 
   void Assign(const TPersistent& source) override;
   void DefineProperties(TFiler& filer) override;
@@ -33,7 +34,7 @@ class TStrings : public TPersistent {
 
  private:
   void changed();
-  std::vector<std::string> lines_;
+  std::vector<AnsiString> lines_;
   int updateCount_ = 0;
 };
 

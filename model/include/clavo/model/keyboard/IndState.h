@@ -31,9 +31,9 @@ class TqnKBIndState : public TqnKBNonVisual {
   int IndNo() const { return indNo_; }
   // Takes only -3..252.
   void SetIndNo(int value);
-  const std::string& Name() const { return name_; }
+  const AnsiString& Name() const { return name_; }
   // An empty name never replaces a name.
-  void SetName(const std::string& value);
+  void SetName(const AnsiString& value);
 
   TqnKBKeyboard* GetKeyboard() const { return keyboard_.get(); }
   void SetKeyboard(TqnKBKeyboard* keyboard);
@@ -52,7 +52,7 @@ class TqnKBIndState : public TqnKBNonVisual {
  private:
   bool state_ = false;
   int indNo_ = 0;
-  std::string name_;
+  AnsiString name_;
   WeakRef<TqnKBKeyboard> keyboard_;
   std::vector<TqnKBIndicator*> indicators_;
 };

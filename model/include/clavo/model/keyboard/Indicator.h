@@ -31,8 +31,8 @@ class TqnKBIndicator : public TqnKBStaticControl {
   void SetIndState(TqnKBIndState* state);
   // The bound state's name, or "<None>"; setting binds the keyboard's state
   // of that name (case ignored), or unbinds when there is none.
-  std::string GetMonitorIndicator() const;
-  void SetMonitorIndicator(const std::string& name);
+  AnsiString GetMonitorIndicator() const;
+  void SetMonitorIndicator(const AnsiString& name);
 
   TqnKBBevel* OffBevel() const { return offBevel_.get(); }
   void SetOffBevel(TqnKBBevel* bevel);
@@ -61,11 +61,11 @@ class TqnKBIndicator : public TqnKBStaticControl {
  private:
   void setCaptions(TqnKBCaptionList& own, TqnKBCaptionList* list);
   void repaintShown();
-  void bindLike(TqnKBKeyboard& keyboard, const std::string& name, int indNo);
+  void bindLike(TqnKBKeyboard& keyboard, const AnsiString& name, int indNo);
   // The end of Assign off a keyboard: a prototype's captions are named
   // among the prototypes, a key's caption binds through the key's keyboard.
   void bindOrNameAsCaption(const std::function<void(const UniqueNamer&)>& nameCaptions,
-                           const std::string& stateName, int stateNo);
+                           const AnsiString& stateName, int stateNo);
   static void readNames(TReader& reader, std::unique_ptr<std::vector<std::string>>& pending);
   static void attachNamed(TqnKBIndicator& self, std::unique_ptr<std::vector<std::string>>& pending,
                           TqnKBCaptionList& list);

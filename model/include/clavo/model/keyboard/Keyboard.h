@@ -50,7 +50,7 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   // Replaces the states by copies of the given list's (none for null).
   void SetIndStates(TqnKBIndStateList* list);
   TqnKBIndState* FindIndStateByNo(int indNo) const;
-  TqnKBIndState* FindIndStateByName(const std::string& name) const;
+  TqnKBIndState* FindIndStateByName(AnsiView name) const;
 
   TqnKBSound* KeySound() const { return keySound_.get(); }
   void SetKeySound(TqnKBSound* sound);
@@ -58,8 +58,8 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   void SetGlobalPageControl(TqnKBPageControl* pageControl);
   TStrings* KeyboardScript() const { return keyboardScript_.get(); }
   void SetKeyboardScript(TStrings* lines);
-  const std::string& ScriptLanguage() const { return scriptLanguage_; }
-  void SetScriptLanguage(const std::string& language);
+  const AnsiString& ScriptLanguage() const { return scriptLanguage_; }
+  void SetScriptLanguage(const AnsiString& language);
   // Told when ScriptLanguage changes, also while the keyboard is read (a
   // design window's script editor takes that language's settings). Spare
   // keyboards read or built for this one tell it too.
@@ -130,7 +130,7 @@ class TqnKBKeyboard : public TqnKBSizeableSurface {
   std::unique_ptr<TqnKBSound> keySound_;
   WeakRef<TqnKBPageControl> globalPageControl_;
   std::unique_ptr<TStrings> keyboardScript_;
-  std::string scriptLanguage_ = "VBScript";
+  AnsiString scriptLanguage_{"VBScript"};
   bool timerEnabled_ = false;
   int timerInterval_ = 0;
   bool drivesTimer_ = true;  // false while a block is read into a spare keyboard

@@ -31,8 +31,8 @@ class TqnKBLabel : public TqnKBStaticControl {
   void SetLines(TStrings* lines);
   // The first line ("" without lines); setting replaces all lines by the
   // text split at its line breaks.
-  std::string GetText() const;
-  void SetText(const std::string& text);
+  AnsiString GetText() const;
+  void SetText(const AnsiString& text);
 
   // Repaints and applies the bounds again (lines, font or bevel changed).
   void Changed();

@@ -21,8 +21,11 @@ namespace clavo::qt {
 
 // Code-page bytes (names, captions and lines the model keeps) to Qt's text
 // and back; characters the code page cannot hold come back as '?'.
-inline QString fromAnsi(std::string_view bytes) { return QString::fromStdString(ansiToUtf8(AnsiView(bytes))); }
-inline std::string toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()).bytes(); }
+inline QString fromAnsi(AnsiView text) { return QString::fromStdString(ansiToUtf8(text)); }
+inline AnsiString toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
+// The same for code-page bytes still held in a plain string (the property
+// grid's texts, action captions and hints, dialog titles).
+inline QString fromAnsi(std::string_view bytes) { return fromAnsi(AnsiView(bytes)); }
 
 // System colours resolve through the platform's table.
 QColor toQColor(Color c);

@@ -38,8 +38,8 @@ class TLanguageSettings : public model::TPersistent {
   model::TStrings* name() const { return name##_.get(); } \
   void Set##name(model::TStrings* lines) { if (lines && lines != name##_.get()) name##_->Assign(*lines); }
 #define CLAVO_LANGUAGE_TEXT(name) \
-  const std::string& name() const { return name##_; } \
-  void Set##name(const std::string& v) { name##_ = v; }
+  const AnsiString& name() const { return name##_; } \
+  void Set##name(const AnsiString& v) { name##_ = v; }
   CLAVO_LANGUAGE_LIST(CommentBlocks)
   CLAVO_LANGUAGE_LIST(EditorScript)
   CLAVO_LANGUAGE_LIST(Keywords)
@@ -54,9 +54,9 @@ class TLanguageSettings : public model::TPersistent {
 
  private:
   std::unique_ptr<model::TStrings> Keywords_, CommentBlocks_;
-  std::string Language_, StringDelimiters_;
+  AnsiString Language_, StringDelimiters_;
   std::unique_ptr<model::TStrings> EditorScript_;
-  std::string ProcString_, PrototypeString_, ParmDelimiter_;
+  AnsiString ProcString_, PrototypeString_, ParmDelimiter_;
   std::unique_ptr<model::TStrings> ProcBlock_;
 };
 
@@ -64,6 +64,6 @@ class TLanguageSettings : public model::TPersistent {
 using TLanguageList = std::vector<std::unique_ptr<TLanguageSettings>>;
 
 // Lines joined by CR LF (no break after the last one).
-std::string JoinLines(const std::vector<std::string>& lines);
+AnsiString JoinLines(const std::vector<AnsiString>& lines);
 
 }  // namespace clavo::designer

@@ -13,21 +13,21 @@ namespace clavo::designer {
 class TEditorInterface : public model::TPersistent {
   CLAVO_CLASS()
  public:
-  const std::string& Debug() const { return debug_; }
+  const AnsiString& Debug() const { return debug_; }
   // Stores the text and appends it to the debug log as one entry.
-  void SetDebug(const std::string& value);
-  const std::string& ProcedureName() const { return procedureName_; }
+  void SetDebug(const AnsiString& value);
+  const AnsiString& ProcedureName() const { return procedureName_; }
   // Stores the name and hands it to OnProcedureName when one is set.
-  void SetProcedureName(const std::string& value);
+  void SetProcedureName(const AnsiString& value);
 
   // Set only while a procedure list is gathered.
-  std::function<void(const std::string&)> OnProcedureName;
+  std::function<void(const AnsiString&)> OnProcedureName;
   // Where debug entries go (the main window's debug log).
-  std::function<void(const std::string&)> OnDebug;
+  std::function<void(const AnsiString&)> OnDebug;
 
  private:
-  std::string procedureName_;
-  std::string debug_;
+  AnsiString procedureName_;
+  AnsiString debug_;
 };
 
 }  // namespace clavo::designer

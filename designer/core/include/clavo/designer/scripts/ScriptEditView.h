@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "clavo/platform/CodePage.h"
+
 namespace clavo::designer {
 
 class TLanguageSettings;
@@ -13,11 +15,11 @@ class ScriptEditView {
  public:
   virtual ~ScriptEditView() = default;
   // The text as lines; an empty text has none.
-  virtual std::vector<std::string> Lines() const = 0;
+  virtual std::vector<AnsiString> Lines() const = 0;
   // Replaces the text, colouring it once when it is in.
-  virtual void ShowLines(const std::vector<std::string>& lines) = 0;
+  virtual void ShowLines(const std::vector<AnsiString>& lines) = 0;
   // Appends lines after the last one, colouring them once.
-  virtual void AppendLines(const std::vector<std::string>& lines) = 0;
+  virtual void AppendLines(const std::vector<AnsiString>& lines) = 0;
   // Caret to a column of the line, scrolled into view.
   virtual void PutCaret(int line, int column) = 0;
   // Keywords, comment markers and string delimiters of the language;

@@ -32,7 +32,7 @@ class ScriptEditorLogic {
  public:
   static constexpr const char* kErrorNotice = "An error occured in the editor script, see Debug.txt for details";
 
-  ScriptEditorLogic(TDesignerOptions& options, std::vector<std::string>& debugLines, ScriptEditView& view);
+  ScriptEditorLogic(TDesignerOptions& options, std::vector<AnsiString>& debugLines, ScriptEditView& view);
   ~ScriptEditorLogic();
 
   model::TqnKBKeyboard* Keyboard() const { return keyboard_.get(); }
@@ -51,7 +51,7 @@ class ScriptEditorLogic {
   // appends one built from the language's template; the caret goes there.
   void GotoProcedure(const std::string& name, const std::vector<std::string>& params);
   // The names the editor script's GetProcList reports, in its order.
-  void GetProcList(const std::vector<std::string>& params, const std::function<void(const std::string&)>& callback);
+  void GetProcList(const std::vector<std::string>& params, const std::function<void(const AnsiString&)>& callback);
   // The names joined by the language's ParmDelimiter and a blank.
   std::string MakeParmList(const std::vector<std::string>& params) const;
 
@@ -63,10 +63,10 @@ class ScriptEditorLogic {
   bool scriptRuns();
   void onScriptError();
   void onFunctionNotFound(const std::string& name);
-  std::string procedureBlock(const std::string& name, const std::vector<std::string>& params) const;
+  AnsiString procedureBlock(const std::string& name, const std::vector<std::string>& params) const;
 
   TDesignerOptions& options_;
-  std::vector<std::string>& debugLines_;
+  std::vector<AnsiString>& debugLines_;
   ScriptEditView& view_;
   WeakRef<model::TqnKBKeyboard> keyboard_;
   TLanguageSettings* settings_ = nullptr;
