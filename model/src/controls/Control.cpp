@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
@@ -190,6 +191,45 @@ TControl* TWinControl::ControlAtPos(Point p) const {
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
   for (TControl* c : controls())
     if (c->Owner() == root) proc(c);
+}
+
+namespace {
+
+// The group with the listed children at their places (in ascending order)
+// and the others, in their order, in the places left.
+std::vector<TControl*> withPlaces(const std::vector<TControl*>& group, const std::vector<TWinControl::ChildPlace>& listed,
+                                  const std::unordered_set<const TControl*>& isListed) {
+  std::vector<TControl*> result;
+  result.reserve(group.size());
+  auto next = listed.begin();
+  auto other = group.begin();
+  for (size_t slot = 0; slot < group.size(); ++slot) {
+    while (other != group.end() && isListed.count(*other)) ++other;
+    const bool listedHere = next != listed.end() && (next->place <= int(slot) || other == group.end());
+    result.push_back(listedHere ? (next++)->child : *other++);
+  }
+  return result;
+}
+
+}  // namespace
+
+void TWinControl::SetChildrenOrder(std::vector<ChildPlace> places) {
+  std::stable_sort(places.begin(), places.end(),
+                   [](const ChildPlace& a, const ChildPlace& b) { return a.place < b.place; });
+  for (std::vector<TControl*>* group : {&controls_, &winControls_}) {
+    std::vector<ChildPlace> listed;
+    std::unordered_set<const TControl*> isListed;
+    for (const ChildPlace& p : places)
+      if (p.child && p.child->parent_ == this && &groupOf(p.child) == group && isListed.insert(p.child).second)
+        listed.push_back(p);
+    if (listed.empty()) continue;
+    std::vector<TControl*> result = withPlaces(*group, listed, isListed);
+    std::vector<TControl*> moved;
+    for (size_t k = 0; k < result.size(); ++k)
+      if (result[k] != (*group)[k] && isListed.count(result[k])) moved.push_back(result[k]);
+    group->swap(result);
+    for (TControl* c : moved) c->Invalidate();
+  }
 }
 
 void TWinControl::SetChildOrder(TComponent* child, int order) {
