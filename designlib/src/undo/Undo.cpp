@@ -395,49 +395,40 @@ void TUndo::captureSurroundings(TUndoStep& step, size_t first) {
 
 namespace {
 
-// The sibling groups whose restored controls all stand where they stood
-// (as objects recreated on top of the others do), each with the last of
-// them: moving each again would walk the siblings once per control, so
-// only that one is put in its place, and its parent hears of it once.
-std::unordered_map<const std::vector<TControl*>*, const TUndoState*> groupsInPlace(
-    const std::vector<const TUndoState*>& placed) {
-  std::unordered_map<const std::vector<TControl*>*, std::unordered_map<const TControl*, int>> places;
-  std::unordered_map<const std::vector<TControl*>*, const TUndoState*> inPlace;
-  std::unordered_set<const std::vector<TControl*>*> moved;
-  for (const TUndoState* s : placed) {
-    auto* control = dynamic_cast<TControl*>(s->Ref()->Component());
-    if (!control || !control->Parent()) continue;
-    const std::vector<TControl*>* group = &control->Parent()->ZOrderGroup(control);
-    auto [at, fresh] = places.try_emplace(group);
-    if (fresh)
-      for (size_t k = 0; k < group->size(); ++k) at->second.emplace((*group)[k], int(k));
-    auto pos = at->second.find(control);
-    if (pos == at->second.end() || pos->second != s->ChildPos()) moved.insert(group);
-    inPlace[group] = s;
+// Places for the children of many containers, gathered by container in
+// the order the containers come, so that each container's children are
+// put in place with one pass over its siblings.
+struct PlacesByParent {
+  void add(TComponent* component, int place) {
+    auto* control = dynamic_cast<TControl*>(component);
+    if (!control || !control->Parent()) return;
+    auto [at, fresh] = index.try_emplace(control->Parent(), parents.size());
+    if (fresh) parents.emplace_back(control->Parent(), std::vector<TWinControl::ChildPlace>());
+    parents[at->second].second.push_back({control, place});
   }
-  for (const auto* group : moved) inPlace.erase(group);
-  return inPlace;
+  std::vector<std::pair<TWinControl*, std::vector<TWinControl::ChildPlace>>> parents;
+  std::unordered_map<const TWinControl*, size_t> index;
+};
+
+// Puts the children in their places; the container then hears of the new
+// order once, through its topmost restored child (a page control collects
+// its pages again).
+void placeChildren(TWinControl& parent, std::vector<TWinControl::ChildPlace> children) {
+  auto top = std::max_element(children.begin(), children.end(),
+                              [](const auto& a, const auto& b) { return a.place < b.place; });
+  TControl* topmost = top->child;
+  parent.SetChildrenOrder(std::move(children));
+  const std::vector<TControl*>& group = parent.ZOrderGroup(topmost);
+  parent.SetChildOrder(topmost, int(std::find(group.begin(), group.end(), topmost) - group.begin()));
 }
 
 }  // namespace
 
 void TUndo::restoreSurroundings(const TUndoStep& step) {
-  // Siblings go back bottom first, so each finds those below it in place.
-  std::vector<const TUndoState*> placed;
+  PlacesByParent places;
   for (const auto& s : step.states)
-    if (s->ChildPos() >= 0 && s->Ref()->Component()) placed.push_back(s.get());
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const TUndoState* a, const TUndoState* b) { return a->ChildPos() < b->ChildPos(); });
-  const auto inPlace = groupsInPlace(placed);
-  for (const TUndoState* s : placed) {
-    TComponent* c = s->Ref()->Component();
-    if (auto* control = dynamic_cast<TControl*>(c); control && control->Parent()) {
-      auto group = inPlace.find(&control->Parent()->ZOrderGroup(control));
-      if (group != inPlace.end() && group->second != s) continue;
-    }
-    if (TComponent* parent = c->HasParent() ? c->GetParentComponent() : nullptr)
-      parent->SetChildOrder(c, s->ChildPos());
-  }
+    if (s->ChildPos() >= 0) places.add(s->Ref()->Component(), s->ChildPos());
+  for (auto& [parent, children] : places.parents) placeChildren(*parent, std::move(children));
   for (const TUndoLink& l : step.links) {
     TComponent* from = l.from->Component();
     TComponent* to = l.to->Component();
@@ -468,6 +459,17 @@ namespace {
 // Restoring the snapshot frees the component it stands for.
 bool freesComponent(const TUndoState& state) { return !state.CaptureFailed() && state.Stream().empty(); }
 
+// Puts the controls a run of snapshots frees on top of their siblings, in
+// the order of the run: freed last first, each is then the topmost of its
+// group, where its parent finds it at once (cut from amid many siblings,
+// each would be searched for and the ones above it moved down).
+void raiseForFreeing(const std::vector<std::unique_ptr<TUndoState>>& states, size_t first, size_t end) {
+  PlacesByParent places;
+  for (size_t k = first; k < end; ++k)
+    if (TUndoComponentRef* ref = states[k]->Ref()) places.add(ref->Component(), INT32_MAX);
+  for (auto& [parent, children] : places.parents) parent->SetChildrenOrder(std::move(children));
+}
+
 }  // namespace
 
 TComponent* TUndo::restoreStep(TUndoStack& from, TUndoStack& counter, bool pushCounter) {
@@ -488,6 +490,7 @@ TComponent* TUndo::restoreStep(TUndoStack& from, TUndoStack& counter, bool pushC
     // goes last first: a parent finds its newest children at once.
     size_t end = i + 1;
     while (freesComponent(*states[i]) && end < states.size() && freesComponent(*states[end])) ++end;
+    if (freesComponent(*states[i])) raiseForFreeing(states, i, end);
     for (size_t k = end; k-- > i;) {
       TUndoState& s = *states[k];
       TComponent* result = s.Restore(this);
