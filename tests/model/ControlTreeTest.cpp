@@ -117,6 +117,7 @@ TEST_F(ControlTree, SetChildrenOrderPutsListedChildrenAtTheirPlaces) {
   const Case cases[] = {
       {"taken from amid their siblings and put on top", "acebdf", {{'b', 1}, {'d', 3}, {'f', 5}}, "abcdef", "bd"},
       {"already in their places", "abcdef", {{'a', 0}, {'c', 2}}, "abcdef", ""},
+      {"already on top, placed past it", "abcdef", {{'e', 99}, {'f', 99}}, "abcdef", ""},
       {"listed top first", "abcdef", {{'a', 5}, {'f', 0}}, "fbcdea", "af"},
       {"two at one place, in the order listed", "abcdef", {{'e', 1}, {'b', 1}}, "aebcdf", "be"},
       {"below the bottom and past the top", "abcdef", {{'a', 99}, {'f', -3}}, "fbcdea", "af"},

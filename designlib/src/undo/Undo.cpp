@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "clavo/model/controls/Control.h"
+#include "clavo/model/core/NameHash.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
@@ -37,7 +38,8 @@ TUndoComponentRef::~TUndoComponentRef() {
 void TUndoComponentRef::refile() {
   if (watcher_) watcher_->Leaving(*this);
   filedComponent_ = component_.get();
-  filedLostName_ = filedComponent_ ? std::string() : upperCase(lastName_);
+  filedAsLost_ = !filedComponent_ && !lastName_.empty();
+  filedLostNameHash_ = filedAsLost_ ? sameTextHash(lastName_) : 0;
   if (watcher_) watcher_->Entered(*this);
 }
 
@@ -246,45 +248,47 @@ TUndo::~TUndo() {
 
 namespace {
 
-// Files the reference in the list under key, the list kept oldest first.
 template <typename Key>
-void file(std::unordered_map<Key, std::vector<TUndoComponentRef*>>& map, const Key& key, TUndoComponentRef* ref) {
-  std::vector<TUndoComponentRef*>& refs = map[key];
-  auto at = std::upper_bound(refs.begin(), refs.end(), ref->Order(),
-                             [](size_t order, const TUndoComponentRef* r) { return order < r->Order(); });
-  refs.insert(at, ref);
+void unfile(std::unordered_multimap<Key, TUndoComponentRef*>& map, const Key& key, const TUndoComponentRef* ref) {
+  auto [first, last] = map.equal_range(key);
+  for (auto it = first; it != last; ++it)
+    if (it->second == ref) {
+      map.erase(it);
+      return;
+    }
 }
 
-template <typename Key>
-void unfile(std::unordered_map<Key, std::vector<TUndoComponentRef*>>& map, const Key& key,
-            const TUndoComponentRef* ref) {
-  auto it = map.find(key);
-  if (it == map.end()) return;
-  std::erase(it->second, ref);
-  if (it->second.empty()) map.erase(it);
+// The oldest of the references filed under key that pass the test, or none.
+template <typename Key, typename Test>
+TUndoComponentRef* oldestFiled(const std::unordered_multimap<Key, TUndoComponentRef*>& map, const Key& key,
+                               Test&& test) {
+  TUndoComponentRef* oldest = nullptr;
+  auto [first, last] = map.equal_range(key);
+  for (auto it = first; it != last; ++it)
+    if ((!oldest || it->second->Order() < oldest->Order()) && test(*it->second)) oldest = it->second;
+  return oldest;
 }
 
 }  // namespace
 
 void TUndo::RefIndex::Leaving(const TUndoComponentRef& ref) {
   if (ref.FiledComponent()) unfile(byComponent_, ref.FiledComponent(), &ref);
-  if (!ref.FiledLostName().empty()) unfile(byLostName_, ref.FiledLostName(), &ref);
+  if (ref.FiledAsLost()) unfile(byLostName_, ref.FiledLostNameHash(), &ref);
 }
 
 void TUndo::RefIndex::Entered(const TUndoComponentRef& ref) {
   auto* r = const_cast<TUndoComponentRef*>(&ref);
-  if (ref.FiledComponent()) file(byComponent_, ref.FiledComponent(), r);
-  if (!ref.FiledLostName().empty()) file(byLostName_, ref.FiledLostName(), r);
+  if (ref.FiledComponent()) byComponent_.emplace(ref.FiledComponent(), r);
+  if (ref.FiledAsLost()) byLostName_.emplace(ref.FiledLostNameHash(), r);
 }
 
 TUndoComponentRef* TUndo::RefIndex::Holding(const TComponent* component) const {
-  auto it = byComponent_.find(component);
-  return it == byComponent_.end() ? nullptr : it->second.front();
+  return oldestFiled(byComponent_, component, [](const TUndoComponentRef&) { return true; });
 }
 
-const std::vector<TUndoComponentRef*>* TUndo::RefIndex::LostNamed(const std::string& upperName) const {
-  auto it = byLostName_.find(upperName);
-  return it == byLostName_.end() ? nullptr : &it->second;
+TUndoComponentRef* TUndo::RefIndex::OldestLostLike(const TComponent& recreated) const {
+  return oldestFiled(byLostName_, sameTextHash(recreated.Name()),
+                     [&](const TUndoComponentRef& r) { return r.wasLike(recreated); });
 }
 
 TUndoComponentRef* TUndo::FindOrAdd(TComponent* component) {
@@ -522,11 +526,7 @@ void TUndo::relinkRecreated(TComponent* result, TComponent* root) {
   std::vector<TComponent*> found = streamedTree(result, root);
   for (TComponent* c : found) {
     if (c == result || index_.Holding(c)) continue;
-    const std::vector<TUndoComponentRef*>* lost = index_.LostNamed(upperCase(c->Name()));
-    if (!lost) continue;
-    auto like = std::find_if(lost->begin(), lost->end(), [&](const TUndoComponentRef* r) { return r->wasLike(*c); });
-    // Linking files the reference anew: the list is not used after.
-    if (like != lost->end()) (*like)->SetComponent(c);
+    if (TUndoComponentRef* like = index_.OldestLostLike(*c)) like->SetComponent(c);
   }
 }
 

@@ -211,6 +211,22 @@ std::vector<TControl*> withPlaces(const std::vector<TControl*>& group, const std
   return result;
 }
 
+// Whether the group already has the listed children (in ascending order of
+// their places) where withPlaces would put them: each goes to its place,
+// but above the one listed before it and no higher than the others below
+// it leave room for. Found without a set of the listed children, since a
+// child listed twice cannot stand at two places.
+bool standInPlace(const std::vector<TControl*>& group, const std::vector<TWinControl::ChildPlace>& listed) {
+  if (listed.size() > group.size()) return false;
+  const int64_t others = int64_t(group.size() - listed.size());
+  int64_t slot = -1;
+  for (size_t k = 0; k < listed.size(); ++k) {
+    slot = std::max(slot + 1, std::min<int64_t>(listed[k].place, others + int64_t(k)));
+    if (group[size_t(slot)] != listed[k].child) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void TWinControl::SetChildrenOrder(std::vector<ChildPlace> places) {
@@ -218,11 +234,11 @@ void TWinControl::SetChildrenOrder(std::vector<ChildPlace> places) {
                    [](const ChildPlace& a, const ChildPlace& b) { return a.place < b.place; });
   for (std::vector<TControl*>* group : {&controls_, &winControls_}) {
     std::vector<ChildPlace> listed;
-    std::unordered_set<const TControl*> isListed;
     for (const ChildPlace& p : places)
-      if (p.child && p.child->parent_ == this && &groupOf(p.child) == group && isListed.insert(p.child).second)
-        listed.push_back(p);
-    if (listed.empty()) continue;
+      if (p.child && p.child->parent_ == this && &groupOf(p.child) == group) listed.push_back(p);
+    if (listed.empty() || standInPlace(*group, listed)) continue;
+    std::unordered_set<const TControl*> isListed;
+    std::erase_if(listed, [&](const ChildPlace& p) { return !isListed.insert(p.child).second; });
     std::vector<TControl*> result = withPlaces(*group, listed, isListed);
     std::vector<TControl*> moved;
     for (size_t k = 0; k < result.size(); ++k)
