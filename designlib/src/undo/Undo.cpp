@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <unordered_set>
 
@@ -140,14 +141,20 @@ TComponent* findExisting(TComponent* owner, const std::string& className, const 
   return existing;
 }
 
-// The component and what its stream writes as its children, below root.
-std::vector<TComponent*> streamedTree(TComponent* component, TComponent* root) {
-  std::vector<TComponent*> found{component};
+// Calls f for the component and what its stream writes as its children,
+// below root, each before its own children.
+void forStreamedTree(TComponent* component, TComponent* root, const std::function<void(TComponent*)>& f) {
+  f(component);
   std::function<void(TComponent*)> walk = [&](TComponent* c) {
-    found.push_back(c);
+    f(c);
     c->GetChildren(walk, root);
   };
   component->GetChildren(walk, root);
+}
+
+std::vector<TComponent*> streamedTree(TComponent* component, TComponent* root) {
+  std::vector<TComponent*> found;
+  forStreamedTree(component, root, [&](TComponent* c) { found.push_back(c); });
   return found;
 }
 
@@ -361,35 +368,60 @@ void forEachOwned(TComponent* root, const std::function<void(TComponent*)>& f) {
 
 }  // namespace
 
+namespace {
+
+using PlacedControl = std::pair<const TControl*, TUndoState*>;
+
+// Orders placed controls by address, and finds them by it.
+struct ByControl {
+  bool operator()(const PlacedControl& a, const PlacedControl& b) const { return a.first < b.first; }
+  bool operator()(const PlacedControl& a, const TControl* b) const { return a.first < b; }
+  bool operator()(const TControl* a, const PlacedControl& b) const { return a < b.first; }
+};
+
+// Records each state's place among its siblings. Each group of siblings is
+// walked once and its members looked up among the states' controls, sorted
+// by address: no table of every sibling is built.
+void recordChildPositions(std::vector<PlacedControl> placed) {
+  std::sort(placed.begin(), placed.end(), ByControl());
+  std::vector<const std::vector<TControl*>*> groups;
+  for (const auto& [control, state] : placed) groups.push_back(&control->Parent()->ZOrderGroup(control));
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  for (const std::vector<TControl*>* group : groups)
+    for (size_t k = 0; k < group->size(); ++k) {
+      auto [lo, hi] = std::equal_range(placed.begin(), placed.end(), (*group)[k], ByControl());
+      for (auto it = lo; it != hi; ++it) it->second->SetChildPos(int(k));
+    }
+}
+
+}  // namespace
+
 void TUndo::captureSurroundings(TUndoStep& step, size_t first) {
-  // Places among siblings, each group of siblings indexed once.
-  std::unordered_map<const std::vector<TControl*>*, std::unordered_map<const TControl*, int>> places;
-  std::unordered_set<const TObject*> targets;
+  std::vector<PlacedControl> placed;
+  // What the states' streams hold, sorted by address.
+  std::vector<const TObject*> targets;
   TComponent* root = nullptr;
   for (size_t i = first; i < step.states.size(); ++i) {
     TComponent* c = step.states[i]->Ref()->Component();
     if (!c) continue;
-    for (TComponent* t : streamedTree(c, c->Owner() ? c->Owner() : c)) targets.insert(t);
+    forStreamedTree(c, c->Owner() ? c->Owner() : c, [&](TComponent* t) { targets.push_back(t); });
     TComponent* top = c;
     while (top->Owner()) top = top->Owner();
     root = top;
     auto* control = dynamic_cast<TControl*>(c);
-    if (!control || !control->Parent()) continue;
-    const std::vector<TControl*>& group = control->Parent()->ZOrderGroup(control);
-    auto [at, fresh] = places.try_emplace(&group);
-    if (fresh)
-      for (size_t k = 0; k < group.size(); ++k) at->second.emplace(group[k], int(k));
-    auto pos = at->second.find(control);
-    if (pos != at->second.end()) step.states[i]->SetChildPos(pos->second);
+    if (control && control->Parent()) placed.emplace_back(control, step.states[i].get());
   }
+  recordChildPositions(std::move(placed));
   if (!root || targets.empty()) return;
+  std::sort(targets.begin(), targets.end());
   std::set<std::pair<const TUndoComponentRef*, const PropInfo*>> known;
   for (const TUndoLink& l : step.links) known.emplace(l.from, l.prop);
   forEachOwned(root, [&](TComponent* from) {
     for (const PropInfo& p : from->classInfo().props) {
       if (p.kind() != PropKind::Class || !p.readable() || !p.writable()) continue;
       TObject* value = p.getObj(*from);
-      if (!value || !targets.count(value)) continue;
+      if (!value || !std::binary_search(targets.begin(), targets.end(), value)) continue;
       auto* to = dynamic_cast<TComponent*>(value);
       TUndoComponentRef* fromRef = FindOrAdd(from);
       if (to && known.emplace(fromRef, &p).second) step.links.push_back({fromRef, &p, FindOrAdd(to)});
@@ -523,11 +555,10 @@ std::vector<TComponent*> TUndo::LastRestored() const {
 
 void TUndo::relinkRecreated(TComponent* result, TComponent* root) {
   // The result itself is linked by its own snapshot's reference.
-  std::vector<TComponent*> found = streamedTree(result, root);
-  for (TComponent* c : found) {
-    if (c == result || index_.Holding(c)) continue;
+  forStreamedTree(result, root, [&](TComponent* c) {
+    if (c == result || index_.Holding(c)) return;
     if (TUndoComponentRef* like = index_.OldestLostLike(*c)) like->SetComponent(c);
-  }
+  });
 }
 
 }  // namespace clavo::designlib
