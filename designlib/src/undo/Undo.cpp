@@ -152,17 +152,12 @@ void forStreamedTree(TComponent* component, TComponent* root, const std::functio
   component->GetChildren(walk, root);
 }
 
-std::vector<TComponent*> streamedTree(TComponent* component, TComponent* root) {
-  std::vector<TComponent*> found;
-  forStreamedTree(component, root, [&](TComponent* c) { found.push_back(c); });
-  return found;
-}
-
+// Frees the component's tree, each child before its container.
 void freeWithContents(TComponent* component, TComponent* root) {
-  std::vector<TComponent*> tree = streamedTree(component, root);
-  std::vector<WeakRef<TComponent>> doomed(tree.rbegin(), tree.rend());
-  for (auto& c : doomed)
-    if (TComponent* live = c.get()) delete live;
+  std::vector<WeakRef<TComponent>> doomed;
+  forStreamedTree(component, root, [&](TComponent* c) { doomed.emplace_back(c); });
+  for (auto c = doomed.rbegin(); c != doomed.rend(); ++c)
+    if (TComponent* live = c->get()) delete live;
 }
 
 }  // namespace
@@ -365,10 +360,6 @@ void forEachOwned(TComponent* root, const std::function<void(TComponent*)>& f) {
   f(root);
   for (TComponent* c : root->components()) forEachOwned(c, f);
 }
-
-}  // namespace
-
-namespace {
 
 using PlacedControl = std::pair<const TControl*, TUndoState*>;
 

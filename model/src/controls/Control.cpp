@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_set>
 
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/Error.h"
@@ -195,16 +194,40 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TCom
 
 namespace {
 
+// The listed children, sorted by address, for finding them among many
+// siblings without a table. A child listed again is dropped from `listed`
+// (its first place holds).
+std::vector<const TControl*> dropRepeats(std::vector<TWinControl::ChildPlace>& listed) {
+  std::vector<std::pair<const TControl*, size_t>> byChild;
+  byChild.reserve(listed.size());
+  for (size_t k = 0; k < listed.size(); ++k) byChild.emplace_back(listed[k].child, k);
+  std::sort(byChild.begin(), byChild.end());
+  std::vector<const TControl*> children;
+  std::vector<bool> repeated(listed.size(), false);
+  for (const auto& [child, k] : byChild) {
+    if (!children.empty() && children.back() == child)
+      repeated[k] = true;
+    else
+      children.push_back(child);
+  }
+  std::vector<TWinControl::ChildPlace> firsts;
+  for (size_t k = 0; k < listed.size(); ++k)
+    if (!repeated[k]) firsts.push_back(listed[k]);
+  listed.swap(firsts);
+  return children;
+}
+
 // The group with the listed children at their places (in ascending order)
 // and the others, in their order, in the places left.
 std::vector<TControl*> withPlaces(const std::vector<TControl*>& group, const std::vector<TWinControl::ChildPlace>& listed,
-                                  const std::unordered_set<const TControl*>& isListed) {
+                                  const std::vector<const TControl*>& sortedListed) {
+  auto isListed = [&](const TControl* c) { return std::binary_search(sortedListed.begin(), sortedListed.end(), c); };
   std::vector<TControl*> result;
   result.reserve(group.size());
   auto next = listed.begin();
   auto other = group.begin();
   for (size_t slot = 0; slot < group.size(); ++slot) {
-    while (other != group.end() && isListed.count(*other)) ++other;
+    while (other != group.end() && isListed(*other)) ++other;
     const bool listedHere = next != listed.end() && (next->place <= int(slot) || other == group.end());
     result.push_back(listedHere ? (next++)->child : *other++);
   }
@@ -237,12 +260,12 @@ void TWinControl::SetChildrenOrder(std::vector<ChildPlace> places) {
     for (const ChildPlace& p : places)
       if (p.child && p.child->parent_ == this && &groupOf(p.child) == group) listed.push_back(p);
     if (listed.empty() || standInPlace(*group, listed)) continue;
-    std::unordered_set<const TControl*> isListed;
-    std::erase_if(listed, [&](const ChildPlace& p) { return !isListed.insert(p.child).second; });
-    std::vector<TControl*> result = withPlaces(*group, listed, isListed);
+    const std::vector<const TControl*> sortedListed = dropRepeats(listed);
+    std::vector<TControl*> result = withPlaces(*group, listed, sortedListed);
     std::vector<TControl*> moved;
     for (size_t k = 0; k < result.size(); ++k)
-      if (result[k] != (*group)[k] && isListed.count(result[k])) moved.push_back(result[k]);
+      if (result[k] != (*group)[k] && std::binary_search(sortedListed.begin(), sortedListed.end(), result[k]))
+        moved.push_back(result[k]);
     group->swap(result);
     for (TControl* c : moved) c->Invalidate();
   }
