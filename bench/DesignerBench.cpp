@@ -239,10 +239,14 @@ void keysStage(benchmark::State& state, KeysStage stage) {
   });
 }
 
-#define KEYS_BENCHMARK(stage)                                                                      \
-  void BM_##stage##Keys(benchmark::State& state) { keysStage(state, KeysStage::stage); }          \
-  BENCHMARK(BM_##stage##Keys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond) \
-      ->Iterations(1)->Complexity()
+// 1,000, 10,000 and 100,000 keys, one run each, with the growth.
+void keyCounts(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+}
+
+#define KEYS_BENCHMARK(stage)                                                            \
+  void BM_##stage##Keys(benchmark::State& state) { keysStage(state, KeysStage::stage); } \
+  BENCHMARK(BM_##stage##Keys)->Apply(keyCounts)
 
 KEYS_BENCHMARK(Paste);
 KEYS_BENCHMARK(UndoPaste);
@@ -277,10 +281,8 @@ void deleteEveryOtherKey(benchmark::State& state, bool redo) {
 
 void BM_UndoDeleteEveryOtherKeys(benchmark::State& state) { deleteEveryOtherKey(state, false); }
 void BM_RedoDeleteEveryOtherKeys(benchmark::State& state) { deleteEveryOtherKey(state, true); }
-BENCHMARK(BM_UndoDeleteEveryOtherKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Complexity();
-BENCHMARK(BM_RedoDeleteEveryOtherKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Complexity();
+BENCHMARK(BM_UndoDeleteEveryOtherKeys)->Apply(keyCounts);
+BENCHMARK(BM_RedoDeleteEveryOtherKeys)->Apply(keyCounts);
 
 }  // namespace
 

@@ -219,7 +219,8 @@ std::vector<const TControl*> dropRepeats(std::vector<TWinControl::ChildPlace>& l
 
 // The group with the listed children at their places (in ascending order)
 // and the others, in their order, in the places left.
-std::vector<TControl*> withPlaces(const std::vector<TControl*>& group, const std::vector<TWinControl::ChildPlace>& listed,
+std::vector<TControl*> withPlaces(const std::vector<TControl*>& group,
+                                  const std::vector<TWinControl::ChildPlace>& listed,
                                   const std::vector<const TControl*>& sortedListed) {
   auto isListed = [&](const TControl* c) { return std::binary_search(sortedListed.begin(), sortedListed.end(), c); };
   std::vector<TControl*> result;
