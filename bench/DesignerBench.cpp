@@ -2,7 +2,8 @@
 // and painting it once; dragging 100 selected keys by one grid step (mouse
 // down, move, up) with the repaint that follows; selecting each of 500 keys
 // in turn with the inspector open (its rows rebuilt each time); pasting
-// 1,000 to 100,000 keys, deleting them, and undoing and redoing each.
+// 1,000 to 100,000 keys, deleting them, and undoing and redoing each;
+// undoing and redoing the delete of every other of many pasted keys.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -204,19 +205,17 @@ void runStages(KeyboardDocument& doc, KeysStage stage, benchmark::State& state) 
   state.PauseTiming();
 }
 
-void keysStage(benchmark::State& state, KeysStage stage) {
+// Runs `steps` once per iteration in a new keyboard window (timing only
+// what the steps resume) and checks that `selected` objects are selected
+// at their end.
+void inNewKeyboard(benchmark::State& state, int selected, const std::function<void(KeyboardDocument&)>& steps) {
   Fixture& f = fixture();
-  const int count = int(state.range(0));
-  f.ui.clipboard = copiedKeys(count);
   for (auto _ : state) {
     state.PauseTiming();
     KeyboardWindow* w = f.main->Documents().NewKeyboard();
     KeyboardDocument& doc = w->Document();
-    doc.Selection().Select(doc.GetKeyboard());
-    doc.Clipboard().Paste();
-    doc.Selection().Select(doc.GetKeyboard());
-    runStages(doc, stage, state);
-    const bool done = doc.Selection().Count() == selectedAfter(stage, count);
+    steps(doc);
+    const bool done = doc.Selection().Count() == selected;
     doc.RecordSavedImage();
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -226,13 +225,28 @@ void keysStage(benchmark::State& state, KeysStage stage) {
       break;
     }
   }
-  state.SetComplexityN(count);
+  state.SetComplexityN(state.range(0));
 }
 
-#define KEYS_BENCHMARK(stage)                                                                      \
-  void BM_##stage##Keys(benchmark::State& state) { keysStage(state, KeysStage::stage); }          \
-  BENCHMARK(BM_##stage##Keys)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond) \
-      ->Iterations(1)->Complexity()
+void keysStage(benchmark::State& state, KeysStage stage) {
+  const int count = int(state.range(0));
+  fixture().ui.clipboard = copiedKeys(count);
+  inNewKeyboard(state, selectedAfter(stage, count), [&](KeyboardDocument& doc) {
+    doc.Selection().Select(doc.GetKeyboard());
+    doc.Clipboard().Paste();
+    doc.Selection().Select(doc.GetKeyboard());
+    runStages(doc, stage, state);
+  });
+}
+
+// 1,000, 10,000 and 100,000 keys, one run each, with the growth.
+void keyCounts(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+}
+
+#define KEYS_BENCHMARK(stage)                                                            \
+  void BM_##stage##Keys(benchmark::State& state) { keysStage(state, KeysStage::stage); } \
+  BENCHMARK(BM_##stage##Keys)->Apply(keyCounts)
 
 KEYS_BENCHMARK(Paste);
 KEYS_BENCHMARK(UndoPaste);
@@ -240,6 +254,35 @@ KEYS_BENCHMARK(RedoPaste);
 KEYS_BENCHMARK(Delete);
 KEYS_BENCHMARK(UndoDelete);
 KEYS_BENCHMARK(RedoDelete);
+
+// Deleting every other of twice `count` pasted keys takes `count` keys from
+// amid their siblings: the undo puts each back between the two it stood
+// between, the redo takes them out again. Times the undo or the redo.
+void deleteEveryOtherKey(benchmark::State& state, bool redo) {
+  const int count = int(state.range(0));
+  fixture().ui.clipboard = copiedKeys(2 * count);
+  inNewKeyboard(state, redo ? 1 : count, [&](KeyboardDocument& doc) {
+    doc.Selection().Select(doc.GetKeyboard());
+    doc.Clipboard().Paste();
+    std::vector<model::TControl*> everyOther;
+    const std::vector<model::TControl*> pasted = doc.Selection().Objects();
+    for (size_t i = 0; i < pasted.size(); i += 2) everyOther.push_back(pasted[i]);
+    doc.Selection().Assign(everyOther);
+    doc.Commands().DeleteObject();
+    if (!redo) state.ResumeTiming();
+    doc.Commands().UndoCommand();
+    if (redo) {
+      state.ResumeTiming();
+      doc.Commands().RedoCommand();
+    }
+    state.PauseTiming();
+  });
+}
+
+void BM_UndoDeleteEveryOtherKeys(benchmark::State& state) { deleteEveryOtherKey(state, false); }
+void BM_RedoDeleteEveryOtherKeys(benchmark::State& state) { deleteEveryOtherKey(state, true); }
+BENCHMARK(BM_UndoDeleteEveryOtherKeys)->Apply(keyCounts);
+BENCHMARK(BM_RedoDeleteEveryOtherKeys)->Apply(keyCounts);
 
 }  // namespace
 

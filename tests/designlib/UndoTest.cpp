@@ -4,6 +4,9 @@
 // into components that still exist.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "DesignFixtures.h"
 #include "clavo/designlib/undo/Undo.h"
 
@@ -11,6 +14,7 @@ namespace clavo::designlib {
 namespace {
 
 using namespace model;
+using testing::addKey;
 using testing::makeSmallKeyboard;
 using testing::streamUnder;
 using testing::textOf;
@@ -110,6 +114,36 @@ TEST_F(UndoTest, AKeyLostAndRecreatedTwiceStaysLinkedToItsEarlierSnapshots) {
     EXPECT_EQ(key1->pLeft(), left);
   }
   EXPECT_EQ(s.kb->ComponentCount(), 4);
+}
+
+std::vector<std::string> childNames(const TWinControl& parent) {
+  std::vector<std::string> names;
+  for (TControl* c : parent.controls()) names.push_back(c->Name());
+  return names;
+}
+
+// Keys deleted from amid their siblings (the bottom and the top one, two
+// neighbours, listed out of order) come back each between the keys it
+// stood between; redo takes them out and leaves the others in their order.
+TEST_F(UndoTest, KeysDeletedFromAmidTheirSiblingsComeBackInTheirPlaces) {
+  for (int i = 1; i <= 8; ++i) addKey(*s.kb, *s.panel, "Pad" + std::to_string(i), 4 * i);
+  const std::vector<std::string> before = childNames(*s.panel);
+  const std::string keyboardBefore = textOf(*s.kb);
+  const std::vector<std::string> doomed{"Pad5", "Key1", "Pad2", "Pad3", "Pad8"};
+  std::vector<TComponent*> selected;
+  for (const std::string& name : doomed) selected.push_back(s.kb->FindComponent(name));
+  undo.SaveStates(selected);
+  for (TComponent* c : selected) delete c;
+  const std::vector<std::string> after = childNames(*s.panel);
+  ASSERT_EQ(after, (std::vector<std::string>{"Key2", "Pad1", "Pad4", "Pad6", "Pad7"}));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    undo.Undo();
+    EXPECT_EQ(childNames(*s.panel), before);
+    EXPECT_EQ(textOf(*s.kb), keyboardBefore);
+    undo.Redo();
+    EXPECT_EQ(childNames(*s.panel), after);
+  }
 }
 
 TEST_F(UndoTest, MoveAndResizeStepsUndoAndRedoInOrder) {

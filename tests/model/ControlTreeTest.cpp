@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +100,61 @@ TEST_F(ControlTree, ChildrenAreWindowlessFirstThenWindowedInZOrder) {
   names.clear();
   root->GetChildren([&](TComponent* c) { names.push_back(c->Name()); }, root.get());
   EXPECT_EQ(names, (std::vector<std::string>{"B", "A", "Panel"}));
+}
+
+// Many children placed in one call, as an undo puts back the controls it
+// recreated on top: the listed ones land at their places, the others keep
+// their order around them, and only those that moved are repainted. Boxes
+// are named by letter; '?' is a child of another container, '-' none.
+TEST_F(ControlTree, SetChildrenOrderPutsListedChildrenAtTheirPlaces) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::vector<std::pair<char, int>> places;
+    std::string after;
+    std::string repainted;
+  };
+  const Case cases[] = {
+      {"taken from amid their siblings and put on top", "acebdf", {{'b', 1}, {'d', 3}, {'f', 5}}, "abcdef", "bd"},
+      {"already in their places", "abcdef", {{'a', 0}, {'c', 2}}, "abcdef", ""},
+      {"already on top, placed past it", "abcdef", {{'e', 99}, {'f', 99}}, "abcdef", ""},
+      {"listed top first", "abcdef", {{'a', 5}, {'f', 0}}, "fbcdea", "af"},
+      {"two at one place, in the order listed", "abcdef", {{'e', 1}, {'b', 1}}, "aebcdf", "be"},
+      {"below the bottom and past the top", "abcdef", {{'a', 99}, {'f', -3}}, "fbcdea", "af"},
+      {"listed twice, a stranger and none", "abcdef", {{'c', 0}, {'c', 5}, {'?', 0}, {'-', 2}}, "cabdef", "c"},
+      {"every child", "fedcba", {{'a', 0}, {'b', 1}, {'c', 2}, {'d', 3}, {'e', 4}, {'f', 5}}, "abcdef", "abcdef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Panel holder(nullptr);
+    holder.SetBounds(0, 0, 100, 100);
+    std::map<char, TControl*> boxes{{'?', inner}, {'-', nullptr}};
+    for (char n : c.before) {
+      auto* box = new Box(&holder);
+      box->SetName(std::string(1, n));
+      box->SetBounds((n - 'a') * 10, 0, 5, 5);
+      box->SetParent(&holder);
+      boxes[n] = box;
+    }
+    RecordingHost host;
+    holder.SetWindowHost(&host);
+    std::vector<TWinControl::ChildPlace> places;
+    for (auto [n, place] : c.places) places.push_back({boxes.at(n), place});
+    holder.SetChildrenOrder(places);
+    std::string after, repainted;
+    for (TControl* child : holder.controls()) after += child->Name();
+    for (const Rect& r : host.rects) repainted += char('a' + r.Left / 10);
+    std::sort(repainted.begin(), repainted.end());
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(repainted, c.repainted);
+    EXPECT_EQ(panel->controls(), std::vector<TControl*>{inner});
+    holder.SetWindowHost(nullptr);
+  }
+}
+
+TEST_F(ControlTree, SetChildrenOrderKeepsWindowedChildrenAboveWindowlessOnes) {
+  root->SetChildrenOrder({{panel, 0}, {b, 0}});
+  EXPECT_EQ(root->controls(), (std::vector<TControl*>{b, a, panel}));
 }
 
 TEST_F(ControlTree, HitTestingFindsTheTopmostDeepestControl) {

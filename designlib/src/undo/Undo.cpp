@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <unordered_set>
 
 #include "clavo/model/controls/Control.h"
+#include "clavo/model/core/NameHash.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
@@ -37,7 +39,8 @@ TUndoComponentRef::~TUndoComponentRef() {
 void TUndoComponentRef::refile() {
   if (watcher_) watcher_->Leaving(*this);
   filedComponent_ = component_.get();
-  filedLostName_ = filedComponent_ ? std::string() : upperCase(lastName_);
+  filedAsLost_ = !filedComponent_ && !lastName_.empty();
+  filedLostNameHash_ = filedAsLost_ ? sameTextHash(lastName_) : 0;
   if (watcher_) watcher_->Entered(*this);
 }
 
@@ -138,22 +141,23 @@ TComponent* findExisting(TComponent* owner, const std::string& className, const 
   return existing;
 }
 
-// The component and what its stream writes as its children, below root.
-std::vector<TComponent*> streamedTree(TComponent* component, TComponent* root) {
-  std::vector<TComponent*> found{component};
+// Calls f for the component and what its stream writes as its children,
+// below root, each before its own children.
+void forStreamedTree(TComponent* component, TComponent* root, const std::function<void(TComponent*)>& f) {
+  f(component);
   std::function<void(TComponent*)> walk = [&](TComponent* c) {
-    found.push_back(c);
+    f(c);
     c->GetChildren(walk, root);
   };
   component->GetChildren(walk, root);
-  return found;
 }
 
+// Frees the component's tree, each child before its container.
 void freeWithContents(TComponent* component, TComponent* root) {
-  std::vector<TComponent*> tree = streamedTree(component, root);
-  std::vector<WeakRef<TComponent>> doomed(tree.rbegin(), tree.rend());
-  for (auto& c : doomed)
-    if (TComponent* live = c.get()) delete live;
+  std::vector<WeakRef<TComponent>> doomed;
+  forStreamedTree(component, root, [&](TComponent* c) { doomed.emplace_back(c); });
+  for (auto c = doomed.rbegin(); c != doomed.rend(); ++c)
+    if (TComponent* live = c->get()) delete live;
 }
 
 }  // namespace
@@ -246,45 +250,47 @@ TUndo::~TUndo() {
 
 namespace {
 
-// Files the reference in the list under key, the list kept oldest first.
 template <typename Key>
-void file(std::unordered_map<Key, std::vector<TUndoComponentRef*>>& map, const Key& key, TUndoComponentRef* ref) {
-  std::vector<TUndoComponentRef*>& refs = map[key];
-  auto at = std::upper_bound(refs.begin(), refs.end(), ref->Order(),
-                             [](size_t order, const TUndoComponentRef* r) { return order < r->Order(); });
-  refs.insert(at, ref);
+void unfile(std::unordered_multimap<Key, TUndoComponentRef*>& map, const Key& key, const TUndoComponentRef* ref) {
+  auto [first, last] = map.equal_range(key);
+  for (auto it = first; it != last; ++it)
+    if (it->second == ref) {
+      map.erase(it);
+      return;
+    }
 }
 
-template <typename Key>
-void unfile(std::unordered_map<Key, std::vector<TUndoComponentRef*>>& map, const Key& key,
-            const TUndoComponentRef* ref) {
-  auto it = map.find(key);
-  if (it == map.end()) return;
-  std::erase(it->second, ref);
-  if (it->second.empty()) map.erase(it);
+// The oldest of the references filed under key that pass the test, or none.
+template <typename Key, typename Test>
+TUndoComponentRef* oldestFiled(const std::unordered_multimap<Key, TUndoComponentRef*>& map, const Key& key,
+                               Test&& test) {
+  TUndoComponentRef* oldest = nullptr;
+  auto [first, last] = map.equal_range(key);
+  for (auto it = first; it != last; ++it)
+    if ((!oldest || it->second->Order() < oldest->Order()) && test(*it->second)) oldest = it->second;
+  return oldest;
 }
 
 }  // namespace
 
 void TUndo::RefIndex::Leaving(const TUndoComponentRef& ref) {
   if (ref.FiledComponent()) unfile(byComponent_, ref.FiledComponent(), &ref);
-  if (!ref.FiledLostName().empty()) unfile(byLostName_, ref.FiledLostName(), &ref);
+  if (ref.FiledAsLost()) unfile(byLostName_, ref.FiledLostNameHash(), &ref);
 }
 
 void TUndo::RefIndex::Entered(const TUndoComponentRef& ref) {
   auto* r = const_cast<TUndoComponentRef*>(&ref);
-  if (ref.FiledComponent()) file(byComponent_, ref.FiledComponent(), r);
-  if (!ref.FiledLostName().empty()) file(byLostName_, ref.FiledLostName(), r);
+  if (ref.FiledComponent()) byComponent_.emplace(ref.FiledComponent(), r);
+  if (ref.FiledAsLost()) byLostName_.emplace(ref.FiledLostNameHash(), r);
 }
 
 TUndoComponentRef* TUndo::RefIndex::Holding(const TComponent* component) const {
-  auto it = byComponent_.find(component);
-  return it == byComponent_.end() ? nullptr : it->second.front();
+  return oldestFiled(byComponent_, component, [](const TUndoComponentRef&) { return true; });
 }
 
-const std::vector<TUndoComponentRef*>* TUndo::RefIndex::LostNamed(const std::string& upperName) const {
-  auto it = byLostName_.find(upperName);
-  return it == byLostName_.end() ? nullptr : &it->second;
+TUndoComponentRef* TUndo::RefIndex::OldestLostLike(const TComponent& recreated) const {
+  return oldestFiled(byLostName_, sameTextHash(recreated.Name()),
+                     [&](const TUndoComponentRef& r) { return r.wasLike(recreated); });
 }
 
 TUndoComponentRef* TUndo::FindOrAdd(TComponent* component) {
@@ -355,37 +361,58 @@ void forEachOwned(TComponent* root, const std::function<void(TComponent*)>& f) {
   for (TComponent* c : root->components()) forEachOwned(c, f);
 }
 
+using PlacedControl = std::pair<const TControl*, TUndoState*>;
+
+// Orders placed controls by address, and finds them by it.
+struct ByControl {
+  bool operator()(const PlacedControl& a, const PlacedControl& b) const { return a.first < b.first; }
+  bool operator()(const PlacedControl& a, const TControl* b) const { return a.first < b; }
+  bool operator()(const TControl* a, const PlacedControl& b) const { return a < b.first; }
+};
+
+// Records each state's place among its siblings. Each group of siblings is
+// walked once and its members looked up among the states' controls, sorted
+// by address: no table of every sibling is built.
+void recordChildPositions(std::vector<PlacedControl> placed) {
+  std::sort(placed.begin(), placed.end(), ByControl());
+  std::vector<const std::vector<TControl*>*> groups;
+  for (const auto& [control, state] : placed) groups.push_back(&control->Parent()->ZOrderGroup(control));
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  for (const std::vector<TControl*>* group : groups)
+    for (size_t k = 0; k < group->size(); ++k) {
+      auto [lo, hi] = std::equal_range(placed.begin(), placed.end(), (*group)[k], ByControl());
+      for (auto it = lo; it != hi; ++it) it->second->SetChildPos(int(k));
+    }
+}
+
 }  // namespace
 
 void TUndo::captureSurroundings(TUndoStep& step, size_t first) {
-  // Places among siblings, each group of siblings indexed once.
-  std::unordered_map<const std::vector<TControl*>*, std::unordered_map<const TControl*, int>> places;
-  std::unordered_set<const TObject*> targets;
+  std::vector<PlacedControl> placed;
+  // What the states' streams hold, sorted by address.
+  std::vector<const TObject*> targets;
   TComponent* root = nullptr;
   for (size_t i = first; i < step.states.size(); ++i) {
     TComponent* c = step.states[i]->Ref()->Component();
     if (!c) continue;
-    for (TComponent* t : streamedTree(c, c->Owner() ? c->Owner() : c)) targets.insert(t);
+    forStreamedTree(c, c->Owner() ? c->Owner() : c, [&](TComponent* t) { targets.push_back(t); });
     TComponent* top = c;
     while (top->Owner()) top = top->Owner();
     root = top;
     auto* control = dynamic_cast<TControl*>(c);
-    if (!control || !control->Parent()) continue;
-    const std::vector<TControl*>& group = control->Parent()->ZOrderGroup(control);
-    auto [at, fresh] = places.try_emplace(&group);
-    if (fresh)
-      for (size_t k = 0; k < group.size(); ++k) at->second.emplace(group[k], int(k));
-    auto pos = at->second.find(control);
-    if (pos != at->second.end()) step.states[i]->SetChildPos(pos->second);
+    if (control && control->Parent()) placed.emplace_back(control, step.states[i].get());
   }
+  recordChildPositions(std::move(placed));
   if (!root || targets.empty()) return;
+  std::sort(targets.begin(), targets.end());
   std::set<std::pair<const TUndoComponentRef*, const PropInfo*>> known;
   for (const TUndoLink& l : step.links) known.emplace(l.from, l.prop);
   forEachOwned(root, [&](TComponent* from) {
     for (const PropInfo& p : from->classInfo().props) {
       if (p.kind() != PropKind::Class || !p.readable() || !p.writable()) continue;
       TObject* value = p.getObj(*from);
-      if (!value || !targets.count(value)) continue;
+      if (!value || !std::binary_search(targets.begin(), targets.end(), value)) continue;
       auto* to = dynamic_cast<TComponent*>(value);
       TUndoComponentRef* fromRef = FindOrAdd(from);
       if (to && known.emplace(fromRef, &p).second) step.links.push_back({fromRef, &p, FindOrAdd(to)});
@@ -395,49 +422,40 @@ void TUndo::captureSurroundings(TUndoStep& step, size_t first) {
 
 namespace {
 
-// The sibling groups whose restored controls all stand where they stood
-// (as objects recreated on top of the others do), each with the last of
-// them: moving each again would walk the siblings once per control, so
-// only that one is put in its place, and its parent hears of it once.
-std::unordered_map<const std::vector<TControl*>*, const TUndoState*> groupsInPlace(
-    const std::vector<const TUndoState*>& placed) {
-  std::unordered_map<const std::vector<TControl*>*, std::unordered_map<const TControl*, int>> places;
-  std::unordered_map<const std::vector<TControl*>*, const TUndoState*> inPlace;
-  std::unordered_set<const std::vector<TControl*>*> moved;
-  for (const TUndoState* s : placed) {
-    auto* control = dynamic_cast<TControl*>(s->Ref()->Component());
-    if (!control || !control->Parent()) continue;
-    const std::vector<TControl*>* group = &control->Parent()->ZOrderGroup(control);
-    auto [at, fresh] = places.try_emplace(group);
-    if (fresh)
-      for (size_t k = 0; k < group->size(); ++k) at->second.emplace((*group)[k], int(k));
-    auto pos = at->second.find(control);
-    if (pos == at->second.end() || pos->second != s->ChildPos()) moved.insert(group);
-    inPlace[group] = s;
+// Places for the children of many containers, gathered by container in
+// the order the containers come, so that each container's children are
+// put in place with one pass over its siblings.
+struct PlacesByParent {
+  void add(TComponent* component, int place) {
+    auto* control = dynamic_cast<TControl*>(component);
+    if (!control || !control->Parent()) return;
+    auto [at, fresh] = index.try_emplace(control->Parent(), parents.size());
+    if (fresh) parents.emplace_back(control->Parent(), std::vector<TWinControl::ChildPlace>());
+    parents[at->second].second.push_back({control, place});
   }
-  for (const auto* group : moved) inPlace.erase(group);
-  return inPlace;
+  std::vector<std::pair<TWinControl*, std::vector<TWinControl::ChildPlace>>> parents;
+  std::unordered_map<const TWinControl*, size_t> index;
+};
+
+// Puts the children in their places; the container then hears of the new
+// order once, through its topmost restored child (a page control collects
+// its pages again).
+void placeChildren(TWinControl& parent, std::vector<TWinControl::ChildPlace> children) {
+  auto top = std::max_element(children.begin(), children.end(),
+                              [](const auto& a, const auto& b) { return a.place < b.place; });
+  TControl* topmost = top->child;
+  parent.SetChildrenOrder(std::move(children));
+  const std::vector<TControl*>& group = parent.ZOrderGroup(topmost);
+  parent.SetChildOrder(topmost, int(std::find(group.begin(), group.end(), topmost) - group.begin()));
 }
 
 }  // namespace
 
 void TUndo::restoreSurroundings(const TUndoStep& step) {
-  // Siblings go back bottom first, so each finds those below it in place.
-  std::vector<const TUndoState*> placed;
+  PlacesByParent places;
   for (const auto& s : step.states)
-    if (s->ChildPos() >= 0 && s->Ref()->Component()) placed.push_back(s.get());
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const TUndoState* a, const TUndoState* b) { return a->ChildPos() < b->ChildPos(); });
-  const auto inPlace = groupsInPlace(placed);
-  for (const TUndoState* s : placed) {
-    TComponent* c = s->Ref()->Component();
-    if (auto* control = dynamic_cast<TControl*>(c); control && control->Parent()) {
-      auto group = inPlace.find(&control->Parent()->ZOrderGroup(control));
-      if (group != inPlace.end() && group->second != s) continue;
-    }
-    if (TComponent* parent = c->HasParent() ? c->GetParentComponent() : nullptr)
-      parent->SetChildOrder(c, s->ChildPos());
-  }
+    if (s->ChildPos() >= 0) places.add(s->Ref()->Component(), s->ChildPos());
+  for (auto& [parent, children] : places.parents) placeChildren(*parent, std::move(children));
   for (const TUndoLink& l : step.links) {
     TComponent* from = l.from->Component();
     TComponent* to = l.to->Component();
@@ -468,6 +486,17 @@ namespace {
 // Restoring the snapshot frees the component it stands for.
 bool freesComponent(const TUndoState& state) { return !state.CaptureFailed() && state.Stream().empty(); }
 
+// Puts the controls a run of snapshots frees on top of their siblings, in
+// the order of the run: freed last first, each is then the topmost of its
+// group, where its parent finds it at once (cut from amid many siblings,
+// each would be searched for and the ones above it moved down).
+void raiseForFreeing(const std::vector<std::unique_ptr<TUndoState>>& states, size_t first, size_t end) {
+  PlacesByParent places;
+  for (size_t k = first; k < end; ++k)
+    if (TUndoComponentRef* ref = states[k]->Ref()) places.add(ref->Component(), INT32_MAX);
+  for (auto& [parent, children] : places.parents) parent->SetChildrenOrder(std::move(children));
+}
+
 }  // namespace
 
 TComponent* TUndo::restoreStep(TUndoStack& from, TUndoStack& counter, bool pushCounter) {
@@ -488,6 +517,7 @@ TComponent* TUndo::restoreStep(TUndoStack& from, TUndoStack& counter, bool pushC
     // goes last first: a parent finds its newest children at once.
     size_t end = i + 1;
     while (freesComponent(*states[i]) && end < states.size() && freesComponent(*states[end])) ++end;
+    if (freesComponent(*states[i])) raiseForFreeing(states, i, end);
     for (size_t k = end; k-- > i;) {
       TUndoState& s = *states[k];
       TComponent* result = s.Restore(this);
@@ -516,15 +546,10 @@ std::vector<TComponent*> TUndo::LastRestored() const {
 
 void TUndo::relinkRecreated(TComponent* result, TComponent* root) {
   // The result itself is linked by its own snapshot's reference.
-  std::vector<TComponent*> found = streamedTree(result, root);
-  for (TComponent* c : found) {
-    if (c == result || index_.Holding(c)) continue;
-    const std::vector<TUndoComponentRef*>* lost = index_.LostNamed(upperCase(c->Name()));
-    if (!lost) continue;
-    auto like = std::find_if(lost->begin(), lost->end(), [&](const TUndoComponentRef* r) { return r->wasLike(*c); });
-    // Linking files the reference anew: the list is not used after.
-    if (like != lost->end()) (*like)->SetComponent(c);
-  }
+  forStreamedTree(result, root, [&](TComponent* c) {
+    if (c == result || index_.Holding(c)) return;
+    if (TUndoComponentRef* like = index_.OldestLostLike(*c)) like->SetComponent(c);
+  });
 }
 
 }  // namespace clavo::designlib

@@ -192,6 +192,86 @@ void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TCom
     if (c->Owner() == root) proc(c);
 }
 
+namespace {
+
+// The listed children, sorted by address, for finding them among many
+// siblings without a table. A child listed again is dropped from `listed`
+// (its first place holds).
+std::vector<const TControl*> dropRepeats(std::vector<TWinControl::ChildPlace>& listed) {
+  std::vector<std::pair<const TControl*, size_t>> byChild;
+  byChild.reserve(listed.size());
+  for (size_t k = 0; k < listed.size(); ++k) byChild.emplace_back(listed[k].child, k);
+  std::sort(byChild.begin(), byChild.end());
+  std::vector<const TControl*> children;
+  std::vector<bool> repeated(listed.size(), false);
+  for (const auto& [child, k] : byChild) {
+    if (!children.empty() && children.back() == child)
+      repeated[k] = true;
+    else
+      children.push_back(child);
+  }
+  std::vector<TWinControl::ChildPlace> firsts;
+  for (size_t k = 0; k < listed.size(); ++k)
+    if (!repeated[k]) firsts.push_back(listed[k]);
+  listed.swap(firsts);
+  return children;
+}
+
+// The group with the listed children at their places (in ascending order)
+// and the others, in their order, in the places left.
+std::vector<TControl*> withPlaces(const std::vector<TControl*>& group,
+                                  const std::vector<TWinControl::ChildPlace>& listed,
+                                  const std::vector<const TControl*>& sortedListed) {
+  auto isListed = [&](const TControl* c) { return std::binary_search(sortedListed.begin(), sortedListed.end(), c); };
+  std::vector<TControl*> result;
+  result.reserve(group.size());
+  auto next = listed.begin();
+  auto other = group.begin();
+  for (size_t slot = 0; slot < group.size(); ++slot) {
+    while (other != group.end() && isListed(*other)) ++other;
+    const bool listedHere = next != listed.end() && (next->place <= int(slot) || other == group.end());
+    result.push_back(listedHere ? (next++)->child : *other++);
+  }
+  return result;
+}
+
+// Whether the group already has the listed children (in ascending order of
+// their places) where withPlaces would put them: each goes to its place,
+// but above the one listed before it and no higher than the others below
+// it leave room for. Found without a set of the listed children, since a
+// child listed twice cannot stand at two places.
+bool standInPlace(const std::vector<TControl*>& group, const std::vector<TWinControl::ChildPlace>& listed) {
+  if (listed.size() > group.size()) return false;
+  const int64_t others = int64_t(group.size() - listed.size());
+  int64_t slot = -1;
+  for (size_t k = 0; k < listed.size(); ++k) {
+    slot = std::max(slot + 1, std::min<int64_t>(listed[k].place, others + int64_t(k)));
+    if (group[size_t(slot)] != listed[k].child) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TWinControl::SetChildrenOrder(std::vector<ChildPlace> places) {
+  std::stable_sort(places.begin(), places.end(),
+                   [](const ChildPlace& a, const ChildPlace& b) { return a.place < b.place; });
+  for (std::vector<TControl*>* group : {&controls_, &winControls_}) {
+    std::vector<ChildPlace> listed;
+    for (const ChildPlace& p : places)
+      if (p.child && p.child->parent_ == this && &groupOf(p.child) == group) listed.push_back(p);
+    if (listed.empty() || standInPlace(*group, listed)) continue;
+    const std::vector<const TControl*> sortedListed = dropRepeats(listed);
+    std::vector<TControl*> result = withPlaces(*group, listed, sortedListed);
+    std::vector<TControl*> moved;
+    for (size_t k = 0; k < result.size(); ++k)
+      if (result[k] != (*group)[k] && std::binary_search(sortedListed.begin(), sortedListed.end(), result[k]))
+        moved.push_back(result[k]);
+    group->swap(result);
+    for (TControl* c : moved) c->Invalidate();
+  }
+}
+
 void TWinControl::SetChildOrder(TComponent* child, int order) {
   if (auto* c = dynamic_cast<TControl*>(child); c && c->Parent() == this) c->SetZOrderPosition(order);
 }

@@ -4,6 +4,7 @@
 // stream back into the component (recreating it when it was destroyed, or
 // destroying it when it did not exist then). The undo knows nothing of the
 // kinds of components it handles.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -58,10 +59,11 @@ class TUndoComponentRef {
   size_t Order() const { return order_; }
   // The keys the reference is filed under: the component it holds (only
   // compared, never followed: it may be gone by the time it is unfiled),
-  // and the upper-cased name of the one it lost (empty while it holds one,
-  // or when the lost one had no name).
+  // and the case-blind hash of the name of the one it lost (none while it
+  // holds one, or when the lost one had no name).
   const TComponent* FiledComponent() const { return filedComponent_; }
-  const std::string& FiledLostName() const { return filedLostName_; }
+  bool FiledAsLost() const { return filedAsLost_; }
+  uint32_t FiledLostNameHash() const { return filedLostNameHash_; }
 
  private:
   // Files the reference again under its present keys.
@@ -70,7 +72,8 @@ class TUndoComponentRef {
   Watcher* watcher_ = nullptr;
   size_t order_ = 0;
   const TComponent* filedComponent_ = nullptr;
-  std::string filedLostName_;
+  bool filedAsLost_ = false;
+  uint32_t filedLostNameHash_ = 0;
   WeakRef<TComponent> component_;
   int destroyHandler_ = 0;
   std::string lastName_;
@@ -212,21 +215,24 @@ class TUndo : public model::TComponent {
   // restore recreated below result.
   void relinkRecreated(TComponent* result, TComponent* root);
 
-  // The references by component and by lost name, each list oldest first,
-  // so that a paste or a restore of thousands of components looks each one
-  // up at once instead of walking every reference.
+  // The references by component and by the hash of their lost component's
+  // name, so that a paste or a restore of thousands of components looks
+  // each one up at once instead of walking every reference. Mostly one
+  // reference has a key: each is a single entry, filed and unfiled without
+  // building a list per key.
   class RefIndex : public TUndoComponentRef::Watcher {
    public:
     void Leaving(const TUndoComponentRef& ref) override;
     void Entered(const TUndoComponentRef& ref) override;
     // The oldest reference holding the component (not none), or none.
     TUndoComponentRef* Holding(const TComponent* component) const;
-    // The references that lost a component of this name (upper-cased).
-    const std::vector<TUndoComponentRef*>* LostNamed(const std::string& upperName) const;
+    // The oldest reference that lost a component the recreated one stands
+    // for (TUndoComponentRef::wasLike), or none.
+    TUndoComponentRef* OldestLostLike(const TComponent& recreated) const;
 
    private:
-    std::unordered_map<const TComponent*, std::vector<TUndoComponentRef*>> byComponent_;
-    std::unordered_map<std::string, std::vector<TUndoComponentRef*>> byLostName_;
+    std::unordered_multimap<const TComponent*, TUndoComponentRef*> byComponent_;
+    std::unordered_multimap<uint32_t, TUndoComponentRef*> byLostName_;
   };
 
   bool allowRedo_ = false;

@@ -152,6 +152,18 @@ class TWinControl : public TControl {
   const std::vector<TControl*>& ZOrderGroup(const TControl* c) const {
     return c->IsWindowed() ? winControls_ : controls_;
   }
+  // A child and its place in its group (0 = bottom).
+  struct ChildPlace {
+    TControl* child = nullptr;
+    int place = 0;
+  };
+  // Puts many children in their places with one pass over each group: each
+  // listed child stands at its place and the others keep their order in the
+  // places left. Children given one place, or places past the top, stack up
+  // in the order listed; a child listed again, or not a child of this
+  // control, is passed over. Each listed child whose place changed is
+  // repainted. The container is not told (SetChildOrder is).
+  void SetChildrenOrder(std::vector<ChildPlace> places);
 
   // The topmost visible child at a client point (windowed children lie above
   // windowless ones), or nullptr.
