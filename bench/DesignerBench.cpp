@@ -255,32 +255,38 @@ KEYS_BENCHMARK(Delete);
 KEYS_BENCHMARK(UndoDelete);
 KEYS_BENCHMARK(RedoDelete);
 
-// Deleting every other of twice `count` pasted keys takes `count` keys from
-// amid their siblings: the undo puts each back between the two it stood
-// between, the redo takes them out again. Times the undo or the redo.
-void deleteEveryOtherKey(benchmark::State& state, bool redo) {
+// Deleting every other of `count` pasted keys takes half of them from amid
+// their siblings: the undo puts each back between the two it stood
+// between, the redo takes them out again. Times the delete, its undo or its
+// redo, the steps before it untimed.
+enum class EveryOtherStage { Delete, Undo, Redo };
+
+void deleteEveryOtherKey(benchmark::State& state, EveryOtherStage stage) {
   const int count = int(state.range(0));
-  fixture().ui.clipboard = copiedKeys(2 * count);
-  inNewKeyboard(state, redo ? 1 : count, [&](KeyboardDocument& doc) {
+  fixture().ui.clipboard = copiedKeys(count);
+  const int selected = stage == EveryOtherStage::Undo ? (count + 1) / 2 : 1;
+  inNewKeyboard(state, selected, [&](KeyboardDocument& doc) {
     doc.Selection().Select(doc.GetKeyboard());
     doc.Clipboard().Paste();
     std::vector<model::TControl*> everyOther;
     const std::vector<model::TControl*> pasted = doc.Selection().Objects();
     for (size_t i = 0; i < pasted.size(); i += 2) everyOther.push_back(pasted[i]);
     doc.Selection().Assign(everyOther);
-    doc.Commands().DeleteObject();
-    if (!redo) state.ResumeTiming();
-    doc.Commands().UndoCommand();
-    if (redo) {
-      state.ResumeTiming();
-      doc.Commands().RedoCommand();
+    const std::function<void()> steps[] = {[&] { doc.Commands().DeleteObject(); },
+                                           [&] { doc.Commands().UndoCommand(); },
+                                           [&] { doc.Commands().RedoCommand(); }};
+    for (int i = 0; i <= int(stage); ++i) {
+      if (i == int(stage)) state.ResumeTiming();
+      steps[i]();
     }
     state.PauseTiming();
   });
 }
 
-void BM_UndoDeleteEveryOtherKeys(benchmark::State& state) { deleteEveryOtherKey(state, false); }
-void BM_RedoDeleteEveryOtherKeys(benchmark::State& state) { deleteEveryOtherKey(state, true); }
+void BM_DeleteEveryOtherKeys(benchmark::State& state) { deleteEveryOtherKey(state, EveryOtherStage::Delete); }
+void BM_UndoDeleteEveryOtherKeys(benchmark::State& state) { deleteEveryOtherKey(state, EveryOtherStage::Undo); }
+void BM_RedoDeleteEveryOtherKeys(benchmark::State& state) { deleteEveryOtherKey(state, EveryOtherStage::Redo); }
+BENCHMARK(BM_DeleteEveryOtherKeys)->Apply(keyCounts);
 BENCHMARK(BM_UndoDeleteEveryOtherKeys)->Apply(keyCounts);
 BENCHMARK(BM_RedoDeleteEveryOtherKeys)->Apply(keyCounts);
 
