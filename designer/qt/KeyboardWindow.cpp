@@ -195,7 +195,7 @@ void PopulateSurfaceMenu(QMenu& menu, DesignSurface& d, MainWindow& main, Design
   pages->addSeparator();
   for (const std::string& name : s.pages) {
     QAction* a = add(pages, "", true, [&d, name] { d.Commands().SelectPage(name); });
-    a->setText(QString::fromStdString(ansiToUtf8(AnsiView(name))));
+    a->setText(clavo::qt::fromAnsi(name));
     // The page shown carries the check mark.
     a->setCheckable(true);
     a->setChecked(name == s.shownPage);

@@ -334,9 +334,9 @@ void TInvClavo::RegisterMembers() {
               static constexpr const char* kSyntax =
                   "Syntax: Clavo.ShellExecute( \"operation\", \"file\", \"parameters\", \"directory\" )";
               const std::string op = GetStrArg(a, 0, n, kSyntax).bytes();
-              const std::string file = GetStrArg(a, 1, n, kSyntax).bytes();
-              const std::string params = GetStrArg(a, 2, n, kSyntax).bytes();
-              const std::string dir = GetStrArg(a, 3, n, kSyntax).bytes();
+              const AnsiString file = GetStrArg(a, 1, n, kSyntax);
+              const AnsiString params = GetStrArg(a, 2, n, kSyntax);
+              const AnsiString dir = GetStrArg(a, 3, n, kSyntax);
               if (auto* w = window()) w->ScriptMembers().ShellExecute(op, file, params, dir);
             }));
   AddMethod("show", Handler([window](ThsInvokeKind, const std::string&, const Variant&, Variant&) {

@@ -21,14 +21,14 @@ void TapdeckKeyboards::LoadKeyboardFile(const std::string& fileName) {
 std::string TapdeckKeyboards::GetKeyboardAsBinary() {
   return s_.files && window_.Keyboard() ? s_.files->SaveToBinaryString(*window_.Keyboard()) : std::string();
 }
-std::string TapdeckKeyboards::GetKeyboardAsText() {
-  return s_.files && window_.Keyboard() ? s_.files->SaveToTextString(*window_.Keyboard()) : std::string();
+AnsiString TapdeckKeyboards::GetKeyboardAsText() {
+  return s_.files && window_.Keyboard() ? AnsiString(s_.files->SaveToTextString(*window_.Keyboard())) : AnsiString();
 }
 void TapdeckKeyboards::SetKeyboardAsBinary(const std::string& bytes) {
   if (s_.files && window_.Keyboard()) s_.files->LoadFromBinaryString(*window_.Keyboard(), bytes);
 }
-void TapdeckKeyboards::SetKeyboardAsText(const std::string& text) {
-  if (s_.files && window_.Keyboard()) s_.files->LoadFromTextString(*window_.Keyboard(), text);
+void TapdeckKeyboards::SetKeyboardAsText(const AnsiString& text) {
+  if (s_.files && window_.Keyboard()) s_.files->LoadFromTextString(*window_.Keyboard(), text.bytes());
 }
 
 void TapdeckKeyboards::LoadForClient(const std::function<void()>& load) {

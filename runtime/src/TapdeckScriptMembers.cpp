@@ -59,20 +59,18 @@ void TapdeckScriptMembers::SetPageControlPageName(const std::string& name, const
   if (auto* pc = asPageControl(GetControl(name))) pc->SetActivePageName(pageName);
 }
 
-void TapdeckScriptMembers::ShellExecute(const std::string& operation, const std::string& fileName,
-                                        const std::string& parameters, const std::string& directory) {
-  if (!window_.Settings().ExecuteAllowed() || fileName.empty()) return;
+void TapdeckScriptMembers::ShellExecute(const std::string& operation, AnsiView fileName, AnsiView parameters,
+                                        AnsiView directory) {
+  if (!window_.Settings().ExecuteAllowed() || fileName.bytes().empty()) return;
   // Scripts give code-page text; names and arguments leave for the system
-  // in UTF-8.
-  std::vector<std::string> arguments = SplitCommandLine(parameters);
-  for (std::string& a : arguments) a = ansiToUtf8(AnsiView(a));
-  switch (s_.ports.desktop->startProgram(operation, ansiToUtf8(AnsiView(fileName)), arguments,
-                                         ansiToUtf8(AnsiView(directory)))) {
+  // in UTF-8. The split looks only at ASCII quotes and blanks, which both
+  // encodings write alike, so the line is converted whole.
+  const std::string file = ansiToUtf8(fileName);
+  const std::vector<std::string> arguments = SplitCommandLine(ansiToUtf8(parameters));
+  switch (s_.ports.desktop->startProgram(operation, file, arguments, ansiToUtf8(directory))) {
     case DesktopPort::StartResult::Started: return;
-    case DesktopPort::StartResult::NotFound:
-      throw Exception(formatMessage("File not found: %s", {ansiToUtf8(AnsiView(fileName))}));
-    case DesktopPort::StartResult::Failed:
-      throw Exception(formatMessage("Cannot start %s", {ansiToUtf8(AnsiView(fileName))}));
+    case DesktopPort::StartResult::NotFound: throw Exception(formatMessage("File not found: %s", {file}));
+    case DesktopPort::StartResult::Failed: throw Exception(formatMessage("Cannot start %s", {file}));
   }
 }
 

@@ -43,8 +43,10 @@ HRESULT serve(const WeakRef<TfrmTapdeck>& window, Work&& work) {
 }
 
 std::int32_t asLong(bool b) { return b ? 1 : 0; }
-std::string narrow(const std::u16string& s) { return utf16ToAnsi(s).bytes(); }
-std::u16string widen(const std::string& s) { return ansiToUtf16(AnsiView(s)); }
+// Page and control names are identifiers kept as plain bytes; they cross
+// the bus through the code page like any text the keyboard holds.
+std::string nameOf(const std::u16string& s) { return utf16ToAnsi(s).bytes(); }
+std::u16string widenName(const std::string& s) { return ansiToUtf16(AnsiView(s)); }
 // File names are the file system's: UTF-8, not the code page.
 std::string fileName(const std::u16string& s) { return utf16ToUtf8(s); }
 std::u16string widenFileName(const std::string& s) { return utf8ToUtf16(s); }
@@ -75,11 +77,11 @@ HRESULT TqnSoftkeys::put_ActivePageIndex(std::int32_t a1) {
   return serve(window_, [&](TfrmTapdeck& w) { w.Settings().SetPageIndex(a1); });
 }
 HRESULT TqnSoftkeys::get_ActivePageName(std::u16string* Value) {
-  return serve(window_, [&](TfrmTapdeck& w) { *Value = widen(w.Settings().PageName()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = widenName(w.Settings().PageName()); });
 }
 HRESULT TqnSoftkeys::put_ActivePageName(const std::u16string& a1) {
   return serve(window_, [&](TfrmTapdeck& w) {
-    std::string name = narrow(a1);
+    std::string name = nameOf(a1);
     std::replace(name.begin(), name.end(), ' ', '_');
     w.Settings().SetPageName(name);
   });
@@ -183,12 +185,12 @@ HRESULT TqnSoftkeys::put_KeyboardAsBinary(const std::string& a1) {
   });
 }
 HRESULT TqnSoftkeys::get_KeyboardAsText(std::u16string* Value) {
-  return serve(window_, [&](TfrmTapdeck& w) { *Value = widen(w.Keyboards().GetKeyboardAsText()); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = ansiToUtf16(w.Keyboards().GetKeyboardAsText()); });
 }
 HRESULT TqnSoftkeys::put_KeyboardAsText(const std::u16string& a1) {
   return serve(window_, [&](TfrmTapdeck& w) {
     w.Keyboards().LoadForClient([&] {
-      w.Keyboards().SetKeyboardAsText(narrow(a1));
+      w.Keyboards().SetKeyboardAsText(utf16ToAnsi(a1));
       w.Keyboards().SetKeyboardFile(std::string());
     });
   });
@@ -201,22 +203,22 @@ HRESULT TqnSoftkeys::get_PageCount(std::int32_t* Value) {
   return serve(window_, [&](TfrmTapdeck& w) { *Value = w.Keyboard() ? w.Keyboard()->PageCount() : 0; });
 }
 HRESULT TqnSoftkeys::PageControlClose(const std::u16string& a1) {
-  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().PageControlClose(narrow(a1)); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().PageControlClose(nameOf(a1)); });
 }
 HRESULT TqnSoftkeys::get_PageControlPageCount(const std::u16string& a1, std::int32_t* Value) {
-  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.ScriptMembers().PageControlPageCount(narrow(a1)); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.ScriptMembers().PageControlPageCount(nameOf(a1)); });
 }
 HRESULT TqnSoftkeys::get_PageControlPageIndex(const std::u16string& a1, std::int32_t* Value) {
-  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.ScriptMembers().GetPageControlPageIndex(narrow(a1)); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = w.ScriptMembers().GetPageControlPageIndex(nameOf(a1)); });
 }
 HRESULT TqnSoftkeys::put_PageControlPageIndex(const std::u16string& a1, std::int32_t a2) {
-  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().SetPageControlPageIndex(narrow(a1), a2); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().SetPageControlPageIndex(nameOf(a1), a2); });
 }
 HRESULT TqnSoftkeys::get_PageControlPageName(const std::u16string& a1, std::u16string* Value) {
-  return serve(window_, [&](TfrmTapdeck& w) { *Value = widen(w.ScriptMembers().GetPageControlPageName(narrow(a1))); });
+  return serve(window_, [&](TfrmTapdeck& w) { *Value = widenName(w.ScriptMembers().GetPageControlPageName(nameOf(a1))); });
 }
 HRESULT TqnSoftkeys::put_PageControlPageName(const std::u16string& a1, const std::u16string& a2) {
-  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().SetPageControlPageName(narrow(a1), narrow(a2)); });
+  return serve(window_, [&](TfrmTapdeck& w) { w.ScriptMembers().SetPageControlPageName(nameOf(a1), nameOf(a2)); });
 }
 HRESULT TqnSoftkeys::get_Visible(std::int32_t* Value) {
   return serve(window_, [&](TfrmTapdeck& w) { *Value = asLong(w.IsVisible()); });

@@ -331,7 +331,7 @@ TEST_F(DesignerTest, TheCaptionEditorShowsTheObjectsLookAndAppliesCopies) {
   CaptionEditor editor(services_, false, false, 2);
   editor.SetCaptionList(key->Caption());
   editor.SetEditedObject(key);
-  EXPECT_EQ(editor.Caption(), "Key1 Caption editor (200%)");
+  EXPECT_EQ(editor.Caption(), "Key1 Caption editor (200%)"_ansi);
   EXPECT_EQ(editor.Root()->Bevel()->Border(), bvRaised);
   EXPECT_EQ(editor.RootPlacement(200, 100), (Rect{60, 10, 140, 90}));
   EXPECT_EQ(editor.GetRootKeyboard(), doc_->GetKeyboard());
@@ -378,7 +378,7 @@ TEST_F(DesignerTest, AnIndicatorCaptionKeepsItsNestedNamesAndStateThroughTheEdit
   CaptionEditor editor(services_, false, false, 1);
   editor.SetCaptionList(outer->OffCaption());
   editor.SetEditedObject(outer);
-  EXPECT_EQ(editor.Caption(), "Indicator1 Off caption editor (100%)");
+  EXPECT_EQ(editor.Caption(), "Indicator1 Off caption editor (100%)"_ansi);
   EXPECT_EQ(editor.Root()->Bevel()->Border(), bvRaised);
   editor.Apply();
   ASSERT_EQ(outer->OffCaption()->Count(), 1);

@@ -98,7 +98,7 @@ class KeyboardScript : public TapdeckFixture {
     model::RegisterKeyboardClasses();
     vbscript::registerEngine();
     ASSERT_TRUE(start({}));
-    window().Keyboards().SetKeyboardAsText(kKeyboard);
+    window().Keyboards().SetKeyboardAsText(AnsiString(kKeyboard));
     kb = window().Keyboard();
     pages = dynamic_cast<model::TqnKBPageControl*>(kb->FindComponentDeep("Pages"));
     caption = dynamic_cast<model::TqnKBLabel*>(kb->FindComponentDeep("Cap1"));
@@ -202,7 +202,7 @@ TEST_F(BrokenTimerProcedure, IsHeldWhileItsErrorIsShownAndRepeatsAreCounted) {
     timerRunBudget = c.tickBudget;
     makeWindow();
     ASSERT_TRUE(start({}));
-    window().Keyboards().SetKeyboardAsText(brokenTimerKeyboard(c.failure));
+    window().Keyboards().SetKeyboardAsText(AnsiString(brokenTimerKeyboard(c.failure)));
     auto* cap = dynamic_cast<model::TqnKBLabel*>(window().Keyboard()->FindComponentDeep("Cap1"));
     ASSERT_NE(cap, nullptr);
     // The tick's own short budget, not the script host's, ends a loop. In

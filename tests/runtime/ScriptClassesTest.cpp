@@ -333,10 +333,10 @@ TEST_F(ScriptClasses, BindingsEndWithTheirObjectAndWithAReload) {
   label = nullptr;
   EXPECT_EQ(list->Fakers().size(), before - 1);
   // Bindings travel with the keyboard: written back, read again.
-  window().Keyboards().SetKeyboardAsText(files.SaveToTextString(*kb));
+  window().Keyboards().SetKeyboardAsText(AnsiString(files.SaveToTextString(*kb)));
   EXPECT_EQ(window().ScriptMembers().Bindings().GetScriptProc(kb, "OnTimer"), "Tick");
   // Reading a keyboard without them ends the keyboard's own bindings too.
-  window().Keyboards().SetKeyboardAsText(unbound);
+  window().Keyboards().SetKeyboardAsText(AnsiString(unbound));
   EXPECT_FALSE(static_cast<bool>(kb->OnTimer));
   EXPECT_EQ(window().ScriptMembers().Bindings().GetScriptProc(kb, "OnTimer"), "");
 }

@@ -308,6 +308,20 @@ TEST_F(Softkeys, ALoadWhoseScriptLanguageHasNoEngineAnswersTheErrorAndShowsTheKe
   }
 }
 
+// A client's keyboard text is taken in the code page: "ï" lands in the
+// keyboard as its one byte, and the load's message names it unchanged.
+TEST_F(Softkeys, KeyboardTextFromAClientKeepsCharactersOfTheCodePage) {
+  const std::u16string text = u"object K: TqnKBKeyboard\n  sWidth = 140\n  sHeight = 40\n  ScriptLanguage = 'JScr\u00efpt'\n"
+                              u"  KeyboardScript.Strings = (\n    'function f() {}')\nend\n";
+  EXPECT_EQ(object->put_KeyboardAsText(text), E_UNEXPECTED);
+  EXPECT_EQ(window().Keyboard()->ScriptLanguage(), "JScr\xEFpt"_ansi);
+  const std::u16string expected = u"This computer doesn't support the scripting language JScr\u00efpt\r\n";
+  EXPECT_EQ(takeError().description.substr(0, expected.size()), expected);
+  std::u16string back;
+  ASSERT_EQ(object->get_KeyboardAsText(&back), S_OK);
+  EXPECT_NE(back.find(u"'JScr'#239'pt'"), std::u16string::npos) << utf16ToUtf8(back);
+}
+
 // An object made without a window, or outliving the one it was made for,
 // fails each call with error information instead of reaching a window.
 TEST_F(Softkeys, AnObjectWithoutItsWindowFailsItsCalls) {

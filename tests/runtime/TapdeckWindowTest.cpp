@@ -435,10 +435,10 @@ TEST(ScriptErrorText, ShowsCodeDescriptionPlaceAndTheTrimmedLine) {
 
 TEST_F(TapdeckWindow, ProgramsStartOnlyWhenAllowedAndNeverThroughAShell) {
   ASSERT_TRUE(start({}));
-  window().ScriptMembers().ShellExecute("open", "/bin/echo", "a", "");
+  window().ScriptMembers().ShellExecute("open", "/bin/echo"_ansi, "a"_ansi, ""_ansi);
   EXPECT_TRUE(desktop.started.empty());
   window().Settings().SetAllowExecute(true);
-  window().ScriptMembers().ShellExecute("open", "/bin/echo", R"(-n "two words" ;rm $(x) |cat)", "/tmp");
+  window().ScriptMembers().ShellExecute("open", "/bin/echo"_ansi, R"(-n "two words" ;rm $(x) |cat)"_ansi, "/tmp"_ansi);
   ASSERT_EQ(desktop.started.size(), 1u);
   EXPECT_EQ(desktop.started[0].file, "/bin/echo");
   EXPECT_EQ(desktop.started[0].arguments, (std::vector<std::string>{"-n", "two words", ";rm", "$(x)", "|cat"}));
@@ -453,7 +453,7 @@ TEST_F(TapdeckWindow, AnUnknownScriptLanguageIsReportedOnceAndTheKeyboardStillSh
   source.KeyboardScript()->Add("Sub Hello"_ansi);
   source.KeyboardScript()->Add("End Sub"_ansi);
   const std::string text = files.SaveToTextString(source);
-  window().Keyboards().SetKeyboardAsText(text);
+  window().Keyboards().SetKeyboardAsText(AnsiString(text));
   ASSERT_EQ(desktop.boxes.size(), 1u);
   EXPECT_NE(desktop.boxes[0].find("NoSuchLanguage"), std::string::npos);
   EXPECT_EQ(surface.rect.width(), 300);

@@ -10,7 +10,7 @@
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
 #include "editors/EditorChrome.h"
-#include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 
 namespace clavo::designer {
 
@@ -69,7 +69,7 @@ void CaptionEditorWindow::layOut() {
   view_->move(std::max(0, place.Left), std::max(0, place.Top));
   view_->syncSize();
   view_->update();
-  setWindowTitle(QString::fromStdString(ansiToUtf8(AnsiView(editor_->Caption()))));
+  setWindowTitle(clavo::qt::fromAnsi(editor_->Caption()));
 }
 
 void CaptionEditorWindow::resizeEvent(QResizeEvent* e) {

@@ -67,9 +67,9 @@ bool QtDialogs::EditPicture(model::TPicture& picture) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-std::vector<std::string> QtDialogs::ScreenFonts() {
-  std::vector<std::string> out;
-  for (const QString& family : QFontDatabase::families()) out.push_back(clavo::qt::toAnsi(family).bytes());
+std::vector<AnsiString> QtDialogs::ScreenFonts() {
+  std::vector<AnsiString> out;
+  for (const QString& family : QFontDatabase::families()) out.push_back(clavo::qt::toAnsi(family));
   return out;
 }
 

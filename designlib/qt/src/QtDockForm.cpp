@@ -3,7 +3,7 @@
 
 #include <QVariant>
 
-#include "clavo/platform/CodePage.h"
+#include "clavo/qt/QtConvert.h"
 
 namespace clavo::designlib::qt {
 
@@ -16,10 +16,10 @@ int32_t intProperty(const QWidget* w, const char* name, int fallback) {
 }
 }  // namespace
 
-std::string QtDockForm::Name() const { return widget_ ? utf8ToAnsi(widget_->objectName().toStdString()).bytes() : ""; }
+std::string QtDockForm::Name() const { return widget_ ? clavo::qt::toAnsi(widget_->objectName()).bytes() : ""; }
 
 void QtDockForm::SetName(const std::string& name) {
-  if (widget_) widget_->setObjectName(QString::fromStdString(ansiToUtf8(AnsiView(name))));
+  if (widget_) widget_->setObjectName(clavo::qt::fromAnsi(name));
 }
 
 std::string QtDockForm::ClassName() const {

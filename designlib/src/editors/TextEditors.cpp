@@ -31,7 +31,7 @@ void TqnNameEditor::SetValue(const std::string& text) {
 
 void TqnFontNameEditor::GetValues(const TqnGetValueProc& proc) {
   if (Grid())
-    for (const std::string& name : Grid()->GetDialogs().ScreenFonts()) proc(name);
+    for (const AnsiString& name : Grid()->GetDialogs().ScreenFonts()) proc(name.bytes());
 }
 
 // ---- floats ----

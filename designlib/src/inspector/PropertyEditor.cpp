@@ -21,7 +21,7 @@ class NullDialogs : public Dialogs {
   bool ExecuteFont(TFont&) override { return false; }
   bool EditStrings(TStrings&) override { return false; }
   bool EditPicture(TPicture&) override { return false; }
-  std::vector<std::string> ScreenFonts() override { return {}; }
+  std::vector<AnsiString> ScreenFonts() override { return {}; }
 };
 
 }  // namespace

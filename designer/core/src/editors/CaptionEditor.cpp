@@ -145,15 +145,15 @@ void CaptionEditor::Apply() {
   object->Invalidate();
 }
 
-std::string CaptionEditor::Caption() const {
+AnsiString CaptionEditor::Caption() const {
   TqnKBControl* object = edited_.get();
-  if (!object) return "Caption editor";
+  if (!object) return "Caption editor"_ansi;
   const char* suffix = " Caption editor (";
   if (auto* ind = dynamic_cast<TqnKBIndicator*>(object)) {
     if (list_.get() == ind->OffCaption()) suffix = " Off caption editor (";
     else if (list_.get() == ind->OnCaption()) suffix = " On caption editor (";
   }
-  return object->Name() + suffix + std::to_string(Zoom()) + "00%)";
+  return AnsiString(object->Name() + suffix + std::to_string(Zoom()) + "00%)");
 }
 
 Rect CaptionEditor::RootPlacement(int clientWidth, int clientHeight) const {

@@ -11,6 +11,7 @@
 #include "clavo/model/core/Font.h"
 #include "clavo/model/core/Picture.h"
 #include "clavo/model/core/Strings.h"
+#include "clavo/platform/CodePage.h"
 
 namespace clavo::designlib {
 
@@ -26,8 +27,9 @@ class Dialogs {
   virtual bool EditStrings(model::TStrings& lines) = 0;
   // The "Picture editor": true, with picture replaced, on OK.
   virtual bool EditPicture(model::TPicture& picture) = 0;
-  // The names of the installed screen fonts.
-  virtual std::vector<std::string> ScreenFonts() = 0;
+  // The names of the installed screen fonts, in the code page as a font's
+  // name is kept.
+  virtual std::vector<AnsiString> ScreenFonts() = 0;
 };
 
 // Answers from a script and records what was asked. An answer is a
@@ -40,13 +42,13 @@ class RecordingDialogs : public Dialogs {
   std::deque<std::function<bool(model::TFont&)>> fontAnswers;
   std::deque<std::function<bool(model::TStrings&)>> stringsAnswers;
   std::deque<std::function<bool(model::TPicture&)>> pictureAnswers;
-  std::vector<std::string> fonts{"Arial", "Courier New", "DejaVu Sans"};
+  std::vector<AnsiString> fonts{"Arial"_ansi, "Courier New"_ansi, "DejaVu Sans"_ansi};
 
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   bool ExecuteFont(model::TFont& font) override { return answer("font", fontAnswers, font); }
   bool EditStrings(model::TStrings& lines) override { return answer("strings", stringsAnswers, lines); }
   bool EditPicture(model::TPicture& picture) override { return answer("picture", pictureAnswers, picture); }
-  std::vector<std::string> ScreenFonts() override { return fonts; }
+  std::vector<AnsiString> ScreenFonts() override { return fonts; }
 
  private:
   template <class T>

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "clavo/platform/CodePage.h"
+
 namespace clavo::runtime {
 
 class TfrmTapdeck;
@@ -21,9 +23,10 @@ class TapdeckKeyboards {
   void SetKeyboardFile(const std::string& name);
   void LoadKeyboardFile(const std::string& fileName);
   std::string GetKeyboardAsBinary();
-  std::string GetKeyboardAsText();
+  // The keyboard in its text form, code-page text like the file.
+  AnsiString GetKeyboardAsText();
   void SetKeyboardAsBinary(const std::string& bytes);
-  void SetKeyboardAsText(const std::string& text);
+  void SetKeyboardAsText(const AnsiString& text);
   // Runs `load` (one of the loads above) for an automation client: a
   // script language without an engine is then the load's error, raised
   // once the keyboard is in place, instead of the user's error box.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "clavo/platform/CodePage.h"
 #include "clavo/runtime/EventNameBindings.h"
 
 namespace clavo::model {
@@ -41,8 +42,7 @@ class TapdeckScriptMembers {
   // through a shell. Not allowed does nothing; a program or document that
   // cannot be started raises an Exception, which the script sees as an
   // error.
-  void ShellExecute(const std::string& operation, const std::string& fileName, const std::string& parameters,
-                    const std::string& directory);
+  void ShellExecute(const std::string& operation, AnsiView fileName, AnsiView parameters, AnsiView directory);
 
  private:
   TfrmTapdeck& window_;

@@ -35,6 +35,8 @@ class KeyboardDocument : public DesignSurface, public model::KeyboardHost {
   const std::string& FileName() const { return fileName_; }
   // Sets the name and the caption (the name, or the untitled name).
   void SetFileName(const std::string& name);
+  // The window title: the file's name (UTF-8, as the file system gives
+  // it) or the untitled name, with the zoom when it is not 100%.
   const std::string& Caption() const { return caption_; }
   // What the window is called while it has no file name ("Keyboard2"), so
   // that captions and questions tell untitled windows apart; "Keyboard"

@@ -11,6 +11,7 @@
 #include "clavo/designer/DesignSurface.h"
 #include "clavo/model/keyboard/CaptionList.h"
 #include "clavo/model/keyboard/KeyboardControl.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/WeakRef.h"
 
 namespace clavo::model {
@@ -37,8 +38,9 @@ class CaptionEditor : public DesignSurface {
   // Replaces the edited list with copies of the root's static controls.
   void Apply();
 
-  // The window caption: "<name> Caption editor (200%)" and the on/off forms.
-  std::string Caption() const;
+  // The window caption: "<name> Caption editor (200%)" and the on/off forms,
+  // in the code page like the name it shows.
+  AnsiString Caption() const;
   // Where the root sits in a client area of the given size: centred, at the
   // edited object's size under the editor's zoom.
   Rect RootPlacement(int clientWidth, int clientHeight) const;

@@ -21,7 +21,7 @@ class QtDialogs : public Dialogs {
   bool ExecuteFont(model::TFont& font) override;
   bool EditStrings(model::TStrings& lines) override;
   bool EditPicture(model::TPicture& picture) override;
-  std::vector<std::string> ScreenFonts() override;
+  std::vector<AnsiString> ScreenFonts() override;
 
  private:
   QWidget* parent_;
