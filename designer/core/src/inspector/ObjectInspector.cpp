@@ -3,6 +3,8 @@
 #include "clavo/designer/inspector/ObjectInspector.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "clavo/designer/DesignSurface.h"
 #include "clavo/designer/inspector/EditorRegistrations.h"
@@ -44,6 +46,14 @@ int imageOf(const TComponent& object) {
 #undef CLAVO_IMAGE_CASE
 #undef CLAVO_OBJECT_IMAGES
   return oiNone;
+}
+
+// The order of the texts' upper-case forms, byte by byte, without making
+// them: a list of many thousands of objects compares often.
+bool upperLess(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return uint8_t(asciiUpper(x)) < uint8_t(asciiUpper(y));
+  });
 }
 
 }  // namespace
@@ -132,9 +142,8 @@ void ObjectInspector::RebuildObjectList() {
     if (!caption) combo_.push_back({ObjectListText(*root), oiNone, 0, WeakRef<TComponent>(root)});
     addChildren(*root, 1);
   }
-  std::stable_sort(combo_.begin(), combo_.end(), [](const ObjectListEntry& a, const ObjectListEntry& b) {
-    return upperCase(a.text) < upperCase(b.text);
-  });
+  std::stable_sort(combo_.begin(), combo_.end(),
+                   [](const ObjectListEntry& a, const ObjectListEntry& b) { return upperLess(a.text, b.text); });
   if (onObjectListChanged) onObjectListChanged();
   UpdateObjectCaption();
 }
