@@ -83,10 +83,13 @@ std::vector<std::unique_ptr<TComponent>> DesignClipboard::readObjects(const std:
   std::vector<std::unique_ptr<TComponent>> items;
   std::string_view rest = text;
   if (!StartsTextObject(rest)) report("The clipboard holds no objects");
+  // One buffer for every object's binary form, its room kept.
+  MemoryStream binary;
   while (StartsTextObject(rest)) {
     // Text that is not well formed ends the reading: where the next object
     // starts is unknown.
-    MemoryStream binary;
+    binary.bytes().clear();
+    binary.setPosition(0);
     try {
       rest.remove_prefix(TextObjectLength(rest, binary));
     } catch (const Exception& e) {

@@ -114,6 +114,10 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   virtual void regionCreated() {}
   std::unique_ptr<UndoPort> undo_;
 
+  // The design windows open now: asked for once while a naming batch
+  // lasts, which opens and closes none.
+  const std::vector<DesignSurface*>& designWindows() const;
+
  private:
   friend class DesignClipboard;
   friend class DesignMouse;
@@ -135,6 +139,7 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   // The index was built for an undo or redo: components it counts may have
   // gone since.
   bool namesRestoring_ = false;
+  mutable std::vector<DesignSurface*> windows_;
   // Held apart so that the window's const questions can hand it out.
   std::unique_ptr<DesignSelection> selection_;
   DesignClipboard clipboard_{*this};
@@ -151,6 +156,7 @@ class DesignSurface::NamingBatch {
     if (s_.surface_ && !s_.names_) {
       s_.names_ = std::make_unique<NameIndex>(*s_.surface_);
       s_.namesRestoring_ = restoring;
+      s_.windows_ = s_.services_.SurfaceWindows();
       built_ = true;
     }
   }
