@@ -189,8 +189,13 @@ void DesignSurface::HookObject(TControl* object, TqnKBSurface* parent) {
 }
 
 const std::vector<DesignSurface*>& DesignSurface::designWindows() const {
-  if (!names_) windows_ = services_.SurfaceWindows();
+  if (!naming_) windows_ = services_.SurfaceWindows();
   return windows_;
+}
+
+NameIndex* DesignSurface::names() const {
+  if (naming_ && !names_ && surface_) names_ = std::make_unique<NameIndex>(*surface_);
+  return names_.get();
 }
 
 void DesignSurface::renameIfTaken(TComponent* component) {
@@ -245,7 +250,7 @@ std::string DesignSurface::MakeObjectName(const ClassInfo& cls, const TComponent
 }
 
 int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
-  if (names_ && !namesRestoring_) {
+  if (naming_ && !namesRestoring_ && names()) {
     // The index counts the tree's components: the excluded one's own name
     // is only there when it belongs to the tree.
     const std::string_view own = exclude && ownedBy(surface_, exclude) ? exclude->Name() : std::string_view();
@@ -264,8 +269,8 @@ int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TCompon
 
 bool DesignSurface::NameClashes(const TComponent* component) const {
   if (!surface_ || !component || component->Name().empty()) return false;
-  if (names_) {
-    const bool counted = names_->Count(component->Name()) > (ownedBy(surface_, component) ? 1 : 0);
+  if (const NameIndex* index = names()) {
+    const bool counted = index->Count(component->Name()) > (ownedBy(surface_, component) ? 1 : 0);
     if (!counted || !namesRestoring_) return counted;
   }
   std::vector<TComponent*> all{surface_};
@@ -361,7 +366,10 @@ std::vector<TControl*> DesignSurface::AllObjects() const {
 }
 
 void DesignSurface::rehookAll() {
-  for (TControl* c : AllObjects()) HookObject(c, dynamic_cast<TqnKBSurface*>(c->Parent()));
+  for (TControl* c : AllObjects()) {
+    HookObject(c, dynamic_cast<TqnKBSurface*>(c->Parent()));
+    rehooked(c);
+  }
   if (surface_) surface_->LayOutGrabHandles();
 }
 

@@ -80,11 +80,9 @@ void KeyboardDocument::objectsChanged() {
   if (ShownInInspector()) Services().PropEditorIfCreated()->SetKeyboard(keyboard_.get());
 }
 
-void KeyboardDocument::rehookAll() {
-  DesignSurface::rehookAll();
+void KeyboardDocument::rehooked(TControl* object) {
   // Loaded regions follow the window's flag.
-  for (TControl* c : AllObjects())
-    if (dynamic_cast<TqnKBRegion*>(c)) c->SetVisible(showRegions_);
+  if (dynamic_cast<TqnKBRegion*>(object)) object->SetVisible(showRegions_);
 }
 
 void KeyboardDocument::NewPage() {
