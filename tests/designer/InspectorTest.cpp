@@ -199,6 +199,22 @@ TEST_F(InspectorTest, ObjectListFollowsTheWindowAndChoosingSelectsThere) {
   EXPECT_EQ(inspector().Keyboard(), nullptr);
 }
 
+TEST_F(InspectorTest, ComboEntriesFollowTheirTextsWithLettersInUpperCase) {
+  // Folded, "ab" comes before "A_" ('B' before '_'); as written it would
+  // come after ('A' before 'a').
+  key->SetName("A_");
+  label->SetName("ab");
+  inspector().RebuildObjectList();
+  std::vector<std::string> combo;
+  for (const ObjectListEntry& e : inspector().ComboEntries()) combo.push_back(e.text);
+  EXPECT_EQ(combo, (std::vector<std::string>{"ab (TLabel)", "A_ (TKey)", "Image1 (TImage)", "Indicator1 (TIndicator)",
+                                             "Keyboard (TKeyboard)", "Page1 (TPage)", "Page2 (TPage)",
+                                             "PageControl1 (TPageControl)", "Panel1 (TPanel)", "Region1 (TRegion)"}));
+  // Each entry still leads to its own object.
+  for (const ObjectListEntry& e : inspector().ComboEntries())
+    EXPECT_EQ(e.text, ObjectListText(*e.object.get()));
+}
+
 TEST_F(InspectorTest, NamesAreCheckedAcrossTheWholeKeyboard) {
   inspector().SelectObject(key);
   for (const char* taken : {"key1", "Page2", "LABEL1"}) {

@@ -1,5 +1,8 @@
 #include "clavo/designer/DesignClipboard.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "DesignHelpers.h"
 #include "clavo/designer/DesignSurface.h"
 #include "clavo/designer/NameIndex.h"
@@ -72,6 +75,16 @@ size_t TextObjectLength(std::string_view text, Stream& binary) {
   return n;
 }
 
+namespace {
+// Whether the text holds the upper-case word in any case, read in place:
+// the text of a paste of many objects is large.
+bool containsText(std::string_view text, std::string_view upperWord) {
+  return std::search(text.begin(), text.end(), upperWord.begin(), upperWord.end(), [](char a, char b) {
+           return std::toupper(static_cast<unsigned char>(a)) == b;
+         }) != text.end();
+}
+}  // namespace
+
 // Text this long (some hundreds of keys) takes more than a moment to paste,
 // on a slow machine: the busy cursor shows meanwhile.
 constexpr size_t kLongPasteText = 64 * 1024;
@@ -83,10 +96,13 @@ std::vector<std::unique_ptr<TComponent>> DesignClipboard::readObjects(const std:
   std::vector<std::unique_ptr<TComponent>> items;
   std::string_view rest = text;
   if (!StartsTextObject(rest)) report("The clipboard holds no objects");
+  // One buffer for every object's binary form, its room kept.
+  MemoryStream binary;
   while (StartsTextObject(rest)) {
     // Text that is not well formed ends the reading: where the next object
     // starts is unknown.
-    MemoryStream binary;
+    binary.bytes().clear();
+    binary.setPosition(0);
     try {
       rest.remove_prefix(TextObjectLength(rest, binary));
     } catch (const Exception& e) {
@@ -118,7 +134,7 @@ void DesignClipboard::Paste() {
   const auto sel = window_.Selection().Objects();
   if (sel.size() != 1 || !isSurface(sel[0])) return;
   const std::string text = window_.services_.Ui().ClipboardText();
-  if (upper(text).find("TQNKBKEYBOARD") != std::string::npos) {
+  if (containsText(text, "TQNKBKEYBOARD")) {
     window_.services_.PasteKeyboard(text);
     return;
   }

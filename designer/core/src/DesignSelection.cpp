@@ -25,9 +25,14 @@ void DesignSelection::Changed() {
 
 std::vector<TControl*> DesignSelection::Objects() const {
   std::vector<TControl*> out;
+  out.reserve(entries_.size());
   for (const WeakRef<TControl>& r : entries_)
     if (TControl* c = r.get()) out.push_back(c);
   return out;
+}
+
+int DesignSelection::Count() const {
+  return int(std::count_if(entries_.begin(), entries_.end(), [](const WeakRef<TControl>& r) { return r.get() != nullptr; }));
 }
 
 std::vector<TComponent*> DesignSelection::Components() const {

@@ -4,6 +4,7 @@
 #include "clavo/designer/inspector/ObjectInspector.h"
 
 #include <set>
+#include <string_view>
 
 #include "DesignHelpers.h"
 #include "clavo/model/core/Strings.h"
@@ -56,7 +57,10 @@ void placeObject(TControl* object, Rect rect) {
 
 // A class's name without its prefix ("TqnKBKey" gives "Key"): new objects
 // are named after it.
-std::string baseName(const ClassInfo& cls) { return cls.name.size() > 5 ? cls.name.substr(5) : cls.name; }
+std::string_view baseName(const ClassInfo& cls) {
+  const std::string_view name = cls.name;
+  return name.size() > 5 ? name.substr(5) : name;
+}
 
 }  // namespace
 
@@ -184,6 +188,16 @@ void DesignSurface::HookObject(TControl* object, TqnKBSurface* parent) {
   }
 }
 
+const std::vector<DesignSurface*>& DesignSurface::designWindows() const {
+  if (!naming_) windows_ = services_.SurfaceWindows();
+  return windows_;
+}
+
+NameIndex* DesignSurface::names() const {
+  if (naming_ && !names_ && surface_) names_ = std::make_unique<NameIndex>(*surface_);
+  return names_.get();
+}
+
 void DesignSurface::renameIfTaken(TComponent* component) {
   if (!NeedsNewName(component)) return;
   component->SetName(MakeObjectName(component->classInfo(), component));
@@ -228,7 +242,7 @@ void DesignSurface::AdoptObject(TComponent* object) {
 }
 
 std::string DesignSurface::MakeObjectName(const ClassInfo& cls, const TComponent* object) const {
-  const std::string base = baseName(cls);
+  const std::string base(baseName(cls));
   auto* keyboard = dynamic_cast<TqnKBKeyboard*>(GetRootKeyboard());
   if (keyboard && dynamic_cast<DesignSurface*>(keyboard->WindowHost()))
     return base + std::to_string(NextNameNumber(cls, 1, object));
@@ -236,13 +250,13 @@ std::string DesignSurface::MakeObjectName(const ClassInfo& cls, const TComponent
 }
 
 int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
-  if (names_ && !namesRestoring_) {
+  if (naming_ && !namesRestoring_ && names()) {
     // The index counts the tree's components: the excluded one's own name
     // is only there when it belongs to the tree.
-    const std::string own = exclude && ownedBy(surface_, exclude) ? exclude->Name() : std::string();
+    const std::string_view own = exclude && ownedBy(surface_, exclude) ? exclude->Name() : std::string_view();
     return names_->NextNumber(baseName(cls), start, own);
   }
-  const std::string base = upper(baseName(cls));
+  const std::string base = upper(std::string(baseName(cls)));
   std::set<std::string> taken;
   std::vector<TComponent*> all;
   if (surface_) collectOwned(*surface_, all);
@@ -255,8 +269,8 @@ int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TCompon
 
 bool DesignSurface::NameClashes(const TComponent* component) const {
   if (!surface_ || !component || component->Name().empty()) return false;
-  if (names_) {
-    const bool counted = names_->Count(component->Name()) > (ownedBy(surface_, component) ? 1 : 0);
+  if (const NameIndex* index = names()) {
+    const bool counted = index->Count(component->Name()) > (ownedBy(surface_, component) ? 1 : 0);
     if (!counted || !namesRestoring_) return counted;
   }
   std::vector<TComponent*> all{surface_};
@@ -313,7 +327,7 @@ T* makeChild(const ClassInfo& cls, TComponent* owner, TqnKBSurface* parent, Undo
 
 void DesignSurface::CreateObject(TqnKBSurface* parent, Rect rect, const ClassInfo& cls) {
   if (!cls.create || !parent) return;
-  UndoStep step(this, {}, "New " + baseName(cls));
+  UndoStep step(this, {}, "New " + std::string(baseName(cls)));
   auto* object = makeChild<TControl>(cls, surface_, parent, step);
   if (!object) return;
   defaults_->ApplyDefaults(*object);
@@ -352,7 +366,10 @@ std::vector<TControl*> DesignSurface::AllObjects() const {
 }
 
 void DesignSurface::rehookAll() {
-  for (TControl* c : AllObjects()) HookObject(c, dynamic_cast<TqnKBSurface*>(c->Parent()));
+  for (TControl* c : AllObjects()) {
+    HookObject(c, dynamic_cast<TqnKBSurface*>(c->Parent()));
+    rehooked(c);
+  }
   if (surface_) surface_->LayOutGrabHandles();
 }
 

@@ -80,11 +80,9 @@ void KeyboardDocument::objectsChanged() {
   if (ShownInInspector()) Services().PropEditorIfCreated()->SetKeyboard(keyboard_.get());
 }
 
-void KeyboardDocument::rehookAll() {
-  DesignSurface::rehookAll();
+void KeyboardDocument::rehooked(TControl* object) {
   // Loaded regions follow the window's flag.
-  for (TControl* c : AllObjects())
-    if (dynamic_cast<TqnKBRegion*>(c)) c->SetVisible(showRegions_);
+  if (dynamic_cast<TqnKBRegion*>(object)) object->SetVisible(showRegions_);
 }
 
 void KeyboardDocument::NewPage() {
@@ -111,17 +109,17 @@ void KeyboardDocument::NewPage() {
 
 namespace {
 // The other design windows that edit parts of the keyboard.
-std::vector<DesignSurface*> windowsOf(DesignerServices& services, const DesignSurface* self,
+std::vector<DesignSurface*> windowsOf(const std::vector<DesignSurface*>& windows, const DesignSurface* self,
                                       const TqnKBSurface* root) {
   std::vector<DesignSurface*> out;
-  for (DesignSurface* w : services.SurfaceWindows())
+  for (DesignSurface* w : windows)
     if (w != self && w->GetRootKeyboard() == root) out.push_back(w);
   return out;
 }
 }  // namespace
 
 int KeyboardDocument::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
-  const std::vector<DesignSurface*> others = windowsOf(Services(), this, keyboard_.get());
+  const std::vector<DesignSurface*> others = windowsOf(designWindows(), this, keyboard_.get());
   int n = start;
   for (;;) {
     n = DesignSurface::NextNameNumber(cls, n, exclude);
@@ -140,7 +138,7 @@ int KeyboardDocument::NextNameNumber(const ClassInfo& cls, int start, const TCom
 
 bool KeyboardDocument::NameClashes(const TComponent* component) const {
   if (DesignSurface::NameClashes(component)) return true;
-  for (DesignSurface* w : windowsOf(Services(), this, keyboard_.get()))
+  for (DesignSurface* w : windowsOf(designWindows(), this, keyboard_.get()))
     if (w->NameClashes(component)) return true;
   return false;
 }

@@ -1,5 +1,7 @@
 #include "clavo/designer/NameIndex.h"
 
+#include <charconv>
+
 #include "clavo/model/core/Component.h"
 #include "clavo/platform/CodePage.h"
 
@@ -13,19 +15,26 @@ void NameIndex::Add(const model::TComponent& component) {
 }
 
 void NameIndex::count(const model::TComponent& component) {
-  std::string upper = upperCase(component.Name());
-  auto [at, fresh] = countedAs_.try_emplace(&component, upper);
+  const std::string& name = component.Name();
+  auto [at, fresh] = countedAs_.try_emplace(&component, nullptr);
   if (!fresh) {
-    if (at->second == upper) return;
-    uncount(at->second);
-    at->second = upper;
+    const std::string* before = at->second;
+    if (before ? sameText(*before, name) : name.empty()) return;
+    uncount(before);
+    at->second = nullptr;
   }
-  if (!upper.empty()) ++counts_[std::move(upper)];
+  if (name.empty()) return;
+  auto it = counts_.find(std::string_view(name));
+  if (it == counts_.end())
+    it = counts_.emplace(name, 1).first;
+  else
+    ++it->second;
+  at->second = &it->first;
 }
 
-void NameIndex::uncount(const std::string& upperName) {
-  if (upperName.empty()) return;
-  auto it = counts_.find(upperName);
+void NameIndex::uncount(const std::string* counted) {
+  if (!counted) return;
+  auto it = counts_.find(std::string_view(*counted));
   if (it != counts_.end() && --it->second == 0) {
     counts_.erase(it);
     cursors_.clear();
@@ -34,20 +43,22 @@ void NameIndex::uncount(const std::string& upperName) {
 
 int NameIndex::Count(std::string_view name) const {
   if (name.empty()) return 0;
-  auto it = counts_.find(upperCase(name));
+  auto it = counts_.find(name);
   return it == counts_.end() ? 0 : it->second;
 }
 
 int NameIndex::NextNumber(std::string_view base, int start, std::string_view ownName) {
-  const std::string upper = upperCase(base);
-  const std::string own = upperCase(ownName);
-  auto& [from, reached] = cursors_[upper];
+  auto cursor = cursors_.find(base);
+  if (cursor == cursors_.end()) cursor = cursors_.emplace(std::string(base), std::pair{0, 0}).first;
+  auto& [from, reached] = cursor->second;
   int n = from == start && reached > start ? reached : start;
   from = start;
   for (;; ++n) {
-    const std::string name = upper + std::to_string(n);
-    auto it = counts_.find(name);
-    const int others = it == counts_.end() ? 0 : it->second - (name == own ? 1 : 0);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    candidate_.assign(base).append(digits, end);
+    auto it = counts_.find(std::string_view(candidate_));
+    const int others = it == counts_.end() ? 0 : it->second - (sameText(candidate_, ownName) ? 1 : 0);
     if (others <= 0) break;
   }
   // Only numbers every other component holds are passed over next time;
@@ -55,10 +66,11 @@ int NameIndex::NextNumber(std::string_view base, int start, std::string_view own
   reached = n;
   // A number passed over because the component itself held it alone is
   // its own to keep.
-  if (own.size() > upper.size() && own.compare(0, upper.size(), upper) == 0 && Count(own) == 1) {
-    const std::string digits = own.substr(upper.size());
+  if (ownName.size() > base.size() && sameText(ownName.substr(0, base.size()), base) && Count(ownName) == 1) {
+    const std::string_view digits = ownName.substr(base.size());
     if (digits.size() < 10 && digits[0] != '0' && digits.find_first_not_of("0123456789") == std::string::npos) {
-      const int k = std::stoi(digits);
+      int k = 0;
+      std::from_chars(digits.data(), digits.data() + digits.size(), k);
       if (k >= start && k < n) return k;
     }
   }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -22,6 +23,23 @@ namespace clavo::designer {
 
 namespace {
 
+// A row of the object tree: its text, its class's icon (shared) and its
+// place in the inspector's tree nodes, held as they are rather than as item
+// data, which would allocate for each of many thousands of rows.
+class ObjectTreeItem : public QTreeWidgetItem {
+ public:
+  ObjectTreeItem(QString text, QIcon icon, size_t node) : node(node), text_(std::move(text)), icon_(std::move(icon)) {}
+  QVariant data(int column, int role) const override {
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) return text_;
+    if (column == 0 && role == Qt::DecorationRole && !icon_.isNull()) return icon_;
+    return QTreeWidgetItem::data(column, role);
+  }
+  const size_t node;
+
+ private:
+  QString text_;
+  QIcon icon_;
+};
 
 // The object tree's pictures: a letter on a tile for each kind of object.
 QIcon objectIcon(int image) {
@@ -106,6 +124,10 @@ InspectorWindow::InspectorWindow(QWidget* parent) : QMdiSubWindow(parent) {
   cbObjectList_->setInsertPolicy(QComboBox::NoInsert);
   cbObjectList_->setMaxVisibleItems(12);
   cbObjectList_->setMinimumWidth(165);
+  // A list of strings, not an item per object: a keyboard may list many
+  // thousands.
+  comboEntries_ = new QStringListModel(cbObjectList_);
+  cbObjectList_->setModel(comboEntries_);
   topLayout->addWidget(cbObjectList_);
   layout->addWidget(top);
   gridPages_ = new QTabWidget;
@@ -148,7 +170,7 @@ InspectorWindow::InspectorWindow(QWidget* parent) : QMdiSubWindow(parent) {
   // design window.
   connect(tvObjects_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (rebuilding_ || !item) return;
-    const size_t i = item->data(0, Qt::UserRole).toULongLong();
+    const size_t i = static_cast<ObjectTreeItem*>(item)->node;
     if (i < inspector_->TreeNodes().size()) inspector_->ChooseObject(inspector_->TreeNodes()[i].object.get());
   });
   connect(cbObjectList_, &QComboBox::activated, this, [this](int index) {
@@ -194,31 +216,33 @@ void InspectorWindow::rebuildObjectList() {
   };
   std::vector<Open> open;
   QList<QTreeWidgetItem*> roots;
+  // The items with children, which the tree shows open.
+  std::vector<QTreeWidgetItem*> parents;
   auto close = [&] {
     Open last = std::move(open.back());
     open.pop_back();
-    last.item->addChildren(last.children);
+    if (!last.children.isEmpty()) {
+      last.item->addChildren(last.children);
+      parents.push_back(last.item);
+    }
     (open.empty() ? roots : open.back().children).append(last.item);
   };
   const auto& nodes = inspector_->TreeNodes();
   for (size_t i = 0; i < nodes.size(); ++i) {
     const ObjectListEntry& e = nodes[i];
     while (open.size() > size_t(std::max(e.level, 0))) close();
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, clavo::qt::fromAnsi(e.text));
-    if (e.image >= 0 && e.image <= oiRoot) item->setIcon(0, icons_[size_t(e.image)]);
-    item->setData(0, Qt::UserRole, qulonglong(i));
-    open.push_back({item, {}});
+    const QIcon icon = e.image >= 0 && e.image <= oiRoot ? icons_[size_t(e.image)] : QIcon();
+    open.push_back({new ObjectTreeItem(clavo::qt::fromAnsi(e.text), icon, i), {}});
   }
   while (!open.empty()) close();
   tvObjects_->addTopLevelItems(roots);
-  tvObjects_->expandAll();
+  for (QTreeWidgetItem* item : parents) item->setExpanded(true);
   tvObjects_->setUpdatesEnabled(true);
   cbObjectList_->blockSignals(true);
-  cbObjectList_->clear();
   QStringList entries;
+  entries.reserve(qsizetype(inspector_->ComboEntries().size()));
   for (const ObjectListEntry& e : inspector_->ComboEntries()) entries.append(clavo::qt::fromAnsi(e.text));
-  cbObjectList_->addItems(entries);
+  comboEntries_->setStringList(entries);
   cbObjectList_->blockSignals(false);
   rebuilding_ = false;
   showCaption();

@@ -11,6 +11,7 @@
 #include "clavo/designlib/qt/QtPropertyEditor.h"
 
 class QComboBox;
+class QStringListModel;
 class QTabWidget;
 class QTreeWidget;
 
@@ -40,6 +41,7 @@ class InspectorWindow : public QMdiSubWindow {
   designlib::qt::QtPropertyEditor* peProp_ = nullptr;
   designlib::qt::QtPropertyEditor* peEvent_ = nullptr;
   QComboBox* cbObjectList_ = nullptr;
+  QStringListModel* comboEntries_ = nullptr;
   QTreeWidget* tvObjects_ = nullptr;
   QTabWidget* pages_ = nullptr;
   QTabWidget* gridPages_ = nullptr;

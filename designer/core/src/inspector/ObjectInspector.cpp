@@ -3,6 +3,9 @@
 #include "clavo/designer/inspector/ObjectInspector.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <string_view>
 
 #include "clavo/designer/DesignSurface.h"
 #include "clavo/designer/inspector/EditorRegistrations.h"
@@ -44,6 +47,49 @@ int imageOf(const TComponent& object) {
 #undef CLAVO_IMAGE_CASE
 #undef CLAVO_OBJECT_IMAGES
   return oiNone;
+}
+
+// The order of the texts' upper-case forms, byte by byte, without making
+// them: a list of many thousands of objects compares often.
+bool upperLess(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return uint8_t(asciiUpper(x)) < uint8_t(asciiUpper(y));
+  });
+}
+
+// Puts the entries in the order of their upper-case texts, keeping the
+// order of equal ones. The entries are sorted by number and then moved
+// into place once each: sorting them directly would copy them all into a
+// buffer, for a list of many thousands.
+void sortByText(std::vector<ObjectListEntry>& entries) {
+  std::vector<uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(),
+                   [&entries](uint32_t a, uint32_t b) { return upperLess(entries[a].text, entries[b].text); });
+  // Entry i takes the one at order[i]: each cycle of the permutation is
+  // followed once, and each place taken marks itself done.
+  for (uint32_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    ObjectListEntry first = std::move(entries[i]);
+    uint32_t j = i;
+    while (order[j] != i) {
+      const uint32_t next = order[j];
+      entries[j] = std::move(entries[next]);
+      order[j] = j;
+      j = next;
+    }
+    entries[j] = std::move(first);
+    order[j] = j;
+  }
+}
+
+// The controls below a container, at every depth.
+size_t controlCount(const TComponent& container) {
+  auto* w = dynamic_cast<const TWinControl*>(&container);
+  if (!w) return 0;
+  size_t n = 0;
+  for (const TControl* c : w->controls()) n += 1 + (c->IsWindowed() ? controlCount(*c) : 0);
+  return n;
 }
 
 }  // namespace
@@ -128,13 +174,14 @@ void ObjectInspector::RebuildObjectList() {
   combo_.clear();
   if (auto* root = dynamic_cast<TqnKBSurface*>(props_.Root())) {
     const bool caption = dynamic_cast<TqnKBCaption*>(root) != nullptr;
+    const size_t count = 1 + controlCount(*root);
+    tree_.reserve(count);
+    combo_.reserve(count);
     tree_.push_back({caption ? "Caption" : root->Name(), oiRoot, 0, WeakRef<TComponent>(root)});
     if (!caption) combo_.push_back({ObjectListText(*root), oiNone, 0, WeakRef<TComponent>(root)});
     addChildren(*root, 1);
   }
-  std::stable_sort(combo_.begin(), combo_.end(), [](const ObjectListEntry& a, const ObjectListEntry& b) {
-    return upperCase(a.text) < upperCase(b.text);
-  });
+  sortByText(combo_);
   if (onObjectListChanged) onObjectListChanged();
   UpdateObjectCaption();
 }

@@ -8,19 +8,30 @@ namespace clavo {
 
 class WeakReferable {
  public:
-  WeakReferable() : alive_(std::make_shared<char>(0)) {}
-  WeakReferable(const WeakReferable&) : alive_(std::make_shared<char>(0)) {}
+  WeakReferable() = default;
+  WeakReferable(const WeakReferable&) {}
   WeakReferable& operator=(const WeakReferable&) { return *this; }
   virtual ~WeakReferable() = default;
 
   // Called first thing by destructors of classes whose references must clear
   // before their own teardown runs (owners announcing destruction).
-  void expireWeakReferences() { alive_.reset(); }
+  void expireWeakReferences() {
+    alive_.reset();
+    expired_ = true;
+  }
 
  private:
   template <class T>
   friend class WeakRef;
-  std::shared_ptr<char> alive_;
+  // The token references watch, made with the first reference: most
+  // objects (a key's bevels, a label's font) never get one. Empty once the
+  // object expired.
+  const std::shared_ptr<char>& alive() const {
+    if (!alive_ && !expired_) alive_ = std::make_shared<char>(0);
+    return alive_;
+  }
+  mutable std::shared_ptr<char> alive_;
+  bool expired_ = false;
 };
 
 template <class T>
@@ -34,7 +45,7 @@ class WeakRef {
     object_ = object;
     if (object) {
       const WeakReferable* base = object;
-      alive_ = base->alive_;
+      alive_ = base->alive();
       if (alive_.expired()) object_ = nullptr;
     } else {
       alive_.reset();

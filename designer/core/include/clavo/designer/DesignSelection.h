@@ -34,7 +34,8 @@ class DesignSelection {
 
   std::vector<model::TControl*> Objects() const;
   std::vector<model::TComponent*> Components() const;
-  int Count() const { return int(Objects().size()); }
+  // The selected objects that still exist.
+  int Count() const;
   bool Contains(const model::TComponent* object) const;
   // Whether a parent of the object, at any depth, is selected.
   bool HasSelectedAncestor(const model::TControl* object) const;

@@ -109,17 +109,24 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   // its list). The selection's next announcement shows the new one.
   void releaseInspected();
   // After an undo or redo replaced objects: hook everything again.
-  virtual void rehookAll();
+  void rehookAll();
+  // Each object hooked again by rehookAll, for what the derived window
+  // sets on its objects.
+  virtual void rehooked(model::TControl*) {}
   // A region was drawn (the keyboard window shows regions again).
   virtual void regionCreated() {}
   std::unique_ptr<UndoPort> undo_;
+
+  // The design windows open now: asked for once while a naming batch
+  // lasts, which opens and closes none.
+  const std::vector<DesignSurface*>& designWindows() const;
 
  private:
   friend class DesignClipboard;
   friend class DesignMouse;
   friend class DesignCommands;
   // Many objects named at once: the names of the tree are indexed while it
-  // lasts.
+  // lasts (from the first name asked for).
   class NamingBatch;
   // Gives the component a free name when its own is empty or taken.
   void renameIfTaken(model::TComponent* component);
@@ -131,10 +138,16 @@ class DesignSurface : public model::ControlHost, public model::DesignHost, publi
   std::unique_ptr<model::TqnKBDefaults> defaults_;
   model::TqnKBSurface* surface_ = nullptr;
   int zoom_ = 1;
-  std::unique_ptr<NameIndex> names_;
+  // While a naming batch lasts: the index, built at its first use (an
+  // undo that only takes objects away names nothing), and counted on from
+  // then on.
+  bool naming_ = false;
+  mutable std::unique_ptr<NameIndex> names_;
+  NameIndex* names() const;
   // The index was built for an undo or redo: components it counts may have
   // gone since.
   bool namesRestoring_ = false;
+  mutable std::vector<DesignSurface*> windows_;
   // Held apart so that the window's const questions can hand it out.
   std::unique_ptr<DesignSelection> selection_;
   DesignClipboard clipboard_{*this};
@@ -148,15 +161,17 @@ class DesignSurface::NamingBatch {
   // the index may count names no longer carried. A clash it counts is
   // checked against the tree, and new numbers come from the tree.
   explicit NamingBatch(DesignSurface& s, bool restoring = false) : s_(s) {
-    if (s_.surface_ && !s_.names_) {
-      s_.names_ = std::make_unique<NameIndex>(*s_.surface_);
+    if (s_.surface_ && !s_.naming_) {
+      s_.naming_ = true;
       s_.namesRestoring_ = restoring;
+      s_.windows_ = s_.services_.SurfaceWindows();
       built_ = true;
     }
   }
   ~NamingBatch() {
     if (!built_) return;
     s_.names_.reset();
+    s_.naming_ = false;
     s_.namesRestoring_ = false;
   }
   NamingBatch(const NamingBatch&) = delete;

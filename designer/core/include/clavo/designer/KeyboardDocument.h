@@ -88,7 +88,7 @@ class KeyboardDocument : public DesignSurface, public model::KeyboardHost {
  protected:
   void regionCreated() override { SetShowRegions(true); }
   void objectsChanged() override;
-  void rehookAll() override;
+  void rehooked(model::TControl* object) override;
 
  private:
   void setCaption(std::string caption);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "clavo/model/core/NameHash.h"
+
 namespace clavo::model {
 class TComponent;
 }
@@ -31,15 +33,23 @@ class NameIndex {
   int NextNumber(std::string_view base, int start, std::string_view ownName);
 
  private:
+  // Maps keyed by names in any case, searched with a view of any case.
+  template <class V>
+  using ByName = std::unordered_map<std::string, V, model::SameTextHash, model::SameTextEqual>;
+
   void count(const model::TComponent& component);
-  void uncount(const std::string& upperName);
-  std::unordered_map<std::string, int> counts_;
-  // The upper-cased name each component is counted under. A component
-  // freed since keeps its entry until its address comes back.
-  std::unordered_map<const model::TComponent*, std::string> countedAs_;
-  // Per upper-cased base: every number from the start asked for up to this
-  // one is taken. A name that frees a number forgets them all.
-  std::unordered_map<std::string, std::pair<int, int>> cursors_;
+  void uncount(const std::string* counted);
+  ByName<int> counts_;
+  // The key of counts_ each component is counted under (null for an empty
+  // name): the map's keys stay where they are while they are counted. A
+  // component freed since keeps its entry until its address comes back.
+  std::unordered_map<const model::TComponent*, const std::string*> countedAs_;
+  // Per base: every number from the start asked for up to this one is
+  // taken. A name that frees a number forgets them all.
+  ByName<std::pair<int, int>> cursors_;
+  // The name tried last by NextNumber, its room kept from one call to the
+  // next.
+  std::string candidate_;
 };
 
 }  // namespace clavo::designer
