@@ -49,7 +49,7 @@ void TypeInRow(designlib::TqnPropertyEditor& grid, const std::string& row, const
   const int r = grid.FindRow(row);
   ASSERT_GE(r, 0) << row;
   grid.SetCurrent(r, 1);
-  grid.EditText(text);
+  grid.EditText(AnsiString(text));
   grid.PressEnter();
 }
 

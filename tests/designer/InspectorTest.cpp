@@ -34,7 +34,10 @@ std::vector<std::string> rowKeys(TqnPropertyEditor& grid) {
 
 std::vector<std::string> pickList(TqnPropertyEditor& grid, const std::string& key) {
   const int row = grid.FindRow(key);
-  return row < 0 ? std::vector<std::string>{"<no row>"} : grid.ItemProps(row).PickList;
+  if (row < 0) return {"<no row>"};
+  std::vector<std::string> out;
+  for (const AnsiString& v : grid.ItemProps(row).PickList) out.push_back(v.bytes());
+  return out;
 }
 
 // A keyboard window shown in the inspector, with one object of each class:
@@ -81,7 +84,7 @@ class InspectorTest : public DesignerTest {
     while (row < props().RowCount() && props().Key(row) != path.substr(dot + 1)) ++row;
     ASSERT_LT(row, props().RowCount()) << path;
     props().SetCurrent(row, 1);
-    props().EditText(text);
+    props().EditText(AnsiString(text));
     props().PressEnter();
   }
 
@@ -124,13 +127,13 @@ TEST_F(InspectorTest, ChildRowsOfBevelsFontsAndReferences) {
 
 TEST_F(InspectorTest, ObjectRowsShowShortClassNames) {
   inspector().SelectObject(doc_->GetKeyboard());
-  EXPECT_EQ(props().Value(props().FindRow("Bevel")), "(TBevel)");
-  EXPECT_EQ(props().Value(props().FindRow("IndStates")), "(TIndStateList)");
-  EXPECT_EQ(props().Value(props().FindRow("KeySound")), "(TSound)");
+  EXPECT_EQ(props().Value(props().FindRow("Bevel")).bytes(), "(TBevel)");
+  EXPECT_EQ(props().Value(props().FindRow("IndStates")).bytes(), "(TIndStateList)");
+  EXPECT_EQ(props().Value(props().FindRow("KeySound")).bytes(), "(TSound)");
   inspector().SelectObject(key);
-  EXPECT_EQ(props().Value(props().FindRow("Caption")), "(TCaptionList)");
-  EXPECT_EQ(props().Value(props().FindRow("Keystrokes")), "(TKeystrokes)");
-  EXPECT_EQ(props().Value(props().FindRow("Background")), "(TPicture)");
+  EXPECT_EQ(props().Value(props().FindRow("Caption")).bytes(), "(TCaptionList)");
+  EXPECT_EQ(props().Value(props().FindRow("Keystrokes")).bytes(), "(TKeystrokes)");
+  EXPECT_EQ(props().Value(props().FindRow("Background")).bytes(), "(TPicture)");
   EXPECT_EQ(ShortClassName("TqnKBPageControl"), "TPageControl");
   EXPECT_EQ(ObjectListText(*key), "Key1 (TKey)");
 }
@@ -220,7 +223,7 @@ TEST_F(InspectorTest, NamesAreCheckedAcrossTheWholeKeyboard) {
   for (const char* taken : {"key1", "Page2", "LABEL1"}) {
     type(props(), "Name", taken);
     EXPECT_EQ(key->Name(), "Key1") << taken;
-    EXPECT_EQ(props().Value(props().FindRow("Name")), "Key1");
+    EXPECT_EQ(props().Value(props().FindRow("Name")).bytes(), "Key1");
   }
   EXPECT_EQ(dialogs.messages, std::vector<std::string>(3, "Duplicate component name"));
   type(props(), "Name", "Enter");
@@ -256,7 +259,7 @@ TEST_F(InspectorTest, PagesAndIndicatorStatesAreOfferedAsValues) {
   type(props(), "DefaultPage", "<NONE>");
   EXPECT_EQ(pageControl->DefaultPage(), nullptr);
   props().UpdateValues();
-  EXPECT_EQ(props().Value(props().FindRow("DefaultPage")), "<None>");
+  EXPECT_EQ(props().Value(props().FindRow("DefaultPage")).bytes(), "<None>");
 
   auto* scroll = new TqnKBIndState();
   scroll->SetName("Scroll"_ansi);
@@ -283,11 +286,11 @@ TEST_F(InspectorTest, CharsetsByNameOrNumber) {
     int row = font + 1;
     while (props().Key(row) != "Charset") ++row;
     props().SetCurrent(row, 1);
-    props().EditText(c.typed);
+    props().EditText(AnsiString(c.typed));
     props().PressEnter();
     EXPECT_EQ(label->Font()->Charset(), c.stored);
     props().UpdateValues();
-    EXPECT_EQ(props().Value(row), c.shown);
+    EXPECT_EQ(props().Value(row).bytes(), c.shown);
   }
   EXPECT_EQ(pickList(props(), "Font"), std::vector<std::string>{});
 }
@@ -347,7 +350,7 @@ TEST_F(InspectorTest, EventRowsBindProceduresAndJumpOnlyInTheKeyboardsScript) {
   // script editor shows another keyboard, so no jump.
   events().SetCurrent(events().FindRow("OnKeyPressed"), 1);
   inspector().EventDoubleClick();
-  EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")), "Key1KeyPressed");
+  EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")).bytes(), "Key1KeyPressed");
   EXPECT_TRUE(script.jumps.empty());
   // With the script editor on this keyboard the binding jumps there.
   script.keyboard = doc_->GetKeyboard();
@@ -359,7 +362,7 @@ TEST_F(InspectorTest, EventRowsBindProceduresAndJumpOnlyInTheKeyboardsScript) {
   // The name column does nothing.
   events().SetCurrent(events().FindRow("OnKeyReleased"), 0);
   inspector().EventDoubleClick();
-  EXPECT_EQ(events().Value(events().FindRow("OnKeyReleased")), "");
+  EXPECT_EQ(events().Value(events().FindRow("OnKeyReleased")).bytes(), "");
   // An indicator state's new procedure starts with the state's name.
   inspector().SelectObject(caps);
   events().SetCurrent(events().FindRow("OnStateChanging"), 1);
@@ -381,7 +384,7 @@ TEST_F(InspectorTest, EventValuesForSeveralKeysAndRefusedNames) {
   doc_->EventFaker().FakeEvent(k3, "OnKeyPressed", "DOWN");
   doc_->Selection().Select(k2);
   doc_->Selection().Add(k3);
-  EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")), "down");
+  EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")).bytes(), "down");
   doc_->Selection().Add(key);
   EXPECT_EQ(events().FindRow("OnKeyPressed"), -1);
   // A procedure name must be an identifier.
@@ -391,6 +394,8 @@ TEST_F(InspectorTest, EventValuesForSeveralKeysAndRefusedNames) {
     EXPECT_EQ(doc_->EventFaker().GetScriptProc(key, "OnKeyPressed"), "") << bad;
   }
   EXPECT_EQ(dialogs.messages.back(), "'a-b' is not a valid procedure name");
+  type(events(), "OnKeyPressed", "Caf\xE9");  // code-page text, shown as UTF-8
+  EXPECT_EQ(dialogs.messages.back(), "'Caf\xC3\xA9' is not a valid procedure name");
   // An empty name unbinds.
   type(events(), "OnKeyReleased", "");
   EXPECT_EQ(doc_->EventFaker().GetScriptProc(key, "OnKeyReleased"), "");
@@ -405,7 +410,7 @@ TEST_F(InspectorTest, UndoTakesBackABindingAndAnUnbindingAlike) {
   doc_->Commands().UndoCommand();
   EXPECT_EQ(bound(), "");
   EXPECT_FALSE(saved());
-  EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")), "");
+  EXPECT_EQ(events().Value(events().FindRow("OnKeyPressed")).bytes(), "");
   doc_->Commands().RedoCommand();
   EXPECT_EQ(bound(), "Down");
   EXPECT_TRUE(saved());
@@ -451,7 +456,7 @@ TEST_F(InspectorTest, WrongValuesAreRefusedAlikeAndLeaveNoUndoStep) {
 TEST_F(InspectorTest, AResizedSurfaceShowsItsNewSize) {
   doc_->Selection().Select(panel);
   panel->SetBounds(panel->Left(), panel->Top(), 222, panel->Height());
-  EXPECT_EQ(props().Value(props().FindRow("sWidth")), "222");
+  EXPECT_EQ(props().Value(props().FindRow("sWidth")).bytes(), "222");
 }
 
 TEST_F(InspectorTest, PropertyChangesTakeAnUndoStepFirst) {

@@ -73,15 +73,15 @@ class EditorTest : public ::testing::Test {
   // Sets the text as the grid writes it; "!" + message when it fails.
   std::string set(TqnEditor& e, const std::string& text) {
     try {
-      e.SetValue(text);
-      return e.GetValue();
+      e.SetValue(AnsiString(text));
+      return e.GetValue().bytes();
     } catch (const Exception& ex) {
       return "!" + ex.message();
     }
   }
   std::vector<std::string> values(TqnEditor& e) {
     std::vector<std::string> out;
-    e.GetValues([&](const std::string& v) { out.push_back(v); });
+    e.GetValues([&](const AnsiString& v) { out.push_back(v.bytes()); });
     return out;
   }
 
@@ -108,6 +108,8 @@ TEST_F(EditorTest, TextsConvertBothWaysForEveryKind) {
       {s.key3, "pLeft", "TqnIntEditor", "$10", "16"},
       {s.key3, "pLeft", "TqnIntEditor", "-12", "-12"},
       {s.key3, "pLeft", "TqnIntEditor", "abc", "!'abc' is not a valid integer value"},
+      // code-page text ("\xE9" is e acute) reaches the message as UTF-8
+      {s.key3, "pLeft", "TqnIntEditor", "\xE9", "!'\xC3\xA9' is not a valid integer value"},
       {&gadget, "Level", "TqnByteEditor", "300", "255"},
       {&gadget, "Level", "TqnByteEditor", "-1", "0"},
       {s.key3->ReleasedBevel(), "OuterWidth", "TqnIntEditor", "3", "3"},
@@ -118,10 +120,12 @@ TEST_F(EditorTest, TextsConvertBothWaysForEveryKind) {
       {&gadget, "Letter", "TqnCharEditor", " ", "#32"},
       {&gadget, "Letter", "TqnCharEditor", "", "#0"},
       {&gadget, "Letter", "TqnCharEditor", "#x", "!'x' is not a valid integer value"},
+      {&gadget, "Letter", "TqnCharEditor", "#\xE9", "!'\xC3\xA9' is not a valid integer value"},
       // floats
       {&gadget, "Ratio", "TqnFloatEditor", "2.5", "2.5"},
       {&gadget, "Ratio", "TqnFloatEditor", "1e-3", "0.001"},
       {&gadget, "Ratio", "TqnFloatEditor", "x1", "!'x1' is not a valid floating point value"},
+      {&gadget, "Ratio", "TqnFloatEditor", "1\xE9", "!'1\xC3\xA9' is not a valid floating point value"},
       // enumerations (Booleans too)
       {s.key3, "KeyType", "TqnEnumEditor", "ktshift", "ktShift"},
       {s.key3, "KeyType", "TqnEnumEditor", "ktOther", "!Invalid property value"},
@@ -142,6 +146,7 @@ TEST_F(EditorTest, TextsConvertBothWaysForEveryKind) {
       {s.key3, "Cursor", "TqnCursorEditor", "crHandPoint", "crHandPoint"},
       // strings
       {s.key3, "Hint", "TqnStrEditor", "Escape", "Escape"},
+      {s.key3, "Hint", "TqnStrEditor", "\xE9t\xE9", "\xE9t\xE9"},
       // component references by name; an unknown name does not convert
       {s.key3, "SelectPage", "TqnComponentEditor", "page1", "Page1"},
       {s.key3, "SelectPage", "TqnComponentEditor", "", ""},
@@ -154,10 +159,10 @@ TEST_F(EditorTest, TextsConvertBothWaysForEveryKind) {
   for (const Case& c : cases) {
     TqnEditor& e = editorFor({c.object}, c.prop);
     EXPECT_STREQ(e.EditorClass().name, c.editorClass) << c.prop;
-    std::string before = e.GetValue();
+    std::string before = e.GetValue().bytes();
     std::string shown = set(e, c.text);
     EXPECT_EQ(shown, c.shown) << c.prop << " <- '" << c.text << "'";
-    if (shown.starts_with("!")) EXPECT_EQ(e.GetValue(), before) << c.prop << " changed by a bad text";
+    if (shown.starts_with("!")) EXPECT_EQ(e.GetValue().bytes(), before) << c.prop << " changed by a bad text";
   }
 }
 
@@ -166,28 +171,28 @@ TEST_F(EditorTest, VariantRowsKeepTheValueTypeAndTheTypeRowConverts) {
   gadget.extra_ = com::Variant(int32_t(5));
   TqnEditor& e = editorFor({&gadget}, "Extra");
   EXPECT_STREQ(e.EditorClass().name, "TqnVariantEditor");
-  EXPECT_EQ(e.GetValue(), "5");
-  e.SetValue("12");
+  EXPECT_EQ(e.GetValue().bytes(), "5");
+  e.SetValue("12"_ansi);
   EXPECT_EQ(gadget.extra_.vt(), com::VT_I4);
-  e.SetValue("abc");
+  e.SetValue("abc"_ansi);
   EXPECT_EQ(gadget.extra_.vt(), com::VT_BSTR);
 
   std::unique_ptr<TqnEditor> type;
   e.GetProperties([&](std::unique_ptr<TqnEditor> child) { type = std::move(child); });
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->GetName(), "Type");
-  EXPECT_EQ(type->GetValue(), "varOleStr");
+  EXPECT_EQ(type->GetValue().bytes(), "varOleStr");
   EXPECT_EQ(values(*type).size(), 22u);
-  type->SetValue("varInteger");  // "abc" is no integer: nothing changes
+  type->SetValue("varInteger"_ansi);  // "abc" is no integer: nothing changes
   EXPECT_EQ(gadget.extra_.vt(), com::VT_BSTR);
-  e.SetValue("7");
+  e.SetValue("7"_ansi);
   EXPECT_EQ(gadget.extra_.vt(), com::VT_BSTR);  // a string stays a string
-  type->SetValue("varDouble");
+  type->SetValue("varDouble"_ansi);
   EXPECT_EQ(gadget.extra_.vt(), com::VT_R8);
   gadget.extra_ = com::Variant(u"42");
-  type->SetValue("varInteger");
+  type->SetValue("varInteger"_ansi);
   EXPECT_EQ(gadget.extra_.vt(), com::VT_I4);
-  EXPECT_EQ(type->GetValue(), "varInteger");
+  EXPECT_EQ(type->GetValue().bytes(), "varInteger");
   EXPECT_EQ(set(*type, "varNothing"), "!Invalid property value");
 }
 
@@ -231,12 +236,12 @@ TEST_F(EditorTest, SetElementsUnfoldAndWriteTheFirstObjectsSetToAll) {
   e.GetProperties([&](std::unique_ptr<TqnEditor> child) { items.push_back(std::move(child)); });
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[1]->GetName(), "fsItalic");
-  EXPECT_EQ(items[0]->GetValue(), "True");
+  EXPECT_EQ(items[0]->GetValue().bytes(), "True");
   EXPECT_EQ(values(*items[0]), (std::vector<std::string>{"False", "True"}));
-  items[1]->SetValue("TRUE");
+  items[1]->SetValue("TRUE"_ansi);
   EXPECT_EQ(s.caption->Font()->Style(), (1 << model::fsBold) | (1 << model::fsItalic));
   EXPECT_EQ(other->Font()->Style(), (1 << model::fsBold) | (1 << model::fsItalic));
-  items[0]->SetValue("false");
+  items[0]->SetValue("false"_ansi);
   EXPECT_EQ(other->Font()->Style(), 1 << model::fsItalic);
   EXPECT_EQ(set(*items[0], "yes"), "!Invalid property value");
 }

@@ -103,7 +103,7 @@ class InspectorTest : public ::testing::Test {
     int row = grid.FindRow(key);
     ASSERT_GE(row, 0) << key;
     grid.SetCurrent(row, 1);
-    grid.EditText(text);
+    grid.EditText(AnsiString(text));
     grid.PressEnter();
   }
 
@@ -143,9 +143,10 @@ TEST_F(InspectorTest, RegistrationsAreTheWhitelistAndRowsAreSortedByName) {
   EXPECT_TRUE(std::is_sorted(k.begin(), k.end(), [](auto& a, auto& b) { return upperCase(a) < upperCase(b); }));
   EXPECT_NE(grid.FindRow("Width"), -1);
   EXPECT_EQ(grid.FindRow("OnKeyPressed"), -1);  // no registration for events
-  EXPECT_EQ(grid.Value(grid.FindRow("Color")), "clWindow");
+  EXPECT_EQ(grid.Value(grid.FindRow("Color")).bytes(), "clWindow");
   EXPECT_EQ(grid.ItemProps(grid.FindRow("Color")).EditStyle, TEditStyle::esPickList);
-  EXPECT_EQ(grid.ItemProps(grid.FindRow("KeyType")).PickList, (std::vector<std::string>{"ktNormal", "ktShift"}));
+  EXPECT_EQ(grid.ItemProps(grid.FindRow("KeyType")).PickList,
+            (std::vector<AnsiString>{"ktNormal"_ansi, "ktShift"_ansi}));
   EXPECT_TRUE(grid.ItemProps(grid.FindRow("ReleasedBevel")).ReadOnly);
 }
 
@@ -170,7 +171,7 @@ TEST_F(InspectorTest, SeveralObjectsShowOnlyRowsWithEqualValuesAndAnEditWritesAl
   // A text that does not convert: its message, the old value shown again.
   type("Width", "wide");
   EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"'wide' is not a valid integer value"}));
-  EXPECT_EQ(grid.Value(grid.FindRow("Width")), "70");
+  EXPECT_EQ(grid.Value(grid.FindRow("Width")).bytes(), "70");
   EXPECT_EQ(events, (std::vector<std::string>{"changing"}));
 
   // The same objects in another order only refresh.
@@ -197,11 +198,11 @@ TEST_F(InspectorTest, ObjectRowsUnfoldIntoChildRowsThatWriteTheSubObjects) {
     if (grid.Key(r) == "OuterWidth") outer = r;
   ASSERT_GT(outer, bevel);
   grid.SetCurrent(outer, 1);
-  grid.EditText("4");
+  grid.EditText("4"_ansi);
   grid.PressEnter();
   EXPECT_EQ(s.key1->ReleasedBevel()->OuterWidth(), 4);
   EXPECT_EQ(s.key2->ReleasedBevel()->OuterWidth(), 4);
-  EXPECT_EQ(grid.Value(outer), "4");
+  EXPECT_EQ(grid.Value(outer).bytes(), "4");
 
   // A set below an object unfolds further; collapsing the object removes
   // the grandchildren too, and expanding again shows the children folded.
@@ -262,7 +263,7 @@ TEST_F(InspectorTest, SetInstanceWithTheObjectShownChangesNothing) {
   grid.SetInstance(s.key1);
   EXPECT_EQ(grid.Key(grid.Row()), "pTop");
   // A pending edit is committed before the selection changes.
-  grid.EditText("17");
+  grid.EditText("17"_ansi);
   grid.SetInstance(s.key3);
   EXPECT_EQ(s.key1->pTop(), 17);
 }

@@ -39,8 +39,9 @@ class PropertyRowsModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& = {}) const override { return 2; }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= grid_.RowCount()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-      return clavo::qt::fromAnsi(index.column() == 0 ? grid_.Key(index.row()) : grid_.Value(index.row()));
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && index.column() == 0)
+      return clavo::qt::fromAnsi(grid_.Key(index.row()));
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return clavo::qt::fromAnsi(grid_.Value(index.row()));
     // The full name of a row; values too wide show in the hint window.
     if (role == Qt::ToolTipRole && index.column() == 0) return clavo::qt::fromAnsi(grid_.Key(index.row()));
     return {};
@@ -100,13 +101,13 @@ class PropertyRowDelegate : public QStyledItemDelegate {
     grid_.SetCurrent(row, 1);
     auto typed = [this, row](const QString& text) {
       grid_.SetCurrent(row, 1);
-      grid_.EditText(clavo::qt::toAnsi(text).bytes());
+      grid_.EditText(clavo::qt::toAnsi(text));
     };
     if (props.EditStyle == TEditStyle::esPickList && !props.ReadOnly) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
-      for (const std::string& v : props.PickList) combo->addItem(clavo::qt::fromAnsi(v));
+      for (const AnsiString& v : props.PickList) combo->addItem(clavo::qt::fromAnsi(v));
       connect(combo, &QComboBox::textActivated, combo, typed);
       connect(combo->lineEdit(), &QLineEdit::textEdited, combo, typed);
       return combo;

@@ -76,24 +76,24 @@ std::string setToText(const TypeInfo& type, int64_t mask) {
   return out + "]";
 }
 
-std::string TqnEditor::GetValue() {
+AnsiString TqnEditor::GetValue() {
   TObject* o = instance(0);
   if (!o || !propInfo_ || !propInfo_->readable()) return {};
   const TypeInfo& type = *propInfo_->type;
   switch (type.kind) {
     case PropKind::Enumeration:
-      return type.enumName(propInfo_->getOrd(*o));
+      return AnsiString(type.enumName(propInfo_->getOrd(*o)));
     case PropKind::Set:
-      return setToText(type, propInfo_->getOrd(*o));
+      return AnsiString(setToText(type, propInfo_->getOrd(*o)));
     case PropKind::Integer:
     case PropKind::Char:
     case PropKind::Int64:
-      return std::to_string(propInfo_->getOrd(*o));
+      return AnsiString(std::to_string(propInfo_->getOrd(*o)));
     case PropKind::String:
     case PropKind::WString:
-      return GetStrValue().bytes();
+      return GetStrValue();
     case PropKind::Float:
-      return utf16ToAnsi(com::formatDouble(propInfo_->getFloat(*o))).bytes();
+      return utf16ToAnsi(com::formatDouble(propInfo_->getFloat(*o)));
     case PropKind::Variant:
       return variantText(GetVarValue());
     default:
@@ -254,11 +254,11 @@ bool sameVariant(const com::Variant& a, const com::Variant& b) {
   return a.vt() == b.vt() && variantText(a) == variantText(b);
 }
 
-std::string variantText(const com::Variant& v) {
+AnsiString variantText(const com::Variant& v) {
   if (v.isEmpty() || v.isNull()) return {};
   std::u16string text;
   if (com::failed(com::toText(v, text))) return {};
-  return utf16ToAnsi(text).bytes();
+  return utf16ToAnsi(text);
 }
 
 void RefuseValue() { throw EConvertError("Invalid property value"); }

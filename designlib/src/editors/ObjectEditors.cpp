@@ -38,10 +38,10 @@ TqnPropertyAttribute TqnClassEditor::GetAttributes() {
   return attrs;
 }
 
-std::string TqnClassEditor::GetValue() {
+AnsiString TqnClassEditor::GetValue() {
   const PropInfo* p = propInfo();
-  if (p && p->kind() == PropKind::Class) return "(" + p->type->name + ")";
-  return "()";
+  if (p && p->kind() == PropKind::Class) return AnsiString("(" + p->type->name + ")");
+  return "()"_ansi;
 }
 
 void TqnClassEditor::GetProperties(const TqnGetEditorProc& proc) {
@@ -96,11 +96,11 @@ TqnPropertyAttribute TqnComponentEditor::GetAttributes() {
   return paMultiSelect | paReadOnly;
 }
 
-std::string TqnComponentEditor::GetValue() {
+AnsiString TqnComponentEditor::GetValue() {
   TObject* held = GetObjValueAt(0);
   if (!held) return {};
-  if (auto* c = dynamic_cast<TComponent*>(held)) return c->Name();
-  return held->ClassName();
+  if (auto* c = dynamic_cast<TComponent*>(held)) return AnsiString(c->Name());
+  return AnsiString(held->ClassName());
 }
 
 void TqnComponentEditor::GetValues(const TqnGetValueProc& proc) {
@@ -108,10 +108,10 @@ void TqnComponentEditor::GetValues(const TqnGetValueProc& proc) {
   if (Grid() && cls) Grid()->EnumComponentNames(*cls, proc);
 }
 
-void TqnComponentEditor::SetValue(const std::string& text) {
+void TqnComponentEditor::SetValue(const AnsiString& text) {
   TComponent* target = nullptr;
   if (!text.empty() && Grid()) {
-    target = Grid()->FindComponentByName(text);
+    target = Grid()->FindComponentByName(text.bytes());
     const ClassInfo* cls = propertyClass(propInfo());
     // A name of no component, or of one the property cannot hold, does not
     // convert: nothing is written.

@@ -13,34 +13,34 @@ using namespace model;
 
 namespace {
 
-[[noreturn]] void notAnInteger(const std::string& text) {
-  throw EConvertError(formatMessage("'%s' is not a valid integer value", {ansiToUtf8(AnsiView(text))}));
+[[noreturn]] void notAnInteger(AnsiView text) {
+  throw EConvertError(formatMessage("'%s' is not a valid integer value", {ansiToUtf8(text)}));
 }
 
-int64_t integerOrFail(const std::string& text) {
-  std::optional<int64_t> v = parseInteger(text);
+int64_t integerOrFail(const AnsiString& text) {
+  std::optional<int64_t> v = parseInteger(text.bytes());
   if (!v) notAnInteger(text);
   return *v;
 }
 
 // A value of an identifier table (colours, cursors) by name, else as a
 // number.
-int64_t identOrInteger(const IdentMap& map, const std::string& text) {
-  if (std::optional<int32_t> v = map.valueOf(text)) return *v;
+int64_t identOrInteger(const IdentMap& map, const AnsiString& text) {
+  if (std::optional<int32_t> v = map.valueOf(text.bytes())) return *v;
   return integerOrFail(text);
 }
 
 void listIdents(const IdentMap& map, const TqnGetValueProc& proc) {
-  for (const IdentMap::Entry& e : map.entries) proc(e.name);
+  for (const IdentMap::Entry& e : map.entries) proc(AnsiString(e.name));
 }
 
 }  // namespace
 
 // ---- numbers ----
 
-std::string TqnOrdEditor::GetValue() { return std::to_string(GetOrdValue()); }
+AnsiString TqnOrdEditor::GetValue() { return AnsiString(std::to_string(GetOrdValue())); }
 
-void TqnOrdEditor::SetValue(const std::string& text) {
+void TqnOrdEditor::SetValue(const AnsiString& text) {
   int64_t value = integerOrFail(text);
   if (const PropInfo* p = propInfo()) {
     PropKind k = p->kind();
@@ -53,24 +53,25 @@ void TqnOrdEditor::SetValue(const std::string& text) {
 
 // ---- characters ----
 
-std::string TqnCharEditor::GetValue() {
+AnsiString TqnCharEditor::GetValue() {
   int64_t c = GetOrdValue();
   if (c > 255 || c < 0) c = 0;
-  if (c > 32) return std::string(1, char(c));
-  return std::to_string(c).insert(0, 1, '#');
+  if (c > 32) return AnsiString(std::string(1, char(c)));
+  return AnsiString(std::to_string(c).insert(0, 1, '#'));
 }
 
-void TqnCharEditor::SetValue(const std::string& text) {
+void TqnCharEditor::SetValue(const AnsiString& text) {
+  const std::string& bytes = text.bytes();
   int64_t code = 0;
-  if (text.empty()) {
+  if (bytes.empty()) {
     code = 0;
-  } else if (text[0] == '#') {
-    std::string digits = text.substr(1);
+  } else if (bytes[0] == '#') {
+    std::string_view digits = std::string_view(bytes).substr(1);
     std::optional<int64_t> v = digits.empty() || digits[0] == '$' ? std::nullopt : parseInteger(digits);
-    if (!v || *v < 0 || *v > 255) notAnInteger(digits);
+    if (!v || *v < 0 || *v > 255) notAnInteger(AnsiView(digits));
     code = *v;
   } else {
-    code = uint8_t(text[0]);
+    code = uint8_t(bytes[0]);
   }
   SetOrdValue(code);
   Modified();
@@ -78,12 +79,12 @@ void TqnCharEditor::SetValue(const std::string& text) {
 
 // ---- enumerations ----
 
-std::string TqnEnumEditor::GetValue() {
+AnsiString TqnEnumEditor::GetValue() {
   const PropInfo* p = propInfo();
   if (!p) return {};
   int64_t v = GetOrdValue();
   if (v < p->type->minValue || v > p->type->maxValue) v = p->type->maxValue;
-  return p->type->enumName(v);
+  return AnsiString(p->type->enumName(v));
 }
 
 void TqnEnumEditor::GetValues(const TqnGetValueProc& proc) {
@@ -91,13 +92,13 @@ void TqnEnumEditor::GetValues(const TqnGetValueProc& proc) {
   if (!p) return;
   int64_t lo = p->type->minValue, hi = p->type->maxValue;
   if (lo < 0) lo = 0, hi = 1;
-  for (int64_t v = lo; v <= hi; ++v) proc(p->type->enumName(v));
+  for (int64_t v = lo; v <= hi; ++v) proc(AnsiString(p->type->enumName(v)));
 }
 
-void TqnEnumEditor::SetValue(const std::string& text) {
+void TqnEnumEditor::SetValue(const AnsiString& text) {
   const PropInfo* p = propInfo();
   if (!p) return;
-  int v = p->type->enumValue(text);
+  int v = p->type->enumValue(text.bytes());
   if (v < 0 || v < p->type->minValue || v > p->type->maxValue) RefuseValue();
   SetOrdValue(v);
   Modified();
@@ -105,9 +106,9 @@ void TqnEnumEditor::SetValue(const std::string& text) {
 
 // ---- sets ----
 
-std::string TqnSetEditor::GetValue() {
+AnsiString TqnSetEditor::GetValue() {
   const PropInfo* p = propInfo();
-  return p ? setToText(*p->type, GetOrdValue()) : std::string();
+  return p ? AnsiString(setToText(*p->type, GetOrdValue())) : AnsiString();
 }
 
 void TqnSetEditor::GetProperties(const TqnGetEditorProc& proc) {
@@ -127,10 +128,10 @@ void TqnSetEditor::GetProperties(const TqnGetEditorProc& proc) {
   }
 }
 
-void TqnSetEditor::SetValue(const std::string& text) {
+void TqnSetEditor::SetValue(const AnsiString& text) {
   const PropInfo* p = propInfo();
   if (!p) return;
-  std::string_view rest(text);
+  std::string_view rest(text.bytes());
   auto trim = [](std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -157,19 +158,19 @@ bool TqnSetItemEditor::AllEqual() { return SetEditor ? SetEditor->AllEqual() : f
 
 std::string TqnSetItemEditor::GetName() { return ElementType ? ElementType->enumName(Index) : std::string(); }
 
-std::string TqnSetItemEditor::GetValue() {
-  if (Index > 31 || !SetEditor) return "False";
-  return (SetEditor->GetOrdValue() >> Index) & 1 ? "True" : "False";
+AnsiString TqnSetItemEditor::GetValue() {
+  if (Index > 31 || !SetEditor) return "False"_ansi;
+  return (SetEditor->GetOrdValue() >> Index) & 1 ? "True"_ansi : "False"_ansi;
 }
 
 void TqnSetItemEditor::GetValues(const TqnGetValueProc& proc) {
-  proc("False");
-  proc("True");
+  proc("False"_ansi);
+  proc("True"_ansi);
 }
 
-void TqnSetItemEditor::SetValue(const std::string& text) {
+void TqnSetItemEditor::SetValue(const AnsiString& text) {
   if (!SetEditor) return;
-  std::string lower = lowerCase(text);
+  std::string lower = lowerCase(text.bytes());
   if (lower != "true" && lower != "false") RefuseValue();
   int64_t mask = SetEditor->GetOrdValue();
   if (Index <= 31) {
@@ -184,32 +185,32 @@ void TqnSetItemEditor::SetValue(const std::string& text) {
 
 // ---- colours ----
 
-std::string TqnColorEditor::GetValue() {
+AnsiString TqnColorEditor::GetValue() {
   auto value = int32_t(GetOrdValue());
-  if (auto name = colorIdents().nameOf(value)) return std::string(*name);
+  if (auto name = colorIdents().nameOf(value)) return AnsiString(*name);
   char buf[16];
   std::snprintf(buf, sizeof buf, "$%08X", uint32_t(value));
-  return buf;
+  return AnsiString(buf);
 }
 
 void TqnColorEditor::GetValues(const TqnGetValueProc& proc) { listIdents(colorIdents(), proc); }
 
-void TqnColorEditor::SetValue(const std::string& text) {
+void TqnColorEditor::SetValue(const AnsiString& text) {
   SetOrdValue(identOrInteger(colorIdents(), text));
   Modified();
 }
 
 // ---- cursors ----
 
-std::string TqnCursorEditor::GetValue() {
+AnsiString TqnCursorEditor::GetValue() {
   auto value = int32_t(GetOrdValue());
-  if (auto name = cursorIdents().nameOf(value)) return std::string(*name);
-  return std::to_string(value);
+  if (auto name = cursorIdents().nameOf(value)) return AnsiString(*name);
+  return AnsiString(std::to_string(value));
 }
 
 void TqnCursorEditor::GetValues(const TqnGetValueProc& proc) { listIdents(cursorIdents(), proc); }
 
-void TqnCursorEditor::SetValue(const std::string& text) {
+void TqnCursorEditor::SetValue(const AnsiString& text) {
   SetOrdValue(identOrInteger(cursorIdents(), text));
   Modified();
 }

@@ -14,39 +14,39 @@ namespace clavo::designlib {
 
 using namespace model;
 
-void TqnStrEditor::SetValue(const std::string& text) {
-  SetStrValue(AnsiString(text));
+void TqnStrEditor::SetValue(const AnsiString& text) {
+  SetStrValue(text);
   Modified();
 }
 
-void TqnNameEditor::SetValue(const std::string& text) {
+void TqnNameEditor::SetValue(const AnsiString& text) {
   if (instanceCount() != 1) return;
   auto* component = dynamic_cast<TComponent*>(instance(0));
   if (!component) return;
   if (TComponent* owner = component->Owner())
     for (TComponent* other : owner->components())
-      if (other != component && sameText(other->Name(), text)) throw EComponentError("Duplicate name");
+      if (other != component && sameText(other->Name(), text.bytes())) throw EComponentError("Duplicate name");
   TqnStrEditor::SetValue(text);
 }
 
 void TqnFontNameEditor::GetValues(const TqnGetValueProc& proc) {
   if (Grid())
-    for (const AnsiString& name : Grid()->GetDialogs().ScreenFonts()) proc(name.bytes());
+    for (const AnsiString& name : Grid()->GetDialogs().ScreenFonts()) proc(name);
 }
 
 // ---- floats ----
 
-std::string TqnFloatEditor::GetValue() { return utf16ToAnsi(com::formatDouble(GetFloatValue())).bytes(); }
+AnsiString TqnFloatEditor::GetValue() { return utf16ToAnsi(com::formatDouble(GetFloatValue())); }
 
-void TqnFloatEditor::SetValue(const std::string& text) {
-  std::string_view s(text);
+void TqnFloatEditor::SetValue(const AnsiString& text) {
+  std::string_view s(text.bytes());
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double value = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    throw EConvertError(formatMessage("'%s' is not a valid floating point value", {ansiToUtf8(AnsiView(text))}));
+    throw EConvertError(formatMessage("'%s' is not a valid floating point value", {ansiToUtf8(text)}));
   SetFloatValue(value);
   Modified();
 }
@@ -81,8 +81,8 @@ void TqnVariantEditor::GetProperties(const TqnGetEditorProc& proc) {
   proc(std::move(type));
 }
 
-void TqnVariantEditor::SetValue(const std::string& text) {
-  com::Variant typed(ansiToUtf16(AnsiView(text)));
+void TqnVariantEditor::SetValue(const AnsiString& text) {
+  com::Variant typed(ansiToUtf16(text));
   com::Variant current = GetVarValue();
   com::Variant converted;
   if (!current.isEmpty() && !current.isNull() && !current.isString() &&
@@ -92,26 +92,26 @@ void TqnVariantEditor::SetValue(const std::string& text) {
   Modified();
 }
 
-std::string TqnVarTypeEditor::GetValue() {
+AnsiString TqnVarTypeEditor::GetValue() {
   if (!Parent()) return {};
   com::VARTYPE vt = Parent()->GetVarValue().vt();
   for (const VarTypeName& t : varTypeNames())
-    if (automationType(t.code) == vt && t.code != 256) return t.name;
-  return "<Unknown>";
+    if (automationType(t.code) == vt && t.code != 256) return AnsiString(t.name);
+  return "<Unknown>"_ansi;
 }
 
 void TqnVarTypeEditor::GetValues(const TqnGetValueProc& proc) {
-  for (const VarTypeName& t : varTypeNames()) proc(t.name);
+  for (const VarTypeName& t : varTypeNames()) proc(AnsiString(t.name));
 }
 
-void TqnVarTypeEditor::SetValue(const std::string& text) {
+void TqnVarTypeEditor::SetValue(const AnsiString& text) {
   if (!Parent()) return;
   std::optional<int> code;
   for (const VarTypeName& t : varTypeNames())
-    if (sameText(t.name, text)) code = t.code;
+    if (sameText(t.name, text.bytes())) code = t.code;
   if (!code) {
-    std::optional<int64_t> n = parseInteger(text);
-    if (!n || text.find('$') != std::string::npos) RefuseValue();
+    std::optional<int64_t> n = parseInteger(text.bytes());
+    if (!n || text.bytes().find('$') != std::string::npos) RefuseValue();
     code = int(*n);
   }
   com::Variant converted;

@@ -316,13 +316,14 @@ void TqnPropertyEditor::setupRow(TqnEditor& e, int row) {
       props.EditStyle = TEditStyle::esEllipsis;
     } else if (attrs & paValueList) {
       pickTarget_ = &props.PickList;
-      e.GetValues([this](const std::string& v) {
+      e.GetValues([this](const AnsiString& v) {
         if (pickTarget_) pickTarget_->push_back(v);
       });
       pickTarget_ = nullptr;
       if (attrs & paSortList)
-        std::stable_sort(props.PickList.begin(), props.PickList.end(),
-                         [](const std::string& a, const std::string& b) { return upperCase(a) < upperCase(b); });
+        std::stable_sort(props.PickList.begin(), props.PickList.end(), [](const AnsiString& a, const AnsiString& b) {
+          return upperCase(a.bytes()) < upperCase(b.bytes());
+        });
       props.EditStyle = props.PickList.empty() ? TEditStyle::esSimple : TEditStyle::esPickList;
     } else {
       props.EditStyle = TEditStyle::esSimple;
@@ -366,7 +367,7 @@ void TqnPropertyEditor::EnumComponentNames(const ClassInfo& cls, const TqnGetVal
   TComponent* root = root_.get();
   if (!root) return;
   for (TComponent* c : root->components())
-    if (c->InheritsFrom(cls)) proc(c->Name());
+    if (c->InheritsFrom(cls)) proc(AnsiString(c->Name()));
 }
 
 // ---- editing ----
@@ -377,7 +378,7 @@ void TqnPropertyEditor::SetCurrent(int row, int col) {
   col_ = col;
 }
 
-void TqnPropertyEditor::EditText(const std::string& text) {
+void TqnPropertyEditor::EditText(const AnsiString& text) {
   editText_ = text;
   editModified_ = true;
 }
@@ -386,11 +387,11 @@ void TqnPropertyEditor::PressEnter() { commitPendingEdit(); }
 
 void TqnPropertyEditor::CancelEdit() {
   editModified_ = false;
-  editText_.clear();
+  editText_ = AnsiString();
   if (row_ >= 0 && row_ < RowCount()) refreshText(row_);
 }
 
-void TqnPropertyEditor::CommitValue(const std::string& text) {
+void TqnPropertyEditor::CommitValue(const AnsiString& text) {
   if (col_ != 1 || !editModified_) return;
   editModified_ = false;
   TqnEditor* e = RowEditor(row_);

@@ -84,27 +84,28 @@ bool TqnEventEditor::AllEqual() {
 
 TqnPropertyAttribute TqnEventEditor::GetAttributes() { return TqnEditor::GetAttributes() | paValueList | paSortList; }
 
-std::string TqnEventEditor::GetValue() { return ProcNameAt(0); }
+AnsiString TqnEventEditor::GetValue() { return AnsiString(ProcNameAt(0)); }
 
 void TqnEventEditor::GetValues(const TqnGetValueProc& proc) {
   DesignerServices* services = ServicesOf(instance(0));
   ScriptEditorAccess* script = services ? services->Editors().GetScriptEditor() : nullptr;
   if (!script) return;
-  for (const std::string& name : script->GetProcList(parametersOf(*this))) proc(name);
+  for (const std::string& name : script->GetProcList(parametersOf(*this))) proc(AnsiString(name));
 }
 
-void TqnEventEditor::SetValue(const std::string& text) {
-  if (!text.empty() && !IsProcedureName(text))
-    throw EPropertyError(formatMessage("'%s' is not a valid procedure name", {ansiToUtf8(AnsiView(text))}));
+void TqnEventEditor::SetValue(const AnsiString& text) {
+  if (!text.empty() && !IsProcedureName(text.bytes()))
+    throw EPropertyError(formatMessage("'%s' is not a valid procedure name", {ansiToUtf8(text)}));
   TqnKBKeyboard* keyboard = KeyboardOf(instance(0));
   KeyboardDocument* window = KeyboardWindowOf(keyboard);
   if (!window || !propInfo()) return;
   for (TObject* o : Instances()->Live())
-    if (auto* object = dynamic_cast<TPersistent*>(o)) window->EventFaker().FakeEvent(object, propInfo()->name, text);
+    if (auto* object = dynamic_cast<TPersistent*>(o))
+      window->EventFaker().FakeEvent(object, propInfo()->name, text.bytes());
   if (!text.empty()) {
     ScriptEditorAccess* script = window->Services().Editors().GetScriptEditor();
     if (script && script->EditedKeyboard() == keyboard) {
-      script->GotoProcedure(parametersOf(*this), text);
+      script->GotoProcedure(parametersOf(*this), text.bytes());
       script->Show();
     }
   }

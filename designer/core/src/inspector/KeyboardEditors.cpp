@@ -54,10 +54,10 @@ T* single(const TqnEditor& e) {
 
 // ---- object rows ----
 
-std::string TqnKBClassEditor::GetValue() {
-  std::string text = TqnClassEditor::GetValue();
+AnsiString TqnKBClassEditor::GetValue() {
+  std::string text = TqnClassEditor::GetValue().bytes();
   if (text.size() >= 6 && text.compare(2, 4, "qnKB") == 0) text.erase(2, 4);
-  return text;
+  return AnsiString(std::move(text));
 }
 
 TqnPropertyAttribute TqnKBDialogEditor::GetAttributes() {
@@ -116,12 +116,12 @@ void TqnKeystrokesEditor::Edit() {
 
 // ---- names ----
 
-void TqnKBNameEditor::SetValue(const std::string& text) {
+void TqnKBNameEditor::SetValue(const AnsiString& text) {
   if (instanceCount() != 1) return;
   // A designed object keeps a name: the keyboard refers to it by it.
   if (text.empty()) RefuseValue();
   TqnKBKeyboard* keyboard = KeyboardOf(instance(0));
-  if (!keyboard || keyboard->FindComponentDeep(text)) throw EComponentError("Duplicate component name");
+  if (!keyboard || keyboard->FindComponentDeep(text.bytes())) throw EComponentError("Duplicate component name");
   TqnNameEditor::SetValue(text);
   if (DesignerServices* services = ServicesOf(keyboard)) services->PropEditor().SetKeyboard(keyboard);
 }
@@ -130,12 +130,12 @@ void TqnKBNameEditor::SetValue(const std::string& text) {
 
 TqnPropertyAttribute TqnKBMonitorIndEditor::GetAttributes() { return TqnStrEditor::GetAttributes() | paValueList; }
 
-void TqnKBMonitorIndEditor::SetValue(const std::string& text) {
+void TqnKBMonitorIndEditor::SetValue(const AnsiString& text) {
   // Only a state of each indicator's keyboard, or none, can be monitored.
   for (TObject* o : Instances()->Live()) {
     auto* control = dynamic_cast<TqnKBControl*>(o);
     TqnKBKeyboard* keyboard = control ? control->GetKeyboard() : nullptr;
-    if (!sameText(text, TqnKBIndicator::kNoState) && !(keyboard && keyboard->FindIndStateByName(AnsiView(text))))
+    if (!sameText(text.bytes(), TqnKBIndicator::kNoState) && !(keyboard && keyboard->FindIndStateByName(text)))
       RefuseValue();
   }
   TqnStrEditor::SetValue(text);
@@ -144,10 +144,10 @@ void TqnKBMonitorIndEditor::SetValue(const std::string& text) {
 void TqnKBMonitorIndEditor::GetValues(const TqnGetValueProc& proc) {
   auto* control = dynamic_cast<TqnKBControl*>(instance(0));
   if (!control) return;
-  proc(TqnKBIndicator::kNoState);
+  proc(AnsiString(TqnKBIndicator::kNoState));
   TqnKBKeyboard* keyboard = control->GetKeyboard();
   TqnKBIndStateList* states = keyboard ? keyboard->IndStates() : nullptr;
-  for (int i = 0; states && i < states->Count(); ++i) proc(states->Items(i)->Name().bytes());
+  for (int i = 0; states && i < states->Count(); ++i) proc(states->Items(i)->Name());
 }
 
 // ---- charsets ----
@@ -156,20 +156,20 @@ TqnPropertyAttribute TqnCharsetEditor::GetAttributes() {
   return TqnStrEditor::GetAttributes() | paValueList | paSortList;
 }
 
-std::string TqnCharsetEditor::GetValue() {
+AnsiString TqnCharsetEditor::GetValue() {
   const int64_t value = GetOrdValue();
-  if (auto name = charsetIdents().nameOf(int32_t(value))) return std::string(*name);
-  return std::to_string(value);
+  if (auto name = charsetIdents().nameOf(int32_t(value))) return AnsiString(*name);
+  return AnsiString(std::to_string(value));
 }
 
 void TqnCharsetEditor::GetValues(const TqnGetValueProc& proc) {
-  for (const IdentMap::Entry& e : charsetIdents().entries) proc(e.name);
+  for (const IdentMap::Entry& e : charsetIdents().entries) proc(AnsiString(e.name));
 }
 
-void TqnCharsetEditor::SetValue(const std::string& text) {
+void TqnCharsetEditor::SetValue(const AnsiString& text) {
   std::optional<int64_t> value;
-  if (auto known = charsetIdents().valueOf(text)) value = *known;
-  if (!value) value = parseInteger(text);
+  if (auto known = charsetIdents().valueOf(text.bytes())) value = *known;
+  if (!value) value = parseInteger(text.bytes());
   if (!value) RefuseValue();
   // A number beyond the charset's range is its maximum, as in every
   // integer row.
@@ -202,15 +202,15 @@ std::vector<TqnKBPage*> keyboardPages(const TObject* first) {
 }  // namespace
 
 void TqnSelectPageEditor::GetValues(const TqnGetValueProc& proc) {
-  for (TqnKBPage* page : keyboardPages(instance(0))) proc(page->Name());
+  for (TqnKBPage* page : keyboardPages(instance(0))) proc(AnsiString(page->Name()));
 }
 
-void TqnSelectPageEditor::SetValue(const std::string& text) {
+void TqnSelectPageEditor::SetValue(const AnsiString& text) {
   auto* control = dynamic_cast<TqnKBControl*>(instance(0));
   if (!control || !control->GetKeyboard()) return;
   TqnKBPage* target = nullptr;
   for (TqnKBPage* page : keyboardPages(control))
-    if (sameText(page->Name(), text)) {
+    if (sameText(page->Name(), text.bytes())) {
       target = page;
       break;
     }
@@ -225,26 +225,26 @@ TqnPropertyAttribute TqnDefaultPageEditor::GetAttributes() {
   return TqnComponentEditor::GetAttributes() & ~paMultiSelect;
 }
 
-std::string TqnDefaultPageEditor::GetValue() {
+AnsiString TqnDefaultPageEditor::GetValue() {
   auto* page = dynamic_cast<TComponent*>(GetObjValueAt(0));
-  return page ? page->Name() : kNoPage;
+  return AnsiString(page ? page->Name() : kNoPage);
 }
 
 void TqnDefaultPageEditor::GetValues(const TqnGetValueProc& proc) {
-  proc(kNoPage);
+  proc(AnsiString(kNoPage));
   if (auto* pc = single<TqnKBPageControl>(*this))
-    for (TqnKBPage* page : pc->Pages()) proc(page->Name());
+    for (TqnKBPage* page : pc->Pages()) proc(AnsiString(page->Name()));
 }
 
-void TqnDefaultPageEditor::SetValue(const std::string& text) {
-  if (sameText(text, kNoPage)) {
+void TqnDefaultPageEditor::SetValue(const AnsiString& text) {
+  if (sameText(text.bytes(), kNoPage)) {
     SetObjValue(nullptr);
     return;
   }
   auto* pc = single<TqnKBPageControl>(*this);
   if (!pc) return;
   for (TqnKBPage* page : pc->Pages())
-    if (sameText(page->Name(), text)) {
+    if (sameText(page->Name(), text.bytes())) {
       SetObjValue(page);
       UpdateSubRows();
       Modified();

@@ -213,7 +213,7 @@ void ObjectInspector::EventDoubleClick() {
   if (!editor) return;
   TqnPropertyEditor::ChangeScope change(events_);
   try {
-    std::string text = events_.Value(row);
+    std::string text = events_.Value(row).bytes();
     const std::vector<TObject*> selection = GetSelection();
     if (text.empty() && editor->propInfo() && !selection.empty()) {
       text = editor->propInfo()->name.substr(std::min<size_t>(2, editor->propInfo()->name.size()));
@@ -222,7 +222,7 @@ void ObjectInspector::EventDoubleClick() {
       else if (auto* component = dynamic_cast<TComponent*>(selection[0]))
         text = component->Name() + text;
     }
-    editor->SetValue(text);
+    editor->SetValue(AnsiString(text));
   } catch (const std::exception&) {
     return;  // the window shows no message of its own
   }

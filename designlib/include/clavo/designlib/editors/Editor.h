@@ -34,7 +34,7 @@ constexpr TqnPropertyAttribute paReadOnly = 0x0040;       // value cell not type
 constexpr TqnPropertyAttribute paBit7 = 0x0080;           // passed on, never tested
 constexpr TqnPropertyAttribute kBaseAttributes = paMultiSelect | paBit7;
 
-using TqnGetValueProc = std::function<void(const std::string&)>;
+using TqnGetValueProc = std::function<void(const AnsiString&)>;
 // Receives a new child editor; its ownership passes to the receiver.
 using TqnGetEditorProc = std::function<void(std::unique_ptr<TqnEditor>)>;
 
@@ -78,9 +78,9 @@ class TqnEditor {
   virtual TqnPropertyAttribute GetAttributes() { return kBaseAttributes; }
   virtual std::string GetName();
   virtual void GetProperties(const TqnGetEditorProc& proc) {}
-  virtual std::string GetValue();
+  virtual AnsiString GetValue();
   virtual void GetValues(const TqnGetValueProc& proc) {}
-  virtual void SetValue(const std::string& text) {}
+  virtual void SetValue(const AnsiString& text) {}
 
   // Fields.
   const PropInfo* propInfo() const { return propInfo_; }
@@ -171,7 +171,7 @@ bool sameVariant(const com::Variant& a, const com::Variant& b);
 // A set as "[a,b]": its element names in ascending order (elements 0..31).
 std::string setToText(const model::TypeInfo& setType, int64_t mask);
 // The text of a variant (empty and null give "").
-std::string variantText(const com::Variant& v);
+AnsiString variantText(const com::Variant& v);
 
 // The platform's integer conversion: decimal with an optional sign, or
 // hexadecimal after "$" (or "0x"); nullopt for anything else.

@@ -13,8 +13,8 @@ namespace clavo::designlib {
 class TqnOrdEditor : public TqnEditor {
   CLAVO_EDITOR(TqnOrdEditor)
  public:
-  std::string GetValue() override;
-  void SetValue(const std::string& text) override;
+  AnsiString GetValue() override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnIntEditor : public TqnOrdEditor {
@@ -28,29 +28,29 @@ class TqnByteEditor : public TqnOrdEditor {
 class TqnCharEditor : public TqnOrdEditor {
   CLAVO_EDITOR(TqnCharEditor)
  public:
-  std::string GetValue() override;
-  void SetValue(const std::string& text) override;
+  AnsiString GetValue() override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnEnumEditor : public TqnOrdEditor {
   CLAVO_EDITOR(TqnEnumEditor)
  public:
   TqnPropertyAttribute GetAttributes() override { return kBaseAttributes | paValueList | paSortList; }
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const TqnGetValueProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnSetEditor : public TqnOrdEditor {
   CLAVO_EDITOR(TqnSetEditor)
  public:
   TqnPropertyAttribute GetAttributes() override { return kBaseAttributes | paSubProperties | paReadOnly; }
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const TqnGetValueProc&) override {}
   void GetProperties(const TqnGetEditorProc& proc) override;
   // Fails with "Invalid property element: %s" for a name that is no
   // element.
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 // One element of a set, as "True" or "False".
@@ -60,9 +60,9 @@ class TqnSetItemEditor : public TqnEditor {
   bool AllEqual() override;
   TqnPropertyAttribute GetAttributes() override { return kBaseAttributes | paValueList | paSortList; }
   std::string GetName() override;
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const TqnGetValueProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 
   const model::TypeInfo* ElementType = nullptr;
   TqnSetEditor* SetEditor = nullptr;
@@ -73,25 +73,25 @@ class TqnColorEditor : public TqnOrdEditor {
   CLAVO_EDITOR(TqnColorEditor)
  public:
   TqnPropertyAttribute GetAttributes() override { return kBaseAttributes | paValueList; }
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const TqnGetValueProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnCursorEditor : public TqnOrdEditor {
   CLAVO_EDITOR(TqnCursorEditor)
  public:
   TqnPropertyAttribute GetAttributes() override { return kBaseAttributes | paValueList; }
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const TqnGetValueProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnStrEditor : public TqnEditor {
   CLAVO_EDITOR(TqnStrEditor)
  public:
-  std::string GetValue() override { return GetStrValue().bytes(); }
-  void SetValue(const std::string& text) override;
+  AnsiString GetValue() override { return GetStrValue(); }
+  void SetValue(const AnsiString& text) override;
 };
 
 // Component names: one object only; a name another component of the same
@@ -101,7 +101,7 @@ class TqnNameEditor : public TqnStrEditor {
  public:
   bool AllEqual() override { return instanceCount() == 1; }
   TqnPropertyAttribute GetAttributes() override { return paBit7; }
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnFontNameEditor : public TqnStrEditor {
@@ -117,25 +117,25 @@ class TqnVarTypeEditor : public TqnStrEditor {
  public:
   TqnPropertyAttribute GetAttributes() override { return kBaseAttributes | paValueList | paSortList; }
   std::string GetName() override { return "Type"; }
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const TqnGetValueProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnFloatEditor : public TqnEditor {
   CLAVO_EDITOR(TqnFloatEditor)
  public:
-  std::string GetValue() override;
-  void SetValue(const std::string& text) override;
+  AnsiString GetValue() override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnVariantEditor : public TqnEditor {
   CLAVO_EDITOR(TqnVariantEditor)
  public:
   TqnPropertyAttribute GetAttributes() override { return kBaseAttributes | paSubProperties; }
-  std::string GetValue() override { return variantText(GetVarValue()); }
+  AnsiString GetValue() override { return variantText(GetVarValue()); }
   void GetProperties(const TqnGetEditorProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 // Object-valued properties: "(TClassName)", unfolded into the object's
@@ -144,8 +144,8 @@ class TqnClassEditor : public TqnEditor {
   CLAVO_EDITOR(TqnClassEditor)
  public:
   TqnPropertyAttribute GetAttributes() override;
-  std::string GetValue() override;
-  void SetValue(const std::string&) override {}
+  AnsiString GetValue() override;
+  void SetValue(const AnsiString&) override {}
   void GetProperties(const TqnGetEditorProc& proc) override;
   // Removes the child rows (and theirs).
   virtual void ClearSubRows();
@@ -158,9 +158,9 @@ class TqnComponentEditor : public TqnClassEditor {
   CLAVO_EDITOR(TqnComponentEditor)
  public:
   TqnPropertyAttribute GetAttributes() override;
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const TqnGetValueProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnFontEditor : public TqnClassEditor {

@@ -25,7 +25,7 @@ enum class TEditStyle { esSimple, esEllipsis, esPickList };
 // The item settings of one row.
 struct TItemProp {
   TEditStyle EditStyle = TEditStyle::esSimple;
-  std::vector<std::string> PickList;
+  std::vector<AnsiString> PickList;
   bool ReadOnly = false;
 };
 
@@ -67,7 +67,7 @@ class TqnPropertyEditor : public model::TObject {
   int RowCount() const { return int(rows_.size()); }
   TqnEditor* RowEditor(int row) const;
   const std::string& Key(int row) const { return rows_.at(size_t(row)).key; }
-  const std::string& Value(int row) const { return rows_.at(size_t(row)).value; }
+  const AnsiString& Value(int row) const { return rows_.at(size_t(row)).value; }
   const TItemProp& ItemProps(int row) const { return rows_.at(size_t(row)).props; }
   // The row of a property name among the top-level rows, or -1.
   int FindRow(std::string_view key) const;
@@ -80,10 +80,10 @@ class TqnPropertyEditor : public model::TObject {
   int Col() const { return col_; }
   void SetCurrent(int row, int col = 1);
   // The user changed the text of the in-place editor of the current cell.
-  void EditText(const std::string& text);
+  void EditText(const AnsiString& text);
   // Writes a pending value text of the current row (value column, changed
   // text only) into every selected object.
-  void CommitValue(const std::string& text);
+  void CommitValue(const AnsiString& text);
   // Enter in the grid: commits the in-place editor's text.
   void PressEnter();
   // Escape in the in-place editor: the typed text is dropped, never
@@ -147,7 +147,7 @@ class TqnPropertyEditor : public model::TObject {
   struct RowData {
     std::unique_ptr<TqnEditor> editor;
     std::string key;
-    std::string value;
+    AnsiString value;
     TItemProp props;
   };
   // Postpones the view's refresh, as the grid's batch update does.
@@ -175,11 +175,11 @@ class TqnPropertyEditor : public model::TObject {
   bool loadDefaultEditors_ = false;
   std::vector<RowData> rows_;
   int insertRow_ = -1;
-  std::vector<std::string>* pickTarget_ = nullptr;
+  std::vector<AnsiString>* pickTarget_ = nullptr;
   int row_ = 0;
   int col_ = 1;
   bool editModified_ = false;
-  std::string editText_;
+  AnsiString editText_;
   int batch_ = 0;
   bool dirty_ = false;
   // Editors of rows deleted while an editor is at work are freed after it.

@@ -24,7 +24,7 @@ namespace clavo::qt {
 inline QString fromAnsi(AnsiView text) { return QString::fromStdString(ansiToUtf8(text)); }
 inline AnsiString toAnsi(const QString& text) { return utf8ToAnsi(text.toStdString()); }
 // The same for code-page bytes still held in a plain string (the property
-// grid's texts, action captions and hints, dialog titles).
+// grid's row names, action captions and hints, dialog titles).
 inline QString fromAnsi(std::string_view bytes) { return fromAnsi(AnsiView(bytes)); }
 
 // System colours resolve through the platform's table.

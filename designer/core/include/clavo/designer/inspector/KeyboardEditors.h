@@ -38,7 +38,7 @@ DesignerServices* ServicesOf(const model::TObject* object);
 class TqnKBClassEditor : public designlib::TqnClassEditor {
   CLAVO_EDITOR(TqnKBClassEditor)
  public:
-  std::string GetValue() override;
+  AnsiString GetValue() override;
 };
 
 // A row with a "..." button only: no child rows, one object.
@@ -84,7 +84,7 @@ class TqnKeystrokesEditor : public TqnKBDialogEditor {
 class TqnKBNameEditor : public designlib::TqnNameEditor {
   CLAVO_EDITOR(TqnKBNameEditor)
  public:
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 // "<None>", then the keyboard's indicator states in list order.
@@ -94,16 +94,16 @@ class TqnKBMonitorIndEditor : public designlib::TqnStrEditor {
   designlib::TqnPropertyAttribute GetAttributes() override;
   void GetValues(const designlib::TqnGetValueProc& proc) override;
   // Refuses a name that is no state of the indicator's keyboard.
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 class TqnCharsetEditor : public designlib::TqnStrEditor {
   CLAVO_EDITOR(TqnCharsetEditor)
  public:
   designlib::TqnPropertyAttribute GetAttributes() override;
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const designlib::TqnGetValueProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 // Every page of the keyboard, nested ones included.
@@ -111,7 +111,7 @@ class TqnSelectPageEditor : public designlib::TqnComponentEditor {
   CLAVO_EDITOR(TqnSelectPageEditor)
  public:
   void GetValues(const designlib::TqnGetValueProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 // "<None>", then the pages of the one selected page control.
@@ -119,9 +119,9 @@ class TqnDefaultPageEditor : public designlib::TqnComponentEditor {
   CLAVO_EDITOR(TqnDefaultPageEditor)
  public:
   designlib::TqnPropertyAttribute GetAttributes() override;
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const designlib::TqnGetValueProc& proc) override;
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 };
 
 // The name of the script procedure bound to an event. A new name binds it
@@ -132,10 +132,10 @@ class TqnEventEditor : public designlib::TqnEditor {
  public:
   bool AllEqual() override;
   designlib::TqnPropertyAttribute GetAttributes() override;
-  std::string GetValue() override;
+  AnsiString GetValue() override;
   void GetValues(const designlib::TqnGetValueProc& proc) override;
   // Fails for a name that is no identifier.
-  void SetValue(const std::string& text) override;
+  void SetValue(const AnsiString& text) override;
 
   // The procedure bound to the event of selected object i ("" when none).
   std::string ProcNameAt(int i) const;
