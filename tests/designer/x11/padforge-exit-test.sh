@@ -46,8 +46,22 @@ wait_quietly() {
     sleep 0.05
   done
 }
-# The program's shown windows (its menus included).
-shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+# The program's shown windows (its menus included), one id a line. This
+# xdotool ends at the first X error, so a window destroyed while it looks
+# (a splash, a tooltip, a menu closing) cuts its list short: such a search
+# is made again (a few times: the waits around it give up in their time).
+windows() {
+  local out
+  for _ in $(seq 1 50); do
+    out=$(xdotool search --onlyvisible --pid "$pid" 2>"$work/search.err")
+    if ! grep -q "X Error" "$work/search.err"; then
+      [ -n "$out" ] && echo "$out"
+      return 0
+    fi
+  done
+  echo "$out"
+}
+shown() { windows | wc -l; }
 shown_is() { [ "$(shown)" -eq "$1" ]; }
 running() { kill -0 "$pid" 2>/dev/null; }
 ended() { ! running; }
@@ -130,7 +144,7 @@ open_menu alt+f "File menu"
 xdotool key x
 question() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+  for w in $(windows); do
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && return 0
   done
   return 1
