@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TapdeckProcessFixture.h"
 #include "X11TestSupport.h"
@@ -41,6 +42,22 @@ std::string keyboardWithTimer(const std::string& statement) {
          "  ScriptLanguage = 'VBScript'\n"
          "  KeyboardScript.Strings = (\n    'Sub Tick(Sender)'\n    '  " +
          statement + "'\n    'End Sub')\nend\n";
+}
+
+// A 300x90 keyboard whose timer runs `statements` once, at its first tick.
+std::string keyboardRunningOnce(const std::vector<std::string>& statements) {
+  std::string text =
+      "object Once: TqnKBKeyboard\n"
+      "  sHeight = 90\n  sWidth = 300\n"
+      "  TimerEnabled = True\n  TimerInterval = 10\n  OnTimer = Tick\n"
+      "  ScriptLanguage = 'VBScript'\n"
+      "  KeyboardScript.Strings = (\n"
+      "    'Dim done'\n"
+      "    'Sub Tick(Sender)'\n"
+      "    '  If done Then Exit Sub'\n"
+      "    '  done = True'\n";
+  for (const std::string& statement : statements) text += "    '  " + statement + "'\n";
+  return text + "    'End Sub')\nend\n";
 }
 
 class TapdeckHostile : public clavo::runtime::testing::TapdeckProcessTest {
@@ -187,20 +204,8 @@ TEST_F(TapdeckHostile, SigtermEndsTheProgramWhileTheSoundServerNeverAnswers) {
   const std::string waveFile = (dir_ / "click.wav").string();
   std::ofstream(waveFile, std::ios::binary) << riff << wave;
   const std::string file = (dir_ / "sound.kbt").string();
-  std::ofstream(file) << "object Sounding: TqnKBKeyboard\n"
-                         "  sHeight = 90\n  sWidth = 300\n"
-                         "  TimerEnabled = True\n  TimerInterval = 10\n  OnTimer = Tick\n"
-                         "  ScriptLanguage = 'VBScript'\n"
-                         "  KeyboardScript.Strings = (\n"
-                         "    'Dim played'\n"
-                         "    'Sub Tick(Sender)'\n"
-                         "    '  If played Then Exit Sub'\n"
-                         "    '  played = True'\n"
-                         "    '  Keyboard.KeySound.LoadFromFile \"" +
-                             waveFile +
-                             "\"'\n"
-                             "    '  Keyboard.KeySound.Play'\n"
-                             "    'End Sub')\nend\n";
+  std::ofstream(file) << keyboardRunningOnce(
+      {"Keyboard.KeySound.LoadFromFile \"" + waveFile + "\"", "Keyboard.KeySound.Play"});
   pid_ = clavo::runtime::testing::launchTapdeck({file, "-p1"}, dir_.string(),
                                                 {"QT_QPA_PLATFORM=xcb", "PULSE_SERVER=unix:" + socketPath});
   ASSERT_NE(pid_, 0);
@@ -226,18 +231,7 @@ TEST_F(TapdeckHostile, RefusedScriptWritesRingTheBell) {
   ASSERT_TRUE(XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
   XSync(display_, False);
   const std::string file = (dir_ / "beeps.kbt").string();
-  std::ofstream(file) << "object Beeping: TqnKBKeyboard\n"
-                         "  sHeight = 90\n  sWidth = 300\n"
-                         "  TimerEnabled = True\n  TimerInterval = 10\n  OnTimer = Tick\n"
-                         "  ScriptLanguage = 'VBScript'\n"
-                         "  KeyboardScript.Strings = (\n"
-                         "    'Dim done'\n"
-                         "    'Sub Tick(Sender)'\n"
-                         "    '  If done Then Exit Sub'\n"
-                         "    '  done = True'\n"
-                         "    '  Keyboard.KeySound = 5'\n"
-                         "    '  Clavo.Keyboard = 5'\n"
-                         "    'End Sub')\nend\n";
+  std::ofstream(file) << keyboardRunningOnce({"Keyboard.KeySound = 5", "Clavo.Keyboard = 5"});
   launch({file, "-p1"});
   const Window tapdeck = findTapdeck();
   ASSERT_NE(tapdeck, None);
