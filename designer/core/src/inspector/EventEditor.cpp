@@ -62,12 +62,13 @@ const std::vector<std::string>& parametersOf(const TqnEditor& e) {
 }  // namespace
 
 std::string TqnEventEditor::ProcNameAt(int i) const {
-  // An event with no handler needs no look-up of the object's keyboard
-  // window; the property is found through the table kept per class.
+  // Most events hold no handler: those are passed over before the look-up
+  // of the object's keyboard window, the property found through the table
+  // kept per class.
   if (!propInfo() || !GetMethodValueAt(i).assigned()) return {};
   auto* object = dynamic_cast<TPersistent*>(instance(i));
   KeyboardDocument* window = object ? KeyboardWindowOf(KeyboardOf(object)) : nullptr;
-  return window ? window->EventFaker().GetScriptProc(object, propInfo()->name) : std::string{};
+  return window ? BoundProcedure(window->EventFaker(), *object, propInfo()->name) : std::string{};
 }
 
 bool TqnEventEditor::AllEqual() {
