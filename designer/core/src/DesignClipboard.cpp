@@ -1,7 +1,6 @@
 #include "clavo/designer/DesignClipboard.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "DesignHelpers.h"
 #include "clavo/designer/DesignSurface.h"
@@ -12,6 +11,7 @@
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/stream/Filer.h"
 #include "clavo/model/stream/TextForm.h"
+#include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
 
 namespace clavo::designer {
@@ -80,7 +80,7 @@ namespace {
 // the text of a paste of many objects is large.
 bool containsText(std::string_view text, std::string_view upperWord) {
   return std::search(text.begin(), text.end(), upperWord.begin(), upperWord.end(), [](char a, char b) {
-           return std::toupper(static_cast<unsigned char>(a)) == b;
+           return asciiUpper(a) == b;
          }) != text.end();
 }
 }  // namespace

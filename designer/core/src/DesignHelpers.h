@@ -2,7 +2,6 @@
 // Small helpers shared by a design window and its parts (selection,
 // clipboard, mouse tools, commands).
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,11 +53,6 @@ inline void moveWithinParent(model::TControl& c, int64_t dx, int64_t dy, int64_t
   };
   moveHeld(c, within(c.Left(), dx, c.Width(), parent->ClientWidth()),
            within(c.Top(), dy, c.Height(), parent->ClientHeight()), limit);
-}
-
-inline std::string upper(std::string s) {
-  for (char& ch : s) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
 }
 
 }  // namespace clavo::designer::detail

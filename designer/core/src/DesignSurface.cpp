@@ -250,18 +250,18 @@ std::string DesignSurface::MakeObjectName(const ClassInfo& cls, const TComponent
 }
 
 int DesignSurface::NextNameNumber(const ClassInfo& cls, int start, const TComponent* exclude) const {
-  if (naming_ && !namesRestoring_ && names()) {
+  if (!namesRestoring_ && names()) {
     // The index counts the tree's components: the excluded one's own name
     // is only there when it belongs to the tree.
     const std::string_view own = exclude && ownedBy(surface_, exclude) ? exclude->Name() : std::string_view();
     return names_->NextNumber(baseName(cls), start, own);
   }
-  const std::string base = upper(std::string(baseName(cls)));
+  const std::string base = upperCase(baseName(cls));
   std::set<std::string> taken;
   std::vector<TComponent*> all;
   if (surface_) collectOwned(*surface_, all);
   for (TComponent* c : all)
-    if (c != exclude) taken.insert(upper(c->Name()));
+    if (c != exclude) taken.insert(upperCase(c->Name()));
   int n = start;
   while (taken.count(base + std::to_string(n))) ++n;
   return n;
