@@ -58,29 +58,18 @@ bool upperLess(std::string_view a, std::string_view b) {
 }
 
 // Puts the entries in the order of their upper-case texts, keeping the
-// order of equal ones. The entries are sorted by number and then moved
-// into place once each: sorting them directly would copy them all into a
-// buffer, for a list of many thousands.
+// order of equal ones. Their numbers are sorted, and the entries then
+// moved once each: sorting them directly would move each entry at every
+// step of the merge, for a list of many thousands.
 void sortByText(std::vector<ObjectListEntry>& entries) {
   std::vector<uint32_t> order(entries.size());
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(),
                    [&entries](uint32_t a, uint32_t b) { return upperLess(entries[a].text, entries[b].text); });
-  // Entry i takes the one at order[i]: each cycle of the permutation is
-  // followed once, and each place taken marks itself done.
-  for (uint32_t i = 0; i < order.size(); ++i) {
-    if (order[i] == i) continue;
-    ObjectListEntry first = std::move(entries[i]);
-    uint32_t j = i;
-    while (order[j] != i) {
-      const uint32_t next = order[j];
-      entries[j] = std::move(entries[next]);
-      order[j] = j;
-      j = next;
-    }
-    entries[j] = std::move(first);
-    order[j] = j;
-  }
+  std::vector<ObjectListEntry> sorted;
+  sorted.reserve(entries.size());
+  for (uint32_t i : order) sorted.push_back(std::move(entries[i]));
+  entries.swap(sorted);
 }
 
 // The controls below a container, at every depth.
