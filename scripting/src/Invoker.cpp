@@ -175,13 +175,11 @@ void ThsInvoke::DoOrdPropAsString(ThsInvokeKind kind, const std::string& name, c
     RaiseInvalidArgs(name,
                      "syntax: OrdPropAsString aObject, \"aPropName\"\r\nor as : OrdPropAsString aObject, "
                      "\"aPropName\"");
-  if (model::TObject* other = VariantToObject(ArgElement(args, 0))) {
-    result =
-        Variant(ansiToUtf16(AnsiView(GetOrdPropAsString(other, utf16ToAnsi(VarToText(ArgElement(args, 1))).bytes()))));
-  } else {
-    result = Variant(
-        ansiToUtf16(AnsiView(GetOrdPropAsString(Object(), utf16ToAnsi(VarToText(ArgElement(args, 0))).bytes()))));
-  }
+  // An object first names whose property is read; without one, this
+  // invoker's own object's.
+  model::TObject* other = VariantToObject(ArgElement(args, 0));
+  const std::string propName = utf16ToAnsi(VarToText(ArgElement(args, other ? 1 : 0))).bytes();
+  result = Variant(ansiToUtf16(AnsiView(GetOrdPropAsString(other ? other : Object(), propName))));
 }
 
 }  // namespace clavo::scripting
