@@ -8,6 +8,13 @@
 
 namespace clavo::model {
 
+namespace {
+// What a name another component of the owner carries is refused with.
+std::string nameTakenMessage(std::string_view name) {
+  return formatMessage("A component named %s already exists", {ansiToUtf8(AnsiView(name))});
+}
+}  // namespace
+
 bool isValidComponentName(std::string_view name) {
   if (name.empty()) return true;
   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
@@ -110,8 +117,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 void TComponent::InsertComponent(TComponent* component) {
   ValidateInsert(component);
   if (!component->name_.empty() && FindComponent(component->name_))
-    throw EComponentError(
-        formatMessage("A component named %s already exists", {ansiToUtf8(AnsiView(component->name_))}));
+    throw EComponentError(nameTakenMessage(component->name_));
   if (component->owner_) component->owner_->RemoveComponent(component);
   component->slot_ = components_.size();
   components_.push_back(component);
@@ -126,7 +132,7 @@ void TComponent::AdoptComponents(TComponent& other) {
   if (&other == this) return;
   for (TComponent* c : other.components())
     if (!c->name_.empty() && FindComponent(c->name_))
-      throw EComponentError(formatMessage("A component named %s already exists", {ansiToUtf8(AnsiView(c->name_))}));
+      throw EComponentError(nameTakenMessage(c->name_));
   closeGaps();
   std::vector<TComponent*> moved = std::move(other.components_);
   other.components_.clear();
@@ -214,7 +220,7 @@ std::optional<std::string> TComponent::renameFault(const std::string& newName) c
     return formatMessage("'%s' is not a valid component name", {ansiToUtf8(AnsiView(newName))});
   // The owner holds each name once, without regard to case.
   if (owner_ && !sameText(name_, newName) && owner_->FindComponent(newName))
-    return formatMessage("A component named %s already exists", {ansiToUtf8(AnsiView(newName))});
+    return nameTakenMessage(newName);
   return std::nullopt;
 }
 
