@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,10 +13,12 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <string>
 
 #include "clavo/designer/editors/KeyNames.h"
 #include "clavo/platform/Error.h"
 #include "clavo/x11/VirtualKeySyms.h"
+#include "clavo/x11/XkbKeyName.h"
 #include "editors/EditorChrome.h"
 
 namespace clavo::designer {
@@ -36,8 +39,13 @@ void setHint(QWidget* w, const char* hint) {
 }
 
 // The virtual key of a physical key event; found false for keys the table
-// does not know.
-x11::VirtualKeyOfKeysym virtualKeyOf(const QKeyEvent* e) { return x11::virtualKeyOfKeysym(e->nativeVirtualKey()); }
+// does not know. A punctuation key is told by its place, as Tapdeck sends
+// it, where the X server can name the key.
+x11::VirtualKeyOfKeysym virtualKeyOf(const QKeyEvent* e) {
+  auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  const std::string place = native ? x11::xkbKeyNameOf(native->display(), e->nativeScanCode()) : std::string();
+  return x11::virtualKeyOfKey(place, e->nativeVirtualKey());
+}
 
 }  // namespace
 

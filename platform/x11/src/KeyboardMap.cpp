@@ -6,7 +6,7 @@
 
 namespace clavo::x11 {
 
-KeyboardMap::KeyboardMap(Display* display, const std::set<KeyCode>& excluded) {
+KeyboardMap::KeyboardMap(Display* display, const std::set<KeyCode>& excluded) : excluded_(excluded) {
   desc_ = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd);
   if (!desc_) return;
   if (XkbGetNames(display, XkbKeyNamesMask, desc_) != Success) {
@@ -60,8 +60,10 @@ KeyCode KeyboardMap::keycodeByName(std::string_view name) const {
   if (!desc_ || !desc_->names || !desc_->names->keys || name.size() > XkbKeyNameLength) return 0;
   for (int kc = desc_->min_key_code; kc <= desc_->max_key_code; ++kc) {
     const char* keyName = desc_->names->keys[kc].name;
-    if (strnlen(keyName, XkbKeyNameLength) == name.size() && std::memcmp(keyName, name.data(), name.size()) == 0)
-      return XkbKeyNumGroups(desc_, kc) > 0 ? static_cast<KeyCode>(kc) : 0;
+    if (strnlen(keyName, XkbKeyNameLength) != name.size() || std::memcmp(keyName, name.data(), name.size()) != 0)
+      continue;
+    const auto keycode = static_cast<KeyCode>(kc);
+    return XkbKeyNumGroups(desc_, kc) > 0 && !excluded_.count(keycode) ? keycode : 0;
   }
   return 0;
 }

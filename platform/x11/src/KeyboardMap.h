@@ -33,7 +33,8 @@ class KeyboardMap {
   // The key producing `keysym` in `group`, preferring the lowest level.
   std::optional<KeyLevel> find(KeySym keysym, int group) const;
 
-  // The key with this XKB name ("AC01"), 0 when there is none or it is empty.
+  // The key with this XKB name ("AC01"), 0 when there is none, it is empty
+  // or it is one of the excluded keys.
   KeyCode keycodeByName(std::string_view name) const;
 
   // The level a key gives in `group` with the modifier state `mods`.
@@ -51,6 +52,7 @@ class KeyboardMap {
   int groupOfKey(KeyCode keycode, int group) const;
 
   XkbDescPtr desc_ = nullptr;
+  std::set<KeyCode> excluded_;
   std::array<std::unordered_map<KeySym, KeyLevel>, XkbNumKbdGroups> byGroup_;
 };
 

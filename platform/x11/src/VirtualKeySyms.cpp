@@ -11,12 +11,18 @@ namespace clavo::x11 {
 
 namespace {
 
+// How a virtual key picks its X key: by its keysym (letters, digits and
+// the named keys, wherever the layout puts them), or by its place on a US
+// keyboard (the punctuation keys, whose character the layout decides).
+enum class PickedBy { Keysym, Place };
+
 struct Entry {
   uint8_t virtualKey;
   unsigned long plain;
   unsigned long extended;  // 0: the same as plain
   unsigned long fallback;
   const char* keyName;
+  PickedBy pickedBy = PickedBy::Keysym;
 };
 
 constexpr Entry kEntries[] = {
@@ -108,18 +114,18 @@ constexpr Entry kEntries[] = {
     {VK_LAUNCH_MEDIA_SELECT, XF86XK_AudioMedia, 0, 0, nullptr},
     {VK_LAUNCH_APP1, XF86XK_MyComputer, 0, XF86XK_Launch0, nullptr},
     {VK_LAUNCH_APP2, XF86XK_Calculator, 0, XF86XK_Launch1, nullptr},
-    {VK_OEM_1, XK_semicolon, 0, 0, "AC10"},
-    {VK_OEM_PLUS, XK_equal, 0, 0, "AE12"},
-    {VK_OEM_COMMA, XK_comma, 0, 0, "AB08"},
-    {VK_OEM_MINUS, XK_minus, 0, 0, "AE11"},
-    {VK_OEM_PERIOD, XK_period, 0, 0, "AB09"},
-    {VK_OEM_2, XK_slash, 0, 0, "AB10"},
-    {VK_OEM_3, XK_grave, 0, 0, "TLDE"},
-    {VK_OEM_4, XK_bracketleft, 0, 0, "AD11"},
-    {VK_OEM_5, XK_backslash, 0, 0, "BKSL"},
-    {VK_OEM_6, XK_bracketright, 0, 0, "AD12"},
-    {VK_OEM_7, XK_apostrophe, 0, 0, "AC11"},
-    {VK_OEM_102, XK_less, 0, XK_backslash, "LSGT"},
+    {VK_OEM_1, XK_semicolon, 0, 0, "AC10", PickedBy::Place},
+    {VK_OEM_PLUS, XK_equal, 0, 0, "AE12", PickedBy::Place},
+    {VK_OEM_COMMA, XK_comma, 0, 0, "AB08", PickedBy::Place},
+    {VK_OEM_MINUS, XK_minus, 0, 0, "AE11", PickedBy::Place},
+    {VK_OEM_PERIOD, XK_period, 0, 0, "AB09", PickedBy::Place},
+    {VK_OEM_2, XK_slash, 0, 0, "AB10", PickedBy::Place},
+    {VK_OEM_3, XK_grave, 0, 0, "TLDE", PickedBy::Place},
+    {VK_OEM_4, XK_bracketleft, 0, 0, "AD11", PickedBy::Place},
+    {VK_OEM_5, XK_backslash, 0, 0, "BKSL", PickedBy::Place},
+    {VK_OEM_6, XK_bracketright, 0, 0, "AD12", PickedBy::Place},
+    {VK_OEM_7, XK_apostrophe, 0, 0, "AC11", PickedBy::Place},
+    {VK_OEM_102, XK_less, 0, XK_backslash, "LSGT", PickedBy::Place},
     {0xFE, XK_Clear, 0, 0, nullptr},  // VK_OEM_CLEAR
 };
 
@@ -144,6 +150,7 @@ VirtualKeySyms keysymsOfVirtualKey(uint8_t virtualKey, bool extended) {
   syms.keysym = extended && e->extended ? e->extended : e->plain;
   syms.fallback = e->fallback;
   syms.keyName = e->keyName;
+  syms.byPlace = e->pickedBy == PickedBy::Place;
   // An extended key has no US position of its own to fall back to.
   if (extended && e->extended) syms.keyName = nullptr;
   return syms;
@@ -157,6 +164,13 @@ VirtualKeyOfKeysym virtualKeyOfKeysym(unsigned long keysym) {
     if (e.extended == keysym) return {true, e.virtualKey, true};
   }
   return {};
+}
+
+VirtualKeyOfKeysym virtualKeyOfKey(std::string_view keyName, unsigned long keysym) {
+  if (!keyName.empty())
+    for (const Entry& e : kEntries)
+      if (e.pickedBy == PickedBy::Place && keyName == e.keyName) return {true, e.virtualKey, false};
+  return virtualKeyOfKeysym(keysym);
 }
 
 bool isKeypadKeysym(unsigned long keysym) { return keysym >= XK_KP_Space && keysym <= XK_KP_Equal; }

@@ -148,10 +148,26 @@ struct X11InputSink::Impl {
     return isKeypadKeysym(sym) || key.level > 0;
   }
 
+  // The key a punctuation virtual key presses whatever the layout puts
+  // there: the one at its US place; 0 for other virtual keys and where the
+  // layout has no key at that place (its keysym is typed then).
+  KeyCode placeOf(const VirtualKeySyms& syms) const {
+    return syms.byPlace && syms.keyName ? keymap->keycodeByName(syms.keyName) : 0;
+  }
+
   void sendVirtualKey(uint8_t virtualKey, bool extended, bool down, bool byPosition) {
     uint32_t source = 0x10000 | virtualKey | (extended ? 0x100 : 0);
     if (!down && release(source)) return;
     VirtualKeySyms syms = keysymsOfVirtualKey(virtualKey, extended);
+    if (KeyCode keycode = placeOf(syms)) {
+      // The layout's own character at the US place, at the level the
+      // modifiers of the click choose.
+      if (down)
+        press(source, keycode);
+      else
+        fake(keycode, false);
+      return;
+    }
     for (KeySym sym : {syms.keysym, syms.fallback}) {
       if (sym == 0) continue;
       auto key = keymap->find(sym, group);
@@ -238,6 +254,7 @@ struct X11InputSink::Impl {
     }
     if ((record.dwFlags & KEYEVENTF_SCANCODE) || record.wVk == 0 || record.wVk > 255) return 0;
     VirtualKeySyms syms = keysymsOfVirtualKey(static_cast<uint8_t>(record.wVk), record.isExtended());
+    if (placeOf(syms)) return 0;
     for (KeySym sym : {syms.keysym, syms.fallback}) {
       if (!sym) continue;
       if (auto key = keymap->find(sym, group)) return typedExactly(sym, *key) && needsSpare(sym) ? sym : 0;

@@ -46,3 +46,30 @@ TEST(VirtualKeySyms, KeysymsMapBackToTheirVirtualKeys) {
   }
   EXPECT_FALSE(virtualKeyOfKeysym(0x1234567).found);
 }
+
+// A punctuation key is read by its place whatever it types; letters, digits
+// and keys of unknown place by their keysym.
+TEST(VirtualKeySyms, RecordingReadsPunctuationKeysByTheirPlace) {
+  struct Case {
+    const char* keyName;
+    unsigned long keysym;
+    bool found;
+    uint8_t virtualKey;
+  };
+  for (Case c : {Case{"AD11", 0xFC /*udiaeresis*/, true, VK_OEM_4}, Case{"AD11", '[', true, VK_OEM_4},
+                 Case{"LSGT", '<', true, VK_OEM_102}, Case{"AB08", ';', true, VK_OEM_COMMA},
+                 Case{"", '[', true, VK_OEM_4}, Case{"", 0xFC, false, 0}, Case{"AD06", 'z', true, 'Z'},
+                 Case{"AC01", 'q', true, 'Q'}}) {
+    const VirtualKeyOfKeysym back = virtualKeyOfKey(c.keyName, c.keysym);
+    EXPECT_EQ(back.found, c.found) << c.keyName << " " << std::hex << c.keysym;
+    if (c.found) EXPECT_EQ(back.virtualKey, c.virtualKey) << c.keyName << " " << std::hex << c.keysym;
+  }
+  // Sending presses each of them at the same place.
+  for (uint8_t vk : {VK_OEM_1, VK_OEM_4, VK_OEM_7, VK_OEM_102}) {
+    const VirtualKeySyms syms = keysymsOfVirtualKey(vk, false);
+    EXPECT_TRUE(syms.byPlace) << int(vk);
+    ASSERT_NE(syms.keyName, nullptr);
+    EXPECT_EQ(virtualKeyOfKey(syms.keyName, 0).virtualKey, vk);
+  }
+  EXPECT_FALSE(keysymsOfVirtualKey('A', false).byPlace);
+}

@@ -7,15 +7,19 @@
 
 #include "HeldInput.h"
 #include "KeyProbeWindow.h"
+#include "SavedLayout.h"
 #include "ServerKeyRepeat.h"
 #include "X11TestSupport.h"
 #include "clavo/platform/VirtualKeys.h"
 #include "clavo/x11/X11InputSink.h"
+#include "clavo/x11/VirtualKeySyms.h"
 #include "clavo/x11/X11KeyboardState.h"
+#include "clavo/x11/XkbKeyName.h"
 
 // X11 last: its macros (None, Bool) clash with gtest.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 using namespace clavo;
@@ -87,6 +91,14 @@ class X11InputSinkTest : public ::testing::Test {
     for (const auto& batch : batches) sink->send(batch);
     ASSERT_TRUE(probe->waitForKeyEvents(events, 60s)) << "got " << probe->events().size() << " of " << events;
     probe->drain(50ms);
+  }
+
+  // The keysyms of the presses of keys other than modifiers.
+  std::vector<unsigned long> typedKeysyms() const {
+    std::vector<unsigned long> syms;
+    for (const auto& e : probe->events())
+      if (e.press && !IsModifierKey(e.keysym)) syms.push_back(e.keysym);
+    return syms;
   }
 
   std::string typedText() const {
@@ -361,57 +373,31 @@ TEST_F(X11InputSinkTest, ScrollLockReadsTheIndicatorOfThatName) {
 
 }  // namespace
 
-namespace {
-
-// The display's layout as setxkbmap names it, put back when the object
-// goes: the keyboard map then reads exactly as before.
-class SavedLayout {
- public:
-  SavedLayout() {
-    FILE* query = popen("setxkbmap -query 2>/dev/null", "r");
-    if (!query) return;
-    char line[256];
-    while (fgets(line, sizeof line, query)) {
-      std::string l = line;
-      const size_t colon = l.find(':');
-      if (colon == std::string::npos) continue;
-      std::string value = l.substr(colon + 1);
-      value.erase(0, value.find_first_not_of(" \t"));
-      value.erase(value.find_last_not_of(" \t\n") + 1);
-      const std::string key = l.substr(0, colon);
-      if (key == "rules" || key == "model" || key == "layout" || key == "variant" || key == "options")
-        restore_ += " -" + (key == "options" ? std::string("option") : key) + " '" + value + "'";
-    }
-    saved_ = pclose(query) == 0 && restore_.find("-layout") != std::string::npos;
-  }
-  ~SavedLayout() {
-    // An empty -option first clears options the test's layouts added.
-    if (saved_) run("setxkbmap -option ''" + restore_);
-  }
-  bool saved() const { return saved_; }
-  static bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
- private:
-  std::string restore_;
-  bool saved_ = false;
-};
-
-}  // namespace
-
 // A virtual key types what it stands for under the layout in use, reaching
 // the level the layout needs; a latched Shift still applies as on the
-// physical keyboard. The fixture checks that the keyboard map is as before.
+// physical keyboard. A punctuation key types what the layout puts at its
+// US place, with the latched Shift too. The fixture checks that the
+// keyboard map is as before.
 TEST_F(X11InputSinkTest, VirtualKeysTypeTheirCharacterUnderOtherLayouts) {
   struct Case {
     const char* layout;
     std::vector<InputRecords> clicks;
-    std::string typed;
+    std::vector<unsigned long> typed;
   } cases[] = {
-      // ";" is Shift+comma, "[" is AltGr+8, Shift+2 gives a double quote,
-      // Z and Y swap places.
-      {"de", {tap(VK_OEM_1), shifted('2'), tap('Z'), tap(VK_OEM_4), tap(VK_OEM_PERIOD)}, ";\"z[."},
-      // Digits need Shift; Shift+2 still gives 2; ";" and "a" are on the base level.
-      {"fr", {tap('1'), shifted('2'), tap('A'), tap(VK_OEM_1), tap(VK_OEM_COMMA)}, "12a;,"},
+      {"us",
+       {tap(VK_OEM_4), shifted(VK_OEM_4), tap(VK_OEM_1), shifted('2'), tap(VK_OEM_102)},
+       {XK_bracketleft, XK_braceleft, XK_semicolon, XK_at, XK_less}},
+      // The keys at the US places of [ ; / = give u umlaut, o umlaut, minus
+      // and a dead acute; Shift+2 gives a double quote, Z and Y swap places.
+      {"de",
+       {tap(VK_OEM_4), shifted(VK_OEM_4), tap(VK_OEM_1), tap(VK_OEM_2), tap(VK_OEM_PLUS), shifted('2'), tap('Z'),
+        tap(VK_OEM_PERIOD)},
+       {XK_udiaeresis, XK_Udiaeresis, XK_odiaeresis, XK_minus, XK_dead_acute, XK_quotedbl, XK_z, XK_period}},
+      // Digits need Shift; Shift+2 still gives 2; the US places of ; and ,
+      // hold m and ;.
+      {"fr",
+       {tap('1'), shifted('2'), tap('A'), tap(VK_OEM_1), tap(VK_OEM_COMMA)},
+       {XK_1, XK_2, XK_a, XK_m, XK_semicolon}},
   };
   {
     SavedLayout layout;
@@ -424,12 +410,55 @@ TEST_F(X11InputSinkTest, VirtualKeysTypeTheirCharacterUnderOtherLayouts) {
       for (const auto& click : c.clicks) sink->send(click);
       EXPECT_TRUE(eventually([&] {
         probe->drain(5ms);
-        return typedText().size() >= c.typed.size();
+        return typedKeysyms().size() >= c.typed.size();
       }));
-      EXPECT_EQ(typedText(), c.typed);
+      EXPECT_THAT(typedKeysyms(), ElementsAreArray(c.typed));
     }
   }
   // The sink sees the layout change back before the fixture compares maps.
   sink->send(tap(VK_SHIFT));
   probe->drain(50ms);
+}
+
+// Recording reads a key the way sending chose it: the key each virtual key
+// pressed reads back as that virtual key, whatever the layout types there.
+TEST_F(X11InputSinkTest, RecordingReadsBackTheVirtualKeyThatPressedEachKey) {
+  const uint16_t virtualKeys[] = {VK_OEM_1, VK_OEM_PLUS, VK_OEM_COMMA, VK_OEM_MINUS, VK_OEM_PERIOD, VK_OEM_2,
+                                  VK_OEM_3, VK_OEM_4,    VK_OEM_5,     VK_OEM_6,     VK_OEM_7,      VK_OEM_102,
+                                  'A',      'Y',         'Z',          '2'};
+  {
+    SavedLayout layout;
+    ASSERT_TRUE(layout.saved()) << "setxkbmap cannot read the layout";
+    for (const char* name : {"us", "de"}) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(SavedLayout::run(std::string("setxkbmap -layout ") + name));
+      for (uint16_t vk : virtualKeys) {
+        probe->drain(5ms);
+        probe->clear();
+        sendAndWait({tap(vk)}, 2);
+        const ProbeKeyEvent& press = probe->events()[0];
+        const VirtualKeyOfKeysym back = virtualKeyOfKey(xkbKeyNameOf(display, press.keycode), press.keysym);
+        EXPECT_TRUE(back.found && back.virtualKey == vk) << std::hex << vk << " read back as " << int(back.virtualKey);
+      }
+    }
+  }
+  sink->send(tap(VK_SHIFT));
+  probe->drain(50ms);
+}
+
+// A layout with no key at a punctuation key's US place: the key types its
+// US character as any character the layout lacks.
+TEST_F(X11InputSinkTest, APunctuationKeyWithoutItsPlaceTypesItsUsCharacter) {
+  const KeyCode bracketKey = XKeysymToKeycode(display, XK_bracketleft);
+  int per = 0;
+  KeySym* original = XGetKeyboardMapping(display, bracketKey, 1, &per);
+  std::vector<KeySym> none(size_t(per), NoSymbol);
+  XChangeKeyboardMapping(display, bracketKey, per, none.data(), 1);
+  XSync(display, False);
+  sendAndWait({tap(VK_OEM_4)}, 2);
+  XChangeKeyboardMapping(display, bracketKey, per, original, 1);
+  XSync(display, False);
+  XFree(original);
+  EXPECT_THAT(probe->pressedKeysyms(), ElementsAre(XK_bracketleft));
+  EXPECT_NE(probe->events()[0].keycode, bracketKey);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Which X key a Windows virtual key stands for.
 #include <cstdint>
+#include <string_view>
 
 namespace clavo::x11 {
 
@@ -14,6 +15,11 @@ struct VirtualKeySyms {
   // their own letters there, as the virtual keys of those layouts do); null
   // for keys outside the typing block.
   const char* keyName = nullptr;
+  // The layout decides the key's character (the punctuation keys): the key
+  // at keyName's place is pressed when the layout has one there, so that
+  // Shift and AltGr pick its levels as on the physical keyboard; the
+  // keysyms serve only a layout without a key at that place.
+  bool byPlace = false;
 };
 
 // The keysyms of a virtual key; `extended` tells the right-hand Ctrl and
@@ -31,6 +37,12 @@ struct VirtualKeyOfKeysym {
   bool extended = false;
 };
 VirtualKeyOfKeysym virtualKeyOfKeysym(unsigned long keysym);
+
+// The virtual key a physical key stands for, as recording reads it: the key
+// at a punctuation key's US place (its XKB name, "AD11") is that virtual key
+// whatever the layout puts there, as sending presses it there; any other
+// key, or one whose name is not known (empty), goes by its keysym.
+VirtualKeyOfKeysym virtualKeyOfKey(std::string_view keyName, unsigned long keysym);
 
 // Whether a keysym lives on the keypad, where Num Lock picks between the
 // digit and the navigation meaning of a key.
