@@ -19,6 +19,7 @@
 
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
 #include "TapdeckProcessFixture.h"
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -110,6 +111,54 @@ class StandardKeyboardTest : public TapdeckProcessTest {
       probe.drain(std::chrono::milliseconds(5));
       return typed(probe) == expected;
     });
+  }
+
+  // Whether the X server's lamp of that name ("Caps Lock", "Num Lock") is
+  // lit.
+  bool lockOn(const char* lamp) {
+    Bool on = False;
+    XkbGetNamedIndicator(display_, XInternAtom(display_, lamp, False), nullptr, &on, nullptr, nullptr);
+    return on;
+  }
+  bool capsLockOn() { return lockOn("Caps Lock"); }
+
+  // Taps the lock key until its lamp shows `on`.
+  void setLock(const char* keysym, const char* lamp, bool on) {
+    if (!display_ || lockOn(lamp) == on) return;
+    KeyCode key = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(display_, key, True, CurrentTime);
+    XTestFakeKeyEvent(display_, key, False, CurrentTime);
+    XSync(display_, False);
+    EXPECT_TRUE(eventually([&] { return lockOn(lamp) == on; })) << keysym;
+  }
+  void setCapsLock(bool on) { setLock("Caps_Lock", "Caps Lock", on); }
+
+  // The keyboard's Caps Lock lamp on the screen: a point inside it and the
+  // colours it shows off and on.
+  struct Lamp {
+    Point centre;
+    unsigned long off = 0, on = 0;
+  };
+  Lamp capsLamp(Window tapdeck) {
+    auto* key = dynamic_cast<model::TControl*>(layout_->FindComponentDeep("KeyCapsLock"));
+    auto* lamp = dynamic_cast<model::TControl*>(layout_->FindComponentDeep("CapsIndicator"));
+    EXPECT_TRUE(key && lamp);
+    if (!key || !lamp) return {};
+    const Point w = windowOrigin(tapdeck);
+    const Point k = key->OriginInRoot();
+    // The lamp's off and on looks are labels filled with a colour of their
+    // own, stored as $00BBGGRR.
+    const auto shownColour = [&](const char* label) {
+      auto* c = dynamic_cast<model::TControl*>(layout_->FindComponentDeep(label));
+      EXPECT_NE(c, nullptr) << label;
+      const uint32_t bgr = c ? uint32_t(c->GetColor()) : 0;
+      return static_cast<unsigned long>(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+    };
+    Lamp look{{w.X + k.X + lamp->Left() + lamp->Width() / 2, w.Y + k.Y + lamp->Top() + lamp->Height() / 2},
+              shownColour("CapsIndicatorOff"),
+              shownColour("CapsIndicatorOn")};
+    EXPECT_NE(look.off, look.on);
+    return look;
   }
 
   std::unique_ptr<model::TqnKBKeyboard> layout_;

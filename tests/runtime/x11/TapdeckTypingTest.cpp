@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SavedLayout.h"
 #include "StandardKeyboardFixture.h"
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
 #include <X11/XKBlib.h>
@@ -28,26 +29,6 @@ class TapdeckTyping : public runtime::testing::StandardKeyboardTest {
     setCapsLock(false);
     StandardKeyboardTest::TearDown();
   }
-
-  // Whether the X server's lamp of that name ("Caps Lock", "Num Lock") is
-  // lit.
-  bool lockOn(const char* lamp) {
-    Bool on = False;
-    XkbGetNamedIndicator(display_, XInternAtom(display_, lamp, False), nullptr, &on, nullptr, nullptr);
-    return on;
-  }
-  bool capsLockOn() { return lockOn("Caps Lock"); }
-
-  // Taps the lock key until its lamp shows `on`.
-  void setLock(const char* keysym, const char* lamp, bool on) {
-    if (!display_ || lockOn(lamp) == on) return;
-    KeyCode key = XKeysymToKeycode(display_, XStringToKeysym(keysym));
-    XTestFakeKeyEvent(display_, key, True, CurrentTime);
-    XTestFakeKeyEvent(display_, key, False, CurrentTime);
-    XSync(display_, False);
-    EXPECT_TRUE(eventually([&] { return lockOn(lamp) == on; })) << keysym;
-  }
-  void setCapsLock(bool on) { setLock("Caps_Lock", "Caps Lock", on); }
 };
 
 TEST_F(TapdeckTyping, ClicksTypeIntoTheFocusedClientAndPagesSwitch) {
@@ -123,29 +104,58 @@ TEST_F(TapdeckTyping, CapsLockLightsTheIndicator) {
   launch({EXAMPLE_KEYBOARD, "-p1"});
   const Window tapdeck = findTapdeck();
   ASSERT_NE(tapdeck, None);
-  auto* key = dynamic_cast<model::TControl*>(layout_->FindComponentDeep("KeyCapsLock"));
-  auto* lamp = dynamic_cast<model::TControl*>(layout_->FindComponentDeep("CapsIndicator"));
-  ASSERT_TRUE(key && lamp);
-  const Point w = windowOrigin(tapdeck);
-  const Point k = key->OriginInRoot();
-  const Point lampCentre{w.X + k.X + lamp->Left() + lamp->Width() / 2, w.Y + k.Y + lamp->Top() + lamp->Height() / 2};
-  // The lamp's off and on looks are labels filled with a colour of their
-  // own, stored as $00BBGGRR.
-  const auto shownColour = [&](const char* label) {
-    auto* c = dynamic_cast<model::TControl*>(layout_->FindComponentDeep(label));
-    EXPECT_NE(c, nullptr) << label;
-    const uint32_t bgr = c ? uint32_t(c->GetColor()) : 0;
-    return static_cast<unsigned long>(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
-  };
-  const unsigned long off = shownColour("CapsIndicatorOff"), on = shownColour("CapsIndicatorOn");
-  ASSERT_NE(off, on);
+  const Lamp lamp = capsLamp(tapdeck);
   // Painted with the lamp off first: a click before that would leave
   // nothing to compare with.
-  ASSERT_TRUE(eventually([&] { return pixel(lampCentre) == off; })) << std::hex << pixel(lampCentre);
+  ASSERT_TRUE(eventually([&] { return pixel(lamp.centre) == lamp.off; })) << std::hex << pixel(lamp.centre);
 
   click(keyCentre(tapdeck, "KeyCapsLock"));
   EXPECT_TRUE(eventually([&] { return capsLockOn(); }));
-  EXPECT_TRUE(eventually([&] { return pixel(lampCentre) == on; })) << std::hex << pixel(lampCentre);
+  EXPECT_TRUE(eventually([&] { return pixel(lamp.centre) == lamp.on; })) << std::hex << pixel(lamp.centre);
+}
+
+// A punctuation key types what the X server's layout puts at its place, and
+// with Shift latched that key's shifted character, as the physical key
+// does; the layout is put back after.
+TEST_F(TapdeckTyping, ThePunctuationKeysFollowTheLayoutAndTheLatchedShift) {
+  auto probe = x11::KeyProbeWindow::open();
+  ASSERT_TRUE(probe);
+  const Window tapdeck = launchInUpperLeft();
+  ASSERT_NE(tapdeck, None);
+  const Point shiftFrame = keyFrame(tapdeck, "KeyLeftShift");
+  const auto typedKeysyms = [&] {
+    std::vector<unsigned long> syms;
+    for (const x11::ProbeKeyEvent& e : probe->events())
+      if (e.press && !IsModifierKey(e.keysym)) syms.push_back(e.keysym);
+    return syms;
+  };
+  struct Case {
+    const char* layout;
+    std::vector<unsigned long> typed;  // the key, then the key with Shift latched
+  } cases[] = {{"de", {XK_udiaeresis, XK_Udiaeresis}}, {"us", {XK_bracketleft, XK_braceleft}}};
+  x11::testing::SavedLayout saved;
+  ASSERT_TRUE(saved.saved()) << "setxkbmap cannot read the layout";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    ASSERT_TRUE(x11::testing::SavedLayout::run(std::string("setxkbmap -layout ") + c.layout));
+    probe->drain(std::chrono::milliseconds(50));
+    probe->clear();
+    click(keyCentre(tapdeck, "KeyLeftBracket"));
+    EXPECT_TRUE(eventually([&] {
+      probe->drain(std::chrono::milliseconds(5));
+      return typedKeysyms().size() == 1;
+    }));
+    const unsigned long unlatched = pixel(shiftFrame);
+    clickAndWaitForChange(keyCentre(tapdeck, "KeyLeftShift"), shiftFrame);
+    click(keyCentre(tapdeck, "KeyLeftBracket"));
+    EXPECT_TRUE(eventually([&] {
+      probe->drain(std::chrono::milliseconds(5));
+      return typedKeysyms().size() == 2;
+    }));
+    EXPECT_EQ(typedKeysyms(), c.typed);
+    // The Shift lets go after the key it latched for.
+    EXPECT_TRUE(eventually([&] { return pixel(shiftFrame) == unlatched; }));
+  }
 }
 
 }  // namespace
