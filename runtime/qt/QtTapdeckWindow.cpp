@@ -50,7 +50,7 @@ QtTapdeckWindow::QtTapdeckWindow(const FirstPaintFallback& fallback)
     connect(&timers_[i], &QTimer::timeout, this, [this, i] {
       guarded([&] {
         switch (TapdeckTimer(i)) {
-          case TapdeckTimer::Poll: logic_->Timers().TimerTimer(); break;
+          case TapdeckTimer::Poll: logic_->Timers().PollTimer(); break;
           case TapdeckTimer::KeyRepeat: logic_->Timers().KeyTimerTimer(); break;
           case TapdeckTimer::Keyboard: logic_->Timers().KeyboardTimerTimer(); break;
         }
@@ -180,6 +180,13 @@ void QtTapdeckWindow::setTimer(TapdeckTimer timer, bool enabled, int intervalMs)
 void QtTapdeckWindow::finishStart() {
   if (std::exchange(started_, true)) return;
   tray_.startDone();
+  if (onX11_) {
+    // Lamps and the active window are followed as the server tells of
+    // their changes, from their state now on.
+    desktopChanges_ = std::make_unique<DesktopChangeNotifier>(
+        [this] { guarded([&] { logic_->Timers().DesktopChanged(); }); });
+    guarded([&] { logic_->Timers().DesktopChanged(); });
+  }
   if (std::function<void()> work = std::exchange(firstPaintWork_, nullptr)) work();
 }
 

@@ -2,9 +2,9 @@
 // The runtime's desktop window: a frameless, stay-on-top tool window that
 // never takes the focus, with no task-bar or pager entry. It paints the
 // keyboard's control tree through the Qt canvas, feeds it the pointer,
-// runs the three timers, holds the tray icon and the desktop services
-// (QtTray, QtDesktop), and hands every event to the window's logic
-// (TfrmTapdeck). Exceptions from the logic end at this boundary.
+// runs the three timers, follows the desktop's changes, holds the tray
+// icon and the desktop services (QtTray, QtDesktop), and hands every event
+// to the window's logic (TfrmTapdeck). Exceptions from the logic end at this boundary.
 #include <QAbstractNativeEventFilter>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "DesktopChangeNotifier.h"
 #include "QtDesktop.h"
 #include "QtTray.h"
 #include "clavo/model/controls/ControlInput.h"
@@ -107,6 +108,8 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   TfrmTapdeck* logic_ = nullptr;
   std::unique_ptr<model::ControlInput> input_;
   std::array<QTimer, 3> timers_;
+  // Tells of changed lamps and a new active window once the start is done.
+  std::unique_ptr<DesktopChangeNotifier> desktopChanges_;
   // Looks, a moment after the window may have been left unmapped, whether
   // it was.
   QTimer mappingCheck_;

@@ -32,6 +32,9 @@ void TapdeckTimers::Pause() {
 void TapdeckTimers::Resume() {
   paused_ = false;
   for (TapdeckTimer t : kAllTimers) Set(t, enabled_[size_t(t)]);
+  // The lamps may have changed while the overlay was up. The active window
+  // is the overlay's still: it is followed again once it changes.
+  FollowLockKeys();
 }
 
 void TapdeckTimers::StartKeyRepeat() {
@@ -50,10 +53,21 @@ void TapdeckTimers::UpdateKeyboardTimer() {
   Set(TapdeckTimer::Keyboard, keyboard->TimerEnabled() && keyboard->TimerInterval() > 0 && !procedureHeld_);
 }
 
-void TapdeckTimers::TimerTimer() {
+void TapdeckTimers::PollTimer() {
   if (SettingsSaver* saver = window_.Saver(); saver && s_.clock) saver->Poll(window_.Settings(), s_.clock->now());
+}
+
+void TapdeckTimers::DesktopChanged() {
+  if (!paused_) TimerTimer();
+}
+
+void TapdeckTimers::TimerTimer() {
   const uintptr_t active = s_.ports.desktop->foregroundWindow();
   if (active != 0 && active != s_.ports.surface->handle()) lastTargetWindow_ = active;
+  FollowLockKeys();
+}
+
+void TapdeckTimers::FollowLockKeys() {
   model::TqnKBKeyboard* keyboard = window_.Keyboard();
   if (!keyboard || !s_.keyboardState) return;
   const bool caps = s_.keyboardState->isToggled(LockKey::CapsLock);

@@ -146,7 +146,7 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
     placement_.MoveTo(place.left, place.top);
   }
   if (saver_) saver_->Start(settings_);
-  timers_.Set(TapdeckTimer::Poll, true);
+  timers_.Set(TapdeckTimer::Poll, saver_.has_value());
   if (comStart)
     HideKeyboard();
   else

@@ -29,7 +29,9 @@ TEST_F(TapdeckStart, WithoutArgumentsShowsAnEmptyKeyboardAtTheLowerRight) {
   EXPECT_EQ(surface.rect, (Rect{1280 - 262, 1000 - 6, 1280, 1000}));
   EXPECT_TRUE(tray.trayIcon);
   EXPECT_TRUE(surface.timerEnabled[size_t(TapdeckTimer::Poll)]);
-  EXPECT_EQ(surface.timerInterval[size_t(TapdeckTimer::Poll)], 50);
+  // Changed settings are looked for a few times a second, no more: an idle
+  // window rests.
+  EXPECT_GE(surface.timerInterval[size_t(TapdeckTimer::Poll)], 100);
   EXPECT_FALSE(tray.showItem);
   EXPECT_TRUE(tray.hideItem);
   EXPECT_EQ(window().Settings().SysTrayRClick(), stfMenu);
@@ -364,6 +366,29 @@ TEST_F(TapdeckWindow, PollingCopiesTheLockKeysIntoTheirStates) {
   EXPECT_TRUE(window().Keyboard()->FindIndStateByNo(-3)->State());
   // The keyboard's own states are left alone.
   EXPECT_TRUE(window().Keyboard()->FindIndStateByNo(0)->State());
+}
+
+// Changes told while the overlay is up wait for it to close: the lamps are
+// read then, while the overlay's own activation is never taken as the
+// window keys go to.
+TEST_F(TapdeckWindow, DesktopChangesWaitForTheOverlay) {
+  ASSERT_TRUE(start({}));
+  auto* caps = new model::TqnKBIndState();
+  caps->SetIndNo(-1);
+  window().Keyboard()->IndStates()->Add(caps);
+  desktop.foreground = 42;
+  window().Timers().DesktopChanged();
+  window().Settings().SetMoveMode(mmClick);
+  window().Settings().SetPosition(uint8_t(kpAnywhere));
+  ASSERT_TRUE(desktop.overlayUp());
+  desktop.foreground = 7;  // the overlay's own
+  keys.capsLock = true;
+  window().Timers().DesktopChanged();
+  EXPECT_FALSE(caps->State());
+  desktop.closeOverlay(std::nullopt);
+  EXPECT_TRUE(caps->State());
+  EXPECT_EQ(window().Timers().LastTargetWindow(), 42u);
+  EXPECT_TRUE(called(calls, "activate 42"));
 }
 
 TEST_F(TapdeckWindow, KeyRepeatUsesTheTypematicSettingsAndTheClock) {

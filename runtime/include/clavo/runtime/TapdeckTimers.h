@@ -1,8 +1,9 @@
 #pragma once
-// The runtime window's three timers: the poll (lock-key indicators, the
-// window typed into, settings changed), the repeat of a held key and the
-// keyboard's own timer, whose script procedure runs on a budget and is held
-// while its error is shown. All wait while the click-to-place overlay is up.
+// The runtime window's three timers: the poll (settings changed), the
+// repeat of a held key and the keyboard's own timer, whose script procedure
+// runs on a budget and is held while its error is shown; and what follows
+// the desktop's changes as they are told (lock-key indicators, the window
+// typed into). All wait while the click-to-place overlay is up.
 #include <array>
 #include <cstdint>
 
@@ -31,9 +32,17 @@ class TapdeckTimers {
   void UpdateKeyboardTimer();
 
   // The window calls these on each tick.
-  void TimerTimer();
+  void PollTimer();
   void KeyTimerTimer();
   void KeyboardTimerTimer();
+
+  // A lock key's lamp or the desktop's active window changed (or may
+  // have): both are read again, unless the overlay is up.
+  void DesktopChanged();
+  // Takes the active window, unless it is this one, as the window keys go
+  // to, and puts the lock keys' states into the keyboard's indicator
+  // states (whose handlers fire on a change only).
+  void TimerTimer();
 
   // The last active window that was not this one: where keys go.
   uintptr_t LastTargetWindow() const { return lastTargetWindow_; }
@@ -44,6 +53,8 @@ class TapdeckTimers {
   bool TimerProcedureHeld() const { return procedureHeld_; }
 
  private:
+  void FollowLockKeys();
+
   TfrmTapdeck& window_;
   const TapdeckServices& s_;
   KeyRepeatSchedule repeat_;

@@ -83,7 +83,9 @@ class TfrmTapdeck : public model::TComponent,
   static constexpr const char* kCaption = "Tapdeck 3.0";
   static constexpr const char* kApplicationTitle = "Quillon Tapdeck 3.0";
   static constexpr const char* kTrayTip = "Quillon Keyboard 3.0";
-  static constexpr int kPollInterval = 50;
+  // How often changed settings are looked for; they are written once they
+  // have kept still for a while (SettingsSaver).
+  static constexpr int kPollInterval = 500;
   static constexpr int kKeyRepeatInterval = 10;
   static constexpr uint32_t kMaxWait = 5000;
 
