@@ -18,8 +18,6 @@ class DesktopChangeNotifier {
   DesktopChangeNotifier(const DesktopChangeNotifier&) = delete;
   DesktopChangeNotifier& operator=(const DesktopChangeNotifier&) = delete;
 
-  bool watching() const { return watch_ != nullptr; }
-
  private:
   std::function<void()> changed_;
   std::unique_ptr<x11::X11DesktopWatch> watch_;
