@@ -62,7 +62,9 @@ TEST(VirtualKeySyms, RecordingReadsPunctuationKeysByTheirPlace) {
                  Case{"AC01", 'q', true, 'Q'}}) {
     const VirtualKeyOfKeysym back = virtualKeyOfKey(c.keyName, c.keysym);
     EXPECT_EQ(back.found, c.found) << c.keyName << " " << std::hex << c.keysym;
-    if (c.found) EXPECT_EQ(back.virtualKey, c.virtualKey) << c.keyName << " " << std::hex << c.keysym;
+    if (c.found) {
+      EXPECT_EQ(back.virtualKey, c.virtualKey) << c.keyName << " " << std::hex << c.keysym;
+    }
   }
   // Sending presses each of them at the same place.
   for (uint8_t vk : {VK_OEM_1, VK_OEM_4, VK_OEM_7, VK_OEM_102}) {
