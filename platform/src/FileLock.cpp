@@ -49,7 +49,7 @@ FileLock::~FileLock() {
 
 bool FileLock::open(int folderFd, const std::string& name) {
   if (folderFd < 0) {
-    failure_ = std::strerror(EBADF);
+    failure_ = "Its folder cannot be opened.";
     return false;
   }
   // Never through a link, and without blocking: a FIFO put there must not

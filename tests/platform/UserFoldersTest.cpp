@@ -129,6 +129,22 @@ TEST(UserFolders, AFileIsTrustedOnlyWhenNoOtherUserCouldHavePutItThere) {
   }
 }
 
+// A registry file that is not used, holding `text` with `key`: the key is
+// not found, a change is refused, and the file keeps its text. What the
+// registry reported.
+std::vector<std::string> expectNeitherReadNorWritten(const RegistryPaths& paths, RootKey root,
+                                                     const std::string& key, const std::string& text) {
+  Registry registry(paths);
+  std::vector<std::string> reports;
+  registry.setReporter([&](const std::string& m) { reports.push_back(m); });
+  RegKey opened;
+  EXPECT_EQ(registry.openKey(root, key, KEY_READ, opened), RegResult::FileNotFound);
+  EXPECT_EQ(registry.createKey(root, key + "\\New", KEY_ALL_ACCESS, opened), RegResult::AccessDenied);
+  std::ifstream in(registry.filePath(root));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  return reports;
+}
+
 // A class registration another user put where the registry looks: its
 // library would run as this user. Only root can make such files here.
 TEST(UserFolders, ARegistryFileAnotherUserCouldHavePlantedIsNeitherReadNorWritten) {
@@ -156,17 +172,10 @@ TEST(UserFolders, ARegistryFileAnotherUserCouldHavePlantedIsNeitherReadNorWritte
     ASSERT_EQ(::chown(paths.classesRoot.c_str(), c.fileOwner, c.fileOwner), 0);
     ASSERT_EQ(::chown(dir.c_str(), c.folderOwner, c.folderOwner), 0);
     ASSERT_EQ(::chmod(dir.c_str(), c.folderMode), 0);
-    Registry registry(paths);
-    std::vector<std::string> reports;
-    registry.setReporter([&](const std::string& m) { reports.push_back(m); });
-    RegKey key;
-    EXPECT_EQ(registry.openKey(RootKey::ClassesRoot, "\\CLSID\\{1}\\InprocServer32", KEY_READ, key),
-              RegResult::FileNotFound);
-    EXPECT_EQ(registry.createKey(RootKey::ClassesRoot, "\\CLSID\\{2}", KEY_ALL_ACCESS, key), RegResult::AccessDenied);
+    const std::vector<std::string> reports =
+        expectNeitherReadNorWritten(paths, RootKey::ClassesRoot, "\\CLSID\\{1}\\InprocServer32", planted);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind(paths.classesRoot + " is not used: ", 0), 0u) << reports[0];
-    std::ifstream in(paths.classesRoot);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), planted);
   }
   fs::remove_all(base);
 }
@@ -198,18 +207,9 @@ TEST(UserFolders, ASettingsFileOthersMayWriteIsNeitherReadNorWritten) {
     std::ofstream(paths.currentUser) << planted;
     ASSERT_EQ(::chmod(paths.currentUser.c_str(), c.mode), 0);
     if (c.group) ASSERT_EQ(::chown(paths.currentUser.c_str(), uid_t(-1), *c.group), 0);
-    Registry registry(paths);
-    std::vector<std::string> reports;
-    registry.setReporter([&](const std::string& m) { reports.push_back(m); });
-    RegKey key;
-    EXPECT_EQ(registry.openKey(RootKey::CurrentUser, "Software\\Quillon\\Clavo", KEY_READ, key),
-              RegResult::FileNotFound);
-    EXPECT_EQ(registry.createKey(RootKey::CurrentUser, "Software\\Quillon\\Clavo", KEY_ALL_ACCESS, key),
-              RegResult::AccessDenied);
-    EXPECT_EQ(reports, std::vector<std::string>{paths.currentUser + " is not used: " + paths.currentUser +
-                                                " may be written by other users"});
-    std::ifstream in(paths.currentUser);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), planted);
+    EXPECT_EQ(expectNeitherReadNorWritten(paths, RootKey::CurrentUser, "Software\\Quillon\\Clavo", planted),
+              std::vector<std::string>{paths.currentUser + " is not used: " + paths.currentUser +
+                                       " may be written by other users"});
     struct stat st {};
     ASSERT_EQ(::stat(paths.currentUser.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.mode);
