@@ -152,8 +152,21 @@ TEST_F(TapdeckFiles, LockFilesArePrivateAfterAStartAndARegServer) {
 // Another process holds the settings' lock through the program's end: the
 // end waits for it a second at most, says which settings it could not
 // write, and ends cleanly. By SIGTERM, by SIGHUP, and by the window's
-// Close.
+// Close. How long an end takes without a held lock (with settings of its
+// own elsewhere) is measured first, on the same machine under the same
+// load, so that only the wait is judged.
 TEST_F(TapdeckFiles, ALockHeldThroughTheEndDelaysItASecondAtMost) {
+  using Clock = std::chrono::steady_clock;
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  pid_ = clavo::runtime::testing::launchTapdeck({}, elsewhere.string(), {"QT_QPA_PLATFORM=xcb"}, {},
+                                                (dir_ / "err").string());
+  ASSERT_NE(findTapdeck(), None);
+  const Clock::time_point ordinaryStart = Clock::now();
+  ASSERT_TRUE(endedCleanly(terminate()));
+  const Clock::duration ordinary = Clock::now() - ordinaryStart;
+  std::printf("an ordinary end took %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ordinary).count()));
   const fs::path userLock = dir_ / "user.reg.lock";
   const int holder = ::open(userLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(holder, 0);
@@ -164,14 +177,14 @@ TEST_F(TapdeckFiles, ALockHeldThroughTheEndDelaysItASecondAtMost) {
     start({});
     const Window w = findTapdeck();
     ASSERT_NE(w, None);
-    const auto asked = std::chrono::steady_clock::now();
+    const Clock::time_point asked = Clock::now();
     if (end == End::Close)
       askToClose(w);
     else
       ::kill(pid_, end == End::Term ? SIGTERM : SIGHUP);
     // The limit only ends a program that waits for ever.
     const clavo::testing::Ended e = waitForEnd(std::chrono::seconds(10));
-    const auto took = std::chrono::steady_clock::now() - asked;
+    const Clock::duration took = Clock::now() - asked;
     std::printf("ended after %lld ms\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     if (!e.ended) {
@@ -179,7 +192,8 @@ TEST_F(TapdeckFiles, ALockHeldThroughTheEndDelaysItASecondAtMost) {
       FAIL() << "the program did not end while the lock was held";
     }
     EXPECT_TRUE(endedCleanly(e)) << e.status;
-    EXPECT_LT(took, std::chrono::seconds(2));
+    // The second of the wait, and as much again for the load to vary.
+    EXPECT_LT(took, ordinary + std::chrono::seconds(2));
     EXPECT_NE(err().find("Tapdeck: cannot write the settings to " + (dir_ / "user.reg").string()), std::string::npos)
         << err();
     EXPECT_FALSE(fs::exists(dir_ / "user.reg"));
