@@ -247,7 +247,9 @@ TEST_F(AtomicFileTest, ASaveToWhatIsNoRegularFileFailsAtOnceAndWritesNothing) {
         saved = shared / "b.kbt";
         fs::remove(saved);
         fs::create_symlink(c.target, saved);
-        if (c.via == Via::PlantedLink) ASSERT_EQ(::lchown(saved.c_str(), kNobody, kNobody), 0);
+        if (c.via == Via::PlantedLink) {
+          ASSERT_EQ(::lchown(saved.c_str(), kNobody, kNobody), 0);
+        }
       }
       const int reader = withReader ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
       int err[2];

@@ -206,7 +206,9 @@ TEST(UserFolders, ASettingsFileOthersMayWriteIsNeitherReadNorWritten) {
     const RegistryPaths paths = RegistryPaths::inFolder(dir.string());
     std::ofstream(paths.currentUser) << planted;
     ASSERT_EQ(::chmod(paths.currentUser.c_str(), c.mode), 0);
-    if (c.group) ASSERT_EQ(::chown(paths.currentUser.c_str(), uid_t(-1), *c.group), 0);
+    if (c.group) {
+      ASSERT_EQ(::chown(paths.currentUser.c_str(), uid_t(-1), *c.group), 0);
+    }
     EXPECT_EQ(expectNeitherReadNorWritten(paths, RootKey::CurrentUser, "Software\\Quillon\\Clavo", planted),
               std::vector<std::string>{paths.currentUser + " is not used: " + paths.currentUser +
                                        " may be written by other users"});
