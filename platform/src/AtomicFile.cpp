@@ -1,7 +1,8 @@
 // Saving a whole file so that readers see the old or the new text, never a
 // mix: a temporary file beside the target, renamed over it. Everything
 // happens relative to the target's folder, opened once, so that no link
-// planted on the way redirects the temporary or the rename.
+// planted on the way redirects the temporary or the rename. Only a regular
+// file (or a name not taken yet) is saved to.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,10 +10,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <random>
 
+#include "OpenFolder.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/ScopeGuard.h"
 #include "clavo/platform/Stream.h"
 
@@ -27,37 +32,9 @@ constexpr int kMaxLinkDepth = 40;
 }
 [[noreturn]] void cannotCreate(const std::string& path, int err) { cannotCreate(path, std::strerror(err)); }
 
-std::string dirName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A folder opened for the *at calls, closed with the object.
-class Folder {
- public:
-  explicit Folder(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-  ~Folder() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Folder(Folder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  Folder& operator=(Folder&&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // The entry a save replaces: its folder, held open, and its name there.
 struct SaveTarget {
-  Folder folder;
+  OpenFolder folder;
   std::string name;
 };
 
@@ -75,7 +52,7 @@ bool mayFollow(const struct stat& folder, const struct stat& link) {
 SaveTarget resolveTarget(const std::string& path) {
   std::string current = path;
   for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    SaveTarget target{Folder(dirName(current)), baseName(current)};
+    SaveTarget target{OpenFolder(folderOf(current)), lastNameOf(current)};
     if (target.folder.fd() < 0) cannotCreate(path, errno);
     struct stat st {};
     if (::fstatat(target.folder.fd(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
@@ -88,7 +65,7 @@ SaveTarget resolveTarget(const std::string& path) {
     const ssize_t n = ::readlinkat(target.folder.fd(), target.name.c_str(), link.data(), link.size());
     if (n < 0) cannotCreate(path, errno);
     link.resize(size_t(n));
-    current = link.starts_with('/') ? link : dirName(current) + "/" + link;
+    current = link.starts_with('/') ? link : folderOf(current) + "/" + link;
   }
   cannotCreate(path, ELOOP);
 }
@@ -107,16 +84,20 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Temporary files are named "<target>.tmp<pid>.<8 letters or digits>", so a
-// later writer can tell those of writers that died.
-constexpr std::string_view kTemporaryMark = ".tmp";
+// Temporary files are named ".<target>.clavo-tmp<pid>.<8 letters or
+// digits>": a name no user gives a file, so that a later writer removes
+// only the temporaries of writers like itself that died.
+constexpr std::string_view kTemporaryMark = ".clavo-tmp";
 constexpr int kRandomLetters = 8;
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+// The target's name is cut so that the temporary's name stays within what
+// a folder entry may hold (the mark, a pid and the letters take the rest).
+constexpr size_t kMaxNameInTemporary = NAME_MAX - 32;
 
 // The pid in a name of that form, or 0 when the name is not one.
 pid_t temporaryWriter(std::string_view name) {
   const size_t mark = name.rfind(kTemporaryMark);
-  if (mark == 0 || mark == std::string_view::npos) return 0;
+  if (mark == std::string_view::npos || mark < 2 || !name.starts_with('.')) return 0;
   const std::string_view rest = name.substr(mark + kTemporaryMark.size());
   const size_t dot = rest.find('.');
   if (dot == 0 || dot == std::string_view::npos || dot > 9) return 0;
@@ -158,7 +139,8 @@ void sweepTemporaries(int folderFd) noexcept {
 int createTemporary(const SaveTarget& target, mode_t mode, std::string& name) {
   static thread_local std::mt19937 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target.name + std::string(kTemporaryMark) + std::to_string(::getpid()) + ".";
+    name = "." + target.name.substr(0, kMaxNameInTemporary) + std::string(kTemporaryMark) +
+           std::to_string(::getpid()) + ".";
     for (int i = 0; i < kRandomLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
     // The kernel applies the umask (and a folder's default ACL), as for any
     // new file.
@@ -168,17 +150,6 @@ int createTemporary(const SaveTarget& target, mode_t mode, std::string& name) {
   }
   errno = EEXIST;
   return -1;
-}
-
-// Devices, FIFOs and terminals have no folder entry to replace: they get
-// the bytes as they come.
-void writeInPlace(const std::string& path, const ChunkSource& next) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) cannotCreate(path, errno);
-  int err = 0;
-  for (std::string_view chunk = next(); err == 0 && !chunk.empty(); chunk = next()) err = writeAll(fd, chunk);
-  if (::close(fd) != 0 && err == 0 && errno != EINTR) cannotCreate(path, errno);
-  if (err != 0) cannotCreate(path, err);
 }
 
 }  // namespace
@@ -196,15 +167,16 @@ void writeFileAtomic(const std::string& path, std::string_view bytes, NewFileMod
 }
 
 void writeFileAtomicFrom(const std::string& path, const ChunkSource& next, NewFileMode newMode) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-    writeInPlace(path, next);
-    return;
-  }
+  // The links on the way are judged before anything is opened, and what is
+  // not a regular file is refused without being opened: a FIFO would hold
+  // the save until someone reads it, a device may do anything.
   const SaveTarget target = resolveTarget(path);
+  struct stat existing {};
+  const bool exists = ::fstatat(target.folder.fd(), target.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists)
+    if (std::optional<std::string> why = notARegularFile(existing)) cannotCreate(path, *why);
   // A writer killed during its save left its temporary file.
   sweepTemporaries(target.folder.fd());
-  const bool exists = ::fstatat(target.folder.fd(), target.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   const mode_t mode = exists ? existing.st_mode & 07777 : newMode == NewFileMode::Private ? 0600 : 0666;
   std::string tmp;
   int fd = createTemporary(target, mode & 0777, tmp);

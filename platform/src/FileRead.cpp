@@ -40,14 +40,7 @@ std::string tooLarge(const KindInfo& info) {
 
 // Why a file that is there cannot be read as a file: nothing when it can.
 std::optional<std::string> refusal(const struct stat& st, FileKind kind) {
-  if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
-  if (!S_ISREG(st.st_mode)) {
-    const char* what = S_ISFIFO(st.st_mode)   ? "a FIFO"
-                       : S_ISSOCK(st.st_mode) ? "a socket"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                                     : "of an unknown type";
-    return std::string("Not a regular file: it is ") + what;
-  }
+  if (std::optional<std::string> why = notARegularFile(st)) return why;
   const KindInfo& info = infoOf(kind);
   if (st.st_size < 0 || std::uint64_t(st.st_size) > info.limit) return tooLarge(info);
   return std::nullopt;
@@ -70,6 +63,16 @@ class Descriptor {
 bool missing(int err) { return err == ENOENT || err == ENOTDIR; }
 
 }  // namespace
+
+std::optional<std::string> notARegularFile(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
+  if (S_ISREG(st.st_mode)) return std::nullopt;
+  const char* what = S_ISFIFO(st.st_mode)                         ? "a FIFO"
+                     : S_ISSOCK(st.st_mode)                       ? "a socket"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                   : "of an unknown type";
+  return std::string("Not a regular file: it is ") + what;
+}
 
 std::uint64_t maxFileSize(FileKind kind) { return infoOf(kind).limit; }
 

@@ -1,17 +1,14 @@
 #include "clavo/platform/Registry.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 
+#include "FileLock.h"
+#include "OpenFolder.h"
 #include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
 #include "clavo/platform/FileRead.h"
@@ -38,11 +35,14 @@ struct FileId {
   ino_t ino = 0;
   off_t size = 0;
   int64_t mtimeNs = 0;
+  int64_t ctimeNs = 0;  // a new owner or mode changes whether the file is used
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
+int64_t nanoseconds(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
 FileId idOf(const struct stat& st) {
-  return {true, st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return {true, st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 // Reads the file through one descriptor so the bytes and the identity match.
@@ -56,43 +56,6 @@ std::string readWithId(const std::string& path, FileId& id) {
   id = idOf(st);
   return std::move(*bytes);
 }
-
-class FileLock {
- public:
-  explicit FileLock(const std::string& path) {
-    // Without blocking: a FIFO put there must not hold the writer up.
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-      failure_ = std::strerror(errno);
-      return;
-    }
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      fail("Not a regular file");
-      return;
-    }
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        fail(std::strerror(errno));
-        return;
-      }
-    }
-  }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  bool held() const { return fd_ >= 0; }
-  const std::string& failure() const { return failure_; }
-
- private:
-  void fail(std::string why) {
-    failure_ = std::move(why);
-    ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_ = -1;
-  std::string failure_;
-};
 
 std::string joinPath(std::string_view base, std::string_view sub) {
   std::string out;
@@ -264,8 +227,11 @@ RegResult Registry::writeChanges(Scope& s, const std::vector<Change>& changes, R
   }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
+  // The folder is held from before its check, so the lock is made in the
+  // folder that was judged.
+  const OpenFolder folder(folderOf(s.path));
   if (refused(s)) return RegResult::AccessDenied;
-  FileLock lock(s.path + ".lock");
+  const FileLock lock(folder.fd(), lastNameOf(s.path) + ".lock", lastNameOf(s.path));
   if (!lock.held()) {
     reporter_(formatMessage("Cannot lock \"%s.lock\". %s", {s.path, lock.failure()}));
     return RegResult::IoFailed;

@@ -1,5 +1,6 @@
 #include "clavo/platform/UserFolders.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+
+#include "OpenFolder.h"
 
 namespace clavo {
 
@@ -87,6 +90,7 @@ std::optional<std::string> untrustedWay(const std::vector<WayEntry>& way, bool f
     const WayEntry& e = way[i];
     const bool isFile = fileExists && i + 1 == way.size();
     if (e.owner != user && (isFile || e.owner != 0)) return ownedBy(e);
+    if (isFile && othersMayWrite(e)) return writableByOthers(e);
     if (i == 0 || !othersMayWrite(way[i - 1])) continue;
     const WayEntry& folder = way[i - 1];
     if (!sticky(folder.mode) || (isFile && folder.owner != user)) return writableByOthers(folder);
@@ -134,6 +138,15 @@ std::optional<std::string> userFileProblem(const std::string& path) {
   const bool fileExists = ::stat(given.c_str(), &file) == 0;
   if (fileExists && !S_ISREG(file.st_mode)) return std::nullopt;  // the reader tells what it is
   return untrustedWay(way, fileExists, user, privateGroupOfUser());
+}
+
+bool removeUsersOwnFile(const std::string& path) {
+  const OpenFolder folder(folderOf(path));
+  const std::string name = lastNameOf(path);
+  struct stat st {};
+  if (folder.fd() < 0 || ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  return ::unlinkat(folder.fd(), name.c_str(), 0) == 0;
 }
 
 }  // namespace clavo

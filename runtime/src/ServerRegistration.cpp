@@ -1,5 +1,8 @@
 #include "clavo/runtime/ServerRegistration.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +10,7 @@
 
 #include "clavo/automation/SoftkeysTable.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/Stream.h"
 #include "clavo/platform/UserFolders.h"
 #include "clavo/platform/TextEscape.h"
@@ -35,16 +39,21 @@ void check(RegResult r, const std::string& what) {
     throw Exception("Cannot register the automation server: " + what + " (error " + std::to_string(long(r)) + ")");
 }
 
+// A link in the folder's place is left alone, whatever it leads to.
 void removeDirIfEmpty(const fs::path& dir) {
   std::error_code ec;
-  if (fs::is_directory(dir, ec) && fs::is_empty(dir, ec)) fs::remove(dir, ec);
+  if (fs::is_directory(fs::symlink_status(dir, ec)) && fs::is_empty(dir, ec)) fs::remove(dir, ec);
 }
 
 // The user's service file when it names a program that is not there: it
-// could start nothing, and it hides the installed service. One that cannot
-// be read, or names a program that is there, is left as it is.
+// could start nothing, and it hides the installed service. Only a regular
+// file of the user's is looked at: a link, or what another user put there,
+// is not the user's to remove. One that cannot be read, or names a program
+// that is there, is left as it is.
 void removeStaleServiceFile(const std::string& serviceDir) {
   const std::string path = ServiceFilePath(serviceDir);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
   std::optional<std::string> text;
   try {
     text = readFileIfExists(path, FileKind::Other);
@@ -54,7 +63,15 @@ void removeStaleServiceFile(const std::string& serviceDir) {
   if (!text) return;
   const std::optional<std::string> program = ServiceFileProgram(*text);
   std::error_code ec;
-  if (program && !fs::exists(*program, ec) && !ec) fs::remove(path, ec);
+  if (program && !fs::exists(*program, ec) && !ec) removeUsersOwnFile(path);
+}
+
+// The service file goes where the settings may go: a folder on its way
+// that another user may write or owns could redirect it, or swap the
+// program the bus starts.
+void checkServiceFileTrust(const std::string& path) {
+  if (const std::optional<std::string> problem = userFileProblem(path))
+    throw Exception("Cannot register the automation server: " + path + " is not used: " + *problem);
 }
 
 }  // namespace
@@ -163,12 +180,13 @@ void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, 
     removeStaleServiceFile(serviceDir);
     return;
   }
+  const std::string path = ServiceFilePath(serviceDir);
+  checkServiceFileTrust(path);
   std::error_code ec;
   fs::create_directories(serviceDir, ec);
   if (ec) throw Exception("Cannot register the automation server: " + serviceDir + ": " + ec.message());
   // The bus reloads its configuration whenever a service file changes:
   // one that already says the same is left alone.
-  const std::string path = ServiceFilePath(serviceDir);
   const std::string text = ServiceFileText(programPath);
   std::string current;
   try {
@@ -188,8 +206,7 @@ void UnregisterSoftkeysServer(Registry& registry, const std::string& serviceDir)
     batch.commit();
   }
   if (serviceDir.empty()) return;
-  std::error_code ec;
-  fs::remove(ServiceFilePath(serviceDir), ec);
+  removeUsersOwnFile(ServiceFilePath(serviceDir));
   const fs::path services(serviceDir);
   removeDirIfEmpty(services);
   if (services.filename() == "services") removeDirIfEmpty(services.parent_path());

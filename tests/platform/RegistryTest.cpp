@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/RegFile.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/platform/Stream.h"
@@ -284,6 +289,110 @@ TEST_F(RegistryTest, AFolderThatCannotBeMadeFailsTheWriteWithAReport) {
   EXPECT_EQ(key.setDword("V", 1), RegResult::Success);
   EXPECT_EQ(batch.commit(), RegResult::IoFailed);
   EXPECT_EQ(reg.openKey(RootKey::CurrentUser, "K", KEY_READ, key), RegResult::FileNotFound);
+}
+
+// The lock beside each user file is the user's alone, whatever the umask
+// leaves, and one an older version left readable by others becomes so too:
+// whoever can open it can hold it.
+TEST_F(RegistryTest, LockFilesArePrivate) {
+  const mode_t oldMask = ::umask(022);
+  std::ofstream(dir_ / "classes.reg.lock").close();
+  ASSERT_EQ(::chmod((dir_ / "classes.reg.lock").c_str(), 0644), 0);
+  auto reg = open();
+  RegKey key;
+  EXPECT_EQ(reg->createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::Success);
+  EXPECT_EQ(reg->createKey(RootKey::ClassesRoot, "K", KEY_ALL_ACCESS, key), RegResult::Success);
+  ::umask(oldMask);
+  for (const char* lock : {"user.reg.lock", "classes.reg.lock"}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir_ / lock).c_str(), &st), 0) << lock;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << lock;
+  }
+}
+
+// A lock another process holds: the write waits for it a second at most,
+// then fails with a report and leaves the file as it was; once the lock is
+// let go, writes go through again. The holder lets go by itself after a
+// while, so that a write that waits for ever fails the test instead of
+// hanging it.
+TEST_F(RegistryTest, AWriteWaitsForAHeldLockASecondAtMost) {
+  auto reg = open();
+  RegKey key;
+  ASSERT_EQ(reg->createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::Success);
+  const std::string userFile = (dir_ / "user.reg").string();
+  const std::string before = readFile(userFile);
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(release[1]);
+    const int fd = ::open((userFile + ".lock").c_str(), O_RDWR);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    (void)!::write(held[1], "x", 1);
+    ::alarm(20);
+    char c;
+    (void)!::read(release[0], &c, 1);  // until the test closes its end
+    ::_exit(0);
+  }
+  ::close(held[1]);
+  ::close(release[0]);
+  char c;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  const RegResult result = key.setDword("V", 1);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ::close(release[1]);
+  ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+  ::close(held[0]);
+  EXPECT_EQ(result, RegResult::IoFailed);
+  EXPECT_GE(waited, std::chrono::seconds(1));
+  ASSERT_FALSE(reports_.empty());
+  EXPECT_EQ(reports_.back().rfind("Cannot lock \"" + userFile + ".lock\". Another process has held it", 0), 0u)
+      << reports_.back();
+  EXPECT_EQ(readFile(userFile), before);
+  EXPECT_EQ(key.setDword("V", 1), RegResult::Success);
+  EXPECT_EQ(key.readDword("V"), 1u);
+}
+
+// In the user's own sticky folder that anyone may write (which the trust
+// rule allows), what another user puts under a lock file's name is not
+// used: a link is never followed, so it makes no file where it leads, and
+// a lock file of another user is refused. The write fails with a report.
+TEST_F(RegistryTest, ALockFileThatIsALinkOrAnotherUsersIsNotUsed) {
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chmod(dir_.c_str(), 01777), 0);
+  const fs::path lock = dir_ / "user.reg.lock", aim = dir_ / "made-through-the-link";
+  struct Case {
+    const char* name;
+    bool link;
+    uid_t owner;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"one's own link", true, ::geteuid(), "It is a symbolic link."},
+      {"another user's link", true, kNobody, "It is a symbolic link."},
+      {"another user's lock file", false, kNobody, "It is owned by user 65534."},
+  };
+  for (const Case& c : cases) {
+    if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // only root can make a file of another user
+    SCOPED_TRACE(c.name);
+    fs::remove(lock);
+    if (c.link)
+      fs::create_symlink(aim, lock);
+    else
+      std::ofstream(lock).close();
+    ASSERT_EQ(::lchown(lock.c_str(), c.owner, c.owner), 0);
+    reports_.clear();
+    auto reg = open();
+    RegKey key;
+    EXPECT_EQ(reg->createKey(RootKey::CurrentUser, "K", KEY_ALL_ACCESS, key), RegResult::IoFailed);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0], "Cannot lock \"" + (dir_ / "user.reg").string() + ".lock\". " + c.why);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(aim)));
+    EXPECT_FALSE(fs::exists(dir_ / "user.reg"));
+    EXPECT_EQ(fs::symlink_status(lock).type(), c.link ? fs::file_type::symlink : fs::file_type::regular);
+  }
 }
 
 TEST(RegistryPaths, FolderVariableAndXdgDefaults) {

@@ -5,9 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <thread>
 
 #include "clavo/platform/Error.h"
 #include "clavo/platform/Stream.h"
@@ -68,7 +66,7 @@ TEST(Stream, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
 }
 
 // What a save does to what stands at the target path.
-TEST(Stream, AtomicWriteKeepsLinksModesAndNonRegularFiles) {
+TEST(Stream, AtomicWriteKeepsLinksAndModes) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("clavo-stream-kinds-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -109,42 +107,18 @@ TEST(Stream, AtomicWriteKeepsLinksModesAndNonRegularFiles) {
          ASSERT_EQ(::stat(path.c_str(), &st), 0);
          EXPECT_EQ(st.st_mode & 07777, 0640u);
        }},
-      {"a FIFO is written, not replaced",
-       [&] {
-         const std::string path = (dir / "fifo").string();
-         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-         return path;
-       },
-       [&](const std::string& path) { EXPECT_TRUE(fs::is_fifo(path)); }},
-      {"a device is written, not replaced",
-       [&] { return std::string("/dev/null"); },
-       [&](const std::string& path) { EXPECT_TRUE(fs::is_character_file(path)); }},
   };
   const mode_t oldMask = ::umask(027);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = c.prepare();
-    // A FIFO's writer waits for its reader (which is no file reader of the
-    // programs: those take only regular files).
-    std::string readBack;
-    std::thread reader;
-    if (fs::is_fifo(path))
-      reader = std::thread([&] {
-        std::ifstream in(path, std::ios::binary);
-        readBack.assign(std::istreambuf_iterator<char>(in), {});
-      });
     EXPECT_NO_THROW(writeFileAtomic(path, "new"));
-    if (reader.joinable()) {
-      reader.join();
-      EXPECT_EQ(readBack, "new");
-    } else if (fs::is_regular_file(path)) {
-      EXPECT_EQ(readFile(path), "new");
-    }
+    EXPECT_EQ(readFile(path), "new");
     c.check(path);
   }
   ::umask(oldMask);
   for (auto& e : fs::directory_iterator(dir))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_EQ(e.path().filename().string().find("clavo-tmp"), std::string::npos) << e.path();
   fs::remove_all(dir);
 }
 

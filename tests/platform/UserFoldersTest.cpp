@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "clavo/platform/Registry.h"
 #include "clavo/platform/UserFolders.h"
@@ -94,6 +97,13 @@ TEST(UserFolders, AFileIsTrustedOnlyWhenNoOtherUserCouldHavePutItThere) {
        "/home/u/user.reg is owned by user 65534"},
       {"root's file in the user's home", {root, home, own, {"/home/u/user.reg", 0, file | 0644}}, true,
        "/home/u/user.reg is owned by user 0"},
+      {"the user's file that anyone may write", {root, home, own, {"/home/u/user.reg", kUser, file | 0666, kUser}},
+       true, "/home/u/user.reg may be written by other users"},
+      {"the user's file that a group of several may write",
+       {root, home, own, {"/home/u/user.reg", kUser, file | 0660, kStaff}}, true,
+       "/home/u/user.reg may be written by other users"},
+      {"the user's file that the user's own group may write",
+       {root, home, own, {"/home/u/user.reg", kUser, file | 0660, kUser}}, true, {}},
       {"the user's file right in a sticky folder of root", {root, tmp, {"/tmp/user.reg", kUser, file | 0600}}, true,
        "/tmp may be written by other users"},
       {"the user's file in a folder of the user's in a sticky folder",
@@ -117,6 +127,22 @@ TEST(UserFolders, AFileIsTrustedOnlyWhenNoOtherUserCouldHavePutItThere) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(untrustedWay(c.way, c.fileExists, kUser, kUser), c.problem);
   }
+}
+
+// A registry file that is not used, holding `text` with `key`: the key is
+// not found, a change is refused, and the file keeps its text. What the
+// registry reported.
+std::vector<std::string> expectNeitherReadNorWritten(const RegistryPaths& paths, RootKey root,
+                                                     const std::string& key, const std::string& text) {
+  Registry registry(paths);
+  std::vector<std::string> reports;
+  registry.setReporter([&](const std::string& m) { reports.push_back(m); });
+  RegKey opened;
+  EXPECT_EQ(registry.openKey(root, key, KEY_READ, opened), RegResult::FileNotFound);
+  EXPECT_EQ(registry.createKey(root, key + "\\New", KEY_ALL_ACCESS, opened), RegResult::AccessDenied);
+  std::ifstream in(registry.filePath(root));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  return reports;
 }
 
 // A class registration another user put where the registry looks: its
@@ -146,19 +172,51 @@ TEST(UserFolders, ARegistryFileAnotherUserCouldHavePlantedIsNeitherReadNorWritte
     ASSERT_EQ(::chown(paths.classesRoot.c_str(), c.fileOwner, c.fileOwner), 0);
     ASSERT_EQ(::chown(dir.c_str(), c.folderOwner, c.folderOwner), 0);
     ASSERT_EQ(::chmod(dir.c_str(), c.folderMode), 0);
-    Registry registry(paths);
-    std::vector<std::string> reports;
-    registry.setReporter([&](const std::string& m) { reports.push_back(m); });
-    RegKey key;
-    EXPECT_EQ(registry.openKey(RootKey::ClassesRoot, "\\CLSID\\{1}\\InprocServer32", KEY_READ, key),
-              RegResult::FileNotFound);
-    EXPECT_EQ(registry.createKey(RootKey::ClassesRoot, "\\CLSID\\{2}", KEY_ALL_ACCESS, key), RegResult::AccessDenied);
+    const std::vector<std::string> reports =
+        expectNeitherReadNorWritten(paths, RootKey::ClassesRoot, "\\CLSID\\{1}\\InprocServer32", planted);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind(paths.classesRoot + " is not used: ", 0), 0u) << reports[0];
-    std::ifstream in(paths.classesRoot);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), planted);
   }
   fs::remove_all(base);
+}
+
+// The user's own settings file that others may write: a value planted in
+// it (here one that lets keyboard scripts start programs) would be taken
+// for the user's. It is neither read nor written, and keeps its text and
+// its mode; one line says why.
+TEST(UserFolders, ASettingsFileOthersMayWriteIsNeitherReadNorWritten) {
+  const fs::path dir = fs::temp_directory_path() / ("clavo-own-mode-" + std::to_string(::getpid()));
+  const std::string planted =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillon\\Clavo]\n"
+      "\"AllowExecute\"=dword:00000001\n";
+  struct Case {
+    const char* name;
+    mode_t mode;
+    std::optional<unsigned> group;  // a group of several users, which only root can give
+  };
+  const Case cases[] = {
+      {"anyone may write it", 0666, std::nullopt},
+      {"a group of other users may write it", 0660, kStaff},
+  };
+  for (const Case& c : cases) {
+    if (c.group && ::geteuid() != 0) continue;
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const RegistryPaths paths = RegistryPaths::inFolder(dir.string());
+    std::ofstream(paths.currentUser) << planted;
+    ASSERT_EQ(::chmod(paths.currentUser.c_str(), c.mode), 0);
+    if (c.group) {
+      ASSERT_EQ(::chown(paths.currentUser.c_str(), uid_t(-1), *c.group), 0);
+    }
+    EXPECT_EQ(expectNeitherReadNorWritten(paths, RootKey::CurrentUser, "Software\\Quillon\\Clavo", planted),
+              std::vector<std::string>{paths.currentUser + " is not used: " + paths.currentUser +
+                                       " may be written by other users"});
+    struct stat st {};
+    ASSERT_EQ(::stat(paths.currentUser.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

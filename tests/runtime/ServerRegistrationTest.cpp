@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clavo/automation/SoftkeysTable.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/platform/Stream.h"
 #include "clavo/runtime/AutomationServer.h"
 #include "clavo/runtime/ServerRegistration.h"
@@ -150,6 +151,22 @@ TEST_F(ServerRegistration, UnregisteringLeavesTheRegistryAndFoldersAsTheyWere) {
     EXPECT_FALSE(fs::exists(services + "/Clavo.qnSoftkeys.service"));
   }
   EXPECT_TRUE(fs::exists(services + "/other.service"));
+}
+
+// A link in the service file's place, here to a service file naming a
+// program that is gone: neither a start's removal of such a file nor an
+// unregistering follows or removes it, and the file it leads to stays.
+TEST_F(ServerRegistration, ALinkInTheServiceFilesPlaceIsNeitherFollowedNorRemoved) {
+  const std::string file = ServiceFilePath(services);
+  const std::string aim = (dir / "aim.service").string();
+  writeFileAtomic(aim, ServiceFileText("/gone/Tapdeck"));
+  fs::create_directories(services);
+  fs::create_symlink(aim, file);
+  RegisterSoftkeysServer(*registry, "/opt/Tapdeck", services, Registration::OnStart);
+  EXPECT_TRUE(fs::is_symlink(file));
+  UnregisterSoftkeysServer(*registry, services);
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(readFile(aim), ServiceFileText("/gone/Tapdeck"));
 }
 
 // Without HOME (a service, a cron job) the service file goes to the

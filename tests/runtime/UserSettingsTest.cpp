@@ -283,10 +283,10 @@ TEST_F(UserSettingsTest, AWriterKilledDuringItsSaveLeavesWholeValuesAndNoTempora
     for (const char* name : {"Alpha", "Top", "Wait"}) EXPECT_EQ(k.readDword(name), left) << name;
     // The dead writer's temporary file, if the kill left one (or as it
     // would have been named), goes with the next save.
-    writeFileAtomic((dir_ / ("user.reg.tmp" + std::to_string(pid) + ".abcdefgh")).string(), "half");
+    writeFileAtomic((dir_ / (".user.reg.clavo-tmp" + std::to_string(pid) + ".abcdefgh")).string(), "half");
     savePass(dir_, 1000);
     for (auto& e : std::filesystem::directory_iterator(dir_))
-      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+      EXPECT_EQ(e.path().filename().string().find("clavo-tmp"), std::string::npos) << e.path();
   }
 }
 

@@ -6,13 +6,20 @@
 // reads and takes no more than with ordinary files, and SIGTERM ends it
 // with exit status 0, leaving those files as they were. The automation
 // service file as a link loop is reported by -RegServer, which alone writes
-// it.
+// it. The locks beside the settings are the user's alone and never hold the
+// program's end up for long, and a link another user planted for the
+// service file is not written through.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -112,6 +119,113 @@ TEST_F(TapdeckFiles, AServiceFileThatIsALinkLoopIsReportedByRegServerAndLeftAlon
   EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 1) << e.status;
   EXPECT_TRUE(said({"Tapdeck: Cannot create file \"" + service() + "\". Too many levels of symbolic links"})) << err();
   EXPECT_TRUE(fs::is_symlink(service()));
+}
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The locks of the settings and of the class registrations are the user's
+// alone after an ordinary start and after -RegServer, whatever the umask
+// leaves: whoever can open a lock file can hold its lock.
+TEST_F(TapdeckFiles, LockFilesArePrivateAfterAStartAndARegServer) {
+  const mode_t oldMask = ::umask(022);
+  const fs::path userLock = dir_ / "user.reg.lock", classesLock = dir_ / "classes.reg.lock";
+  start({});
+  ASSERT_NE(findTapdeck(), None);
+  // The class registration follows the keyboard's first paint.
+  ASSERT_TRUE(eventually([&] { return fs::exists(classesLock); }));
+  ASSERT_TRUE(endedCleanly(terminate()));
+  EXPECT_EQ(modeOf(userLock), 0600u);
+  EXPECT_EQ(modeOf(classesLock), 0600u);
+
+  // -RegServer writes (and locks) only what it changes.
+  for (const char* name : {"classes.reg", "classes.reg.lock"}) fs::remove(dir_ / name);
+  start({"-RegServer"});
+  const clavo::testing::Ended e = waitForEnd(std::chrono::seconds(60));
+  ::umask(oldMask);
+  ASSERT_TRUE(endedCleanly(e)) << err();
+  EXPECT_EQ(modeOf(classesLock), 0600u);
+}
+
+// Another process holds the settings' lock through the program's end: the
+// end waits for it a second at most, says which settings it could not
+// write, and ends cleanly. By SIGTERM, by SIGHUP, and by the window's
+// Close. How long an end takes without a held lock (with settings of its
+// own elsewhere) is measured first, on the same machine under the same
+// load, so that only the wait is judged.
+TEST_F(TapdeckFiles, ALockHeldThroughTheEndDelaysItASecondAtMost) {
+  using Clock = std::chrono::steady_clock;
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  pid_ = clavo::runtime::testing::launchTapdeck({}, elsewhere.string(), {"QT_QPA_PLATFORM=xcb"}, {},
+                                                (dir_ / "err").string());
+  ASSERT_NE(findTapdeck(), None);
+  const Clock::time_point ordinaryStart = Clock::now();
+  ASSERT_TRUE(endedCleanly(terminate()));
+  const Clock::duration ordinary = Clock::now() - ordinaryStart;
+  std::printf("an ordinary end took %lld ms\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ordinary).count()));
+  const fs::path userLock = dir_ / "user.reg.lock";
+  const int holder = ::open(userLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  enum class End { Term, Hangup, Close };
+  for (const End end : {End::Term, End::Hangup, End::Close}) {
+    SCOPED_TRACE(end == End::Term ? "SIGTERM" : end == End::Hangup ? "SIGHUP" : "Close");
+    start({});
+    const Window w = findTapdeck();
+    ASSERT_NE(w, None);
+    const Clock::time_point asked = Clock::now();
+    if (end == End::Close)
+      askToClose(w);
+    else
+      ::kill(pid_, end == End::Term ? SIGTERM : SIGHUP);
+    // The limit only ends a program that waits for ever.
+    const clavo::testing::Ended e = waitForEnd(std::chrono::seconds(10));
+    const Clock::duration took = Clock::now() - asked;
+    std::printf("ended after %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    if (!e.ended) {
+      ::close(holder);  // lets the test's end stop it
+      FAIL() << "the program did not end while the lock was held";
+    }
+    EXPECT_TRUE(endedCleanly(e)) << e.status;
+    // The second of the wait, and as much again for the load to vary.
+    EXPECT_LT(took, ordinary + std::chrono::seconds(2));
+    EXPECT_NE(err().find("Tapdeck: cannot write the settings to " + (dir_ / "user.reg").string()), std::string::npos)
+        << err();
+    EXPECT_FALSE(fs::exists(dir_ / "user.reg"));
+  }
+  ::close(holder);
+}
+
+// With the data folder in a folder others may write, another user made the
+// service file's folders there and put a link in the service file's place,
+// to a file of the user's: -RegServer refuses to write through it, says
+// why, and the file it leads to stays as it was.
+TEST_F(TapdeckFiles, RegServerLeavesTheTargetOfALinkPlantedInASharedDataFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of another user";
+  constexpr uid_t kNobody = 65534;
+  const fs::path shared = dir_ / "shared", own = dir_ / "myrc";
+  fs::create_directories(shared / "dbus-1" / "services");
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  std::ofstream(own) << "the user's own";
+  const fs::path link = shared / "dbus-1" / "services" / "Clavo.qnSoftkeys.service";
+  fs::create_symlink(own, link);
+  for (const fs::path& p : {shared / "dbus-1", shared / "dbus-1" / "services", link})
+    ASSERT_EQ(::lchown(p.c_str(), kNobody, kNobody), 0) << p;
+  pid_ = clavo::runtime::testing::launchTapdeck({"-RegServer"}, shared.string(), {"QT_QPA_PLATFORM=xcb"}, {},
+                                                (dir_ / "err").string());
+  ASSERT_NE(pid_, 0);
+  const clavo::testing::Ended e = waitForEnd(std::chrono::seconds(60));
+  ASSERT_TRUE(e.ended);
+  EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 1) << e.status;
+  EXPECT_TRUE(said({"Tapdeck: Cannot register the automation server: " + link.string() + " is not used: "})) << err();
+  std::ifstream in(own);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's own");
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ std::string readFile(const std::string& path, FileKind kind = FileKind::Other);
 std::optional<std::string> readFileIfExists(const std::string& path, FileKind kind,
                                             struct stat* identity = nullptr);
 
+// Why what `st` describes cannot be read or written as a file ("Is a
+// directory", "Not a regular file: it is a FIFO"); nothing for a regular
+// file.
+std::optional<std::string> notARegularFile(const struct stat& st);
+
 // Whether something is found under that name: a file of any type, or a
 // name the system cannot look up for another reason than its absence (a
 // chain of links that never ends, a folder without access), which a read

@@ -8,11 +8,13 @@
 // (UserFolders.h).
 //
 // The user's two files are used only while they are the user's alone: a
-// file that another user owns, or could have put there (it lies in a folder
-// others may write), is neither read nor written, and why is told once.
+// file that another user owns, that others may write, or that another user
+// could have put there (it lies in a folder others may write), is neither
+// read nor written, and why is told once.
 //
 // Every change is written at once: under an exclusive lock on "<file>.lock"
-// the file is read again, the one change is applied to what it holds (so
+// (a file of the user's alone, waited for at most a second: a change that
+// cannot get it fails, and why is told) the file is read again, the one change is applied to what it holds (so
 // values another process wrote meanwhile stay), and the result replaces the
 // file atomically. Reads pick up files that changed since they were loaded.
 // A damaged file is reported line by line and what parses is used; before

@@ -79,9 +79,13 @@ class MemoryViewStream : public Stream {
 // target replaced (the link stays), unless another user could have planted
 // it (a link of someone else in a sticky folder anyone may write, the rule
 // the kernel applies to open()): that save fails and the old file stays.
-// What is not a regular file (a FIFO, a device, /dev/stdout) is written
-// directly. Each save first removes from the target's folder the
-// temporaries of writers that died during their save.
+// The links are judged before anything is opened. What is not a regular
+// file (a FIFO, a device, a socket, /dev/stdout) is refused without being
+// opened: writing to standard output is the caller's, for a name such as
+// "-". Each save first removes from the target's folder the temporaries
+// these saves left when their writer died during the save, and nothing
+// else: they carry a name no user gives (".<target>.clavo-tmp<pid>.<8
+// letters or digits>").
 enum class NewFileMode {
   Shared,   // what the umask leaves of 0666
   Private,  // 0600: the file holds a user's settings

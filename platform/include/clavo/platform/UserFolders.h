@@ -28,7 +28,9 @@ struct WayEntry {
 // Why the file at the end of `way` could have been put there or changed by
 // someone other than `user` (or root): nothing when it cannot. `way` holds
 // the folders from "/" down, links resolved, and last the file itself when
-// `fileExists`. The file must be the user's; each folder must be the user's
+// `fileExists`. The file must be the user's, and no one else may write it
+// (its group only when that is the user's own `privateGroup`); each folder
+// must be the user's
 // or root's; a folder that others may write (anyone, or a group other than
 // the user's own `privateGroup`) protects only when it is sticky, and the
 // file's own folder only when it is also the user's.
@@ -39,5 +41,10 @@ std::optional<std::string> untrustedWay(const std::vector<WayEntry>& way, bool f
 // with its links resolved, and every link on the way as given, which must
 // be the user's or root's. A missing file is judged by its folders.
 std::optional<std::string> userFileProblem(const std::string& path);
+
+// Removes the entry at `path` only when it is a regular file the effective
+// user owns; a link (never followed), a folder or another user's file stays.
+// Whether it removed the file.
+bool removeUsersOwnFile(const std::string& path);
 
 }  // namespace clavo

@@ -40,11 +40,14 @@ std::optional<std::string> ServiceFileProgram(std::string_view fileText);
 enum class Registration { Explicit, OnStart };
 
 // Writes every key and, for an explicit registration, the service file;
-// raises on the first failure.
+// raises on the first failure. The service file is judged as the settings
+// are (UserFolders.h): where another user could have put it or a link to
+// it, or could change it, it is neither read nor written.
 void RegisterSoftkeysServer(Registry& registry, const std::string& programPath, const std::string& serviceDir,
                             Registration how = Registration::Explicit);
 // Removes them again, and the folders that only held them; what is not
-// there is no failure.
+// there is no failure. Only a service file that is a regular file of the
+// user's is removed: a link is never followed.
 void UnregisterSoftkeysServer(Registry& registry, const std::string& serviceDir);
 
 }  // namespace clavo::runtime
