@@ -19,6 +19,11 @@ std::vector<Monitor> monitors() {
 Rect QtScreens::virtualDesktop() const { return virtualDesktopOf(monitors()); }
 Rect QtScreens::workAreaNearest(const Rect& r) const { return workAreaNearestOf(monitors(), r); }
 
+Rect QtScreens::primaryWorkArea() const {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return qt::fromQRect(s->availableGeometry());
+  return {};
+}
+
 QPointF globalOfDevicePixels(QPoint device, const QList<ScreenScale>& screens) {
   if (screens.isEmpty()) return device;
   const ScreenScale* on = &screens.front();

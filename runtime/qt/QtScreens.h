@@ -14,6 +14,7 @@ class QtScreens final : public Screens {
  public:
   Rect virtualDesktop() const override;
   Rect workAreaNearest(const Rect& r) const override;
+  Rect primaryWorkArea() const override;
 };
 
 // A screen as Qt scales it: its geometry in Qt's units and the device

@@ -123,6 +123,17 @@ class DisplayOfItsOwn {
     XSync(display_, False);
   }
 
+  // Runs a program on this display to its end; true when it ended with 0.
+  bool run(std::vector<std::string> args) {
+    const std::string program = args.front();
+    pid_t pid = clavo::testing::spawnProgram(program, std::move(args), changedEnvironment({"DISPLAY=" + name_}),
+                                             "/dev/null", "/dev/null");
+    if (pid == 0) return false;
+    const clavo::testing::Ended e = clavo::testing::waitForEnd(pid, std::chrono::seconds(60));
+    if (!e.ended) endProcess(pid);
+    return e.ended && WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0;
+  }
+
   // The window titled `title` of the process `pid` once the window manager
   // manages it and it is viewable; None until then.
   Window shownWindow(pid_t pid, const std::string& title) {
