@@ -520,9 +520,12 @@ class TapdeckMonitors : public TapdeckFixture {
   // Monitor 0 is the left one, 1 the right one.
   void makePrimary(size_t monitor) { screens.monitors = {sideBySide[monitor], sideBySide[1 - monitor]}; }
   Rect workArea(size_t monitor) const { return sideBySide[monitor].workArea; }
-  void forgetSettings() {
+  // A window of a start with no stored settings.
+  void freshWindow(size_t primary) {
     settingsKey();
     ASSERT_EQ(registry->deleteKey(RootKey::CurrentUser, kSettingsKey), RegResult::Success);
+    makePrimary(primary);
+    makeWindow();
   }
   std::vector<Monitor> sideBySide;
   std::string wide;
@@ -531,9 +534,7 @@ class TapdeckMonitors : public TapdeckFixture {
 TEST_F(TapdeckMonitors, AFirstStartPlacesTheKeyboardOnThePrimaryMonitor) {
   for (size_t primary : {0u, 1u}) {
     SCOPED_TRACE(primary);
-    forgetSettings();
-    makePrimary(primary);
-    makeWindow();
+    freshWindow(primary);
     ASSERT_TRUE(start({wide, "-p5"}));
     const Rect a = workArea(primary);
     EXPECT_EQ(surface.rect, (Rect{a.Right - 800, a.Bottom - 300, a.Right, a.Bottom}));
@@ -544,9 +545,7 @@ TEST_F(TapdeckMonitors, AFirstStartPlacesTheKeyboardOnThePrimaryMonitor) {
 TEST_F(TapdeckMonitors, ARestartPlacesTheKeyboardOnTheMonitorWhereItWasLeft) {
   for (size_t left : {0u, 1u}) {
     SCOPED_TRACE(left);
-    forgetSettings();
-    makePrimary(left);
-    makeWindow();
+    freshWindow(left);
     ASSERT_TRUE(start({wide, "-p1"}));
     const Rect a = workArea(left);
     ASSERT_EQ(surface.rect, (Rect{a.Left, a.Top, a.Left + 800, a.Top + 300}));

@@ -37,8 +37,8 @@ class TapdeckMonitors : public runtime::testing::StandardKeyboardTest {
     for (const char* name : names) own_->run({"xrandr", "--delmonitor", name});
     bool ok = true;
     for (int m = 0; m < 2; ++m) {
-      const std::string geometry = std::to_string(kMonitorWidth) + "/508x" + std::to_string(kMonitorHeight) +
-                                   "/286+" + std::to_string(m * kMonitorWidth) + "+0";
+      const std::string geometry = std::to_string(kMonitorWidth) + "/508x" + std::to_string(kMonitorHeight) + "/286+" +
+                                   std::to_string(m * kMonitorWidth) + "+0";
       ok &= own_->run({"xrandr", "--setmonitor", std::string(m == primary ? "*" : "") + names[m], geometry,
                        m == 0 ? "screen" : "none"});
     }
@@ -52,7 +52,8 @@ class TapdeckMonitors : public runtime::testing::StandardKeyboardTest {
     pid_ = runtime::testing::launchTapdeck(args, dir_.string(), {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + own_->name()});
     if (pid_ == 0) return None;
     const Window tapdeck = findTapdeck();
-    const bool shown = tapdeck != None && eventually([&] {
+    if (tapdeck == None) return None;
+    const bool shown = eventually([&] {
       XWindowAttributes a{};
       XGetWindowAttributes(display_, tapdeck, &a);
       return a.map_state == IsViewable && a.width == layout_->sWidth() && a.height == layout_->sHeight();

@@ -79,7 +79,8 @@ TEST_F(TapdeckScaled, ClicksTypeTheKeysDrawnUnderThePointerAndDragsFollowIt) {
     ASSERT_NE(tapdeck, None);
     for (const char* key : {"KeyQ", "KeyW", "KeyE"}) click(drawnCentre(tapdeck, key, s));
     EXPECT_TRUE(typesExactly(*probe, "qwe")) << typed(*probe);
-    EXPECT_TRUE(runtime::testing::saveScreenPicture(display_, std::string(SCREENSHOT_DIR "/tapdeck-") + s.name + ".png"));
+    EXPECT_TRUE(
+        runtime::testing::saveScreenPicture(display_, std::string(SCREENSHOT_DIR "/tapdeck-") + s.name + ".png"));
 
     // Up and left, from the lower right.
     const Point start = windowOrigin(tapdeck);
