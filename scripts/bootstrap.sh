@@ -18,6 +18,8 @@ packages=(
   # tests: keyboard layouts (setxkbmap, xkbcomp), a private sound server
   # whose output is recorded (pulseaudio, parec), the shipped keyboard's font
   x11-xkb-utils pulseaudio pulseaudio-utils fonts-dejavu-core
+  # tests: monitors side by side on one X screen (xrandr --setmonitor)
+  x11-xserver-utils
   # the Tapdeck man page, made from its --help at build time
   help2man
   # tests: the installed tree's desktop entries and metainfo are validated,

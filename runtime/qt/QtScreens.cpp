@@ -19,4 +19,35 @@ std::vector<Monitor> monitors() {
 Rect QtScreens::virtualDesktop() const { return virtualDesktopOf(monitors()); }
 Rect QtScreens::workAreaNearest(const Rect& r) const { return workAreaNearestOf(monitors(), r); }
 
+Rect QtScreens::primaryWorkArea() const {
+  if (QScreen* s = QGuiApplication::primaryScreen()) return qt::fromQRect(s->availableGeometry());
+  return {};
+}
+
+QPointF globalOfDevicePixels(QPoint device, const QList<ScreenScale>& screens) {
+  if (screens.isEmpty()) return device;
+  const ScreenScale* on = &screens.front();
+  for (const ScreenScale& s : screens) {
+    const QRectF pixels(s.geometry.topLeft(), QSizeF(s.geometry.size()) * s.factor);
+    if (pixels.contains(device)) {
+      on = &s;
+      break;
+    }
+  }
+  const QPointF origin = on->geometry.topLeft();
+  return origin + (QPointF(device) - origin) / on->factor;
+}
+
+QPointF globalOfDevicePixels(QPoint device) {
+  QList<ScreenScale> screens;
+  // The primary screen first: it scales a point that lies on no screen.
+  QList<QScreen*> all = QGuiApplication::screens();
+  if (QScreen* primary = QGuiApplication::primaryScreen()) {
+    all.removeAll(primary);
+    all.prepend(primary);
+  }
+  for (QScreen* s : all) screens.append({s->geometry(), s->devicePixelRatio()});
+  return globalOfDevicePixels(device, screens);
+}
+
 }  // namespace clavo::runtime

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "QtScreens.h"
 #include "clavo/qt/QtCanvas.h"
 #include "clavo/qt/QtConvert.h"
 #include "clavo/scripting/ApplicationExceptions.h"
@@ -293,7 +294,7 @@ Point QtTapdeckWindow::pointOfButtonEvent(const QMouseEvent* e, bool pressed) {
   // not hand over any more.
   for (auto it = buttonChanges_.begin(); it != buttonChanges_.end(); ++it) {
     if (it->time != uint32_t(e->timestamp()) || it->button != button || it->pressed != pressed) continue;
-    const Point p{it->x, it->y};
+    const Point p = windowPoint(globalOfDevicePixels({it->x, it->y}));
     buttonChanges_.erase(buttonChanges_.begin(), std::next(it));
     return p;
   }

@@ -89,6 +89,9 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   LogicRunner logicRunner();
   // Marks the X window: no task-bar or pager entry, above other windows.
   void applyWindowState();
+  // Where a point of Qt's global coordinates lies on the window as it is
+  // drawn: every pointer position reaches the keyboard through here, in
+  // Qt's scaled units, the keyboard's own.
   Point windowPoint(const QPointF& globalPos) const;
   model::TControl* senderAt(Point p) const;
   // A button went down or up at p (window coordinates).
@@ -98,7 +101,8 @@ class QtTapdeckWindow final : public QWidget, public SurfacePort, private QAbstr
   // modifiers of `shift`.
   void pointerMoved(model::TShiftState shift, Point p);
   // Where a button event happened, in window coordinates: as the X event
-  // read for it says, else as the toolkit says.
+  // read for it says (its place on the screen, in device pixels), else as
+  // the toolkit says.
   Point pointOfButtonEvent(const QMouseEvent* event, bool pressed);
   // Looks a moment later whether the window was left unmapped.
   void checkMappingSoon();

@@ -59,10 +59,24 @@ Rect TapdeckPlacement::ClampToDesktop(int x, int y) const {
 
 void TapdeckPlacement::MoveTo(int x, int y) { s_.ports.surface->setBounds(ClampToDesktop(x, y)); }
 
-void TapdeckPlacement::UpdateWindowRegion() {
+std::optional<Rect> TapdeckPlacement::WorkAreaNow() const {
+  if (!s_.screens) return std::nullopt;
   const Rect b = window_.bounds();
-  std::optional<Rect> workArea;
-  if (s_.screens) workArea = s_.screens->workAreaNearest(GetVisibleRect().offsetBy(b.Left, b.Top));
+  return s_.screens->workAreaNearest(GetVisibleRect().offsetBy(b.Left, b.Top));
+}
+
+void TapdeckPlacement::PlaceOnStartMonitor(const std::optional<Point>& leftAt) {
+  if (!s_.screens) return;
+  const Rect area = leftAt ? s_.screens->workAreaNearest(GetVisibleRect().offsetBy(leftAt->X, leftAt->Y))
+                           : s_.screens->primaryWorkArea();
+  if (!area.isEmpty()) PlaceAtPosition(area);
+}
+
+void TapdeckPlacement::UpdateWindowRegion(std::optional<Rect> workArea) {
+  const Rect b = window_.bounds();
+  // The monitor is taken before the shape changes: the new visible part
+  // may overlap another monitor more.
+  if (!workArea) workArea = WorkAreaNow();
   Region holes;
   if (model::TqnKBKeyboard* keyboard = window_.Keyboard()) addRegionHoles(*keyboard, 0, 0, holes);
   if (holes.isEmpty()) {

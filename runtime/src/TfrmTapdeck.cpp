@@ -136,7 +136,12 @@ bool TfrmTapdeck::FormCreate(const std::vector<std::string>& args, bool comStart
   }
 
   settingsLoaded_ = program;
-  if (settingsLoaded_ && s_.registry) {
+  const bool stored = settingsLoaded_ && s_.registry;
+  // The stored position is taken on the monitor where the keyboard was left
+  // (a first start: the primary one), not on the one the start's window
+  // happens to overlap.
+  placement_.PlaceOnStartMonitor(stored ? StoredWindowOrigin(*s_.registry) : std::nullopt);
+  if (stored) {
     saver_.emplace(*s_.registry, s_.printError);
     runtime::LoadSettings(*s_.registry, settings_);
   }
@@ -183,10 +188,13 @@ void TfrmTapdeck::KeyboardLoaded() {
   // a word only when there is script to run. A client that loads is told
   // in its answer.
   if (problem && !code.empty() && !keyboards_.KeepForClient(problem)) scriptErrors_.ReportScriptProblem(*problem);
+  // The monitor is taken before the window takes the keyboard's size: grown
+  // from a corner, it may overlap a neighbouring monitor more.
+  const std::optional<Rect> workArea = placement_.WorkAreaNow();
   const Rect b = bounds();
   keyboard_->SetBounds(0, 0, keyboard_->sWidth(), keyboard_->sHeight());
   s_.ports.surface->setBounds({b.Left, b.Top, b.Left + keyboard_->sWidth(), b.Top + keyboard_->sHeight()});
-  UpdateWindowRegion();
+  placement_.UpdateWindowRegion(workArea);
   tray_.BuildPageMenu();
   timers_.UpdateKeyboardTimer();
 }

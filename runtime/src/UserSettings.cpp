@@ -25,6 +25,17 @@ bool readLowByte(const RegKey& key, std::string_view name, std::optional<uint8_t
   return true;
 }
 
+// The registry value a setting is stored in (nullptr: not stored).
+constexpr const char* storedName(Setting setting) {
+  switch (setting) {
+#define CLAVO_STORED_NAME(Name, Type, Default, Access, Published, Value, ...) \
+  case Setting::Name: return Value;
+    CLAVO_TAPDECK_SETTINGS(CLAVO_STORED_NAME)
+#undef CLAVO_STORED_NAME
+  }
+  return nullptr;
+}
+
 // Loads one setting; false when its value cannot be read, which ends the
 // pass.
 template <class T>
@@ -110,6 +121,16 @@ void LoadSettings(Registry& registry, SettingsTarget& t) {
   if (!load<Type>(key, Value, StoredAs::Stored, t, &SettingsTarget::Set##Name)) return;
   CLAVO_TAPDECK_SETTINGS(CLAVO_LOAD_SETTING)
 #undef CLAVO_LOAD_SETTING
+}
+
+std::optional<Point> StoredWindowOrigin(Registry& registry) {
+  RegKey key;
+  if (registry.openKey(RootKey::CurrentUser, kSettingsKey, KEY_READ, key) != RegResult::Success) return std::nullopt;
+  std::optional<int32_t> left, top;
+  if (!TryReadIntegerSetting(key, storedName(Setting::Left), left) ||
+      !TryReadIntegerSetting(key, storedName(Setting::Top), top) || !left || !top)
+    return std::nullopt;
+  return Point{*left, *top};
 }
 
 RegResult SaveSettings(Registry& registry, const SettingsTarget& t) {

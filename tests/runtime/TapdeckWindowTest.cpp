@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "TapdeckFixture.h"
 #include "clavo/model/core/ClassRegistry.h"
@@ -525,6 +527,69 @@ TEST_F(TapdeckWindow, KeyboardFileLoadsOncePerName) {
   window().Keyboards().SetKeyboardFile("");
   EXPECT_EQ(window().Keyboards().KeyboardFile(), "");
   EXPECT_EQ(surface.rect.width(), 10);
+}
+
+// On the fixture's two monitors side by side (the left one primary, the
+// right one with a panel on top), a keyboard of 800x300 grown from a corner
+// of the start's small window overlaps the neighbouring monitor more than
+// its own.
+class TapdeckMonitors : public TapdeckFixture {
+ protected:
+  void SetUp() override {
+    TapdeckFixture::SetUp();
+    wide = (dir / "wide.kbt").string();
+    writeFileAtomic(wide, "object Wide: TqnKBKeyboard\n  sHeight = 300\n  sWidth = 800\nend\n");
+    existingFiles.insert(wide);
+    sideBySide = screens.monitors;
+  }
+  // Monitor 0 is the left one, 1 the right one.
+  void makePrimary(size_t monitor) { screens.monitors = {sideBySide[monitor], sideBySide[1 - monitor]}; }
+  Rect workArea(size_t monitor) const { return sideBySide[monitor].workArea; }
+  // A window of a start with no stored settings.
+  void freshWindow(size_t primary) {
+    settingsKey();
+    ASSERT_EQ(registry->deleteKey(RootKey::CurrentUser, kSettingsKey), RegResult::Success);
+    makePrimary(primary);
+    makeWindow();
+  }
+  std::vector<Monitor> sideBySide;
+  std::string wide;
+};
+
+TEST_F(TapdeckMonitors, AFirstStartPlacesTheKeyboardOnThePrimaryMonitor) {
+  for (size_t primary : {0u, 1u}) {
+    SCOPED_TRACE(primary);
+    freshWindow(primary);
+    ASSERT_TRUE(start({wide, "-p5"}));
+    const Rect a = workArea(primary);
+    EXPECT_EQ(surface.rect, (Rect{a.Right - 800, a.Bottom - 300, a.Right, a.Bottom}));
+    windowPtr.reset();
+  }
+}
+
+TEST_F(TapdeckMonitors, ARestartPlacesTheKeyboardOnTheMonitorWhereItWasLeft) {
+  for (size_t left : {0u, 1u}) {
+    SCOPED_TRACE(left);
+    freshWindow(left);
+    ASSERT_TRUE(start({wide, "-p1"}));
+    const Rect a = workArea(left);
+    ASSERT_EQ(surface.rect, (Rect{a.Left, a.Top, a.Left + 800, a.Top + 300}));
+    finish();
+    // The other monitor is the primary one now: the keyboard still comes
+    // back where it was left.
+    makePrimary(1 - left);
+    makeWindow();
+    ASSERT_TRUE(start({wide}));
+    EXPECT_EQ(surface.rect, (Rect{a.Left, a.Top, a.Left + 800, a.Top + 300}));
+    finish();
+  }
+}
+
+TEST_F(TapdeckMonitors, ALoadKeepsTheKeyboardOnItsMonitor) {
+  ASSERT_TRUE(start({"-p5"}));
+  ASSERT_EQ(surface.rect, (Rect{1280 - 262, 1000 - 6, 1280, 1000}));
+  window().Keyboards().LoadKeyboardFile(wide);
+  EXPECT_EQ(surface.rect, (Rect{1280 - 800, 1000 - 300, 1280, 1000}));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ ButtonEventReading PointerButtons::read(xcb_connection_t* c, const void* event, 
   const auto* b = static_cast<const xcb_button_press_event_t*>(event);
   if (b->event != window || !isLeftMiddleOrRight(b->detail)) return OtherEvent{};
   return ButtonChange{
-      type == XCB_BUTTON_PRESS, PointerButton(b->detail), b->event_x, b->event_y, modifiersOf(b->state), b->time};
+      type == XCB_BUTTON_PRESS, PointerButton(b->detail), b->root_x, b->root_y, modifiersOf(b->state), b->time};
 }
 
 bool PointerButtons::isToolkitsCopy(const void* event) {
@@ -86,8 +86,8 @@ ButtonEventReading PointerButtons::readExtensionEvent(const void* event, uint32_
   // Positions are 16.16 fixed point.
   return ButtonChange{b->event_type == XCB_INPUT_BUTTON_PRESS,
                       PointerButton(b->detail),
-                      b->event_x >> 16,
-                      b->event_y >> 16,
+                      b->root_x >> 16,
+                      b->root_y >> 16,
                       modifiersOf(b->mods.effective),
                       b->time};
 }

@@ -1,6 +1,7 @@
 // The logon host program clavo-logon with its library on a real X display,
 // configured through the machine settings file: the keyboard shows where the
-// settings say, clicks type into the focused client, a close key types and
+// settings say, clicks type into the focused client (the key drawn under
+// the pointer, at every scale), a close key types and
 // closes nothing, the keyboard never takes the focus, settings that refuse
 // show nothing, say why once and end the host, and SIGTERM shuts the
 // library down and ends the host.
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +29,7 @@
 // Xlib's macros clash with the model's and GoogleTest's names: included last.
 #include "DisplayOfItsOwn.h"
 #include "HeldKey.h"
+#include "Scalings.h"
 #include "TapdeckProcessFixture.h"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -221,6 +224,52 @@ TEST_F(LogonHost, AHeldKeyTypesOnce) {
   ASSERT_TRUE(runtime::testing::releaseAndWaitForTheKey(display_, *probe, XK_BackSpace));
   EXPECT_EQ(runtime::testing::pressTimes(*probe, XK_BackSpace).size(), 1u);
   EXPECT_TRUE(terminateCleanly());
+}
+
+// The logon keyboard on a scaled screen of the test's own, under each way
+// the toolkit scales: a click types the key drawn under the pointer.
+class LogonScaled : public LogonHost {
+ protected:
+  void SetUp() override {
+    LogonHost::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    own_ = runtime::testing::DisplayOfItsOwn::startSessionFor(display_, dir_, runtime::testing::kScaledScreen);
+    ASSERT_TRUE(own_) << "no X server with a window manager of the test's own";
+  }
+  std::unique_ptr<runtime::testing::DisplayOfItsOwn> own_;
+};
+
+TEST_F(LogonScaled, ClicksTypeTheKeysDrawnUnderThePointer) {
+  const std::string text = readText(EXAMPLE_KEYBOARD);
+  writeKeyboard(text);
+  model::TqnKBKeyboard layout(nullptr);
+  layout.LoadFromTextString(text);
+  machineSettings(installed("\"Position\"=dword:00000001\r\n"));
+  for (const runtime::testing::Scaling& s : runtime::testing::kScalings) {
+    SCOPED_TRACE(s.what);
+    auto probe = x11::KeyProbeWindow::open(own_->name().c_str());
+    ASSERT_TRUE(probe);
+    own_->setResources(s.resources);
+    pid_ = runtime::testing::launchTapdeck({}, dir_.string(), s.environment(own_->name()));
+    ASSERT_NE(pid_, 0);
+    const Window tapdeck = findTapdeck();
+    ASSERT_NE(tapdeck, None);
+    ASSERT_TRUE(eventually([&] {
+      const Rect g = geometry(tapdeck);
+      return std::abs(g.w - s.scaled(layout.sWidth())) <= 1 && g.x == 0 && g.y == 0;
+    })) << geometry(tapdeck).w << " wide at " << geometry(tapdeck).x << "," << geometry(tapdeck).y;
+    for (const char* name : {"KeyQ", "KeyW", "KeyE"}) {
+      auto* key = dynamic_cast<model::TControl*>(layout.FindComponentDeep(name));
+      ASSERT_NE(key, nullptr) << name;
+      const Point p = s.drawnCentre({0, 0}, key->OriginInRoot(), key->Width(), key->Height());
+      click(p.X, p.Y);
+    }
+    EXPECT_TRUE(eventually([&] {
+      probe->drain(std::chrono::milliseconds(5));
+      return typed(*probe) == "qwe";
+    })) << typed(*probe);
+    EXPECT_TRUE(terminateCleanly());
+  }
 }
 
 // A greeter starts the logon keyboard at the same moment as the window

@@ -13,13 +13,20 @@ namespace {
 constexpr uint32_t kWindow = 0x400001;
 constexpr uint8_t kOpcode = 131;
 
+// The window lies at (kWindowX, kWindowY) on the screen; x and y are the
+// pointer's place on the screen, which the events carry besides their place
+// in the window.
+constexpr int kWindowX = 300, kWindowY = 200;
+
 xcb_button_press_event_t coreEvent(bool press, uint32_t window, uint8_t button, int16_t x, int16_t y, uint16_t state) {
   xcb_button_press_event_t e{};
   e.response_type = press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE;
   e.event = window;
   e.detail = button;
-  e.event_x = x;
-  e.event_y = y;
+  e.root_x = x;
+  e.root_y = y;
+  e.event_x = int16_t(x - kWindowX);
+  e.event_y = int16_t(y - kWindowY);
   e.state = state;
   return e;
 }
@@ -37,8 +44,10 @@ xcb_input_button_press_event_t extensionEvent(bool press, uint32_t button, uint3
   e.deviceid = device;
   e.sourceid = source;
   e.event = kWindow;
-  e.event_x = int32_t(x * 65536);
-  e.event_y = int32_t(y * 65536);
+  e.root_x = int32_t(x * 65536);
+  e.root_y = int32_t(y * 65536);
+  e.event_x = int32_t((x - kWindowX) * 65536);
+  e.event_y = int32_t((y - kWindowY) * 65536);
   return e;
 }
 

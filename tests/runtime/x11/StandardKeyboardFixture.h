@@ -79,6 +79,18 @@ class StandardKeyboardTest : public TapdeckProcessTest {
     XSync(display_, False);
   }
 
+  // Presses the button at `from`, moves the pointer to `from` + `offset`
+  // in ten steps and lets go there.
+  void drag(Point from, Point offset, unsigned button = 1) {
+    XTestFakeMotionEvent(display_, -1, from.X, from.Y, CurrentTime);
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i)
+      XTestFakeMotionEvent(display_, -1, from.X + offset.X * i / kSteps, from.Y + offset.Y * i / kSteps, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XSync(display_, False);
+  }
+
   // The toolkit takes clicks that queue up before it handles the first at
   // the last pointer position, so a click that types nothing is followed
   // only once the window shows its effect at `watch`.

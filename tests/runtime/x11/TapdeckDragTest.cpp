@@ -40,18 +40,6 @@ class TapdeckDrag : public runtime::testing::StandardKeyboardTest {
     return shown && runtime::testing::windowManagerCaughtUp(display_) ? tapdeck : None;
   }
 
-  // Presses the button at `from`, moves the pointer to `from` + `offset`
-  // in ten steps and lets go there.
-  void drag(Point from, Point offset, unsigned button = 1) {
-    XTestFakeMotionEvent(display_, -1, from.X, from.Y, CurrentTime);
-    XTestFakeButtonEvent(display_, button, True, CurrentTime);
-    constexpr int kSteps = 10;
-    for (int i = 1; i <= kSteps; ++i)
-      XTestFakeMotionEvent(display_, -1, from.X + offset.X * i / kSteps, from.Y + offset.Y * i / kSteps, CurrentTime);
-    XTestFakeButtonEvent(display_, button, False, CurrentTime);
-    XSync(display_, False);
-  }
-
   // An offset that keeps the window inside the screen: towards its middle.
   Point offsetTowardsTheMiddle(Window tapdeck) {
     const Rect g = geometry(tapdeck);

@@ -1,6 +1,7 @@
 #pragma once
 // The monitors as the window's placement needs them: the virtual desktop
-// (all monitors) and the work area of the monitor nearest to a rectangle.
+// (all monitors), the work area of the monitor nearest to a rectangle and
+// that of the primary monitor.
 #include <vector>
 
 #include "clavo/platform/Geometry.h"
@@ -15,6 +16,8 @@ class Screens {
   // The work area (without panels and docks) of the monitor that overlaps
   // r the most, or the closest one when none overlaps.
   virtual Rect workAreaNearest(const Rect& r) const = 0;
+  // The work area of the primary monitor; empty when there is no monitor.
+  virtual Rect primaryWorkArea() const = 0;
 };
 
 struct Monitor {
@@ -26,12 +29,13 @@ struct Monitor {
 Rect virtualDesktopOf(const std::vector<Monitor>& monitors);
 Rect workAreaNearestOf(const std::vector<Monitor>& monitors, const Rect& r);
 
-// A fixed set of monitors for tests.
+// A fixed set of monitors for tests; the first is the primary one.
 class FakeScreens : public Screens {
  public:
   explicit FakeScreens(std::vector<Monitor> monitors) : monitors(std::move(monitors)) {}
   Rect virtualDesktop() const override { return virtualDesktopOf(monitors); }
   Rect workAreaNearest(const Rect& r) const override { return workAreaNearestOf(monitors, r); }
+  Rect primaryWorkArea() const override { return monitors.empty() ? Rect{} : monitors.front().workArea; }
   std::vector<Monitor> monitors;
 };
 

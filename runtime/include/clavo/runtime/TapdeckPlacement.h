@@ -22,9 +22,17 @@ class TapdeckPlacement {
   void PlaceAtPosition(const std::optional<Rect>& workArea = std::nullopt);
   Rect ClampToDesktop(int x, int y) const;
   void MoveTo(int x, int y);
+  // The work area of the monitor the visible part of the window is on now;
+  // nothing without monitors.
+  std::optional<Rect> WorkAreaNow() const;
   // Shapes the window by the keyboard's region controls, repaints it and
-  // places it again on the work area it was on.
-  void UpdateWindowRegion();
+  // places it again on `workArea`, by default the work area it was on
+  // before.
+  void UpdateWindowRegion(std::optional<Rect> workArea = std::nullopt);
+  // Places the window at its position on the monitor a start shows it on:
+  // the one where the window was left, its visible part at `leftAt` (the
+  // stored Left and Top), else the primary monitor.
+  void PlaceOnStartMonitor(const std::optional<Point>& leftAt);
 
   // Opens the click-to-place overlay; the timers wait while it is up.
   void RunOverlay();

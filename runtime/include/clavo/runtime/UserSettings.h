@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "clavo/platform/Geometry.h"
 #include "clavo/platform/Registry.h"
 #include "clavo/runtime/SettingsTarget.h"
 
@@ -19,6 +21,9 @@ inline constexpr const char* kSettingsKey = "\\Software\\Quillon\\Clavo";
 
 // Applies the stored values to the target; a missing key reads nothing.
 void LoadSettings(Registry& registry, SettingsTarget& target);
+// Where the window was left: its stored Left and Top, written at every end
+// whatever the position. Nothing when either is missing or unreadable.
+std::optional<Point> StoredWindowOrigin(Registry& registry);
 // Writes the target's values, unless "StoreSettings" is present and 0.
 // Success also when "StoreSettings" kept them from being written; else the
 // registry's answer to the step that failed.

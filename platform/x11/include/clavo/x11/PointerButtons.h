@@ -25,7 +25,9 @@ struct ButtonModifiers {
 struct ButtonChange {
   bool pressed = false;
   PointerButton button = PointerButton::Left;
-  int x = 0, y = 0;  // window coordinates
+  // On the root window, in the X server's pixels: the pointer's place on
+  // the screen at the event, wherever the window was then.
+  int x = 0, y = 0;
   ButtonModifiers modifiers;
   uint32_t time = 0;  // the server's time of the event
   friend bool operator==(const ButtonChange&, const ButtonChange&) = default;
