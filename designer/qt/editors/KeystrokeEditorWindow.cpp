@@ -279,12 +279,16 @@ void KeystrokeEditorWindow::SetRecording(bool recording) {
   if (recording) {
     modes_[0]->setChecked(true);
     Refresh();
-    // The window sees the keys before its controls.
+    // The window sees the keys before its controls and before the
+    // program's shortcuts.
     qApp->installEventFilter(this);
   } else {
     qApp->removeEventFilter(this);
   }
   enableControls(!recording);
+  // With its controls disabled, the window itself keeps the focus, so that
+  // the keys still come here and not to another window.
+  if (recording) setFocus(Qt::OtherFocusReason);
 }
 
 void KeystrokeEditorWindow::SetCapturing(bool capturing) {
@@ -299,7 +303,14 @@ bool KeystrokeEditorWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool keyEvent = type == QEvent::KeyPress || type == QEvent::KeyRelease;
   if (editor_.Recording()) {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (keyEvent && w && (w == this || isAncestorOf(w))) {
+    const bool here = w && (w == this || isAncestorOf(w));
+    // A key that some shortcut of the program (File > New, the menus' Alt
+    // letters, F1) would take is claimed for the key press that follows.
+    if (type == QEvent::ShortcutOverride && here) {
+      event->accept();
+      return true;
+    }
+    if (keyEvent && here) {
       auto* e = static_cast<QKeyEvent*>(event);
       const x11::VirtualKeyOfKeysym vk = virtualKeyOf(e);
       if (vk.found) {
