@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -48,16 +50,32 @@ QMimeData* KeyNameList::mimeData(const QList<QListWidgetItem*>& items) const {
 }
 
 void KeyCodeEdit::mousePressEvent(QMouseEvent* e) {
-  rightDown_ = e->button() == Qt::RightButton;
-  if (!rightDown_) QLineEdit::mousePressEvent(e);
+  if (e->button() != Qt::RightButton) {
+    QLineEdit::mousePressEvent(e);
+    return;
+  }
+  rightDownAt_ = e->position().toPoint();
+  e->accept();
+}
+
+void KeyCodeEdit::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) rightDownAt_.reset();
+  else QLineEdit::mouseReleaseEvent(e);
+}
+
+void KeyCodeEdit::contextMenuEvent(QContextMenuEvent* e) {
+  // The right button is the drag's; the menu stays for the keyboard.
+  if (e->reason() == QContextMenuEvent::Mouse) e->accept();
+  else QLineEdit::contextMenuEvent(e);
 }
 
 void KeyCodeEdit::mouseMoveEvent(QMouseEvent* e) {
-  if (!rightDown_ || !(e->buttons() & Qt::RightButton)) {
+  if (!rightDownAt_ || !(e->buttons() & Qt::RightButton)) {
     QLineEdit::mouseMoveEvent(e);
     return;
   }
-  rightDown_ = false;
+  if ((e->position().toPoint() - *rightDownAt_).manhattanLength() < QApplication::startDragDistance()) return;
+  rightDownAt_.reset();
   auto* drag = new QDrag(this);
   auto* data = new QMimeData;
   data->setData(kKeyCodeMime, text().toLatin1());
