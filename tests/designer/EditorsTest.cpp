@@ -319,6 +319,59 @@ TEST_F(IndicatorEditorTest, ApplyMergesByNumberAndCarriesOnlyBindingsPresentOnCo
   EXPECT_EQ(bindings().Fakers().size(), 2u) << "the copies' bindings go with them";
 }
 
+// The current copy is the inspector's object: its rows and events are
+// edited there (the list hears of each edit), the keyboard only changes on
+// Apply, a deleted copy leaves the inspector empty and leaving hands the
+// inspector back to the keyboard's window.
+TEST_F(IndicatorEditorTest, TheInspectorEditsTheCurrentCopyAndGoesBackToTheKeyboard) {
+  addState(0, "Zero");
+  addState(1, "One");
+  auto* key = draw(dtKey, {10, 10, 50, 50});
+  ASSERT_NE(key, nullptr);
+  doc_->ShowInInspector();
+  IndicatorEditor e;
+  e.SetKeyboard(keyboard());
+  int edits = 0;
+  e.onStatesEdited = [&] { ++edits; };
+  ObjectInspector& inspector = services_.PropEditor();
+  const std::string lastStep = doc_->Undo().UndoName();
+  TqnKBIndState* zero = copyNo(e, 0);
+  e.ShowInInspector(zero);
+  EXPECT_EQ(inspector.GetSelection(), std::vector<TObject*>{zero});
+  EXPECT_EQ(inspector.ComboText(), "1 objects selected");
+
+  TypeInRow(services_.inspectorProps, "Name", "Lamp");
+  TypeInRow(services_.inspectorProps, "IndNo", "7");
+  TypeInRow(services_.inspectorProps, "State", "True");
+  TypeInRow(services_.inspectorEvents, "OnStateChanged", "LampChanged");
+  EXPECT_EQ(zero->Name(), "Lamp"_ansi);
+  EXPECT_EQ(zero->IndNo(), 7);
+  EXPECT_TRUE(zero->State());
+  EXPECT_GE(edits, 3);
+  EXPECT_NE(keyboard()->FindIndStateByName("Zero"_ansi), nullptr) << "copies only until Apply";
+  EXPECT_EQ(doc_->Undo().UndoName(), lastStep) << "an edit of a copy is no step of the keyboard";
+  e.Apply();
+  TqnKBIndState* lamp = keyboard()->FindIndStateByName("Lamp"_ansi);
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->IndNo(), 7);
+  EXPECT_TRUE(lamp->State());
+  EXPECT_EQ(bindings().GetScriptProc(lamp, "OnStateChanged"), "LampChanged");
+
+  e.ShowInInspector(copyNo(e, 1));
+  e.DeleteState(copyNo(e, 1));
+  EXPECT_TRUE(inspector.GetSelection().empty());
+  e.ShowInInspector(lamp);  // not a copy: nothing is shown
+  EXPECT_TRUE(inspector.GetSelection().empty());
+
+  e.ShowInInspector(zero);
+  e.LeaveInspector();
+  EXPECT_EQ(inspector.GetSelection(), std::vector<TObject*>{key});
+  const int edited = edits;
+  TypeInRow(services_.inspectorProps, "pLeft", "20");
+  EXPECT_EQ(key->Left(), 20);
+  EXPECT_EQ(edits, edited) << "the list no longer hears of the inspector's edits";
+}
+
 // ---- caption editor ----
 
 TEST_F(DesignerTest, TheCaptionEditorShowsTheObjectsLookAndAppliesCopies) {
