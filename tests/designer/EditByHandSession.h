@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 
 #include <cstdlib>
@@ -126,6 +127,18 @@ class EditByHandSession : public ::testing::Test {
         return w && screen_.mdi()->activeSubWindow() == w && w->isVisible();
       });
     });
+  }
+  // A double click on a row's value, then a click on the "..." button it
+  // shows; false, with a failure recorded, when no button showed.
+  bool clickRowButton(const QString& row) {
+    hands_.doubleClick(onGui([&] { return screen_.inspectorRow(row); }));
+    auto button = [&] { return screen_.inspectorGrid()->findChild<QToolButton*>("ellipsis"); };
+    if (!step("the " + row.toStdString() + " row's button", [&] {
+          return onGui([&] { return button() && button()->isVisible(); });
+        }))
+      return false;
+    hands_.click(onGui([&] { return centreOf(button()); }));
+    return true;
   }
   // A double click on a row's value and a text typed over it (in a line or
   // in a list of values).

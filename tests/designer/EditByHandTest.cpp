@@ -145,15 +145,7 @@ TEST_F(EditByHand, AnInspectorEditAfterTheCaptionEditorIsUndoneByCtrlZInTheInspe
     hands_ = padForgeHands(display_);
     if (!openWithKey2Picked()) return;
     // The caption editor from the Caption row's button, closed again.
-    hands_.doubleClick(onGui([&] { return screen_.inspectorRow("Caption"); }));
-    if (!step("the Caption row's button", [&] {
-          return onGui([&] {
-            auto* b = screen_.inspectorGrid()->findChild<QToolButton*>("ellipsis");
-            return b && b->isVisible();
-          });
-        }))
-      return;
-    hands_.click(onGui([&] { return centreOf(screen_.inspectorGrid()->findChild<QToolButton*>("ellipsis")); }));
+    if (!clickRowButton("Caption")) return;
     if (!step("the caption editor",
               [&] { return onGui([&] { return screen_.window("Key2 Caption editor") != nullptr; }); }))
       return;

@@ -3,7 +3,8 @@
 // keystroke editor records every key (the program's shortcuts included)
 // and takes a typed code dragged with the right button, and the indicator
 // editor's states are edited in the inspector. The results are read from
-// the saved keyboard and the windows.
+// the saved keyboard and the windows; each test leaves a picture of the
+// main window in the build folder.
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QListWidget>
@@ -141,6 +142,10 @@ class EditorsByHand : public EditByHandSession {
     std::erase(lines, '\r');
     return lines;
   }
+  // What the main window shows, as a picture in the build folder.
+  void screenshot(const std::string& name) {
+    onGui([&] { main_->grab().save(QString::fromStdString(CLAVO_BUILD_DIR "/padforge-" + name + ".png")); });
+  }
   // A click on a window where it shows: its title bar beside its buttons,
   // else a bare spot of its body, between its controls.
   bool bringForward(const QString& title) {
@@ -167,6 +172,15 @@ class EditorsByHand : public EditByHandSession {
         !editorShown<KeystrokeEditorWindow>("Keystrokes editor"))
       return nullptr;
     return editor<KeystrokeEditorWindow>("Keystrokes editor");
+  }
+  // A click on a state's line; true once the inspector shows that state.
+  bool pickState(IndicatorEditorWindow* w, const QString& name) {
+    hands_.click(onGui([&] {
+      QListWidget* list = w->List();
+      return list->viewport()->mapToGlobal(list->visualItemRect(list->findItems(name, Qt::MatchExactly)[0]).center());
+    }));
+    return step(name.toStdString() + " in the inspector",
+                [&] { return onGui([&] { return screen_.inspectorCell("Name").data().toString() == name; }); });
   }
   // The editor's tree as indented names.
   static std::vector<std::string> rows(KeystrokeEditorWindow* w) {
@@ -199,6 +213,7 @@ TEST_F(EditorsByHand, CaptionsKeepTheirSizesThroughTheCaptionEditorClosedWithOk)
         return out;
       });
       EXPECT_EQ(shown, (std::vector<QSize>{{46, 21}, {80, 34}}));
+      if (round == 2) screenshot("caption-editor-sizes");
       clickButton(editor<CaptionEditorWindow>(title), "OK");
       if (!step("the caption editor closed", [&] { return onGui([&] { return !screen_.window(title); }); })) return;
     }
@@ -229,6 +244,7 @@ TEST_F(EditorsByHand, RecordingTakesTheProgramsShortcutKeysAndEndsOnlyByStop) {
     EXPECT_EQ(onGui([&] { return int(screen_.mdi()->subWindowList().size()); }), windows);
     EXPECT_EQ(onGui([] { return Screen::modalText(); }), "");
     EXPECT_TRUE(onGui([&] { return !QApplication::activePopupWidget() && w->Editor().Recording(); }));
+    screenshot("recorded-shortcuts");
 
     hands_.click(onGui([&] { return centreOf(w->StopButton()); }));
     step("recording stopped", [&] { return onGui([&] { return !w->Editor().Recording() && w->OkButton()->isEnabled(); }); });
@@ -275,6 +291,7 @@ TEST_F(EditorsByHand, ACodeTypedInTheCodeFieldIsDraggedOntoTheTreeWithTheRightBu
     const std::vector<std::string> dropped{"Keystrokes", "  $BA"};
     step("the code in the tree", [&] { return rows(w) == dropped; });
     EXPECT_EQ(rows(w), dropped);
+    screenshot("dragged-code");
     EXPECT_EQ(onGui([&] { return w->Editor().Working().Head() ? int(w->Editor().Working().Head()->VirtualKey()) : 0; }),
               0xBA);
   });
@@ -287,25 +304,10 @@ TEST_F(EditorsByHand, AStateClickedInTheIndicatorEditorIsEditedInTheInspectorAnd
     // The keyboard's IndStates row opens the editor.
     hands_.click(onView(kEmpty));
     if (!step("the keyboard selected", [&] { return selected() == "Keyboard1 (TKeyboard)"; })) return;
-    hands_.doubleClick(onGui([&] { return screen_.inspectorRow("IndStates"); }));
-    if (!step("the IndStates row's button", [&] {
-          return onGui([&] {
-            auto* b = screen_.inspectorGrid()->findChild<QToolButton*>("ellipsis");
-            return b && b->isVisible();
-          });
-        }))
-      return;
-    hands_.click(onGui([&] { return centreOf(screen_.inspectorGrid()->findChild<QToolButton*>("ellipsis")); }));
-    if (!editorShown<IndicatorEditorWindow>("Indicator editor")) return;
+    if (!clickRowButton("IndStates") || !editorShown<IndicatorEditorWindow>("Indicator editor")) return;
     IndicatorEditorWindow* w = editor<IndicatorEditorWindow>("Indicator editor");
 
-    hands_.click(onGui([&] {
-      QListWidget* list = w->List();
-      return list->viewport()->mapToGlobal(list->visualItemRect(list->findItems("Lamp", Qt::MatchExactly)[0]).center());
-    }));
-    if (!step("the state in the inspector",
-              [&] { return onGui([&] { return screen_.inspectorCell("Name").data().toString() == "Lamp"; }); }))
-      return;
+    if (!pickState(w, "Lamp")) return;
     typeIntoRow("IndNo", "5");
     hands_.key(XK_Return);
     typeIntoRow("State", "True");
@@ -316,6 +318,7 @@ TEST_F(EditorsByHand, AStateClickedInTheIndicatorEditorIsEditedInTheInspectorAnd
     step("the new name listed", [&] { return onGui([&] { return !w->List()->findItems("Beacon", Qt::MatchExactly).isEmpty(); }); });
     EXPECT_EQ(onGui([&] { return screen_.inspectorCell("IndNo").data().toString(); }), "5");
     EXPECT_EQ(onGui([&] { return screen_.inspectorCell("State").data().toString(); }), "True");
+    screenshot("indicator-state-inspector");
 
     clickButton(w, "Apply");
     const std::string text = saved();
@@ -326,13 +329,7 @@ TEST_F(EditorsByHand, AStateClickedInTheIndicatorEditorIsEditedInTheInspectorAnd
     // Closing the editor gives the inspector back to the keyboard: a state
     // shown there again goes with it.
     if (!bringForward("Indicator editor")) return;
-    hands_.click(onGui([&] {
-      QListWidget* list = w->List();
-      return list->viewport()->mapToGlobal(list->visualItemRect(list->findItems("Other", Qt::MatchExactly)[0]).center());
-    }));
-    if (!step("the other state in the inspector",
-              [&] { return onGui([&] { return screen_.inspectorCell("Name").data().toString() == "Other"; }); }))
-      return;
+    if (!pickState(w, "Other")) return;
     clickButton(w, "Cancel");
     step("the editor closed", [&] { return onGui([&] { return !screen_.window("Indicator editor"); }); });
     step("the keyboard in the inspector", [&] { return selected() == "Keyboard1 (TKeyboard)"; });
