@@ -25,6 +25,7 @@
 #include "clavo/platform/FlagScope.h"
 #include "clavo/platform/Registry.h"
 #include "editors/CaptionEditorWindow.h"
+#include "editors/IndicatorEditorWindow.h"
 #include "editors/QtEditorWindows.h"
 #include "inspector/InspectorWindow.h"
 #include "options/OptionsDialog.h"
@@ -92,6 +93,8 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
     // A caption editor is a design window too: the inspector shows its
     // objects and the selection there.
     if (auto* c = qobject_cast<CaptionEditorWindow*>(w); c && !state_.exiting) c->Editor().ShowInInspector();
+    // The indicator editor's current state is edited there.
+    if (auto* i = qobject_cast<IndicatorEditorWindow*>(w); i && !state_.exiting) i->ShowInInspector();
     actions_->UpdateActions();
   });
   // F1 opens the guide's page of the open menu, or of the window or control

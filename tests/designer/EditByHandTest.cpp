@@ -4,39 +4,19 @@
 // change (its text form compared), from the design window or from the
 // inspector; a double click on an empty event leaves the user typing in the
 // new procedure; Escape in a row forgets what was typed there.
-#include <gtest/gtest.h>
-#include <unistd.h>
-#include <QApplication>
-#include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QToolButton>
-#include <QWindow>
 
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
-#include "HeldInput.h"
-#include "KeyboardWindow.h"
-#include "MainWindow.h"
-#include "QtDesignerUi.h"
 #include "clavo/designer/DesignerFiles.h"
-#include "clavo/model/keyboard/ClassRegistration.h"
-#include "clavo/model/keyboard/Keyboard.h"
-#include "clavo/platform/Registry.h"
-#include "clavo/platform/Stream.h"
-#include "clavo/vbscript/VBScriptEngine.h"
 #include "inspector/InspectorWindow.h"
 
 // Xlib's macros clash with Qt's and GoogleTest's names: included last.
-#include "DesignerHands.h"
+#include "EditByHandSession.h"
 
 namespace {
 
@@ -44,7 +24,6 @@ using namespace clavo::designer::hands;
 using clavo::designer::hands::Screen;  // not Xlib's
 using clavo::designer::KeyboardWindow;
 using clavo::designer::MainWindow;
-namespace fs = std::filesystem;
 
 // Three keys in a row, the first of which selects the first of two pages
 // and closes their page control; a key on each page, the second page's key
@@ -101,123 +80,14 @@ constexpr const char* kPagedKeyboard = R"(object Keyboard1: TqnKBKeyboard
 end
 )";
 
-class EditByHand : public ::testing::Test {
+class EditByHand : public clavo::designer::hands::EditByHandSession {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY") || !qApp) GTEST_SKIP() << "needs an X display";
-    display_ = openHandsDisplay();
-    ASSERT_NE(display_, nullptr);
-    dir_ = freshPadForgeFolder(PADFORGE_DIR);
-    registry_ = std::make_unique<clavo::Registry>(clavo::RegistryPaths::inFolder((dir_ / "registry").string()));
-    setup_.ui = &ui_;
-    setup_.programPath = (dir_ / "PadForge").string();
-    setup_.registry = registry_.get();
-  }
-  void TearDown() override {
-    if (display_) {
-      clavo::x11::testing::expectNothingLeftDown(display_);
-      XCloseDisplay(display_);
-    }
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
-  // Shows the main window and runs `part` as the user, on a thread of its
-  // own, while the program's loop runs; the loop ends after it.
-  void play(const std::function<void()>& part) {
-    main_ = std::make_unique<MainWindow>(setup_);
-    ui_.SetParentWidget(main_.get());
-    main_->show();
-    screen_ = Screen{main_.get()};
-    std::thread user([&] {
-      if (step("the main window shows", [&] {
-            return onGui(
-                [&] { return main_->isVisible() && main_->windowHandle()->isExposed() && main_->isActiveWindow(); });
-          }))
-        part();
-      onGui([] {
-        while (QWidget* w = QApplication::activePopupWidget()) w->close();
-        while (QWidget* w = QApplication::activeModalWidget()) w->close();
-      });
-      QMetaObject::invokeMethod(
-          qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    });
-    QApplication::exec();
-    user.join();
-    main_.reset();
-  }
-
-  // Waits for a condition; a failure names it and keeps the screen.
-  bool step(const std::string& what, const std::function<bool()>& condition) {
-    if (eventually(condition)) return true;
-    const std::string picture = CLAVO_BUILD_DIR "/padforge-by-hand-failed.png";
-    const std::string shown = onGui([&] {
-      QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(picture));
-      return Screen::modalText();
-    });
-    ADD_FAILURE() << "no " << what << (shown.empty() ? "" : ": ") << shown << " (the screen: " << picture << ")";
-    return false;
-  }
-
-  // The keyboard opened last, as text.
-  std::string keyboardText() {
-    return onGui([&] {
-      auto* k = qobject_cast<KeyboardWindow*>(screen_.window(keyboardPath_));
-      return k ? k->Document().GetKeyboard()->SaveToTextString() : std::string("(no keyboard)");
-    });
-  }
-  std::string selected() {
-    return onGui([&] { return main_->findChild<QComboBox*>("cbObjectList")->currentText().toStdString(); });
-  }
-  // Where a point of the design view of the keyboard opened last is on the
-  // screen.
-  QPoint onView(QPoint p) {
-    return onGui([&] {
-      QMdiSubWindow* w = screen_.window(keyboardPath_);
-      QWidget* v = w ? Screen::designView(w) : nullptr;
-      return v ? v->mapToGlobal(p) : QPoint();
-    });
-  }
-  // Opens a copy of the keyboard text as a new keyboard window in front.
-  bool openCopy(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / (name + ".kbt")).string();
-    clavo::writeFileAtomic(path, text);
-    keyboardPath_ = QString::fromStdString(path);
-    onGui([&] { main_->Documents().OpenKeyboardFile(path); });
-    return step("the keyboard " + name + " in front", [&] {
-      return onGui([&] {
-        QMdiSubWindow* w = screen_.window(QString::fromStdString(path));
-        return w && screen_.mdi()->activeSubWindow() == w && w->isVisible();
-      });
-    });
-  }
   // The keyboard with pages open, its middle key clicked.
   bool openWithKey2Picked() {
     if (!openCopy("kb", kPagedKeyboard)) return false;
     hands_.click(onView({95, 30}));
     return step("Key2 picked", [&] { return selected() == "Key2 (TKey)"; });
   }
-  // A double click on a row's value and a text typed over it.
-  void typeIntoRow(const QString& row, const std::string& text) {
-    hands_.doubleClick(onGui([&] { return screen_.inspectorRow(row); }));
-    step("the " + row.toStdString() + " row's editor", [&] {
-      return onGui([&] {
-        QWidget* focus = QApplication::focusWidget();
-        return qobject_cast<QLineEdit*>(focus) && screen_.inspectorGrid()->isAncestorOf(focus);
-      });
-    });
-    hands_.key(XK_a, false, true);
-    hands_.type(text);
-  }
-
-  Display* display_ = nullptr;
-  fs::path dir_;
-  std::unique_ptr<clavo::Registry> registry_;
-  clavo::designer::QtDesignerUi ui_;
-  clavo::designer::MainWindowSetup setup_;
-  std::unique_ptr<MainWindow> main_;
-  Screen screen_{nullptr};
-  QString keyboardPath_;
-  User hands_{nullptr, Program{}};
 };
 
 // How the user picks the object to delete: a click, then Escape to go up
@@ -275,15 +145,7 @@ TEST_F(EditByHand, AnInspectorEditAfterTheCaptionEditorIsUndoneByCtrlZInTheInspe
     hands_ = padForgeHands(display_);
     if (!openWithKey2Picked()) return;
     // The caption editor from the Caption row's button, closed again.
-    hands_.doubleClick(onGui([&] { return screen_.inspectorRow("Caption"); }));
-    if (!step("the Caption row's button", [&] {
-          return onGui([&] {
-            auto* b = screen_.inspectorGrid()->findChild<QToolButton*>("ellipsis");
-            return b && b->isVisible();
-          });
-        }))
-      return;
-    hands_.click(onGui([&] { return centreOf(screen_.inspectorGrid()->findChild<QToolButton*>("ellipsis")); }));
+    if (!clickRowButton("Caption")) return;
     if (!step("the caption editor",
               [&] { return onGui([&] { return screen_.window("Key2 Caption editor") != nullptr; }); }))
       return;

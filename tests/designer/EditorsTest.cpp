@@ -2,7 +2,9 @@
 // the keystroke editor's tree operations and recording, the scale ratio and
 // scaling, the indicator state editor's merge, the caption editor's copies
 // and the keypool's pick.
+#include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "DesignerFixtures.h"
 #include "clavo/designer/editors/CaptionEditor.h"
@@ -19,7 +21,9 @@
 #include "clavo/model/keyboard/PageControl.h"
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/model/keyboard/Region.h"
+#include "clavo/model/keyboard/ProgramHost.h"
 #include "clavo/platform/RecordingCanvas.h"
+#include "clavo/platform/TextMeasurer.h"
 #include "clavo/platform/VirtualKeys.h"
 #include "clavo/scripting/EventFakerList.h"
 
@@ -315,6 +319,59 @@ TEST_F(IndicatorEditorTest, ApplyMergesByNumberAndCarriesOnlyBindingsPresentOnCo
   EXPECT_EQ(bindings().Fakers().size(), 2u) << "the copies' bindings go with them";
 }
 
+// The current copy is the inspector's object: its rows and events are
+// edited there (the list hears of each edit), the keyboard only changes on
+// Apply, a deleted copy leaves the inspector empty and leaving hands the
+// inspector back to the keyboard's window.
+TEST_F(IndicatorEditorTest, TheInspectorEditsTheCurrentCopyAndGoesBackToTheKeyboard) {
+  addState(0, "Zero");
+  addState(1, "One");
+  auto* key = draw(dtKey, {10, 10, 50, 50});
+  ASSERT_NE(key, nullptr);
+  doc_->ShowInInspector();
+  IndicatorEditor e;
+  e.SetKeyboard(keyboard());
+  int edits = 0;
+  e.onStatesEdited = [&] { ++edits; };
+  ObjectInspector& inspector = services_.PropEditor();
+  const std::string lastStep = doc_->Undo().UndoName();
+  TqnKBIndState* zero = copyNo(e, 0);
+  e.ShowInInspector(zero);
+  EXPECT_EQ(inspector.GetSelection(), std::vector<TObject*>{zero});
+  EXPECT_EQ(inspector.ComboText(), "1 objects selected");
+
+  TypeInRow(services_.inspectorProps, "Name", "Lamp");
+  TypeInRow(services_.inspectorProps, "IndNo", "7");
+  TypeInRow(services_.inspectorProps, "State", "True");
+  TypeInRow(services_.inspectorEvents, "OnStateChanged", "LampChanged");
+  EXPECT_EQ(zero->Name(), "Lamp"_ansi);
+  EXPECT_EQ(zero->IndNo(), 7);
+  EXPECT_TRUE(zero->State());
+  EXPECT_GE(edits, 3);
+  EXPECT_NE(keyboard()->FindIndStateByName("Zero"_ansi), nullptr) << "copies only until Apply";
+  EXPECT_EQ(doc_->Undo().UndoName(), lastStep) << "an edit of a copy is no step of the keyboard";
+  e.Apply();
+  TqnKBIndState* lamp = keyboard()->FindIndStateByName("Lamp"_ansi);
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->IndNo(), 7);
+  EXPECT_TRUE(lamp->State());
+  EXPECT_EQ(bindings().GetScriptProc(lamp, "OnStateChanged"), "LampChanged");
+
+  e.ShowInInspector(copyNo(e, 1));
+  e.DeleteState(copyNo(e, 1));
+  EXPECT_TRUE(inspector.GetSelection().empty());
+  e.ShowInInspector(lamp);  // not a copy: nothing is shown
+  EXPECT_TRUE(inspector.GetSelection().empty());
+
+  e.ShowInInspector(zero);
+  e.LeaveInspector();
+  EXPECT_EQ(inspector.GetSelection(), std::vector<TObject*>{key});
+  const int edited = edits;
+  TypeInRow(services_.inspectorProps, "pLeft", "20");
+  EXPECT_EQ(key->Left(), 20);
+  EXPECT_EQ(edits, edited) << "the list no longer hears of the inspector's edits";
+}
+
 // ---- caption editor ----
 
 TEST_F(DesignerTest, TheCaptionEditorShowsTheObjectsLookAndAppliesCopies) {
@@ -356,6 +413,68 @@ TEST_F(DesignerTest, TheCaptionEditorShowsTheObjectsLookAndAppliesCopies) {
   // Back at the key's scale (1), whatever the editor's zoom.
   EXPECT_EQ(key->Caption()->Items(0)->Width(), labelWidth);
   EXPECT_EQ(key->Caption()->Items(0)->Owner(), key);
+}
+
+// Labels of fixed sizes, one sized by its text and an indicator keep every
+// property through the editor at any zoom: the copies show them at the
+// zoom, and Apply without an edit leaves the keyboard's text as it was.
+// Text as wide as its font is high, per character: a caption measured at
+// twice the zoom is exactly twice as large.
+class ProportionalMeasurer : public FixedTextMeasurer {
+ public:
+  int textWidth(const Font& font, std::u16string_view text) override {
+    return int(text.size()) * std::abs(font.height);
+  }
+};
+
+TEST_F(DesignerTest, CaptionsKeepTheirSizesThroughTheEditorAndApply) {
+  ProportionalMeasurer measurer;
+  ProgramHost host;
+  host.measurer = &measurer;
+  doc_->GetKeyboard()->SetServices(&host);
+  auto* key = dynamic_cast<TqnKBKey*>(draw(dtKey, {10, 10, 110, 70}));
+  ASSERT_NE(key, nullptr);
+  struct Made {
+    const char* name;
+    const char* text;
+    Rect bounds;
+    bool autoSize;
+  };
+  for (const Made& m : {Made{"Small", "Shift", {2, 3, 48, 24}, false}, Made{"Wide", "Caps", {10, 20, 90, 54}, false},
+                        Made{"Measured", "Tab", {4, 40, 5, 5}, true}}) {
+    auto* label = new TqnKBLabel(key);
+    label->SetName(m.name);
+    label->SetText(AnsiString(m.text));
+    label->SetAutoSize(m.autoSize);
+    // Sized as a shown caption is: by its text when it has AutoSize.
+    label->SetParent(doc_->GetKeyboard());
+    label->SetBoundsRect(m.bounds);
+    label->SetParent(nullptr);
+    key->Caption()->Add(label);
+  }
+  auto* lamp = new TqnKBIndicator(key);
+  lamp->SetName("Lamp");
+  lamp->SetBoundsRect({60, 5, 72, 17});
+  key->Caption()->Add(lamp);
+  const std::string before = doc_->GetKeyboard()->SaveToTextString();
+
+  for (int zoom : {1, 2}) {
+    SCOPED_TRACE(zoom);
+    CaptionEditor editor(services_, false, false, zoom);
+    editor.SetCaptionList(key->Caption());
+    editor.SetEditedObject(key);
+    ASSERT_EQ(editor.AllObjects().size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      const TControl* original = key->Caption()->Items(i);
+      const TControl* copy = editor.AllObjects()[size_t(i)];
+      const Rect r = original->BoundsRect();
+      EXPECT_EQ(copy->Name(), original->Name());
+      EXPECT_EQ(copy->BoundsRect(), (Rect{r.Left * zoom, r.Top * zoom, r.Right * zoom, r.Bottom * zoom}))
+          << original->Name();
+    }
+    editor.Apply();
+    EXPECT_EQ(doc_->GetKeyboard()->SaveToTextString(), before);
+  }
 }
 
 TEST_F(DesignerTest, AnIndicatorCaptionKeepsItsNestedNamesAndStateThroughTheEditor) {

@@ -66,9 +66,21 @@ IndicatorEditorWindow::IndicatorEditorWindow() {
       state->SetName(clavo::qt::toAnsi(item->text()));
       const QString shown = clavo::qt::fromAnsi(state->Name());
       if (item->text() != shown) item->setText(shown);
+      editor_.RefreshInspector();
     }
   });
+  // The current line's copy is the inspector's; its edits there show here.
+  connect(list_, &QListWidget::currentItemChanged, this, [this] { ShowInInspector(); });
+  editor_.onStatesEdited = [this] { RefreshNames(); };
   list_->installEventFilter(this);
+}
+
+void IndicatorEditorWindow::ShowInInspector() { editor_.ShowInInspector(StateOf(list_->currentItem())); }
+
+void IndicatorEditorWindow::RefreshNames() {
+  const QSignalBlocker block(list_);
+  for (int i = 0; i < list_->count(); ++i)
+    if (TqnKBIndState* state = StateOf(list_->item(i))) list_->item(i)->setText(clavo::qt::fromAnsi(state->Name()));
 }
 
 IndicatorEditorWindow::~IndicatorEditorWindow() { watch_.Watch(nullptr, {}); }
@@ -110,7 +122,12 @@ void IndicatorEditorWindow::deleteSelected() {
   QListWidgetItem* item = list_->currentItem();
   TqnKBIndState* state = StateOf(item);
   if (!state) return;
-  delete item;
+  {
+    // No other line becomes current: the inspector is left empty.
+    const QSignalBlocker block(list_);
+    delete item;
+    list_->setCurrentItem(nullptr);
+  }
   editor_.DeleteState(state);
 }
 
@@ -131,6 +148,7 @@ bool IndicatorEditorWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void IndicatorEditorWindow::closeEvent(QCloseEvent* e) {
   watch_.Watch(nullptr, {});
+  editor_.LeaveInspector();
   editor_.SetKeyboard(nullptr);
   QMdiSubWindow::closeEvent(e);
 }

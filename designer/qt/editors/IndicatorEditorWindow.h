@@ -1,8 +1,9 @@
 #pragma once
 // The indicator state editor on Qt: the list of state copies (a line's
-// text renames its copy), buttons for a new standard state (a menu of the
-// lock keys not yet listed), a new custom state and delete, and OK, Cancel
-// and Apply. It closes by itself when its keyboard is destroyed.
+// text renames its copy; the current line's copy is edited in the
+// inspector), buttons for a new standard state (a menu of the lock keys not
+// yet listed), a new custom state and delete, and OK, Cancel and Apply. It
+// closes by itself when its keyboard is destroyed.
 #include <QListWidget>
 #include <QMdiSubWindow>
 
@@ -25,6 +26,10 @@ class IndicatorEditorWindow : public QMdiSubWindow {
   IndicatorEditor& Editor() { return editor_; }
   void SetKeyboard(model::TqnKBKeyboard* keyboard);
   void RefreshList();
+  // Each line's text from its copy's name.
+  void RefreshNames();
+  // The inspector edits the current line's copy (on activation).
+  void ShowInInspector();
   // The state a line shows.
   model::TqnKBIndState* StateOf(const QListWidgetItem* item) const;
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -56,16 +58,32 @@ QMimeData* KeyNameList::mimeData(const QList<QListWidgetItem*>& items) const {
 }
 
 void KeyCodeEdit::mousePressEvent(QMouseEvent* e) {
-  rightDown_ = e->button() == Qt::RightButton;
-  if (!rightDown_) QLineEdit::mousePressEvent(e);
+  if (e->button() != Qt::RightButton) {
+    QLineEdit::mousePressEvent(e);
+    return;
+  }
+  rightDownAt_ = e->position().toPoint();
+  e->accept();
+}
+
+void KeyCodeEdit::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) rightDownAt_.reset();
+  else QLineEdit::mouseReleaseEvent(e);
+}
+
+void KeyCodeEdit::contextMenuEvent(QContextMenuEvent* e) {
+  // The right button is the drag's; the menu stays for the keyboard.
+  if (e->reason() == QContextMenuEvent::Mouse) e->accept();
+  else QLineEdit::contextMenuEvent(e);
 }
 
 void KeyCodeEdit::mouseMoveEvent(QMouseEvent* e) {
-  if (!rightDown_ || !(e->buttons() & Qt::RightButton)) {
+  if (!rightDownAt_ || !(e->buttons() & Qt::RightButton)) {
     QLineEdit::mouseMoveEvent(e);
     return;
   }
-  rightDown_ = false;
+  if ((e->position().toPoint() - *rightDownAt_).manhattanLength() < QApplication::startDragDistance()) return;
+  rightDownAt_.reset();
   auto* drag = new QDrag(this);
   auto* data = new QMimeData;
   data->setData(kKeyCodeMime, text().toLatin1());
@@ -287,12 +305,16 @@ void KeystrokeEditorWindow::SetRecording(bool recording) {
   if (recording) {
     modes_[0]->setChecked(true);
     Refresh();
-    // The window sees the keys before its controls.
+    // The window sees the keys before its controls and before the
+    // program's shortcuts.
     qApp->installEventFilter(this);
   } else {
     qApp->removeEventFilter(this);
   }
   enableControls(!recording);
+  // With its controls disabled, the window itself keeps the focus, so that
+  // the keys still come here and not to another window.
+  if (recording) setFocus(Qt::OtherFocusReason);
 }
 
 void KeystrokeEditorWindow::SetCapturing(bool capturing) {
@@ -307,7 +329,14 @@ bool KeystrokeEditorWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool keyEvent = type == QEvent::KeyPress || type == QEvent::KeyRelease;
   if (editor_.Recording()) {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (keyEvent && w && (w == this || isAncestorOf(w))) {
+    const bool here = w && (w == this || isAncestorOf(w));
+    // A key that some shortcut of the program (File > New, the menus' Alt
+    // letters, F1) would take is claimed for the key press that follows.
+    if (type == QEvent::ShortcutOverride && here) {
+      event->accept();
+      return true;
+    }
+    if (keyEvent && here) {
       auto* e = static_cast<QKeyEvent*>(event);
       const x11::VirtualKeyOfKeysym vk = virtualKeyOf(e);
       if (vk.found) {

@@ -10,6 +10,8 @@
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 
+#include <optional>
+
 #include "clavo/designer/editors/DestroyWatch.h"
 #include "clavo/designer/editors/KeystrokeEditor.h"
 
@@ -32,7 +34,8 @@ class KeyNameList : public QListWidget {
   QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
 };
 
-// The code field: the right button drags its text.
+// The code field: the right button drags its text; its context menu opens
+// from the keyboard (the menu key, Shift+F10) only.
 class KeyCodeEdit : public QLineEdit {
   Q_OBJECT
  public:
@@ -40,8 +43,11 @@ class KeyCodeEdit : public QLineEdit {
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
  private:
-  bool rightDown_ = false;
+  // Where the right button went down; none while it is up.
+  std::optional<QPoint> rightDownAt_;
 };
 
 class KeystrokeTreeView : public QTreeWidget {

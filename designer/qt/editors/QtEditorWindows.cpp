@@ -75,6 +75,8 @@ void QtEditorWindows::OpenIndicatorEditor(TqnKBKeyboard& keyboard) {
   auto* w = new IndicatorEditorWindow;
   w->SetKeyboard(&keyboard);
   showChild(mdi, w);
+  // Its states are edited in the inspector: both stay in view.
+  main_.Windows().PlaceBesideInspector(*w);
 }
 
 void QtEditorWindows::OpenKeystrokeEditor(TqnKBKey& key) {
@@ -85,6 +87,7 @@ void QtEditorWindows::OpenKeystrokeEditor(TqnKBKey& key) {
   auto* w = new KeystrokeEditorWindow;
   w->SetKey(&key);
   showChild(mdi, w);
+  main_.Windows().PlaceBesideInspector(*w);
 }
 
 bool QtEditorWindows::EditSound(TqnKBSound& sound) {

@@ -130,14 +130,17 @@ void TqnKBImage::ChangeScale(int multiplier, int divisor) {
 
 void TqnKBImage::Assign(const TPersistent& source) {
   if (&source == this) return;
-  TqnKBStaticControl::Assign(source);
   auto* src = dynamic_cast<const TqnKBImage*>(&source);
+  // As a label: the source's bounds first, its AutoSize once its picture is
+  // there.
+  if (src) autoSize_ = false;
+  TqnKBStaticControl::Assign(source);
   if (!src) return;
-  SetAutoSize(src->AutoSize());
   SetBevel(src->Bevel());
   SetColor(src->GetColor());
   picture_->Assign(*src->picture_);
   SetTransparent(src->Transparent());
+  SetAutoSize(src->AutoSize());
 }
 
 }  // namespace clavo::model

@@ -176,15 +176,19 @@ void TqnKBLabel::ReadState(TReader& reader) {
 
 void TqnKBLabel::Assign(const TPersistent& source) {
   if (&source == this) return;
-  TqnKBStaticControl::Assign(source);
   auto* src = dynamic_cast<const TqnKBLabel*>(&source);
+  // The copy takes the source's bounds as they are; its own AutoSize would
+  // measure its old text in between. The source's AutoSize comes last, once
+  // the text and font it measures are the source's.
+  if (src) autoSize_ = false;
+  TqnKBStaticControl::Assign(source);
   if (!src) return;
-  SetAutoSize(src->AutoSize());
   SetBevel(src->Bevel());
   SetColor(src->GetColor());
   font_->Assign(*src->font_);
   lines_->SetText(src->lines_->Text());
   SetTransparent(src->Transparent());
+  SetAutoSize(src->AutoSize());
 }
 
 void ApplyLabelAutoSize(TComponent& root) {

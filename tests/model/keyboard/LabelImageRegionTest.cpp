@@ -175,6 +175,52 @@ TEST_F(LabelImageTest, ImageSizesToItsPictureTimesScalePlusBevel) {
   EXPECT_EQ(image->Width(), 9);
 }
 
+// A copy on a parent takes the source's bounds whatever it measured before:
+// its own AutoSize (a new label's, or an image's set earlier) never sizes
+// it by its old text or picture; the source's AutoSize sizes it by the
+// source's text or picture.
+TEST_F(LabelImageTest, AssignTakesTheSourceBoundsAndItsAutoSizeLast) {
+  struct Case {
+    const char* what;
+    bool image;
+    bool autoSize;
+  };
+  const Case cases[] = {{"label, AutoSize off", false, false},
+                        {"label, AutoSize on", false, true},
+                        {"image, AutoSize off", true, false},
+                        {"image, AutoSize on", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Both owned and shown by the keyboard.
+    TqnKBStaticControl* source = nullptr;
+    TqnKBStaticControl* copy = nullptr;
+    if (c.image) {
+      auto* src = new TqnKBImage(&kb_);
+      src->Image()->SetGraphic("TBitmap", bmpBytes(6, 6));
+      src->SetAutoSize(c.autoSize);
+      auto* to = new TqnKBImage(&kb_);
+      to->Image()->SetGraphic("TBitmap", bmpBytes(10, 10));
+      to->SetAutoSize(true);
+      source = src;
+      copy = to;
+    } else {
+      auto* src = new TqnKBLabel(&kb_);
+      src->Font()->SetHeight(-12);
+      src->SetText("Caps"_ansi);
+      src->SetAutoSize(c.autoSize);
+      source = src;
+      copy = new TqnKBLabel(&kb_);
+    }
+    source->SetParent(&kb_);
+    copy->SetParent(&kb_);
+    source->SetBounds(3, 4, 46, 21);
+    // Sized by its own text or picture ("Caps", 6 x 6), or as given.
+    EXPECT_EQ(source->BoundsRect() == (Rect{3, 4, 49, 25}), !c.autoSize);
+    copy->Assign(*source);
+    EXPECT_EQ(copy->BoundsRect(), source->BoundsRect());
+  }
+}
+
 TEST_F(LabelImageTest, ImageAssignKeepsUseColorAndStreamsItsPicture) {
   TqnKBImage src(nullptr);
   src.Image()->SetGraphic("TBitmap", bmpBytes(4, 4));

@@ -1,7 +1,11 @@
 #include "clavo/designer/editors/IndicatorEditor.h"
 
+#include <algorithm>
+
+#include "clavo/designer/DesignerServices.h"
 #include "clavo/designer/KeyboardDocument.h"
 #include "clavo/designer/inspector/KeyboardEditors.h"
+#include "clavo/designer/inspector/ObjectInspector.h"
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/scripting/EventFakerList.h"
 
@@ -21,7 +25,10 @@ TqnKBIndState* findByIndNo(const TqnKBIndStateList& list, int indNo) {
 
 IndicatorEditor::IndicatorEditor() : states_(std::make_unique<TqnKBIndStateList>()) {}
 
-IndicatorEditor::~IndicatorEditor() { clearStates(); }
+IndicatorEditor::~IndicatorEditor() {
+  clearStates();
+  if (ObjectInspector* inspector = shownIn()) inspector->SetOnModified({});
+}
 
 scripting::TEventFakerList* IndicatorEditor::bindings() const {
   TqnKBKeyboard* keyboard = keyboard_.get();
@@ -39,6 +46,7 @@ void IndicatorEditor::copyStateEvents(TqnKBIndState* from, TqnKBIndState* to) co
 }
 
 void IndicatorEditor::clearStates() {
+  dropFromInspector(nullptr);
   if (scripting::TEventFakerList* list = bindings())
     for (int i = 0; i < states_->Count(); ++i) list->RemoveComponentFakers(states_->Items(i));
   states_->Clear();
@@ -86,8 +94,55 @@ TqnKBIndState* IndicatorEditor::AddIndState(int number, const std::string& name)
 
 void IndicatorEditor::DeleteState(TqnKBIndState* copy) {
   if (!copy || states_->IndexOf(copy) < 0) return;
+  dropFromInspector(copy);
   if (scripting::TEventFakerList* list = bindings()) list->RemoveComponentFakers(copy);
   states_->Remove(copy);
+}
+
+ObjectInspector* IndicatorEditor::shownIn() const {
+  // Reached through the keyboard's window only: once that window is gone,
+  // it has taken its keyboard's objects, and these copies, out of the
+  // inspector.
+  KeyboardDocument* window = KeyboardWindowOf(keyboard_.get());
+  ObjectInspector* inspector = window ? window->Services().PropEditorIfCreated() : nullptr;
+  return inspector && inspector->Properties().OnModified.data() == this ? inspector : nullptr;
+}
+
+void IndicatorEditor::dropFromInspector(const TqnKBIndState* copy) {
+  ObjectInspector* inspector = shownIn();
+  if (!inspector) return;
+  const std::vector<TObject*> shown = inspector->GetSelection();
+  const bool ours = std::any_of(shown.begin(), shown.end(), [&](TObject* o) {
+    return copy ? o == copy : states_->IndexOf(dynamic_cast<TqnKBIndState*>(o)) >= 0;
+  });
+  if (ours) inspector->SelectObject(nullptr);
+}
+
+void IndicatorEditor::ShowInInspector(TqnKBIndState* copy) {
+  KeyboardDocument* window = KeyboardWindowOf(keyboard_.get());
+  if (!window) return;
+  if (states_->IndexOf(copy) < 0) copy = nullptr;
+  // The keyboard's window lends the inspector its object list and events;
+  // an edit of a copy changes nothing of the keyboard, so its undo keeps no
+  // step of it.
+  window->ShowInInspector();
+  ObjectInspector& inspector = window->Services().PropEditor();
+  inspector.SetOnModified(TNotifyEvent(this, [this](TObject*) {
+    if (onStatesEdited) onStatesEdited();
+  }));
+  inspector.SelectObject(copy);
+}
+
+void IndicatorEditor::LeaveInspector() {
+  ObjectInspector* inspector = shownIn();
+  if (!inspector) return;
+  dropFromInspector(nullptr);
+  inspector->SetOnModified({});
+  if (KeyboardDocument* window = KeyboardWindowOf(keyboard_.get())) window->ShowInInspector();
+}
+
+void IndicatorEditor::RefreshInspector() {
+  if (ObjectInspector* inspector = shownIn()) inspector->RefreshValues();
 }
 
 void IndicatorEditor::Apply() {

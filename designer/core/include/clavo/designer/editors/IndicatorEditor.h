@@ -4,6 +4,7 @@
 // edited apart from the keyboard and merged back on Apply (matched by state
 // number: matching states take the copy's values, unmatched states go,
 // new numbers are added).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ class TEventFakerList;
 }
 
 namespace clavo::designer {
+
+class ObjectInspector;
 
 // The three lock-key states the "new standard" menu offers.
 // X(IndNo, Name)
@@ -35,11 +38,28 @@ class IndicatorEditor {
   // A number below -3 asks for the lowest free custom number n >= 0 and
   // the name followed by n. Answers the new copy.
   model::TqnKBIndState* AddIndState(int number, const std::string& name);
-  // Removes a copy with its bindings.
+  // Removes a copy with its bindings (and from the inspector).
   void DeleteState(model::TqnKBIndState* copy);
   void Apply();
 
+  // The inspector edits the copy (IndNo, Name, State, the two events), or
+  // nothing for none, beside the keyboard's object list; each change made
+  // there is told through onStatesEdited.
+  void ShowInInspector(model::TqnKBIndState* copy);
+  // The inspector shows the keyboard's window again; the copies are left.
+  void LeaveInspector();
+  // A copy changed here: the inspector's rows show it.
+  void RefreshInspector();
+  std::function<void()> onStatesEdited;
+
  private:
+  // The inspector when it edits this editor's copies (it tells this editor
+  // of its edits), else none.
+  ObjectInspector* shownIn() const;
+  // Selects nothing in the inspector when it shows the copy (any copy for
+  // none).
+  void dropFromInspector(const model::TqnKBIndState* copy);
+
   scripting::TEventFakerList* bindings() const;
   void copyStateEvents(model::TqnKBIndState* from, model::TqnKBIndState* to) const;
   void clearStates();
