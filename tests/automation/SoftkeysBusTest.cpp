@@ -10,8 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "BusFixture.h"
@@ -70,8 +70,11 @@ TEST_F(SoftkeysOverTheBus, EveryEntryTakesBackWhatItGave) {
   auto tapdeck = create();
   ASSERT_TRUE(tapdeck);
   std::map<std::int32_t, Value> answers;
-#define CLAVO_CALL_ENTRY(entry, dispid, kind, member, method, shape)                                        \
-  EXPECT_EQ((callEntry<SoftkeysKind::kind>(*tapdeck, &IqnSoftkeys::method, answers[dispid])), S_OK) << #method;
+  // LoadKeyboard's plain argument names no file, which it answers.
+#define CLAVO_CALL_ENTRY(entry, dispid, kind, member, method, shape)                          \
+  EXPECT_EQ((callEntry<SoftkeysKind::kind>(*tapdeck, &IqnSoftkeys::method, answers[dispid])), \
+            std::string_view(#method) == "LoadKeyboard" ? com::E_FILE_NOT_FOUND : S_OK)       \
+      << #method;
   CLAVO_IQNSOFTKEYS_ENTRIES(CLAVO_CALL_ENTRY)
 #undef CLAVO_CALL_ENTRY
   EXPECT_EQ(std::get<std::u16string>(answers[23]), u"");  // KeyboardFile: emptied by the string loads
@@ -186,7 +189,7 @@ TEST_F(SoftkeysOverTheBus, FileNamesTravelAsTheFileSystemsUtf8) {
   } cases[] = {
       {"a name outside the code page", keyboard, S_OK, 2},
       {"a name that cannot be opened", loop, com::E_UNEXPECTED, 2},
-      {"a name of nothing", folder + u"/none.kbt", S_OK, 2},
+      {"a name of nothing", folder + u"/none.kbt", com::E_FILE_NOT_FOUND, 2},
   };
   ASSERT_EQ(tapdeck->put_KeyboardAsText(u"object Empty: TqnKBKeyboard\nend\n"), S_OK);
   for (const Case& c : cases) {
