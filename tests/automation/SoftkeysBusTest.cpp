@@ -144,7 +144,8 @@ TEST_F(SoftkeysOverTheBus, AKeyboardReadWithoutASoundKeepsTheOldSound) {
   const std::string data = std::getenv("XDG_DATA_HOME");
   auto int32 = [](std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
   std::ofstream(data + "/none.kbt", std::ios::binary) << none;
-  std::ofstream(data + "/none.clavo", std::ios::binary) << int32(286) + int32(0) + int32(std::int32_t(block.size())) + block;
+  std::ofstream(data + "/none.clavo", std::ios::binary)
+      << int32(286) + int32(0) + int32(std::int32_t(block.size())) + block;
   legacy::V2File v2;
   v2.objects = {legacy::V2Page{}};
   std::ofstream(data + "/none.kb2", std::ios::binary) << legacy::Write(v2);

@@ -274,7 +274,8 @@ TEST_F(LogonHost, SettingsThatRefuseShowNothingSayWhyOnceAndEndTheHost) {
        "the machine settings " + machine + " have no key HKEY_LOCAL_MACHINE\\Software\\Quillon\\Keyboard\\Logon"},
       {"no keyboard file named", "\"Installed\"=dword:00000001\r\n", true, readText(EXAMPLE_KEYBOARD),
        "the machine settings name no keyboard file (\"Filename\")"},
-      {"keys call script procedures", installed(), true, bound, "the keyboard file " + keyboardFile_ + " cannot be read: "},
+      {"keys call script procedures", installed(), true, bound,
+       "the keyboard file " + keyboardFile_ + " cannot be read: "},
       {"no keyboard file there", installed(), true, "", "the keyboard file " + keyboardFile_ + " does not exist"},
       {"a keyboard file that is no keyboard", installed(), true, "this is no keyboard",
        "the keyboard file " + keyboardFile_ + " cannot be read: "},
@@ -287,10 +288,10 @@ TEST_F(LogonHost, SettingsThatRefuseShowNothingSayWhyOnceAndEndTheHost) {
     const auto started = std::chrono::steady_clock::now();
     launchSaying();
     EXPECT_TRUE(endsByItself());
-    std::printf("%s: ended after %lld ms\n", c.name,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - started)
-                                           .count()));
+    std::printf(
+        "%s: ended after %lld ms\n", c.name,
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()));
     const std::string said = librarySaid();
     const std::string prefix = "qnClavoDLL: the logon keyboard is not shown: ";
     EXPECT_EQ(said.rfind(prefix + c.says, 0), 0u) << said;
@@ -399,9 +400,9 @@ TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndTheHostEndsCleanly) {
       // link to /dev/zero leads to a file anyone may write), which names
       // the file too.
       if (!settingsFile) {
-        const bool unreadable = librarySaid().find("the keyboard file " + file + " cannot be read: Cannot open file \"" +
-                                                   file + "\". " + clavo::testing::infoOf(nonRegular).reason) !=
-                                std::string::npos;
+        const bool unreadable =
+            librarySaid().find("the keyboard file " + file + " cannot be read: Cannot open file \"" + file + "\". " +
+                               clavo::testing::infoOf(nonRegular).reason) != std::string::npos;
         const bool untrusted = ::geteuid() == 0 && librarySaid().find("qnClavoDLL: the keyboard file " + file +
                                                                       " is not used: ") != std::string::npos;
         EXPECT_TRUE(unreadable || untrusted) << err();
