@@ -61,7 +61,8 @@ bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::st
     RegKey key;
     if (!openInstalled(registry, key, trust, why)) return false;
     std::optional<AnsiString> value = ReadStringSetting(key, "Filename");
-    if (!value) {
+    // An empty name names no file either.
+    if (!value || value->empty()) {
       why = "the machine settings name no keyboard file (\"Filename\")";
       return false;
     }

@@ -134,6 +134,7 @@ TEST_F(LogonWindow, TheMachineSettingsDecideWhetherAndWhereTheKeyboardShows) {
       {"not installed", [](LogonWindow& t) { return "\"Installed\"=dword:00000000\r\n\"Filename\"=\"" + t.escaped(t.keyboardFile) + "\"\r\n"; }, false, {}},
       {"installed absent", [](LogonWindow& t) { return "\"Filename\"=\"" + t.escaped(t.keyboardFile) + "\"\r\n"; }, false, {}},
       {"no file name", [](LogonWindow&) { return std::string("\"Installed\"=dword:00000001\r\n"); }, false, {}},
+      {"an empty file name", [](LogonWindow&) { return std::string("\"Installed\"=dword:00000001\r\n\"Filename\"=\"\"\r\n"); }, false, {}},
       {"installed as text", [](LogonWindow& t) { return "\"Installed\"=\"1\"\r\n\"Filename\"=\"" + t.escaped(t.keyboardFile) + "\"\r\n"; }, false, {}},
       {"blend as text", [](LogonWindow& t) { return t.installed("\"Blend\"=\"128\"\r\n"); }, false, {}},
       {"defaults", [](LogonWindow& t) { return t.installed(); }, true, lowerRight},
