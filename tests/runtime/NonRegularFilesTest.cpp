@@ -82,7 +82,9 @@ TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
       const std::string expected = "Cannot open file \"" + path + "\". " + clavo::testing::infoOf(nonRegular).reason;
       EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
       // The key sound keeps its data whatever failed.
-      if (!r.newWindow) EXPECT_EQ(window().Keyboard()->KeySound()->Data(), "old sound");
+      if (!r.newWindow) {
+        EXPECT_EQ(window().Keyboard()->KeySound()->Data(), "old sound");
+      }
     }
   }
 }

@@ -173,7 +173,9 @@ TEST_F(OldCaptions, AVersion2KeyCaptionSizesItselfAsTheSameLabelOnAPage) {
       {"through automation",
        [&] {
          auto tapdeck = create();
-         if (tapdeck) EXPECT_EQ(tapdeck->LoadKeyboard(QString::fromStdString(file).toStdU16String()), S_OK);
+         if (tapdeck) {
+           EXPECT_EQ(tapdeck->LoadKeyboard(QString::fromStdString(file).toStdU16String()), S_OK);
+         }
          return tapdeck;
        }},
       {"from the command line",
