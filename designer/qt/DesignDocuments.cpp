@@ -24,6 +24,7 @@
 #include "clavo/model/keyboard/Panel.h"
 #include "clavo/model/keyboard/Region.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
 #include "editors/QtEditorWindows.h"
 #include "scripts/ScriptEditorWindow.h"
 
@@ -98,7 +99,7 @@ KeyboardWindow* DesignDocuments::OpenKeyboardFile(const std::string& path) {
       return ui_.MessageBox(std::string(message), BoxKind::Confirm, BoxButtons::YesNo) == BoxAnswer::Yes;
     };
     if (!LoadKeyboardFileDesigner(*d.GetKeyboard(), path, &d.Defaults(), confirm))
-      throw Exception(formatMessage("Cannot open file \"%s\". No such file or directory", {path}));
+      throw Exception(noSuchFileText(path));
     keyboardRead(*w);
     d.RecordSavedImage();
     w->View().syncSize();

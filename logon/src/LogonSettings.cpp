@@ -1,10 +1,13 @@
 #include "clavo/logon/LogonSettings.h"
 
 #include <cstring>
+#include <exception>
+#include <string>
 
 #include "clavo/platform/CodePage.h"
 #include "clavo/runtime/RuntimeTypes.h"
 #include "clavo/runtime/SettingValues.h"
+#include "clavo/runtime/TapdeckKeyboards.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 
 namespace clavo::logon {
@@ -30,6 +33,18 @@ bool openInstalled(Registry& registry, RegKey& key, const FileTrust& trust, std:
   return false;
 }
 
+// Loads the keyboard file; false, with why not, when it is not there or
+// cannot be read: a login screen's keyboard that shows nothing is no use.
+bool loadKeyboard(runtime::TfrmTapdeck& window, const std::string& file, std::string& whyNot) {
+  try {
+    if (window.Keyboards().SetKeyboardFile(file)) return true;
+    whyNot = "the keyboard file " + file + " does not exist";
+  } catch (const std::exception& e) {
+    whyNot = "the keyboard file " + file + " cannot be read: " + e.what();
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::string& oldGinaPath,
@@ -46,14 +61,15 @@ bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::st
     RegKey key;
     if (!openInstalled(registry, key, trust, why)) return false;
     std::optional<AnsiString> value = ReadStringSetting(key, "Filename");
-    if (!value) {
+    // An empty name names no file either.
+    if (!value || value->empty()) {
       why = "the machine settings name no keyboard file (\"Filename\")";
       return false;
     }
     // Registry text is in the code page; file names are the file system's.
     const std::string file = ansiToUtf8(*value);
     if (!trust("the keyboard file", file)) return false;
-    window.Keyboards().SetKeyboardFile(file);
+    if (!loadKeyboard(window, file, why)) return false;
     runtime::TapdeckSettings& settings = window.Settings();
     oldGinaPath = ReadStringSetting(key, "OldGINA").value_or(AnsiString()).bytes();
     if (std::optional<int32_t> position = ReadIntegerSetting(key, "Position")) {
@@ -71,8 +87,8 @@ bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::st
     if (auto v = ReadIntegerSetting(key, "TranslateNumPad")) settings.SetTranslateNumPad(*v != 0);
     return true;
   } catch (const std::exception& e) {
-    // A value of the wrong type, a registry error or a keyboard file that
-    // cannot be read: the keyboard is not shown.
+    // A value of the wrong type or a registry error: the keyboard is not
+    // shown.
     why = e.what();
     return false;
   } catch (...) {

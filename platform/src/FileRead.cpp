@@ -29,8 +29,12 @@ const KindInfo& infoOf(FileKind kind) {
 
 // The name and the system's reason are in the locale's encoding, UTF-8, as
 // the message is: the name shows as it is.
+std::string cannotOpenText(const std::string& path, const std::string& reason) {
+  return formatMessage("Cannot open file \"%s\". %s", {path, reason});
+}
+
 [[noreturn]] void cannotOpen(const std::string& path, const std::string& reason) {
-  throw EStreamError(formatMessage("Cannot open file \"%s\". %s", {path, reason}));
+  throw EStreamError(cannotOpenText(path, reason));
 }
 
 std::string tooLarge(const KindInfo& info) {
@@ -120,8 +124,10 @@ std::optional<std::string> readFileIfExists(const std::string& path, FileKind ki
 
 std::string readFile(const std::string& path, FileKind kind) {
   if (std::optional<std::string> bytes = readFileIfExists(path, kind)) return std::move(*bytes);
-  cannotOpen(path, std::strerror(ENOENT));
+  throw EStreamError(noSuchFileText(path));
 }
+
+std::string noSuchFileText(const std::string& path) { return cannotOpenText(path, std::strerror(ENOENT)); }
 
 bool nameExists(const std::string& path) {
   struct stat st {};

@@ -41,8 +41,9 @@ void moveBindings(scripting::TEventFakerList& from, scripting::TEventFakerList& 
 
 struct KeyboardBuildAhead::Built {
   bool exists = false;
-  // Read on the window's thread instead: the 1.x import lays its captions
-  // out by the size of their text, which only that thread can measure.
+  // Read on the window's thread instead: the 1.x and 2.x imports size and
+  // lay out their captions by their text, which only that thread can
+  // measure (captions are not measured again once read).
   bool readThere = false;
   // Declared before the keyboard, which goes first and unbinds its objects.
   std::unique_ptr<scripting::TEventFakerList> bindings;
@@ -57,7 +58,7 @@ KeyboardBuildAhead::KeyboardBuildAhead(std::string path)
         // below takes its bytes; meanwhile this thread makes the keyboard.
         model::KeyboardFileReadAhead file(path);
         auto built = std::make_unique<Built>();
-        if (file.Form() == model::KeyboardFileForm::V1) {
+        if (file.Form() == model::KeyboardFileForm::V1 || file.Form() == model::KeyboardFileForm::V2) {
           built->readThere = true;
           return built;
         }

@@ -5,15 +5,14 @@
 
 namespace clavo::runtime {
 
-void ModelKeyboardFiles::LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) {
-  if (fileName.empty()) return;
+bool ModelKeyboardFiles::LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) {
+  if (fileName.empty()) return false;
   if (buildAhead_ && buildAhead_->path() == fileName) {
     std::unique_ptr<KeyboardBuildAhead> built = std::move(buildAhead_);
-    built->LoadInto(keyboard);
-    return;
+    return built->LoadInto(keyboard);
   }
   buildAhead_.reset();
-  model::LoadKeyboardFileRuntime(keyboard, fileName);
+  return model::LoadKeyboardFileRuntime(keyboard, fileName);
 }
 
 void ModelKeyboardFiles::LoadFromBinaryString(model::TqnKBKeyboard& keyboard, const std::string& bytes) {

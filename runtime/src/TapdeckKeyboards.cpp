@@ -8,14 +8,14 @@ namespace clavo::runtime {
 TapdeckKeyboards::TapdeckKeyboards(TfrmTapdeck& window, const TapdeckServices& services)
     : window_(window), s_(services) {}
 
-void TapdeckKeyboards::SetKeyboardFile(const std::string& name) {
-  if (name == keyboardFile_ || !window_.Keyboard()) return;
+bool TapdeckKeyboards::SetKeyboardFile(const std::string& name) {
+  if (name == keyboardFile_ || !window_.Keyboard()) return true;
   keyboardFile_ = name;
-  LoadKeyboardFile(keyboardFile_);
+  return LoadKeyboardFile(keyboardFile_);
 }
 
-void TapdeckKeyboards::LoadKeyboardFile(const std::string& fileName) {
-  if (s_.files && window_.Keyboard()) s_.files->LoadKeyboardFile(*window_.Keyboard(), fileName);
+bool TapdeckKeyboards::LoadKeyboardFile(const std::string& fileName) {
+  return s_.files && window_.Keyboard() && s_.files->LoadKeyboardFile(*window_.Keyboard(), fileName);
 }
 
 std::string TapdeckKeyboards::GetKeyboardAsBinary() {

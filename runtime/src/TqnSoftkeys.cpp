@@ -7,6 +7,7 @@
 #include "clavo/model/keyboard/IndState.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/platform/Error.h"
+#include "clavo/platform/FileRead.h"
 #include "clavo/runtime/TfrmTapdeck.h"
 #include "clavo/scripting/ScriptHostErrors.h"
 
@@ -67,7 +68,12 @@ TqnSoftkeys::TqnSoftkeys(TfrmTapdeck* window) : window_(window) {}
 
 HRESULT TqnSoftkeys::LoadKeyboard(const std::u16string& a1) {
   return serve(window_, [&](TfrmTapdeck& w) {
-    w.Keyboards().LoadForClient([&] { w.Keyboards().SetKeyboardFile(fileName(a1)); });
+    const std::string name = fileName(a1);
+    bool found = true;
+    w.Keyboards().LoadForClient([&] { found = w.Keyboards().SetKeyboardFile(name); });
+    // A name of nothing loads nothing, and the client is told so; the empty
+    // name only forgets the file in use.
+    if (!found && !name.empty()) throw scripting::EOleSysError(com::E_FILE_NOT_FOUND, noSuchFileText(name));
   });
 }
 HRESULT TqnSoftkeys::get_ActivePageIndex(std::int32_t* Value) {

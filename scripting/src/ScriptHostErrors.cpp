@@ -37,4 +37,6 @@ std::string oleMessage(com::HRESULT code) {
 
 EOleSysError::EOleSysError(com::HRESULT code) : Exception(oleMessage(code)), code_(code) {}
 
+EOleSysError::EOleSysError(com::HRESULT code, const std::string& message) : Exception(message), code_(code) {}
+
 }  // namespace clavo::scripting

@@ -10,9 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "BusFixture.h"
+#include "LegacyFiles.h"
 #include "clavo/automation/dbus/SoftkeysWire.h"
 #include "TakeErrorInfo.h"
 
@@ -67,8 +70,11 @@ TEST_F(SoftkeysOverTheBus, EveryEntryTakesBackWhatItGave) {
   auto tapdeck = create();
   ASSERT_TRUE(tapdeck);
   std::map<std::int32_t, Value> answers;
-#define CLAVO_CALL_ENTRY(entry, dispid, kind, member, method, shape)                                        \
-  EXPECT_EQ((callEntry<SoftkeysKind::kind>(*tapdeck, &IqnSoftkeys::method, answers[dispid])), S_OK) << #method;
+  // LoadKeyboard's plain argument names no file, which it answers.
+#define CLAVO_CALL_ENTRY(entry, dispid, kind, member, method, shape)                          \
+  EXPECT_EQ((callEntry<SoftkeysKind::kind>(*tapdeck, &IqnSoftkeys::method, answers[dispid])), \
+            std::string_view(#method) == "LoadKeyboard" ? com::E_FILE_NOT_FOUND : S_OK)       \
+      << #method;
   CLAVO_IQNSOFTKEYS_ENTRIES(CLAVO_CALL_ENTRY)
 #undef CLAVO_CALL_ENTRY
   EXPECT_EQ(std::get<std::u16string>(answers[23]), u"");  // KeyboardFile: emptied by the string loads
@@ -115,6 +121,54 @@ TEST_F(SoftkeysOverTheBus, KeyboardsTravelByteForByteAndAFailedLoadKeepsTheOldOn
   EXPECT_TRUE(takeError().description.empty());
 }
 
+// A keyboard read without a key sound keeps the sound of the keyboard
+// before, whichever form it comes in; one with a sound replaces it.
+TEST_F(SoftkeysOverTheBus, AKeyboardReadWithoutASoundKeepsTheOldSound) {
+  auto tapdeck = create();
+  ASSERT_TRUE(tapdeck);
+  const std::string keyboard = "object K: TqnKBKeyboard\n  sWidth = 140\n  sHeight = 40\n";
+  auto withSound = [&](const std::string& hex) {
+    return QString::fromStdString(keyboard + "  KeySound.Data = {\n    08000000" + hex + "}\nend\n").toStdU16String();
+  };
+  auto soundOf = [&] {
+    std::u16string text;
+    EXPECT_EQ(tapdeck->get_KeyboardAsText(&text), S_OK);
+    const std::string t = QString::fromStdU16String(text).toStdString();
+    const size_t at = t.find("KeySound.Data");
+    return at == std::string::npos ? std::string() : t.substr(at, t.find('}', at) - at);
+  };
+  const std::string none = keyboard + "end\n";
+  ASSERT_EQ(tapdeck->put_KeyboardAsText(QString::fromStdString(none).toStdU16String()), S_OK);
+  std::string block;
+  ASSERT_EQ(tapdeck->get_KeyboardAsBinary(&block), S_OK);
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  auto int32 = [](std::int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  std::ofstream(data + "/none.kbt", std::ios::binary) << none;
+  std::ofstream(data + "/none.clavo", std::ios::binary)
+      << int32(286) + int32(0) + int32(std::int32_t(block.size())) + block;
+  legacy::V2File v2;
+  v2.objects = {legacy::V2Page{}};
+  std::ofstream(data + "/none.kb2", std::ios::binary) << legacy::Write(v2);
+  const std::u16string dataName = QString::fromStdString(data).toStdU16String();
+  const std::pair<const char*, std::function<HRESULT()>> loads[] = {
+      {"text file", [&] { return tapdeck->LoadKeyboard(dataName + u"/none.kbt"); }},
+      {"version 3.0 file", [&] { return tapdeck->LoadKeyboard(dataName + u"/none.clavo"); }},
+      {"version 2.x file", [&] { return tapdeck->LoadKeyboard(dataName + u"/none.kb2"); }},
+      {"text", [&] { return tapdeck->put_KeyboardAsText(QString::fromStdString(none).toStdU16String()); }},
+      {"binary", [&] { return tapdeck->put_KeyboardAsBinary(block); }},
+  };
+  for (const auto& [what, load] : loads) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(tapdeck->put_KeyboardAsText(withSound("5249464661626364")), S_OK);
+    const std::string old = soundOf();
+    ASSERT_NE(old.find("5249464661626364"), std::string::npos) << old;
+    ASSERT_EQ(load(), S_OK);
+    EXPECT_EQ(soundOf(), old);
+  }
+  ASSERT_EQ(tapdeck->put_KeyboardAsText(withSound("6E6577206F6E6521")), S_OK);
+  EXPECT_NE(soundOf().find("6E6577206F6E6521"), std::string::npos) << soundOf();
+}
+
 TEST_F(SoftkeysOverTheBus, FileNamesTravelAsTheFileSystemsUtf8) {
   auto tapdeck = create();
   ASSERT_TRUE(tapdeck);
@@ -136,7 +190,7 @@ TEST_F(SoftkeysOverTheBus, FileNamesTravelAsTheFileSystemsUtf8) {
   } cases[] = {
       {"a name outside the code page", keyboard, S_OK, 2},
       {"a name that cannot be opened", loop, com::E_UNEXPECTED, 2},
-      {"a name of nothing", folder + u"/none.kbt", S_OK, 2},
+      {"a name of nothing", folder + u"/none.kbt", com::E_FILE_NOT_FOUND, 2},
   };
   ASSERT_EQ(tapdeck->put_KeyboardAsText(u"object Empty: TqnKBKeyboard\nend\n"), S_OK);
   for (const Case& c : cases) {

@@ -134,6 +134,7 @@ TEST_F(LogonWindow, TheMachineSettingsDecideWhetherAndWhereTheKeyboardShows) {
       {"not installed", [](LogonWindow& t) { return "\"Installed\"=dword:00000000\r\n\"Filename\"=\"" + t.escaped(t.keyboardFile) + "\"\r\n"; }, false, {}},
       {"installed absent", [](LogonWindow& t) { return "\"Filename\"=\"" + t.escaped(t.keyboardFile) + "\"\r\n"; }, false, {}},
       {"no file name", [](LogonWindow&) { return std::string("\"Installed\"=dword:00000001\r\n"); }, false, {}},
+      {"an empty file name", [](LogonWindow&) { return std::string("\"Installed\"=dword:00000001\r\n\"Filename\"=\"\"\r\n"); }, false, {}},
       {"installed as text", [](LogonWindow& t) { return "\"Installed\"=\"1\"\r\n\"Filename\"=\"" + t.escaped(t.keyboardFile) + "\"\r\n"; }, false, {}},
       {"blend as text", [](LogonWindow& t) { return t.installed("\"Blend\"=\"128\"\r\n"); }, false, {}},
       {"defaults", [](LogonWindow& t) { return t.installed(); }, true, lowerRight},
@@ -178,20 +179,32 @@ TEST_F(LogonWindow, AKeyboardFileNamedOutsideAsciiIsFound) {
   EXPECT_EQ(window().Keyboards().KeyboardFile(), keyboardFile);
 }
 
-TEST_F(LogonWindow, AMissingKeyboardFileShowsAnEmptyKeyboard) {
-  keyboardFile = (dir / "gone.kbt").string();
-  machineSettings(installed());
-  ASSERT_TRUE(execute());
-  EXPECT_TRUE(surface.visible);
-  EXPECT_EQ(window().Keyboard()->ComponentCount(), 0);
-}
-
-TEST_F(LogonWindow, UnreadableAndScriptBoundKeyboardsAreRefused) {
-  for (const std::string& content : {std::string("this is no keyboard"), withBoundEvent()}) {
-    writeFileAtomic(keyboardFile, content);
+// A keyboard file that is not there, or cannot be read as a keyboard, shows
+// nothing, and the reason names the file.
+TEST_F(LogonWindow, MissingUnreadableAndScriptBoundKeyboardsAreRefusedNamingTheFile) {
+  const std::string gone = (dir / "gone.kbt").string();
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string content;  // written to the file when not empty
+    std::string whyNot;   // how the reason starts
+  };
+  const Case cases[] = {
+      {"missing", gone, "", "the keyboard file " + gone + " does not exist"},
+      {"no keyboard", keyboardFile, "this is no keyboard", "the keyboard file " + keyboardFile + " cannot be read: "},
+      {"bound to script procedures", keyboardFile, withBoundEvent(),
+       "the keyboard file " + keyboardFile + " cannot be read: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.content.empty()) writeFileAtomic(c.file, c.content);
+    keyboardFile = c.file;
     machineSettings(installed());
     makeWindow();
-    EXPECT_FALSE(execute());
+    window().FormCreate({}, true);
+    std::string whyNot;
+    EXPECT_FALSE(ReadLogonSettings(*registry, window(), oldGina, AnyFile, &whyNot));
+    EXPECT_EQ(whyNot.rfind(c.whyNot, 0), 0u) << whyNot;
     EXPECT_FALSE(surface.visible);
   }
 }

@@ -2,7 +2,8 @@
 // (a FIFO, a link to /dev/zero, a folder, a link to itself, a sparse file
 // of 4 GiB): the start keyboard, a keyboard loaded through automation, and
 // a sound and a picture a script loads. Each ends at once in an error that
-// names the file, takes no memory to speak of, and the keyboard stays.
+// names the file, takes no memory to speak of, and the keyboard and its key
+// sound stay.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,8 @@
 #include "TakeErrorInfo.h"
 #include "TapdeckFixture.h"
 #include "clavo/model/keyboard/Image.h"
+#include "clavo/model/keyboard/Keyboard.h"
+#include "clavo/model/keyboard/Sound.h"
 #include "clavo/platform/CodePage.h"
 #include "clavo/runtime/TqnSoftkeys.h"
 #include "clavo/scripting/DispatchWrapper.h"
@@ -29,6 +32,7 @@ TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
   struct Reader {
     const char* name;
     std::function<std::string()> read;  // the error
+    bool newWindow = false;             // the read starts a window of its own
   };
   const Reader readers[] = {
       {"start keyboard",
@@ -38,7 +42,8 @@ TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
          existingFiles = {path};
          EXPECT_TRUE(start({path}));
          return printed.empty() ? std::string() : printed[0];
-       }},
+       },
+       true},
       {"automation",
        [&] {
          TqnSoftkeys object(&window());
@@ -67,6 +72,7 @@ TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
       SCOPED_TRACE(std::string(r.name) + " from " + clavo::testing::infoOf(nonRegular).what);
       clavo::testing::PeakMemory memory;
       clavo::testing::BytesRead bytes;
+      if (model::TqnKBKeyboard* kb = window().Keyboard()) kb->KeySound()->SetData("old sound");
       const std::string error = r.read();
       // The faults this catches wait for a FIFO's writer for ever, or read
       // a device or gigabytes.
@@ -75,7 +81,10 @@ TEST_F(RuntimeNonRegularFiles, EachReaderEndsInAnErrorNamingTheFile) {
       EXPECT_LT(memory.growth(), 100L << 20);
       const std::string expected = "Cannot open file \"" + path + "\". " + clavo::testing::infoOf(nonRegular).reason;
       EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
-      EXPECT_TRUE(window().Keyboard()->KeySound()->Data().empty());
+      // The key sound keeps its data whatever failed.
+      if (!r.newWindow) {
+        EXPECT_EQ(window().Keyboard()->KeySound()->Data(), "old sound");
+      }
     }
   }
 }

@@ -277,6 +277,35 @@ TEST_F(Softkeys, AFailedLoadAnswersUnexpectedWithTheLoadersMessageAndKeepsTheKey
   EXPECT_EQ(object->LoadKeyboard(wide(bad)), S_OK);
 }
 
+// A name of nothing loads nothing and says so, by either member; the empty
+// name loads nothing and succeeds.
+TEST_F(Softkeys, AFileThatIsNotThereAnswersFileNotFoundNamingItAndKeepsTheKeyboard) {
+  const std::string good = keyboardText(120);
+  const std::string gone = (dir / "gone.kbt").string();
+  struct Case {
+    const char* what;
+    std::function<com::HRESULT(const std::u16string&)> call;
+  } cases[] = {
+      {"LoadKeyboard", [&](const std::u16string& name) { return object->LoadKeyboard(name); }},
+      {"put_KeyboardFile", [&](const std::u16string& name) { return object->put_KeyboardFile(name); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(object->put_KeyboardAsText(wide(good)), S_OK);
+    EXPECT_EQ(c.call(wide(gone)), com::E_FILE_NOT_FOUND);
+    const auto e = takeError();
+    EXPECT_EQ(e.source, u"Clavo.qnSoftkeys");
+    EXPECT_EQ(utf16ToUtf8(e.description), "Cannot open file \"" + gone + "\". No such file or directory");
+    std::u16string now;
+    ASSERT_EQ(object->get_KeyboardAsText(&now), S_OK);
+    EXPECT_EQ(now, wide(good));
+    EXPECT_EQ(c.call(u""), S_OK);
+    EXPECT_TRUE(takeError().description.empty());
+    ASSERT_EQ(object->get_KeyboardAsText(&now), S_OK);
+    EXPECT_EQ(now, wide(good));
+  }
+}
+
 TEST_F(Softkeys, ALoadWhoseScriptLanguageHasNoEngineAnswersTheErrorAndShowsTheKeyboard) {
   const std::string text = "object K: TqnKBKeyboard\n  sWidth = 140\n  sHeight = 40\n  ScriptLanguage = 'JScript'\n"
                            "  KeyboardScript.Strings = (\n    'function f() {}')\nend\n";

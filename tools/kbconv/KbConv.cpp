@@ -7,6 +7,7 @@
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/keyboard/KeyboardFiles.h"
 #include "clavo/model/keyboard/KeyboardHost.h"
+#include "clavo/model/keyboard/ProgramHost.h"
 #include "clavo/model/stream/TextForm.h"
 #include "clavo/platform/Diagnostics.h"
 #include "clavo/platform/Error.h"
@@ -65,12 +66,16 @@ class BindingsByName : public model::NullKeyboardHost {
 // Reads the keyboard as the designer does (keeping a version 3.0 file's
 // defaults and its event bindings, converting version 2.x and 1.x files
 // without asking) and writes it in the form the output name asks for.
-std::string convertKeyboard(const std::string& inName, const std::string& bytes, const std::string& outName) {
+std::string convertKeyboard(const std::string& inName, const std::string& bytes, const std::string& outName,
+                            TextMeasurer* measurer) {
   model::RegisterKeyboardClasses();
   BindingsByName host;
+  model::ProgramHost services;
+  services.measurer = measurer;
   model::TqnKBKeyboard keyboard(nullptr);
   keyboard.SetDesigning(true);
   keyboard.SetHost(&host);
+  keyboard.SetServices(&services);
   model::TqnKBDefaults defaults(nullptr);
   defaults.SetName("KeyboardDefaults");
   model::ReadKeyboardFileDesigner(keyboard, inName, bytes, &defaults);
@@ -79,7 +84,8 @@ std::string convertKeyboard(const std::string& inName, const std::string& bytes,
 
 }  // namespace
 
-int runKbconv(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runKbconv(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+              TextMeasurer* measurer) {
   if (args.size() == 1 && args[0] == "--help") {
     out << kUsage;
     return 0;
@@ -90,7 +96,7 @@ int runKbconv(const std::vector<std::string>& args, std::istream& in, std::ostre
   }
   try {
     if (args[0] == "keyboard") {
-      writeOutput(args[2], convertKeyboard(args[1], readInput(args[1], in), args[2]), out);
+      writeOutput(args[2], convertKeyboard(args[1], readInput(args[1], in), args[2], measurer), out);
       return 0;
     }
     MemoryStream source(readInput(args[1], in));

@@ -195,6 +195,9 @@ std::unique_ptr<TqnKBKeyboard> TqnKBKeyboard::ReadBlock(std::string_view bytes) 
   // A property the stream leaves out holds its declared default (the
   // constructor's colour is not the streamed default).
   ResetToDeclaredDefaults(*loaded);
+  // A stream holds the key sound only when there is one: a keyboard read
+  // without it keeps the sound it had, as the importers' keyboards do.
+  loaded->keySound_->Assign(*keySound_);
   // Until it has loaded, the program's timer is none of its business.
   loaded->drivesTimer_ = false;
   loaded->takeReadingContext(*this);

@@ -1,6 +1,8 @@
 #include "clavo/model/keyboard/Sound.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "clavo/model/keyboard/Keyboard.h"
 #include "clavo/model/stream/Filer.h"
@@ -36,8 +38,9 @@ const ClassInfo& TqnKBSound::staticClassInfo() {
 }
 
 void TqnKBSound::LoadFromFile(const std::string& fileName) {
-  Clear();
-  data_ = readFileIfExists(fileName, FileKind::Sound).value_or(std::string());
+  // The bytes are read before anything changes, so a name that gives none
+  // loses no sound.
+  if (std::optional<std::string> bytes = readFileIfExists(fileName, FileKind::Sound)) data_ = std::move(*bytes);
 }
 
 void TqnKBSound::LoadFromStream(Stream& stream) {

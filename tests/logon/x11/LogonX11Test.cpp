@@ -275,7 +275,8 @@ TEST_F(LogonScaled, ClicksTypeTheKeysDrawnUnderThePointer) {
 // A greeter starts the logon keyboard at the same moment as the window
 // manager: the keyboard shows every time.
 TEST_F(LogonHost, ShowsWhenStartedTogetherWithTheWindowManager) {
-  machineSettings(installed());  // a missing keyboard file shows an empty keyboard
+  writeKeyboard(readText(EXAMPLE_KEYBOARD));
+  machineSettings(installed());
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // A fresh server each time, as a greeter starts on one.
@@ -291,7 +292,8 @@ TEST_F(LogonHost, ShowsWhenStartedTogetherWithTheWindowManager) {
   }
 }
 
-TEST_F(LogonHost, AMissingKeyboardFileShowsAnEmptyKeyboardAtTheStoredPlace) {
+TEST_F(LogonHost, AKeyboardShowsAtTheStoredPlace) {
+  writeKeyboard(readText(EXAMPLE_KEYBOARD));
   machineSettings(installed("\"Position\"=dword:00000006\r\n\"Left\"=dword:00000064\r\n\"Top\"=dword:00000032\r\n"));
   launch({});
   const Window tapdeck = findTapdeck();
@@ -321,14 +323,24 @@ TEST_F(LogonHost, SettingsThatRefuseShowNothingSayWhyOnceAndEndTheHost) {
        "the machine settings " + machine + " have no key HKEY_LOCAL_MACHINE\\Software\\Quillon\\Keyboard\\Logon"},
       {"no keyboard file named", "\"Installed\"=dword:00000001\r\n", true, readText(EXAMPLE_KEYBOARD),
        "the machine settings name no keyboard file (\"Filename\")"},
-      {"keys call script procedures", installed(), true, bound, ""},
+      {"keys call script procedures", installed(), true, bound,
+       "the keyboard file " + keyboardFile_ + " cannot be read: "},
+      {"no keyboard file there", installed(), true, "", "the keyboard file " + keyboardFile_ + " does not exist"},
+      {"a keyboard file that is no keyboard", installed(), true, "this is no keyboard",
+       "the keyboard file " + keyboardFile_ + " cannot be read: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    writeKeyboard(c.keyboard);
+    std::filesystem::remove(keyboardFile_);
+    if (!c.keyboard.empty()) writeKeyboard(c.keyboard);
     machineSettings(c.values, c.withKey);
+    const auto started = std::chrono::steady_clock::now();
     launchSaying();
     EXPECT_TRUE(endsByItself());
+    std::printf(
+        "%s: ended after %lld ms\n", c.name,
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()));
     const std::string said = librarySaid();
     const std::string prefix = "qnClavoDLL: the logon keyboard is not shown: ";
     EXPECT_EQ(said.rfind(prefix + c.says, 0), 0u) << said;
@@ -405,9 +417,10 @@ class LogonHostFiles : public LogonHost {
 // host waits for no FIFO's writer, reads and takes no more than with a
 // missing keyboard, and ends by itself with exit status 0.
 TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndTheHostEndsCleanly) {
+  writeKeyboard("object Empty: TqnKBKeyboard\n  sWidth = 100\n  sHeight = 40\nend\n");
   machineSettings(installed());
   launch({});
-  ASSERT_NE(findTapdeck(), None);  // a missing keyboard shows an empty one
+  ASSERT_NE(findTapdeck(), None);
   ASSERT_TRUE(executedAndIdle());
   const long ordinaryRead = clavo::testing::bytesReadBy(pid_);
   ASSERT_GE(ordinaryRead, 0) << "the bytes the host read cannot be known";
@@ -431,11 +444,18 @@ TEST_F(LogonHostFiles, FilesThatAreNoFilesShowNothingAndTheHostEndsCleanly) {
         return ::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
       })) << "the host waits although it shows nothing";
       EXPECT_FALSE(rescue.rescued()) << "it waited for a writer of the FIFO";
-      // The library says nothing of a keyboard it cannot read; the
-      // registry names its file. As root the library may refuse the
-      // settings before reading them (a link to /dev/zero leads to a file
-      // anyone may write), which names the file too.
-      if (settingsFile) {
+      // The library names a keyboard it cannot read; the registry names its
+      // file. As root the library may refuse either before reading it (a
+      // link to /dev/zero leads to a file anyone may write), which names
+      // the file too.
+      if (!settingsFile) {
+        const bool unreadable =
+            librarySaid().find("the keyboard file " + file + " cannot be read: Cannot open file \"" + file + "\". " +
+                               clavo::testing::infoOf(nonRegular).reason) != std::string::npos;
+        const bool untrusted = ::geteuid() == 0 && librarySaid().find("qnClavoDLL: the keyboard file " + file +
+                                                                      " is not used: ") != std::string::npos;
+        EXPECT_TRUE(unreadable || untrusted) << err();
+      } else {
         const bool unreadable =
             err().find("clavo: Cannot open file \"" + file + "\". " + clavo::testing::infoOf(nonRegular).reason) !=
             std::string::npos;

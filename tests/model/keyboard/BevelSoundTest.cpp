@@ -222,11 +222,12 @@ TEST(Sound, LoadFromFileTakesTheWholeFile) {
   TqnKBSound sound;
   sound.LoadFromFile(file);
   EXPECT_EQ(sound.Data(), "any bytes at all");
-  sound.LoadFromFile((dir / "missing.wav").string());
-  EXPECT_FALSE(sound.HasData());
-  sound.SetData("x");
-  EXPECT_THROW(sound.LoadFromFile(dir.string()), Exception);  // exists, cannot be read
-  EXPECT_FALSE(sound.HasData());
+  // A name that gives no bytes keeps the sound: nothing there is no error,
+  // a folder is.
+  EXPECT_NO_THROW(sound.LoadFromFile((dir / "missing.wav").string()));
+  EXPECT_EQ(sound.Data(), "any bytes at all");
+  EXPECT_THROW(sound.LoadFromFile(dir.string()), Exception);
+  EXPECT_EQ(sound.Data(), "any bytes at all");
   std::filesystem::remove_all(dir);
 }
 

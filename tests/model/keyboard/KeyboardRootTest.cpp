@@ -98,7 +98,7 @@ TEST_F(KeyboardRootTest, IndicatorStatesReadBackSortedWithOrWithoutItemIndex) {
   EXPECT_EQ(kb.FindControl("Five"), nullptr);  // states are no components
 }
 
-TEST_F(KeyboardRootTest, LoadReplacesEverythingAndLeftOutPropertiesTakeTheirDefaults) {
+TEST_F(KeyboardRootTest, LoadReplacesEverythingAndLeftOutPropertiesTakeTheirDefaultsButTheSound) {
   LoadedKeyboard old;
   RecordingKeyboardHost host;
   old.kb.SetHost(&host);
@@ -110,7 +110,7 @@ TEST_F(KeyboardRootTest, LoadReplacesEverythingAndLeftOutPropertiesTakeTheirDefa
   EXPECT_EQ(old.kb.Name(), "Kb");
   EXPECT_EQ(old.kb.ComponentCount(), 0);
   EXPECT_EQ(old.kb.ControlCount(), 0);
-  EXPECT_FALSE(old.kb.KeySound()->HasData());  // no "Data": the old sound goes too
+  EXPECT_EQ(old.kb.KeySound()->Data(), pcmWave("abc"));  // no "Data": the old sound stays
   EXPECT_EQ(old.kb.KeyboardScript()->Count(), 0);
   EXPECT_EQ(old.kb.IndStates()->Count(), 0);
   EXPECT_EQ(old.kb.GetColor(), colors::clWindow);  // left out: the declared default

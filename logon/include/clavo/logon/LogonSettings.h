@@ -23,12 +23,11 @@ inline constexpr size_t kMaxGinaPath = 260;
 
 // Reads the settings into the window: the keyboard file is loaded, then the
 // placement and the other values. False when the key is missing,
-// "Installed" is absent or 0, "Filename" is absent, the keyboard file
-// cannot be read or a value has the wrong type; a missing keyboard file
-// loads nothing and is no failure. False too when `trust` refuses the
-// machine settings file or the keyboard file. `oldGinaPath` receives
-// "OldGINA". When false, `whyNot` (when given) receives the reason for the
-// user, empty when `trust` has said it already.
+// "Installed" is absent or 0, "Filename" is absent or empty, the keyboard
+// file is not there or cannot be read, or a value has the wrong type. False
+// too when `trust` refuses the machine settings file or the keyboard file.
+// `oldGinaPath` receives "OldGINA". When false, `whyNot` (when given)
+// receives the reason for the user, empty when `trust` has said it already.
 bool ReadLogonSettings(Registry& registry, runtime::TfrmTapdeck& window, std::string& oldGinaPath,
                        const FileTrust& trust, std::string* whyNot = nullptr);
 

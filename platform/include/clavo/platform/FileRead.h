@@ -38,6 +38,9 @@ std::string fileTooLarge(FileKind kind);
 // open file "<name>". <reason>", a file that does not exist included.
 std::string readFile(const std::string& path, FileKind kind = FileKind::Other);
 
+// The text of readFile's error for a name that names nothing.
+std::string noSuchFileText(const std::string& path);
+
 // The same, but nothing when no file of that name exists (a link to
 // nothing included); every other failure raises as above. `identity`, when
 // given, receives the status of the file read (from the descriptor read, so

@@ -17,8 +17,9 @@ namespace clavo::runtime {
 class KeyboardFiles {
  public:
   virtual ~KeyboardFiles() = default;
-  // Reads a keyboard file (a missing file loads nothing); failures raise.
-  virtual void LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) = 0;
+  // Reads a keyboard file; failures raise. False when no file of that name
+  // exists (the empty name included): nothing is loaded then.
+  virtual bool LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) = 0;
   virtual void LoadFromBinaryString(model::TqnKBKeyboard& keyboard, const std::string& bytes) = 0;
   virtual void LoadFromTextString(model::TqnKBKeyboard& keyboard, const std::string& text) = 0;
   virtual std::string SaveToBinaryString(model::TqnKBKeyboard& keyboard) = 0;
@@ -29,7 +30,7 @@ class KeyboardFiles {
 // runtime reads and the keyboard block as binary or text stream.
 class ModelKeyboardFiles : public KeyboardFiles {
  public:
-  void LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) override;
+  bool LoadKeyboardFile(model::TqnKBKeyboard& keyboard, const std::string& fileName) override;
   void LoadFromBinaryString(model::TqnKBKeyboard& keyboard, const std::string& bytes) override;
   void LoadFromTextString(model::TqnKBKeyboard& keyboard, const std::string& text) override;
   std::string SaveToBinaryString(model::TqnKBKeyboard& keyboard) override;

@@ -19,9 +19,11 @@ class TapdeckKeyboards {
 
   const std::string& KeyboardFile() const { return keyboardFile_; }
   // Loads the file unless it is the one in use (or the window is not made
-  // yet).
-  void SetKeyboardFile(const std::string& name);
-  void LoadKeyboardFile(const std::string& fileName);
+  // yet). False when it looked for the file and found none (the empty name
+  // included).
+  bool SetKeyboardFile(const std::string& name);
+  // False when no file of that name exists.
+  bool LoadKeyboardFile(const std::string& fileName);
   std::string GetKeyboardAsBinary();
   // The keyboard in its text form, code-page text like the file.
   AnsiString GetKeyboardAsText();

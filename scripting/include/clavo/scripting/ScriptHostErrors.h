@@ -57,6 +57,8 @@ class EHsLanguageNotSupported : public Exception {
 class EOleSysError : public Exception {
  public:
   explicit EOleSysError(com::HRESULT code);
+  // The code with a message that says more than the code's own text.
+  EOleSysError(com::HRESULT code, const std::string& message);
   com::HRESULT code() const { return code_; }
 
  private:

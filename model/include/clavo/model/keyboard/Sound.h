@@ -24,8 +24,9 @@ class TqnKBSound : public TqnKBNonVisual {
   bool HasData() const { return !data_.empty(); }
 
   void Clear() { data_.clear(); }
-  // Takes the whole file as the image. A missing file leaves the sound empty
-  // without an error; an unreadable one fails and leaves it empty.
+  // Takes the whole file as the image. A missing file changes nothing and
+  // raises nothing; a name that cannot be read as a regular file (a folder,
+  // a device, a FIFO, no permission) fails and keeps the sound as it was.
   void LoadFromFile(const std::string& fileName);
   // Reads a 32-bit count and that many bytes. Never fails: a short or
   // damaged stream leaves the sound empty.

@@ -21,6 +21,8 @@ inline constexpr HRESULT E_POINTER = makeHResult(0x80004003);
 inline constexpr HRESULT E_ABORT = makeHResult(0x80004004);
 inline constexpr HRESULT E_FAIL = makeHResult(0x80004005);
 inline constexpr HRESULT E_UNEXPECTED = makeHResult(0x8000FFFF);
+// The system's "file not found" error as a result code.
+inline constexpr HRESULT E_FILE_NOT_FOUND = makeHResult(0x80070002);
 inline constexpr HRESULT E_ACCESSDENIED = makeHResult(0x80070005);
 inline constexpr HRESULT E_HANDLE = makeHResult(0x80070006);
 inline constexpr HRESULT E_OUTOFMEMORY = makeHResult(0x8007000E);
