@@ -9,9 +9,15 @@ TapdeckKeyboards::TapdeckKeyboards(TfrmTapdeck& window, const TapdeckServices& s
     : window_(window), s_(services) {}
 
 bool TapdeckKeyboards::SetKeyboardFile(const std::string& name) {
-  if (name == keyboardFile_ || !window_.Keyboard()) return true;
+  if (!window_.Keyboard()) return true;
+  // The name in use is not loaded again, but a client asking for it again
+  // still learns whether it named a file.
+  if (name == keyboardFile_) return keyboardFileFound_;
   keyboardFile_ = name;
-  return LoadKeyboardFile(keyboardFile_);
+  // A damaged file that throws was still found.
+  keyboardFileFound_ = true;
+  keyboardFileFound_ = LoadKeyboardFile(keyboardFile_);
+  return keyboardFileFound_;
 }
 
 bool TapdeckKeyboards::LoadKeyboardFile(const std::string& fileName) {

@@ -292,10 +292,13 @@ TEST_F(Softkeys, AFileThatIsNotThereAnswersFileNotFoundNamingItAndKeepsTheKeyboa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(object->put_KeyboardAsText(wide(good)), S_OK);
-    EXPECT_EQ(c.call(wide(gone)), com::E_FILE_NOT_FOUND);
-    const auto e = takeError();
-    EXPECT_EQ(e.source, u"Clavo.qnSoftkeys");
-    EXPECT_EQ(utf16ToUtf8(e.description), "Cannot open file \"" + gone + "\". No such file or directory");
+    // Asked twice: the name in use is not loaded again, yet still names no file.
+    for (int time = 0; time < 2; ++time) {
+      EXPECT_EQ(c.call(wide(gone)), com::E_FILE_NOT_FOUND);
+      const auto e = takeError();
+      EXPECT_EQ(e.source, u"Clavo.qnSoftkeys");
+      EXPECT_EQ(utf16ToUtf8(e.description), "Cannot open file \"" + gone + "\". No such file or directory");
+    }
     std::u16string now;
     ASSERT_EQ(object->get_KeyboardAsText(&now), S_OK);
     EXPECT_EQ(now, wide(good));

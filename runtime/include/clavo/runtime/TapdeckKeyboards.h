@@ -19,8 +19,8 @@ class TapdeckKeyboards {
 
   const std::string& KeyboardFile() const { return keyboardFile_; }
   // Loads the file unless it is the one in use (or the window is not made
-  // yet). False when it looked for the file and found none (the empty name
-  // included).
+  // yet). False when the name names no file (the empty name included),
+  // also when it is the one in use and its load found none.
   bool SetKeyboardFile(const std::string& name);
   // False when no file of that name exists.
   bool LoadKeyboardFile(const std::string& fileName);
@@ -44,6 +44,8 @@ class TapdeckKeyboards {
   TfrmTapdeck& window_;
   const TapdeckServices& s_;
   std::string keyboardFile_;
+  // Whether the load of keyboardFile_ found a file.
+  bool keyboardFileFound_ = true;
   // While a client's load runs: the script problem it is to be told.
   std::optional<std::string>* clientLoadProblem_ = nullptr;
 };
