@@ -1,5 +1,6 @@
 #include "Interpreter.h"
 
+#include "Errors.h"
 #include "ProcedureRef.h"
 #include "RunBlock.h"
 #include "ScriptParser.h"
@@ -89,16 +90,34 @@ auto atCaller(F&& f) {
 }
 }  // namespace
 
+namespace {
+// Text given to Eval or Execute that stops where an expression must go on
+// is a plain syntax error (1002); the other compile errors keep their
+// numbers, as they do in a whole script.
+template <class F>
+auto parseGiven(F&& parse) {
+  try {
+    return parse();
+  } catch (ScriptException& ex) {
+    if (ex.failure.number == kExpectedExpression) {
+      ex.failure.number = kSyntaxError;
+      ex.failure.description = errorText(kSyntaxError);
+    }
+    throw;
+  }
+}
+}  // namespace
+
 Variant Interpreter::evalText(std::u16string_view text) {
   return atCaller([&] {
-    ExprPtr e = parseExpressionText(text);
+    ExprPtr e = parseGiven([&] { return parseExpressionText(text); });
     return eval(*e);
   });
 }
 
 void Interpreter::executeText(std::u16string_view text, bool global) {
   atCaller([&] {
-    auto program = std::make_unique<Program>(parseProgram(text));
+    auto program = std::make_unique<Program>(parseGiven([&] { return parseProgram(text); }));
     if (global || !frames_.current() || !frame().proc) run(std::move(program));
     else runInProcedure(std::move(program));
     return 0;
