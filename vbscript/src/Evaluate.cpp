@@ -197,7 +197,9 @@ Variant Evaluator::callNamed(Expr& node, std::vector<ExprPtr>& args, bool asStat
     Variant& v = slot->deref();
     if (args.empty() && !asStatement && !hasParens) return v;
     if (v.isArray()) {
-      if (args.empty()) raise(kTypeMismatch, e.name);
+      // a() gives no index for the array's dimensions (9); an array
+      // without dimensions yet is no value to call (13).
+      if (args.empty()) raise(v.array().dimensions() > 0 ? kSubscriptOutOfRange : kTypeMismatch, e.name);
       ArgValues idx(args.size());
       evalIndices(args, idx);
       return arrayElement(v, idx.data(), idx.size(), node);
