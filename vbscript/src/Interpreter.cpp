@@ -25,19 +25,21 @@ void Interpreter::run(std::unique_ptr<Program> program) {
   checkRedeclarations(*program);
   std::unique_ptr<Program> temporary;
   Program& prog = scope_.adopt(std::move(program), temporary);
-  for (const std::u16string& name : prog.globals) scope_.declare(name, name);
+  for (const std::u16string& name : prog.globals) scope_.declareVariable(name);
   for (const std::u16string& name : prog.fixedArrays) scope_.declare(name, name).fixedArray = true;
 
   Frame top;
   top.explicitVars = prog.optionExplicit;
+  top.topTextId = prog.textId;
   CallStack::Scope scope(frames_, top);
   hoistConstants(prog.topLevel);
   execBlock(prog.topLevel);
 }
 
 // A text added to the script (ExecuteGlobal, a later script block) may not
-// make a name the script has a constant (error 1041), nor give bounds to
-// an array that has them already (13).
+// make a name the script has a constant (error 1041), nor declare an array
+// where one is already: give bounds to an array that has them (13), or
+// declare a dynamic array again (13).
 void Interpreter::checkRedeclarations(const Program& prog) {
   for (const auto& s : prog.topLevel) {
     if (s->kind != StmtKind::Const) continue;
@@ -46,6 +48,8 @@ void Interpreter::checkRedeclarations(const Program& prog) {
   }
   for (const std::u16string& name : prog.fixedArrays)
     if (GlobalEntry* g = scope_.find(name); g && g->fixedArray) raise(kTypeMismatch, g->name);
+  for (const std::u16string& name : prog.dynamicArrays)
+    if (GlobalEntry* g = scope_.find(name); g && !g->proc && g->value.deref().isArray()) raise(kTypeMismatch, g->name);
 }
 
 // Execute inside a procedure: the text's statements see the procedure's

@@ -364,9 +364,10 @@ void Interpreter::execConst(ConstStmt& s) {
     Variant value = eval(*item.value);
     if (frame().proc) {
       frame().declared(item.lower) = std::move(value);
-    } else if (GlobalEntry* g = scope_.find(item.lower)) {
+    } else if (GlobalEntry* g = scope_.findIn(item.lower, frame().textId())) {
       g->value = std::move(value);
       g->isConst = true;
+      g->constText = frame().textId();
     }
   }
 }
@@ -411,10 +412,11 @@ void Interpreter::hoistConstants(Block& block) {
       continue;
     }
     for (ConstItem& item : s.as<ConstStmt>().items) {
-      GlobalEntry* g = scope_.find(item.lower);
+      GlobalEntry* g = scope_.findIn(item.lower, frame().textId());
       if (!g || !literalValue(*item.value)) continue;
       g->value = eval(*item.value);
       g->isConst = true;
+      g->constText = frame().textId();
     }
   }
 }
