@@ -14,6 +14,12 @@ GlobalEntry* GlobalScope::find(const std::u16string& lowerName) {
   return it == index_.end() ? nullptr : it->second;
 }
 
+GlobalEntry* GlobalScope::findIn(const std::u16string& lowerName, std::uint32_t textId) {
+  for (const auto& [lower, entry] : shadowedConstants_)
+    if (entry->constText == textId && lower == lowerName) return entry;
+  return find(lowerName);
+}
+
 std::size_t GlobalScope::indexOf(const GlobalEntry* entry) const {
   for (std::size_t i = 0; i < globals_.size(); ++i)
     if (&globals_[i] == entry) return i;
@@ -94,7 +100,9 @@ Variant* GlobalScope::resolve(Expr& node, Frame& frame, bool create) {
     if (me->def().findMethod(e.lower, {ProcKind::Sub, ProcKind::Function, ProcKind::PropertyGet})) return nullptr;
   }
   if (Variant* v = frame.findImplicit(e.lower)) return v;
-  if (GlobalEntry* g = findIn(e.lower, frame.textId())) {
+  // A constant put under a variable of its name is still found by its
+  // own text's code; until then a plain lookup.
+  if (GlobalEntry* g = shadowedConstants_.empty() ? find(e.lower) : findIn(e.lower, frame.textId())) {
     e.cached = NameKind::Global;
     e.global = g;
     return g->proc ? nullptr : &g->value;

@@ -47,12 +47,7 @@ class GlobalScope {
   // The global of that name as code of text `textId` sees it: its own
   // constant, even where another text declared a variable of its name
   // since.
-  GlobalEntry* findIn(const std::u16string& lowerName, std::uint32_t textId) {
-    if (!shadowedConstants_.empty()) [[unlikely]]
-      for (const auto& [lower, entry] : shadowedConstants_)
-        if (entry->constText == textId && lower == lowerName) return entry;
-    return find(lowerName);
-  }
+  GlobalEntry* findIn(const std::u16string& lowerName, std::uint32_t textId);
   // Declares a text's procedures and classes; the text is kept while they
   // may be called, else handed to `temporary`.
   Program& adopt(std::unique_ptr<Program> program, std::unique_ptr<Program>& temporary);

@@ -92,9 +92,7 @@ auto atCaller(F&& f) {
     throw;
   }
 }
-}  // namespace
 
-namespace {
 // Text given to Eval or Execute that stops where an expression must go on
 // is a plain syntax error (1002); the other compile errors keep their
 // numbers, as they do in a whole script.

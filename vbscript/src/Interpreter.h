@@ -74,7 +74,7 @@ class Interpreter final : public Evaluator {
   bool conditionHolds(Expr& condition);
   inline bool loopCondition(Expr& e);  // RunBlock.h
   void pollLoop(const Block& body);
-  [[gnu::cold, gnu::noinline]] bool counterNumber(const Variant& counter, double& number);
+  [[gnu::noinline]] double counterAtNext(const Variant& counter);
   Flow execFor(ForStmt& s);
   [[gnu::cold, gnu::noinline]] Flow forNotInitialized(ForStmt& s);
   Flow execForEach(ForEachStmt& s);

@@ -203,16 +203,14 @@ Interpreter::Flow Interpreter::forNotInitialized(ForStmt& s) {
 }
 
 // The counter's number at Next. A body that made it what is no number
-// fails the Next: under On Error Resume Next the loop ends there, with the
-// error in Err (false).
-bool Interpreter::counterNumber(const Variant& counter, double& number) {
+// fails the Next of a loop that has started: under On Error Resume Next
+// the loop ends there, not as a For line that failed (runBlock).
+double Interpreter::counterAtNext(const Variant& counter) {
   try {
-    number = toNumber(counter);
-    return true;
+    return toNumber(counter);
   } catch (ScriptException& ex) {
-    if (!frame().resumeNext || ex.failure.interrupted) throw;
-    err_->set(ex.failure);
-    return false;
+    ex.failure.atNext = true;
+    throw;
   }
 }
 
@@ -251,8 +249,7 @@ Interpreter::Flow Interpreter::execFor(ForStmt& s) {
       Variant& cur = variableSlot(*s.counter, true)->deref();
       if (cur.vt() == VT_I2) i = cur.i2();
       else if (cur.vt() == VT_I4) i = cur.i4();
-      else if (double d; counterNumber(cur, d)) i = std::llround(d);
-      else return Flow::Normal;
+      else i = std::llround(counterAtNext(cur));
       i += inc;
       store(cur, i);
     }
@@ -267,10 +264,7 @@ Interpreter::Flow Interpreter::execFor(ForStmt& s) {
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
     var = variableSlot(*s.counter, true);
-    const Variant& cur = var->deref();
-    if (cur.vt() == VT_R8) d = cur.r8();
-    else if (!counterNumber(cur, d)) return Flow::Normal;
-    d += inc;
+    d = counterAtNext(var->deref()) + inc;
     var->deref() = Variant(d);
   }
   return Flow::Normal;
