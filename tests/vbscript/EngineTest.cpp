@@ -547,7 +547,7 @@ TEST(VBScriptEngine, RuntimeErrorsPointAtTheFailingStatement) {
       {u"Function F(n)\n  F = n / 0\nEnd Function\nx = 2 + F(1)", 11, 1, 2},
       {u"Class C\n  Public Default Property Get V\n    V = 1 / 0\n  End Property\nEnd Class\nx = New C + 1", 11, 2, 4},
       {u"Option Explicit\nDim a\na = 1 + b", 500, 2, 0},
-      {u"x = Eval(\"1 +\")", 1023, 0, 0},
+      {u"x = Eval(\"1 +\")", 1002, 0, 0},
       {u"Dim a(1)\na(5) = 1 + 1", 9, 1, 0},
       {u"Set re = New RegExp\nre.Pattern = \"(\"\nIf re.Test(\"x\") Then Echo 1", 5020, 2, 0},
       {u"x = 2\nIf x = 1 Then\nElseIf x / 0 Then\nEnd If", 11, 2, 0},

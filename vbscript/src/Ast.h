@@ -359,6 +359,7 @@ struct Procedure {
   std::vector<std::u16string> fixedArrays;  // locals declared Dim a(n)
   Block body;
   std::int32_t line = 0;
+  std::uint32_t textId = 0;  // the text that declared it (Program::textId)
 
   std::int32_t findLocal(std::u16string_view lowerName) const {
     for (std::size_t i = 0; i < locals.size(); ++i)
@@ -409,7 +410,11 @@ struct Program {
   Block topLevel;
   std::vector<std::u16string> globals;  // lower-case names of top-level Dim and Const
   std::vector<std::u16string> fixedArrays;  // globals declared Dim a(n)
+  std::vector<std::u16string> dynamicArrays;  // globals declared Dim a()
   bool optionExplicit = false;
+  // Tells the texts added to a script apart (given when the text is
+  // adopted): a constant is its own text's constant.
+  std::uint32_t textId = 0;
 };
 
 }  // namespace clavo::vbscript

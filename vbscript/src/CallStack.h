@@ -42,9 +42,12 @@ struct Frame {
   // Exit Sub or Exit Function clears Err.
   bool handlesErrors = false;
   bool explicitVars = false;
+  std::uint32_t topTextId = 0;  // top-level code: the text it runs
   std::vector<com::Variant> withObjects;
 
   com::Variant& local(std::int32_t slot) { return slots[slot]; }
+  // The text (Program::textId) whose code runs in this frame.
+  std::uint32_t textId() const { return proc ? proc->textId : topTextId; }
 
   Frame& owner() { return variables ? *variables : *this; }
   com::Variant* findImplicit(const std::u16string& lowerName) {

@@ -122,6 +122,7 @@ struct ScriptFailure {
   std::int32_t line = -1;      // 0-based; -1 until the statement is known
   std::int32_t column = -1;
   bool interrupted = false;  // budget or InterruptScript: not catchable
+  bool atNext = false;       // a For loop's Next failed: the loop had started
 };
 
 // Throws a VBScript error with its standard text.

@@ -197,7 +197,9 @@ Variant Evaluator::callNamed(Expr& node, std::vector<ExprPtr>& args, bool asStat
     Variant& v = slot->deref();
     if (args.empty() && !asStatement && !hasParens) return v;
     if (v.isArray()) {
-      if (args.empty()) raise(kTypeMismatch, e.name);
+      // a() gives no index for the array's dimensions (9); an array
+      // without dimensions yet is no value to call (13).
+      if (args.empty()) raise(v.array().dimensions() > 0 ? kSubscriptOutOfRange : kTypeMismatch, e.name);
       ArgValues idx(args.size());
       evalIndices(args, idx);
       return arrayElement(v, idx.data(), idx.size(), node);
@@ -269,14 +271,18 @@ Variant Evaluator::evalCall(Expr& e, bool asStatement) {
   CallExpr& call = e.as<CallExpr>();
   Expr& callee = *call.callee;
   if (callee.kind == ExprKind::Name) return callNamed(callee, call.args, asStatement, true);
-  // (F)(x) calls F with x, as F(x) does.
-  if (callee.kind == ExprKind::Paren && callee.as<ParenExpr>().inner->kind == ExprKind::Name)
-    return callNamed(*callee.as<ParenExpr>().inner, call.args, asStatement, true);
+  // (F)(x), ((F))(x) call F with x, as F(x) does.
+  if (callee.kind == ExprKind::Paren) {
+    Expr* inner = callee.as<ParenExpr>().inner.get();
+    while (inner->kind == ExprKind::Paren) inner = inner->as<ParenExpr>().inner.get();
+    if (inner->kind == ExprKind::Name) return callNamed(*inner, call.args, asStatement, true);
+  }
   if (callee.kind == ExprKind::Member) {
     MemberExpr& m = callee.as<MemberExpr>();
     Variant object = m.object ? evalObjectOf(*m.object) : withObject();
     if (!object.isObject() || !object.unknownPtr()) raise(kObjectRequired);
     std::vector<Variant> values = evalArgs(call.args);
+    if (values.empty() && !asStatement) refuseEmptyIndex(object, m.lower);
     return memberOf(object, m.lower, asStatement ? DISPATCH_METHOD : DISPATCH_METHOD | DISPATCH_PROPERTYGET,
                     values, describe(callee));
   }
@@ -385,8 +391,10 @@ void Evaluator::assign(Expr& target, Variant valueIn, bool isSet) {
         if (frame().explicitVars && !findBuiltin(name.lower)) raise(kVariableUndefined, name.name);
         raise(kTypeMismatch, name.name);
       }
+      // Nothing has no default member to give the value to: 13, as for
+      // any value that is no object.
       Variant base = eval(callee).deref();
-      if (base.isObject()) {
+      if (base.isObject() && base.unknownPtr()) {
         makeCallable(base, callee);
         putMember(base, {}, isSet, indices, std::move(value), describe(callee));
         return;

@@ -107,6 +107,8 @@ class Evaluator {
 
   // Objects (Members.cpp).
   Variant newObject(Expr& e);
+  bool declaresVariable(const Expr& newExpr);
+  void refuseEmptyIndex(const Variant& object, const std::u16string& lowerName);
   // Member `name` of an object (its default member when empty): objects of
   // this interpreter directly, others through IDispatch.
   Variant memberOf(const Variant& object, const std::u16string& name, std::uint16_t flags,

@@ -14,6 +14,12 @@ GlobalEntry* GlobalScope::find(const std::u16string& lowerName) {
   return it == index_.end() ? nullptr : it->second;
 }
 
+GlobalEntry* GlobalScope::findIn(const std::u16string& lowerName, std::uint32_t textId) {
+  for (const auto& [lower, entry] : shadowedConstants_)
+    if (entry->constText == textId && lower == lowerName) return entry;
+  return find(lowerName);
+}
+
 std::size_t GlobalScope::indexOf(const GlobalEntry* entry) const {
   for (std::size_t i = 0; i < globals_.size(); ++i)
     if (&globals_[i] == entry) return i;
@@ -28,8 +34,21 @@ GlobalEntry& GlobalScope::declare(const std::u16string& lower, const std::u16str
   return globals_.back();
 }
 
+void GlobalScope::declareVariable(const std::u16string& lower) {
+  GlobalEntry* g = find(lower);
+  if (!g) {
+    declare(lower, lower);
+    return;
+  }
+  if (!g->isConst) return;
+  shadowedConstants_.emplace_back(lower, g);
+  globals_.push_back(GlobalEntry{g->name, Variant(), nullptr, false});
+  index_[lower] = &globals_.back();
+}
+
 Program& GlobalScope::adopt(std::unique_ptr<Program> program, std::unique_ptr<Program>& temporary) {
   Program& prog = *program;
+  prog.textId = ++lastTextId_;
   // Texts without procedures are not needed once run (Execute in a loop
   // must not pile them up); procedures stay callable.
   if (prog.procedures.empty() && prog.classes.empty()) temporary = std::move(program);
@@ -39,10 +58,14 @@ Program& GlobalScope::adopt(std::unique_ptr<Program> program, std::unique_ptr<Pr
     g.proc = proc.get();
     g.value.clear();
     proc->optionExplicit = prog.optionExplicit;
+    proc->textId = prog.textId;
   }
   for (auto& cls : prog.classes) {
     classes_[cls->lower] = cls.get();
-    for (auto& m : cls->methods) m->optionExplicit = prog.optionExplicit;
+    for (auto& m : cls->methods) {
+      m->optionExplicit = prog.optionExplicit;
+      m->textId = prog.textId;
+    }
   }
   return prog;
 }
@@ -77,7 +100,9 @@ Variant* GlobalScope::resolve(Expr& node, Frame& frame, bool create) {
     if (me->def().findMethod(e.lower, {ProcKind::Sub, ProcKind::Function, ProcKind::PropertyGet})) return nullptr;
   }
   if (Variant* v = frame.findImplicit(e.lower)) return v;
-  if (GlobalEntry* g = find(e.lower)) {
+  // A constant put under a variable of its name is still found by its
+  // own text's code; until then a plain lookup.
+  if (GlobalEntry* g = shadowedConstants_.empty() ? find(e.lower) : findIn(e.lower, frame.textId())) {
     e.cached = NameKind::Global;
     e.global = g;
     return g->proc ? nullptr : &g->value;

@@ -6,10 +6,12 @@
 // the same name has taken over since.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Ast.h"
@@ -26,6 +28,7 @@ struct GlobalEntry {
   Procedure* proc = nullptr;
   bool isConst = false;
   bool fixedArray = false;  // declared Dim a(n): ReDim refused, Erase empties
+  std::uint32_t constText = 0;  // a constant: the text whose Const made it one
 };
 
 class GlobalScope {
@@ -38,6 +41,13 @@ class GlobalScope {
   std::size_t indexOf(const GlobalEntry* entry) const;
   // The global of that name, declared now unless it exists.
   GlobalEntry& declare(const std::u16string& lower, const std::u16string& name);
+  // A Dim of another text over a global constant makes a fresh variable of
+  // that name; the constant stays its own text's (see findIn).
+  void declareVariable(const std::u16string& lower);
+  // The global of that name as code of text `textId` sees it: its own
+  // constant, even where another text declared a variable of its name
+  // since.
+  GlobalEntry* findIn(const std::u16string& lowerName, std::uint32_t textId);
   // Declares a text's procedures and classes; the text is kept while they
   // may be called, else handed to `temporary`.
   Program& adopt(std::unique_ptr<Program> program, std::unique_ptr<Program>& temporary);
@@ -80,6 +90,9 @@ class GlobalScope {
   // Built-ins whose name a global has taken (see boundToBuiltin); a
   // script takes few, if any.
   std::vector<const Builtin*> shadowedBuiltins_;
+  // Constants a Dim of another text has put a fresh variable over.
+  std::vector<std::pair<std::u16string, GlobalEntry*>> shadowedConstants_;
+  std::uint32_t lastTextId_ = 0;
 };
 
 }  // namespace clavo::vbscript

@@ -1,5 +1,6 @@
 #include "Interpreter.h"
 
+#include "Errors.h"
 #include "ProcedureRef.h"
 #include "RunBlock.h"
 #include "ScriptParser.h"
@@ -24,19 +25,21 @@ void Interpreter::run(std::unique_ptr<Program> program) {
   checkRedeclarations(*program);
   std::unique_ptr<Program> temporary;
   Program& prog = scope_.adopt(std::move(program), temporary);
-  for (const std::u16string& name : prog.globals) scope_.declare(name, name);
+  for (const std::u16string& name : prog.globals) scope_.declareVariable(name);
   for (const std::u16string& name : prog.fixedArrays) scope_.declare(name, name).fixedArray = true;
 
   Frame top;
   top.explicitVars = prog.optionExplicit;
+  top.topTextId = prog.textId;
   CallStack::Scope scope(frames_, top);
   hoistConstants(prog.topLevel);
   execBlock(prog.topLevel);
 }
 
 // A text added to the script (ExecuteGlobal, a later script block) may not
-// make a name the script has a constant (error 1041), nor give bounds to
-// an array that has them already (13).
+// make a name the script has a constant (error 1041), nor declare an array
+// where one is already: give bounds to an array that has them (13), or
+// declare a dynamic array again (13).
 void Interpreter::checkRedeclarations(const Program& prog) {
   for (const auto& s : prog.topLevel) {
     if (s->kind != StmtKind::Const) continue;
@@ -45,6 +48,8 @@ void Interpreter::checkRedeclarations(const Program& prog) {
   }
   for (const std::u16string& name : prog.fixedArrays)
     if (GlobalEntry* g = scope_.find(name); g && g->fixedArray) raise(kTypeMismatch, g->name);
+  for (const std::u16string& name : prog.dynamicArrays)
+    if (GlobalEntry* g = scope_.find(name); g && !g->proc && g->value.deref().isArray()) raise(kTypeMismatch, g->name);
 }
 
 // Execute inside a procedure: the text's statements see the procedure's
@@ -87,18 +92,34 @@ auto atCaller(F&& f) {
     throw;
   }
 }
+
+// Text given to Eval or Execute that stops where an expression must go on
+// is a plain syntax error (1002); the other compile errors keep their
+// numbers, as they do in a whole script.
+template <class F>
+auto parseGiven(F&& parse) {
+  try {
+    return parse();
+  } catch (ScriptException& ex) {
+    if (ex.failure.number == kExpectedExpression) {
+      ex.failure.number = kSyntaxError;
+      ex.failure.description = errorText(kSyntaxError);
+    }
+    throw;
+  }
+}
 }  // namespace
 
 Variant Interpreter::evalText(std::u16string_view text) {
   return atCaller([&] {
-    ExprPtr e = parseExpressionText(text);
+    ExprPtr e = parseGiven([&] { return parseExpressionText(text); });
     return eval(*e);
   });
 }
 
 void Interpreter::executeText(std::u16string_view text, bool global) {
   atCaller([&] {
-    auto program = std::make_unique<Program>(parseProgram(text));
+    auto program = std::make_unique<Program>(parseGiven([&] { return parseProgram(text); }));
     if (global || !frames_.current() || !frame().proc) run(std::move(program));
     else runInProcedure(std::move(program));
     return 0;

@@ -74,6 +74,7 @@ class Interpreter final : public Evaluator {
   bool conditionHolds(Expr& condition);
   inline bool loopCondition(Expr& e);  // RunBlock.h
   void pollLoop(const Block& body);
+  [[gnu::noinline]] double counterAtNext(const Variant& counter);
   Flow execFor(ForStmt& s);
   [[gnu::cold, gnu::noinline]] Flow forNotInitialized(ForStmt& s);
   Flow execForEach(ForEachStmt& s);
@@ -84,6 +85,7 @@ class Interpreter final : public Evaluator {
   void hoistConstants(Block& block);
   void execDim(DimStmt& s);
   void execReDim(ReDimStmt& s);
+  Variant* redimTarget(Expr& target);
   void execErase(EraseStmt& s);
   void execCallStatement(CallStmt& s);
   bool callsBuiltin(Expr& callee);

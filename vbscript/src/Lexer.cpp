@@ -71,9 +71,9 @@ class Lexer {
         ++pos_;
         if (t.text.size() > kMaxNameLength) raiseCompile(kIdentifierTooLong, t.line, t.column);
         t.lower = lowerCase(t.text);
-      } else if (isDigit(c) || (c == u'.' && pos_ + 1 < s_.size() && isDigit(s_[pos_ + 1]) &&
-                                (out.empty() || t.spaceBefore || !endsOperand(out.back()) ||
-                                 out.back().kind == Tok::Name))) {  // S.5 passes 0.5 to S
+      } else if (isDigit(c) || (c == u'.' && pos_ + 1 < s_.size() && isDigit(s_[pos_ + 1]))) {
+        // No member name starts with a digit: ".5" is a number wherever it
+        // stands (S.5 passes 0.5 to S; after "(1)" it ends the statement).
         readNumber(t);
       } else if (c == u'&' && startsRadixNumber()) {
         readRadixNumber(t);
@@ -95,11 +95,6 @@ class Lexer {
   }
 
  private:
-  static bool endsOperand(const Token& t) {
-    return t.kind == Tok::Name || t.kind == Tok::RParen || t.kind == Tok::Number ||
-           t.kind == Tok::String;
-  }
-
   std::int32_t column() const { return static_cast<std::int32_t>(pos_ - lineStart_); }
   void newLine() { ++line_; lineStart_ = pos_; }
 

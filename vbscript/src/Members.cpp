@@ -40,7 +40,7 @@ Variant Evaluator::newObject(Expr& node) {
   // The built-in class comes before a script class of its name.
   if (e.lower == u"regexp") return newRegExp(interpreter().builtins_);
   const ClassDef* found = scope_.findClass(e.lower);
-  if (!found) raise(frame().explicitVars ? kVariableUndefined : kClassNotDefined, e.name);
+  if (!found) raise(frame().explicitVars && !declaresVariable(node) ? kVariableUndefined : kClassNotDefined, e.name);
   const ClassDef& def = *found;
   budget_.charge(RunBudget::objectBytes(def.fields.size()));
   ComPtr<ScriptObject> object = makeCom<ScriptObject>(interpreter(), objects_.token(), def);
@@ -61,6 +61,28 @@ Variant Evaluator::newObject(Expr& node) {
     callProcedure(*init, none, object.get());
   }
   return Variant(static_cast<IDispatch*>(object.get()));
+}
+
+// Whether the name after New is a variable where it stands: under Option
+// Explicit such a name is declared, only no class (506, not 500).
+bool Evaluator::declaresVariable(const Expr& newExpr) {
+  const NewExpr& e = newExpr.as<NewExpr>();
+  NameExpr name;
+  name.name = e.name;
+  name.lower = e.lower;
+  Expr probe(newExpr.line, newExpr.column, std::move(name));
+  return scope_.resolve(probe, frame(), false) != nullptr;
+}
+
+// obj.name() of a field that holds a plain value: the parentheses ask for
+// an index the value does not have (5).
+void Evaluator::refuseEmptyIndex(const Variant& object, const std::u16string& lowerName) {
+  ScriptObject* so = asScriptObject(object, interpreter());
+  if (!so) return;
+  std::int32_t field = so->def().findField(lowerName);
+  if (field < 0 || (!so->def().fields[static_cast<std::size_t>(field)].isPublic && so != frame().me)) return;
+  const Variant& value = so->fields()[static_cast<std::size_t>(field)];
+  if (!value.isArray() && !value.isObject()) raise(kInvalidCall, lowerName);
 }
 
 // Inlined into memberOf, which every member call goes through.
@@ -131,7 +153,7 @@ Variant Evaluator::invokeObjectMember(ScriptObject& object, const std::u16string
       if (args.empty()) {
         slot = std::move(value);
       } else {
-        if (!slot.isArray()) raise(kTypeMismatch, lowerName);
+        if (!slot.isArray()) raise(slot.isObject() ? kTypeMismatch : kNoSuchMember, lowerName);
         arrayElement(slot, args, Expr()) = std::move(value);
       }
       return Variant();
@@ -142,7 +164,8 @@ Variant Evaluator::invokeObjectMember(ScriptObject& object, const std::u16string
   }
   Procedure* m;
   if (put) {
-    m = (flags & DISPATCH_PROPERTYPUTREF) ? def.findMethod(lowerName, {ProcKind::PropertySet, ProcKind::PropertyLet})
+    // Set needs a Property Set; a Property Let takes a plain value.
+    m = (flags & DISPATCH_PROPERTYPUTREF) ? def.findMethod(lowerName, {ProcKind::PropertySet})
                                           : def.findMethod(lowerName, {ProcKind::PropertyLet, ProcKind::PropertySet});
   } else {
     m = def.findMethod(lowerName, {ProcKind::Function, ProcKind::Sub, ProcKind::PropertyGet});

@@ -78,7 +78,7 @@ template <class F>
         throw;
       }
       err_->set(ex.failure);
-      if (s.kind == StmtKind::For) [[unlikely]] {
+      if (s.kind == StmtKind::For && !ex.failure.atNext) [[unlikely]] {
         Flow f = forNotInitialized(s.as<ForStmt>());
         if (f != Flow::Normal) return f;
       }

@@ -302,6 +302,7 @@ std::unique_ptr<Stmt> Parser::dimStatement(const Token& start) {
     declare(item.lower, nameToken);
     if (at(Tok::LParen)) {
       if (peek().kind != Tok::RParen) (proc_ ? proc_->fixedArrays : prog_->fixedArrays).push_back(item.lower);
+      else if (!proc_) prog_->dynamicArrays.push_back(item.lower);
       item.isArray = true;
       item.bounds = bounds(false);
     }

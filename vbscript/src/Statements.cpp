@@ -202,6 +202,18 @@ Interpreter::Flow Interpreter::forNotInitialized(ForStmt& s) {
   return Flow::Normal;
 }
 
+// The counter's number at Next. A body that made it what is no number
+// fails the Next of a loop that has started: under On Error Resume Next
+// the loop ends there, not as a For line that failed (runBlock).
+double Interpreter::counterAtNext(const Variant& counter) {
+  try {
+    return toNumber(counter);
+  } catch (ScriptException& ex) {
+    ex.failure.atNext = true;
+    throw;
+  }
+}
+
 Interpreter::Flow Interpreter::execFor(ForStmt& s) {
   Variant start = eval(*s.from);
   Variant end = eval(*s.to);
@@ -237,7 +249,7 @@ Interpreter::Flow Interpreter::execFor(ForStmt& s) {
       Variant& cur = variableSlot(*s.counter, true)->deref();
       if (cur.vt() == VT_I2) i = cur.i2();
       else if (cur.vt() == VT_I4) i = cur.i4();
-      else i = std::llround(toNumber(cur));
+      else i = std::llround(counterAtNext(cur));
       i += inc;
       store(cur, i);
     }
@@ -252,7 +264,7 @@ Interpreter::Flow Interpreter::execFor(ForStmt& s) {
     if (f == Flow::ExitFor) break;
     if (f != Flow::Normal) return f;
     var = variableSlot(*s.counter, true);
-    d = toNumber(var->deref()) + inc;
+    d = counterAtNext(var->deref()) + inc;
     var->deref() = Variant(d);
   }
   return Flow::Normal;
@@ -346,9 +358,10 @@ void Interpreter::execConst(ConstStmt& s) {
     Variant value = eval(*item.value);
     if (frame().proc) {
       frame().declared(item.lower) = std::move(value);
-    } else if (GlobalEntry* g = scope_.find(item.lower)) {
+    } else if (GlobalEntry* g = scope_.findIn(item.lower, frame().textId())) {
       g->value = std::move(value);
       g->isConst = true;
+      g->constText = frame().textId();
     }
   }
 }
@@ -393,10 +406,11 @@ void Interpreter::hoistConstants(Block& block) {
       continue;
     }
     for (ConstItem& item : s.as<ConstStmt>().items) {
-      GlobalEntry* g = scope_.find(item.lower);
+      GlobalEntry* g = scope_.findIn(item.lower, frame().textId());
       if (!g || !literalValue(*item.value)) continue;
       g->value = eval(*item.value);
       g->isConst = true;
+      g->constText = frame().textId();
     }
   }
 }
@@ -420,24 +434,28 @@ void Interpreter::execDim(DimStmt& s) {
   }
 }
 
+// The variable ReDim sizes. ReDim declares the array when nothing of that
+// name exists yet, even under Option Explicit.
+Variant* Interpreter::redimTarget(Expr& target) {
+  const ScopeExit restore([this, explicitVars = frame().explicitVars] { frame().explicitVars = explicitVars; });
+  frame().explicitVars = false;
+  return variableSlot(target, true);
+}
+
 void Interpreter::execReDim(ReDimStmt& s) {
   for (ReDimItem& item : s.items) {
+    // A fixed array is refused before its new bounds are looked at.
+    const std::u16string& name = item.target->as<NameExpr>().name;
+    if (!redimTarget(*item.target)) raise(kIllegalAssignment, name);
+    if (isFixedArray(*item.target)) raise(kArrayFixed, name);
     std::vector<ArrayBound> bounds;
     for (auto& b : item.bounds) {
       bounds.push_back(RunBudget::boundUpTo(toLong(eval(*b))));
     }
-    // ReDim declares the array when nothing of that name exists yet, even
-    // under Option Explicit.
-    Variant* slot;
-    {
-      const ScopeExit restore([this, explicitVars = frame().explicitVars] { frame().explicitVars = explicitVars; });
-      frame().explicitVars = false;
-      slot = variableSlot(*item.target, true);
-    }
-    const std::u16string& name = item.target->as<NameExpr>().name;
-    if (!slot) raise(kIllegalAssignment, name);
-    if (isFixedArray(*item.target)) raise(kArrayFixed, name);
     budget_.chargeArray(bounds);
+    // Found again: the bounds' code may have declared variables since.
+    Variant* slot = redimTarget(*item.target);
+    if (!slot) raise(kIllegalAssignment, name);
     Variant& v = slot->deref();
     try {
       if (s.preserve && v.isArray() && v.array().dimensions() > 0) {
@@ -513,6 +531,8 @@ void Interpreter::refuseReferences(std::vector<ExprPtr>& args) {
 bool Interpreter::isFixedArray(const Expr& node) {
   const NameExpr& e = node.as<NameExpr>();
   if (e.cached == NameKind::Global) return e.global->fixedArray;
+  // A field declared with its bounds (Private m(2)).
+  if (e.cached == NameKind::Field) return !frame().me->def().fields[static_cast<std::size_t>(e.slot)].bounds.empty();
   if (e.cached == NameKind::Local && frame().proc) {
     const auto& fixed = frame().proc->fixedArrays;
     if (std::find(fixed.begin(), fixed.end(), e.lower) != fixed.end()) return true;

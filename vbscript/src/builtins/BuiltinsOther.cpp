@@ -47,11 +47,13 @@ Variant GetObject(BuiltinContext&, BuiltinArgs) { raise(kCantCreateObject); }
 
 Variant Eval(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
+  if (a[0].isEmpty()) return Variant();
   return in.text.evalText(toText(a[0]));
 }
-// The text of Execute and ExecuteGlobal: a number is no script (13).
+// The text of Execute and ExecuteGlobal: a number, Empty or Null is no
+// script (13).
 std::u16string scriptText(const Variant& v) {
-  if (isNumericType(v) && !v.isEmpty()) raise(kTypeMismatch);
+  if (isNumericType(v) || v.isNull()) raise(kTypeMismatch);
   return toText(v);
 }
 Variant Execute(BuiltinContext& in, BuiltinArgs a) {
