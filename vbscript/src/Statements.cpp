@@ -469,7 +469,7 @@ void Interpreter::execErase(EraseStmt& s) {
 void Interpreter::execCallStatement(CallStmt& s) {
   Expr& callee = *s.callee;
   if (callee.kind == ExprKind::Name) {
-    if (callsBuiltin(callee)) refuseReferences(s.args);
+    if (callsBuiltin(callee)) refuseValueOnly(callee);
     callNamed(callee, s.args, true, s.parens);
     return;
   }
@@ -500,14 +500,12 @@ bool Interpreter::callsBuiltin(Expr& callee) {
   return !g && !frame().me;
 }
 
-// A built-in called as a statement takes a variable argument by
-// reference; a ByRef parameter is a reference already, which a built-in
-// cannot take (error 458).
-void Interpreter::refuseReferences(std::vector<ExprPtr>& args) {
-  for (ExprPtr& a : args) {
-    if (!a || a->kind != ExprKind::Name) continue;
-    if (Variant* v = variableSlot(*a, false); v && v->isByRef()) raise(kUnsupportedType, a->as<NameExpr>().name);
-  }
+// A conversion called as a statement is error 458, before its arguments
+// are looked at.
+void Interpreter::refuseValueOnly(Expr& callee) {
+  NameExpr& name = callee.as<NameExpr>();
+  const Builtin* b = name.cached == NameKind::Builtin ? name.builtin : findBuiltin(name.lower);
+  if (b && b->valueOnly) raise(kUnsupportedType, name.name);
 }
 
 bool Interpreter::isFixedArray(const Expr& node) {

@@ -1,4 +1,6 @@
 // Dialogs through the host, object creation (not offered), and the rest.
+#include <cstdint>
+
 #include "Builtins.h"
 #include "Values.h"
 #include "clavo/platform/CodePage.h"
@@ -136,8 +138,17 @@ Variant Unescape(BuiltinContext& in, BuiltinArgs a) {
 }
 
 // Only English (United States) is offered: GetLocale answers its LCID and
-// SetLocale accepts it by number or name (0: the default, the same).
+// SetLocale accepts it by number or name (0: the default, the same). Other
+// locales are refused with error 5, and a number that cannot be a locale
+// at all (bits above the sort order, or no primary language of the
+// known range) with error 447.
 constexpr std::int32_t kEnglishUS = 1033;
+constexpr std::uint32_t kLastPrimaryLanguage = 0x92;
+bool couldBeLocale(std::int32_t id) {
+  const auto lcid = static_cast<std::uint32_t>(id);
+  const std::uint32_t primary = lcid & 0x3FF;
+  return (lcid >> 20) == 0 && primary != 0 && primary <= kLastPrimaryLanguage;
+}
 Variant GetLocale(BuiltinContext&, BuiltinArgs) { return Variant(kEnglishUS); }
 Variant SetLocale(BuiltinContext&, BuiltinArgs a) {
   if (a.has(0)) {
@@ -149,6 +160,7 @@ Variant SetLocale(BuiltinContext&, BuiltinArgs a) {
     } else {
       std::int32_t id = toLong(v);
       ok = id == kEnglishUS || id == 0;
+      if (!ok && !couldBeLocale(id)) raise(kLocaleNotSupported);
     }
     if (!ok) raise(kInvalidCall);
   }

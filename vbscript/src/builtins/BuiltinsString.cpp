@@ -204,7 +204,11 @@ Variant InStr(BuiltinContext& in, BuiltinArgs a) {
 }
 Variant InStrRev(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) raise(kInvalidUseOfNull);
-  if (a[1].isNull()) return Variant::null();
+  // A Null sought text gives Null, unless a start or a comparison is given.
+  if (a[1].isNull()) {
+    if (a.has(2) || a.has(3)) raise(kInvalidUseOfNull);
+    return Variant::null();
+  }
   std::u16string scratch1, scratch2;
   const std::u16string& s = textOf(a[0], scratch1);
   const std::u16string& what = textOf(a[1], scratch2);
