@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Errors.h"
@@ -65,9 +67,30 @@ class RunBudget {
   // Error 7 unless `bytes` more would stay under the ceiling; counts
   // nothing (for built-ins that check before building what eval counts).
   void ensureRoom(std::size_t bytes);
+  // Room in `text`, a result being built, for `more` units beyond its
+  // size: error 7 unless the grown buffer fits under the ceiling beside the
+  // current one (both live while the text moves), error 14 past the
+  // longest text. Polls the run-time budget.
+  void reserveText(std::u16string& text, std::size_t more);
+  // Appends to a result being built, growing it through reserveText.
+  void appendText(std::u16string& text, std::u16string_view more) {
+    if (more.size() > text.capacity() - text.size()) [[unlikely]] reserveText(text, more.size());
+    text.append(more);
+  }
+  // Accounts for `more` units appended in place to a script's text (s = s
+  // & x): a buffer that must grow, or be copied first because another
+  // value shares it, is checked whole beforehand, as reserveText does.
+  void chargeAppend(const com::Variant& text, std::size_t more) {
+    charge(more * sizeof(char16_t));
+    const std::u16string& s = text.str();
+    if (more > s.capacity() - s.size() || !text.ownsText()) [[unlikely]] ensureRoom(grownBytes(s, more));
+  }
   // Bytes held by a value: its text, or its array with the elements' own.
   static std::size_t valueBytes(const com::Variant& v);
   static constexpr std::size_t textBytes(std::size_t units) { return (units + 1) * sizeof(char16_t); }
+  // What a text takes besides its units: its shared block with the
+  // allocator's header (for built-ins that make texts by the million).
+  static constexpr std::size_t kTextBlockBytes = 48;
 
   // The bytes made by the running statement (temporaries the census
   // cannot see): each statement starts with none, and a statement goes on
@@ -83,6 +106,9 @@ class RunBudget {
 
  private:
   [[noreturn]] static void stop();
+  // What a text growing by `more` units takes while it moves: the new
+  // buffer, at least twice the old one, and the old one.
+  static std::size_t grownBytes(const std::u16string& text, std::size_t more);
   [[gnu::cold]] void chargePastCeiling(std::size_t bytes);
 
   std::function<std::size_t()> census_;

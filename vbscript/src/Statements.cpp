@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "HostCalls.h"
 #include "Interpreter.h"
 #include "RunBlock.h"
 #include "ScriptObject.h"
@@ -75,10 +76,14 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
           else if (rest.kind == ExprKind::Name) more = variableSlot(rest, false);
           if (more) more = &more->deref();
           else more = &(rhs = eval(rest));
-          if (more->isString()) budget_.charge(more->str().size() * sizeof(char16_t));
           Variant& current = slot->deref();
-          if (current.isString()) appendText(current.mutableStr(), *more);
-          else assign(*a.target, binaryOp(Op::Concat, current, *more), false);
+          if (current.isString()) {
+            if (more->isString()) budget_.chargeAppend(current, more->str().size());
+            appendText(current.mutableStr(), *more);
+          } else {
+            if (more->isString()) budget_.charge(more->str().size() * sizeof(char16_t));
+            assign(*a.target, binaryOp(Op::Concat, current, *more), false);
+          }
           return Flow::Normal;
         }
       }
@@ -289,10 +294,13 @@ Interpreter::Flow Interpreter::execForEachObject(ForEachStmt& s, const Variant& 
   if (!object) raise(kNotACollection);
   DispParams none;
   Variant result;
-  if (failed(object->Invoke(DISPID_NEWENUM, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                            &none, &result, nullptr, nullptr)) ||
-      !result.isObject() || !result.unknownPtr())
-    raise(kNotACollection);
+  ExcepInfo info;
+  HRESULT hr = object->Invoke(DISPID_NEWENUM, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                              &none, &result, &info, nullptr);
+  // An error the collection raised making its items (out of memory) is
+  // its own; any other failure means it is no collection.
+  if (hr == DISP_E_EXCEPTION) raiseInvokeFailure(hr, info, {});
+  if (failed(hr) || !result.isObject() || !result.unknownPtr()) raise(kNotACollection);
   ComPtr<IEnumVARIANT> items = ComPtr<IUnknown>(result.unknownPtr()).as<IEnumVARIANT>();
   if (!items) raise(kNotACollection);
   for (;;) {

@@ -81,18 +81,28 @@ Variant GetRef(BuiltinContext& in, BuiltinArgs a) {
 
 // Escape: letters, digits and @*_+-./ stay; other units below 256 become
 // %XX, the rest %uXXXX.
+bool staysInEscape(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         std::u16string_view(u"@*_+-./").find(c) != std::u16string_view::npos;
+}
 Variant Escape(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   static const char16_t hex[] = u"0123456789ABCDEF";
+  // The result's length is counted first, so that the ceiling on values
+  // refuses a result too large before any of it is made.
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((i & 0xFFFF) == 0) in.budget.poll();
+    length += staysInEscape(s[i]) ? 1 : s[i] < 256 ? 3 : 6;
+  }
   std::u16string out;
+  in.budget.reserveText(out, length);
   for (std::size_t i = 0; i < s.size(); ++i) {
     if ((i & 0xFFFF) == 0) in.budget.poll();
     char16_t c = s[i];
-    bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                 std::u16string_view(u"@*_+-./").find(c) != std::u16string_view::npos;
-    if (plain) {
+    if (staysInEscape(c)) {
       out += c;
     } else if (c < 256) {
       out += {u'%', hex[c >> 4], hex[c & 15]};
@@ -121,6 +131,7 @@ Variant Unescape(BuiltinContext& in, BuiltinArgs a) {
     return true;
   };
   std::u16string out;
+  in.budget.reserveText(out, s.size());  // never longer than what it unescapes
   for (std::size_t i = 0; i < s.size(); ++i) {
     if ((i & 0xFFFF) == 0) in.budget.poll();
     char16_t value;
