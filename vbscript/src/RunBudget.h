@@ -77,14 +77,9 @@ class RunBudget {
     if (more.size() > text.capacity() - text.size()) [[unlikely]] reserveText(text, more.size());
     text.append(more);
   }
-  // Accounts for `more` units appended in place to a script's text (s = s
-  // & x): a buffer that must grow, or be copied first because another
-  // value shares it, is checked whole beforehand, as reserveText does.
-  void chargeAppend(const com::Variant& text, std::size_t more) {
-    charge(more * sizeof(char16_t));
-    const std::u16string& s = text.str();
-    if (more > s.capacity() - s.size() || !text.ownsText()) [[unlikely]] ensureRoom(grownBytes(s, more));
-  }
+  // What a text growing by `more` units takes while it moves: the new
+  // buffer, at least twice the old one, and the old one.
+  static std::size_t grownBytes(const std::u16string& text, std::size_t more);
   // Bytes held by a value: its text, or its array with the elements' own.
   static std::size_t valueBytes(const com::Variant& v);
   static constexpr std::size_t textBytes(std::size_t units) { return (units + 1) * sizeof(char16_t); }
@@ -106,9 +101,6 @@ class RunBudget {
 
  private:
   [[noreturn]] static void stop();
-  // What a text growing by `more` units takes while it moves: the new
-  // buffer, at least twice the old one, and the old one.
-  static std::size_t grownBytes(const std::u16string& text, std::size_t more);
   [[gnu::cold]] void chargePastCeiling(std::size_t bytes);
 
   std::function<std::size_t()> census_;

@@ -76,14 +76,10 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
           else if (rest.kind == ExprKind::Name) more = variableSlot(rest, false);
           if (more) more = &more->deref();
           else more = &(rhs = eval(rest));
+          if (more->isString()) budget_.charge(more->str().size() * sizeof(char16_t));
           Variant& current = slot->deref();
-          if (current.isString()) {
-            if (more->isString()) budget_.chargeAppend(current, more->str().size());
-            appendText(current.mutableStr(), *more);
-          } else {
-            if (more->isString()) budget_.charge(more->str().size() * sizeof(char16_t));
-            assign(*a.target, binaryOp(Op::Concat, current, *more), false);
-          }
+          if (current.isString()) appendText(current.mutableStr(), *more, &budget_);
+          else assign(*a.target, binaryOp(Op::Concat, current, *more), false);
           return Flow::Normal;
         }
       }

@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "HostCalls.h"
 #include "Interpreter.h"
+#include "RunBudget.h"
 #include "clavo/com/Dispatch.h"
 #include "clavo/com/VariantConvert.h"
 
@@ -353,10 +354,10 @@ bool isTrue(const Variant& vIn) {
   return toBoolean(v);
 }
 
-void appendText(std::u16string& out, const Variant& vIn) {
+void appendText(std::u16string& out, const Variant& vIn, RunBudget* budget) {
   const Variant& v = vIn.deref();
   switch (v.vt()) {
-    case VT_BSTR: appendChecked(out, v.str()); return;
+    case VT_BSTR: appendChecked(out, v.str(), budget); return;
     case VT_NULL:
     case VT_EMPTY: return;
     case VT_I2:
@@ -366,12 +367,13 @@ void appendText(std::u16string& out, const Variant& vIn) {
       return;
     default: break;
   }
-  appendChecked(out, toText(v));
+  appendChecked(out, toText(v), budget);
 }
 
 void outOfStringSpace() { raise(kOutOfStringSpace); }
 
-void appendGrowing(std::u16string& out, std::u16string_view more) {
+void appendGrowing(std::u16string& out, std::u16string_view more, RunBudget* budget) {
+  if (budget) budget->ensureRoom(RunBudget::grownBytes(out, more.size()));
   // `more` may lie in `out` itself (s = s & s): it is found again in the
   // new buffer.
   const char16_t* base = out.data();

@@ -171,16 +171,15 @@ class Variant {
   Date date() const { return Date{u_.r8}; }
   HRESULT scode() const { return u_.scode; }
   const std::u16string& str() const { return u_.text->value; }
-  // Whether the text's last unit holds one byte only (see byteText).
-  bool oddByte() const { return u_.text->oddByte; }
+  // Whether the text's last unit holds one byte only (see byteText): a text
+  // that has since grown or shrunk in place holds whole units again.
+  bool oddByte() const { return u_.text->oddUnits != 0 && u_.text->oddUnits == u_.text->value.size(); }
   // True when no other Variant shares this text (VT_BSTR only).
   bool ownsText() const { return u_.text->refs.load(std::memory_order_acquire) == 1; }
   // The text to change in place: copied first when another Variant shares
   // it. Only while no copy of this Variant is made may the reference be used.
-  // A text changed in place holds whole units again.
   std::u16string& mutableStr() {
     if (u_.text->refs.load(std::memory_order_acquire) != 1) unshareText();
-    u_.text->oddByte = false;
     return u_.text->value;
   }
   IDispatch* dispatch() const;  // VT_DISPATCH only; may be nullptr
@@ -236,7 +235,9 @@ class Variant {
   // another thread while the script keeps its own).
   struct Text {
     std::atomic<std::uint32_t> refs{1};
-    bool oddByte = false;  // in the count's padding: a Text stays 40 bytes
+    // The unit count of a text of bytes that ends in half a unit, else 0
+    // (in the count's padding: a Text stays 40 bytes).
+    std::uint32_t oddUnits = 0;
     std::u16string value;
   };
   // A new text with one reference, and the end of one whose last reference
