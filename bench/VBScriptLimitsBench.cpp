@@ -1,16 +1,20 @@
 // How closely the VBScript engine keeps its limits: the time from the start
 // of a call to its stop by the run-time budget for scripts whose statements
-// are expensive (doubling a text, copying a 50 MB text), and the peak
+// are expensive (doubling a text, copying a 50 MB text, one call of a
+// built-in on a long text that outlasts the budget), and the peak
 // resident size of a script that keeps copies of a 128 MB text until the
 // ceiling on script values stops it. Counters: stop_ms (wall time of the
 // call), budget_ms, and peak_rss_mb.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 
 #include <sys/resource.h>
 
 #include "clavo/script/FakeScriptSite.h"
+#include "clavo/script/ScriptEngine.h"
 #include "clavo/vbscript/VBScriptEngine.h"
 
 using namespace clavo;
@@ -19,12 +23,15 @@ using namespace clavo::script;
 
 namespace {
 
-// Runs `code` as a new engine's top-level text; answers the wall time.
-double runMs(const char16_t* code, std::chrono::milliseconds budget, bool& failed) {
+// Runs `code` as a new engine's top-level text under a budget and a
+// ceiling on values (zero: none); answers the wall time.
+double runMs(const char16_t* code, std::chrono::milliseconds budget, bool& failed,
+             std::size_t ceiling = kDefaultMemoryCeiling) {
   ComPtr<ScriptEngine> engine = vbscript::createEngine();
   auto site = makeCom<FakeScriptSite>();
   engine->SetScriptSite(site.get());
   engine->SetRunBudget(budget);
+  engine->SetMemoryCeiling(ceiling);
   auto start = std::chrono::steady_clock::now();
   engine->ParseScriptText(code, u"", nullptr, u"", 0, 0, 0, nullptr, nullptr);
   auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -33,11 +40,12 @@ double runMs(const char16_t* code, std::chrono::milliseconds budget, bool& faile
   return took;
 }
 
-void budgetStop(benchmark::State& state, const char16_t* code, int budgetMs) {
+void budgetStop(benchmark::State& state, const char16_t* code, int budgetMs,
+                std::size_t ceiling = kDefaultMemoryCeiling) {
   double worst = 0;
   for (auto _ : state) {
     bool failed = false;
-    double ms = runMs(code, std::chrono::milliseconds(budgetMs), failed);
+    double ms = runMs(code, std::chrono::milliseconds(budgetMs), failed, ceiling);
     if (failed) state.SkipWithError("the script was not stopped");
     state.SetIterationTime(ms / 1000);
     worst = std::max(worst, ms);
@@ -55,6 +63,24 @@ void BM_BudgetStops50MBCopyLoop(benchmark::State& state) {
   budgetStop(state, u"s = Space(25 * 1024 * 1024)\nFor pass = 1 To 100\n  t = UCase(s) & \"\"\nNext", 2000);
 }
 BENCHMARK(BM_BudgetStops50MBCopyLoop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One built-in call on a long text that takes longer than the budget (no
+// ceiling on values, so that only the budget stops it).
+void BM_BudgetStopsReplace(benchmark::State& state) {
+  budgetStop(state, u"x = Replace(String(50000000, \"a\"), \"a\", \"bc\")", 1000, 0);
+}
+BENCHMARK(BM_BudgetStopsReplace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_BudgetStopsSplit(benchmark::State& state) {
+  budgetStop(state, u"x = Split(String(20000000, \",\"), \",\")", 1000, 0);
+}
+BENCHMARK(BM_BudgetStopsSplit)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_BudgetStopsRegExpReplace(benchmark::State& state) {
+  budgetStop(state,
+             u"Set re = New RegExp\nre.Global = True\nre.Pattern = \"a\"\n"
+             u"x = re.Replace(String(50000000, \"a\"), \"bc\")",
+             1000, 0);
+}
+BENCHMARK(BM_BudgetStopsRegExpReplace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_CeilingStopsCopiesOf128MB(benchmark::State& state) {
   for (auto _ : state) {

@@ -34,6 +34,7 @@ namespace clavo::vbscript {
   X(kNoSuchMember, 438, u"Object doesn't support this property or method")            \
   X(kActionNotSupported, 445, u"Object doesn't support this action")                  \
   X(kNoNamedArgs, 446, u"Object doesn't support named arguments")                     \
+  X(kLocaleNotSupported, 447, u"Object doesn't support current locale setting")       \
   X(kArgNotOptional, 449, u"Argument not optional")                                   \
   X(kWrongArgCount, 450, u"Wrong number of arguments or invalid property assignment") \
   X(kNotACollection, 451, u"Object not a collection")                                 \

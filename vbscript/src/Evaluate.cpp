@@ -108,7 +108,7 @@ Variant Evaluator::evalCharged(Expr& e) {
             tb = eval(*op.b);
             pb = &tb;
           }
-          appendText(ta.mutableStr(), *pb);
+          appendText(ta.mutableStr(), *pb, &budget_);
           return ta;
         }
         pa = &ta;

@@ -89,7 +89,7 @@ class Interpreter final : public Evaluator {
   void execErase(EraseStmt& s);
   void execCallStatement(CallStmt& s);
   bool callsBuiltin(Expr& callee);
-  void refuseReferences(std::vector<ExprPtr>& args);
+  void refuseValueOnly(Expr& callee);
   bool isFixedArray(const Expr& nameExpr);
   bool isFixedVariable(const Variant* variable);
 

@@ -1,8 +1,10 @@
 #include "RunBudget.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "LargeStack.h"
+#include "Values.h"
 
 namespace clavo::vbscript {
 
@@ -70,6 +72,20 @@ void RunBudget::chargePastCeiling(std::size_t bytes) {
   memoryEstimate_ -= bytes;
   statementBytes_ -= bytes;
   raise(kOutOfMemory);
+}
+
+std::size_t RunBudget::grownBytes(const std::u16string& text, std::size_t more) {
+  const std::size_t room = std::max(text.size() + more, 2 * text.capacity());
+  return textBytes(room) + textBytes(text.capacity());
+}
+
+// The ceiling is checked before the longest text: a result too large for
+// both is out of memory under a ceiling.
+void RunBudget::reserveText(std::u16string& text, std::size_t more) {
+  if (more <= text.capacity() - text.size()) return;
+  ensureRoom(grownBytes(text, more));
+  if (more > kMaxStringLength - std::min(text.size(), kMaxStringLength)) outOfStringSpace();
+  text.reserve(std::min(std::max(text.size() + more, 2 * text.capacity()), kMaxStringLength));
 }
 
 void RunBudget::ensureRoom(std::size_t bytes) {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Errors.h"
@@ -65,9 +67,25 @@ class RunBudget {
   // Error 7 unless `bytes` more would stay under the ceiling; counts
   // nothing (for built-ins that check before building what eval counts).
   void ensureRoom(std::size_t bytes);
+  // Room in `text`, a result being built, for `more` units beyond its
+  // size: error 7 unless the grown buffer fits under the ceiling beside the
+  // current one (both live while the text moves), error 14 past the
+  // longest text. Polls the run-time budget.
+  void reserveText(std::u16string& text, std::size_t more);
+  // Appends to a result being built, growing it through reserveText.
+  void appendText(std::u16string& text, std::u16string_view more) {
+    if (more.size() > text.capacity() - text.size()) [[unlikely]] reserveText(text, more.size());
+    text.append(more);
+  }
+  // What a text growing by `more` units takes while it moves: the new
+  // buffer, at least twice the old one, and the old one.
+  static std::size_t grownBytes(const std::u16string& text, std::size_t more);
   // Bytes held by a value: its text, or its array with the elements' own.
   static std::size_t valueBytes(const com::Variant& v);
   static constexpr std::size_t textBytes(std::size_t units) { return (units + 1) * sizeof(char16_t); }
+  // What a text takes besides its units: its shared block with the
+  // allocator's header (for built-ins that make texts by the million).
+  static constexpr std::size_t kTextBlockBytes = 48;
 
   // The bytes made by the running statement (temporaries the census
   // cannot see): each statement starts with none, and a statement goes on

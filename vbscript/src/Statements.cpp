@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "HostCalls.h"
 #include "Interpreter.h"
 #include "RunBlock.h"
 #include "ScriptObject.h"
@@ -77,7 +78,7 @@ Interpreter::Flow Interpreter::execOther(Stmt& s) {
           else more = &(rhs = eval(rest));
           if (more->isString()) budget_.charge(more->str().size() * sizeof(char16_t));
           Variant& current = slot->deref();
-          if (current.isString()) appendText(current.mutableStr(), *more);
+          if (current.isString()) appendText(current.mutableStr(), *more, &budget_);
           else assign(*a.target, binaryOp(Op::Concat, current, *more), false);
           return Flow::Normal;
         }
@@ -301,10 +302,13 @@ Interpreter::Flow Interpreter::execForEachObject(ForEachStmt& s, const Variant& 
   if (!object) raise(kNotACollection);
   DispParams none;
   Variant result;
-  if (failed(object->Invoke(DISPID_NEWENUM, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                            &none, &result, nullptr, nullptr)) ||
-      !result.isObject() || !result.unknownPtr())
-    raise(kNotACollection);
+  ExcepInfo info;
+  HRESULT hr = object->Invoke(DISPID_NEWENUM, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                              &none, &result, &info, nullptr);
+  // An error the collection raised making its items (out of memory) is
+  // its own; any other failure means it is no collection.
+  if (hr == DISP_E_EXCEPTION) raiseInvokeFailure(hr, info, {});
+  if (failed(hr) || !result.isObject() || !result.unknownPtr()) raise(kNotACollection);
   ComPtr<IEnumVARIANT> items = ComPtr<IUnknown>(result.unknownPtr()).as<IEnumVARIANT>();
   if (!items) raise(kNotACollection);
   for (;;) {
@@ -487,7 +491,7 @@ void Interpreter::execErase(EraseStmt& s) {
 void Interpreter::execCallStatement(CallStmt& s) {
   Expr& callee = *s.callee;
   if (callee.kind == ExprKind::Name) {
-    if (callsBuiltin(callee)) refuseReferences(s.args);
+    if (callsBuiltin(callee)) refuseValueOnly(callee);
     callNamed(callee, s.args, true, s.parens);
     return;
   }
@@ -518,14 +522,12 @@ bool Interpreter::callsBuiltin(Expr& callee) {
   return !g && !frame().me;
 }
 
-// A built-in called as a statement takes a variable argument by
-// reference; a ByRef parameter is a reference already, which a built-in
-// cannot take (error 458).
-void Interpreter::refuseReferences(std::vector<ExprPtr>& args) {
-  for (ExprPtr& a : args) {
-    if (!a || a->kind != ExprKind::Name) continue;
-    if (Variant* v = variableSlot(*a, false); v && v->isByRef()) raise(kUnsupportedType, a->as<NameExpr>().name);
-  }
+// A conversion called as a statement is error 458, before its arguments
+// are looked at.
+void Interpreter::refuseValueOnly(Expr& callee) {
+  NameExpr& name = callee.as<NameExpr>();
+  const Builtin* b = name.cached == NameKind::Builtin ? name.builtin : findBuiltin(name.lower);
+  if (b && b->valueOnly) raise(kUnsupportedType, name.name);
 }
 
 bool Interpreter::isFixedArray(const Expr& node) {

@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "HostCalls.h"
 #include "Interpreter.h"
+#include "RunBudget.h"
 #include "clavo/com/Dispatch.h"
 #include "clavo/com/VariantConvert.h"
 
@@ -151,9 +152,9 @@ Variant integerArithmetic(Op op, const Variant& x, const Variant& y) {
         default: ur = ~ui | uj; break;  // Imp
       }
       r = static_cast<std::int32_t>(ur);
-      // Two Bytes give a Byte; two Empty values a Long.
+      // Two Bytes give a Byte; Empty counts as a Long.
       if (bytes) return Variant(static_cast<std::uint8_t>(ur));
-      if (small && !(a.isEmpty() && b.isEmpty())) return Variant(static_cast<std::int16_t>(r));
+      if (small && !a.isEmpty() && !b.isEmpty()) return Variant(static_cast<std::int16_t>(r));
       return Variant(static_cast<std::int32_t>(r));
     }
   }
@@ -171,8 +172,10 @@ Variant logical(Op op, const Variant& x, const Variant& y) {
     const Variant& other = a.isNull() ? b : a;
     bool otherNull = other.isNull();
     std::int32_t o = otherNull ? 0 : toLong(other);
-    // The known result has the other operand's type (Integer for a literal).
+    // The known result has the other operand's type (Integer for a
+    // literal, Long for Empty).
     auto like = [&other](std::int32_t n) {
+      if (other.isEmpty()) return Variant(n);
       if (other.vt() == VT_BOOL) return Variant(n != 0);
       if (other.vt() == VT_UI1) return Variant(static_cast<std::uint8_t>(n));
       if (rankOf(other) <= kInt16 && !other.isString()) return Variant(static_cast<std::int16_t>(n));
@@ -186,6 +189,8 @@ Variant logical(Op op, const Variant& x, const Variant& y) {
         if (!otherNull && o == -1) return like(-1);
         return Variant::null();
       case Op::Imp:
+        // A Byte implies Null bit by bit as if Null were zero.
+        if (b.isNull() && a.vt() == VT_UI1) return Variant(static_cast<std::uint8_t>(~a.ui1()));
         if (a.isNull() && !otherNull && o == -1) return like(-1);
         if (b.isNull() && !otherNull && o == 0) return like(-1);
         return Variant::null();
@@ -349,10 +354,10 @@ bool isTrue(const Variant& vIn) {
   return toBoolean(v);
 }
 
-void appendText(std::u16string& out, const Variant& vIn) {
+void appendText(std::u16string& out, const Variant& vIn, RunBudget* budget) {
   const Variant& v = vIn.deref();
   switch (v.vt()) {
-    case VT_BSTR: appendChecked(out, v.str()); return;
+    case VT_BSTR: appendChecked(out, v.str(), budget); return;
     case VT_NULL:
     case VT_EMPTY: return;
     case VT_I2:
@@ -362,12 +367,13 @@ void appendText(std::u16string& out, const Variant& vIn) {
       return;
     default: break;
   }
-  appendChecked(out, toText(v));
+  appendChecked(out, toText(v), budget);
 }
 
 void outOfStringSpace() { raise(kOutOfStringSpace); }
 
-void appendGrowing(std::u16string& out, std::u16string_view more) {
+void appendGrowing(std::u16string& out, std::u16string_view more, RunBudget* budget) {
+  if (budget) budget->ensureRoom(RunBudget::grownBytes(out, more.size()));
   // `more` may lie in `out` itself (s = s & s): it is found again in the
   // new buffer.
   const char16_t* base = out.data();
@@ -500,8 +506,8 @@ int compareValues(const Variant& aIn, const Variant& bIn, bool aLiteral, bool bL
   Variant a = aIn.deref(), b = bIn.deref();
   if (a.isObject()) a = scalarValue(a);
   if (b.isObject()) b = scalarValue(b);
+  if (a.isArray() || b.isArray()) raise(kTypeMismatch);  // also against Null
   if (a.isNull() || b.isNull()) return 2;
-  if (a.isArray() || b.isArray()) raise(kTypeMismatch);
   if (a.isEmpty() && b.isEmpty()) return 0;
   if (a.isEmpty()) a = b.isString() ? Variant(std::u16string()) : Variant(std::int16_t(0));
   if (b.isEmpty()) b = a.isString() ? Variant(std::u16string()) : Variant(std::int16_t(0));
@@ -524,9 +530,11 @@ int compareValues(const Variant& aIn, const Variant& bIn, bool aLiteral, bool bL
   // A Boolean compares with a literal text as its own text ("True" = True);
   // it orders before any other text.
   if (num.vt() == VT_BOOL) return strLiteral ? sign * compareText(str.str(), toText(num), textCompare) : sign;
+  // A numeric literal (also a negated one) gives the text its type; a
+  // text that is no number orders after it.
   if (numLiteral) {
     auto n = parseNumber(str.str());
-    if (!n) raise(kTypeMismatch);
+    if (!n) return sign;
     return sign * compareNumbers(*n, toNumber(num));
   }
   if (strLiteral) return sign * compareText(str.str(), toText(num), textCompare);

@@ -14,6 +14,7 @@
 namespace clavo::vbscript {
 
 using com::Variant;
+class RunBudget;
 
 // An object's value: its default member (DISPID_VALUE). Nothing raises 91,
 // an object without a default member 438. Scalars pass through.
@@ -50,16 +51,20 @@ Variant compare(Op op, const Variant& a, const Variant& b, bool aLiteral, bool b
 int compareValues(const Variant& a, const Variant& b, bool aLiteral, bool bLiteral, bool textCompare = false);
 
 // Appends the text of `v` (Null as nothing) to `out`: `s = s & v` in place.
-void appendText(std::u16string& out, const Variant& v);
+// With `budget`, a large text is checked against the ceiling on values
+// before it grows (a script's own text; see appendGrowing).
+void appendText(std::u16string& out, const Variant& v, RunBudget* budget = nullptr);
 // Longest text a script can build (error 14 "Out of string space" beyond).
 inline constexpr std::size_t kMaxStringLength = std::size_t(1) << 27;
 [[noreturn]] void outOfStringSpace();  // error 14
-// A large text that must grow, through com::growText.
-void appendGrowing(std::u16string& out, std::u16string_view more);
-inline void appendChecked(std::u16string& out, std::u16string_view more) {
+// A large text that must grow, through com::growText; with `budget`, the
+// grown buffer beside the current one must first fit under the ceiling
+// (error 7). Small texts grow as they are.
+void appendGrowing(std::u16string& out, std::u16string_view more, RunBudget* budget);
+inline void appendChecked(std::u16string& out, std::u16string_view more, RunBudget* budget = nullptr) {
   std::size_t size = out.size() + more.size();
   if (size > kMaxStringLength) [[unlikely]] outOfStringSpace();
-  if (size > out.capacity() && size >= com::kLargeTextUnits) [[unlikely]] return appendGrowing(out, more);
+  if (size > out.capacity() && size >= com::kLargeTextUnits) [[unlikely]] return appendGrowing(out, more, budget);
   out.append(more.data(), more.size());
 }
 

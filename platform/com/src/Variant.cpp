@@ -10,7 +10,7 @@ namespace clavo::com {
 
 Variant::Text* Variant::makeText(std::u16string&& value) {
   void* block = detail::takeTextBlock(sizeof(Text));
-  return new (block) Text{{1}, std::move(value)};
+  return new (block) Text{{1}, 0, std::move(value)};
 }
 
 Variant::Text* Variant::makeText(std::u16string_view value) {
@@ -38,6 +38,12 @@ Variant::Variant(std::u16string text) : vt_(VT_BSTR) {
 
 Variant::Variant(std::u16string_view text) : vt_(VT_BSTR) {
   u_.text = makeText(text);
+}
+
+Variant Variant::byteText(std::u16string text, bool oddByte) {
+  Variant v(std::move(text));
+  if (oddByte) v.u_.text->oddUnits = static_cast<std::uint32_t>(v.u_.text->value.size());
+  return v;
 }
 
 void Variant::unshareText() {

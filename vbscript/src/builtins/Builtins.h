@@ -98,6 +98,9 @@ struct Builtin {
   int minArgs = 0;
   int maxArgs = 0;
   BuiltinFn fn = nullptr;
+  // Called as a statement, its result thrown away, it raises error 458
+  // (the numeric conversions but CBool).
+  bool valueOnly = false;
 };
 
 using BuiltinTable = std::unordered_map<std::u16string, Builtin>;

@@ -1,7 +1,8 @@
 // The byte functions of texts (LenB, LeftB, RightB, MidB, InStrB, AscB,
 // ChrB): a text is its UTF-16 code units, two bytes each, the low byte
-// first. A text holds whole units only, so a result that ends in half a
-// unit holds that byte as a unit of its own.
+// first. A result that ends in half a unit holds that byte as a unit of its
+// own, marked as one byte (Variant::byteText), so that its byte length
+// stays odd.
 #include <algorithm>
 #include <cstdint>
 
@@ -33,54 +34,63 @@ Variant byteRange(const std::u16string& s, std::size_t from, std::size_t count) 
       out[k] = static_cast<char16_t>(byteAt(s, from + 2 * k) | byteAt(s, from + 2 * k + 1) << 8);
   }
   if (count % 2) out += static_cast<char16_t>(byteAt(s, from + count - 1));
-  return Variant(std::move(out));
+  return Variant::byteText(std::move(out), count % 2 != 0);
 }
 
-std::size_t byteLength(const std::u16string& s) { return s.size() * 2; }
+// The units of a text argument and its length in bytes.
+struct Bytes {
+  const std::u16string& units;
+  std::size_t size;
+};
+Bytes bytesOf(const Variant& v, std::u16string& scratch) {
+  const std::u16string& s = textOf(v, scratch);
+  const Variant& value = v.deref();
+  bool odd = value.isString() && value.oddByte();
+  return {s, s.size() * 2 - (odd ? 1 : 0)};
+}
 
 Variant LenB(BuiltinContext&, BuiltinArgs a) {
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
-  return Variant(static_cast<std::int32_t>(byteLength(textOf(a[0], scratch))));
+  return Variant(static_cast<std::int32_t>(bytesOf(a[0], scratch).size));
 }
 Variant LeftB(BuiltinContext&, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[1]);
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
-  const std::u16string& s = textOf(a[0], scratch);
-  return byteRange(s, 0, std::min<std::size_t>(n, byteLength(s)));
+  Bytes s = bytesOf(a[0], scratch);
+  return byteRange(s.units, 0, std::min<std::size_t>(n, s.size));
 }
 Variant RightB(BuiltinContext&, BuiltinArgs a) {
   std::int32_t n = nonNegative(a[1]);
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
-  const std::u16string& s = textOf(a[0], scratch);
-  std::size_t k = std::min<std::size_t>(n, byteLength(s));
-  return byteRange(s, byteLength(s) - k, k);
+  Bytes s = bytesOf(a[0], scratch);
+  std::size_t k = std::min<std::size_t>(n, s.size);
+  return byteRange(s.units, s.size - k, k);
 }
 Variant MidB(BuiltinContext&, BuiltinArgs a) {
   auto [start, len] = midRange(a);
   if (a[0].isNull()) return Variant::null();
   std::u16string scratch;
-  const std::u16string& s = textOf(a[0], scratch);
-  std::size_t from = static_cast<std::size_t>(start) - 1, size = byteLength(s);
-  if (from >= size) return Variant(std::u16string());
-  std::size_t rest = size - from;
-  return byteRange(s, from, len < 0 ? rest : std::min<std::size_t>(len, rest));
+  Bytes s = bytesOf(a[0], scratch);
+  std::size_t from = static_cast<std::size_t>(start) - 1;
+  if (from >= s.size) return Variant(std::u16string());
+  std::size_t rest = s.size - from;
+  return byteRange(s.units, from, len < 0 ? rest : std::min<std::size_t>(len, rest));
 }
 // The first byte place at or after `from` where `what` starts in `s`, with
 // units compared as lowerChar maps them under text comparison.
-std::int32_t findBytes(BuiltinContext& in, const std::u16string& s, const std::u16string& what, std::size_t from,
-                       bool text) {
+std::int32_t findBytes(BuiltinContext& in, Bytes s, Bytes what, std::size_t from, bool text) {
   auto at = [text](const std::u16string& t, std::size_t i) {
     char16_t unit = text ? lowerChar(t[i / 2]) : t[i / 2];
     return static_cast<std::uint8_t>(unit >> (i % 2 * 8));
   };
-  std::size_t size = byteLength(s), want = byteLength(what);
+  const std::size_t size = s.size, want = what.size;
   for (std::size_t i = from; i + want <= size; ++i) {
     if (i % kPollStep == 0) in.budget.poll();
     std::size_t j = 0;
-    while (j < want && at(s, i + j) == at(what, j)) ++j;
+    while (j < want && at(s.units, i + j) == at(what.units, j)) ++j;
     if (j == want) return static_cast<std::int32_t>(i + 1);
   }
   return 0;
@@ -89,22 +99,22 @@ Variant InStrB(BuiltinContext& in, BuiltinArgs a) {
   auto [base, start, text] = searchArgs(a);
   if (a[base].isNull() || a[base + 1].isNull()) return Variant::null();
   std::u16string scratch1, scratch2;
-  const std::u16string& s = textOf(a[base], scratch1);
-  const std::u16string& what = textOf(a[base + 1], scratch2);
-  if (static_cast<std::size_t>(start) > byteLength(s)) return Variant(std::int32_t(0));
-  if (what.empty()) return Variant(start);
+  Bytes s = bytesOf(a[base], scratch1);
+  Bytes what = bytesOf(a[base + 1], scratch2);
+  if (static_cast<std::size_t>(start) > s.size) return Variant(std::int32_t(0));
+  if (what.size == 0) return Variant(start);
   return Variant(findBytes(in, s, what, static_cast<std::size_t>(start) - 1, text));
 }
 Variant AscB(BuiltinContext&, BuiltinArgs a) {
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   if (s.empty()) raise(kInvalidCall);
-  return Variant(static_cast<std::int16_t>(byteAt(s, 0)));
+  return Variant(byteAt(s, 0));
 }
 Variant ChrB(BuiltinContext&, BuiltinArgs a) {
   std::int32_t n = toLong(a[0]);
-  if (n < 0 || n > 255) raise(kInvalidCall);
-  return Variant(std::u16string(1, static_cast<char16_t>(n)));
+  if (n < 0 || n > 255) raise(kOverflow);
+  return Variant::byteText(std::u16string(1, static_cast<char16_t>(n)), true);
 }
 
 }  // namespace

@@ -151,15 +151,15 @@ Variant Round(BuiltinContext&, BuiltinArgs a) {
 }  // namespace
 
 void addConversionBuiltins(BuiltinTable& t) {
-  t[u"cint"] = {1, 1, CInt};
-  t[u"clng"] = {1, 1, CLng};
-  t[u"cdbl"] = {1, 1, CDbl};
-  t[u"csng"] = {1, 1, CSng};
+  t[u"cint"] = {1, 1, CInt, true};
+  t[u"clng"] = {1, 1, CLng, true};
+  t[u"cdbl"] = {1, 1, CDbl, true};
+  t[u"csng"] = {1, 1, CSng, true};
   t[u"cstr"] = {1, 1, CStr};
   t[u"cbool"] = {1, 1, CBool};
-  t[u"cbyte"] = {1, 1, CByte};
-  t[u"ccur"] = {1, 1, CCur};
-  t[u"cdate"] = {1, 1, CDate};
+  t[u"cbyte"] = {1, 1, CByte, true};
+  t[u"ccur"] = {1, 1, CCur, true};
+  t[u"cdate"] = {1, 1, CDate, true};
   t[u"isnumeric"] = {1, 1, IsNumeric};
   t[u"isempty"] = {1, 1, IsEmpty};
   t[u"isnull"] = {1, 1, IsNull};

@@ -120,6 +120,7 @@ Variant WeekdayName(BuiltinContext&, BuiltinArgs a) {
   return Variant(abbreviate ? name.substr(0, 3) : name);
 }
 Variant MonthName(BuiltinContext&, BuiltinArgs a) {
+  if (a.has(1) && a[1].isNull()) raise(kInvalidUseOfNull);  // before the month's own errors
   std::int32_t n = toLong(a[0]);
   if (n < 1 || n > 12) raise(kInvalidCall);
   std::u16string name = kMonthNames[n - 1];

@@ -1,4 +1,6 @@
 // Dialogs through the host, object creation (not offered), and the rest.
+#include <cstdint>
+
 #include "Builtins.h"
 #include "Values.h"
 #include "clavo/platform/CodePage.h"
@@ -81,18 +83,28 @@ Variant GetRef(BuiltinContext& in, BuiltinArgs a) {
 
 // Escape: letters, digits and @*_+-./ stay; other units below 256 become
 // %XX, the rest %uXXXX.
+bool staysInEscape(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         std::u16string_view(u"@*_+-./").find(c) != std::u16string_view::npos;
+}
 Variant Escape(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch;
   const std::u16string& s = textOf(a[0], scratch);
   static const char16_t hex[] = u"0123456789ABCDEF";
+  // The result's length is counted first, so that the ceiling on values
+  // refuses a result too large before any of it is made.
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((i & 0xFFFF) == 0) in.budget.poll();
+    length += staysInEscape(s[i]) ? 1 : s[i] < 256 ? 3 : 6;
+  }
   std::u16string out;
+  in.budget.reserveText(out, length);
   for (std::size_t i = 0; i < s.size(); ++i) {
     if ((i & 0xFFFF) == 0) in.budget.poll();
     char16_t c = s[i];
-    bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                 std::u16string_view(u"@*_+-./").find(c) != std::u16string_view::npos;
-    if (plain) {
+    if (staysInEscape(c)) {
       out += c;
     } else if (c < 256) {
       out += {u'%', hex[c >> 4], hex[c & 15]};
@@ -121,6 +133,7 @@ Variant Unescape(BuiltinContext& in, BuiltinArgs a) {
     return true;
   };
   std::u16string out;
+  in.budget.reserveText(out, s.size());  // never longer than what it unescapes
   for (std::size_t i = 0; i < s.size(); ++i) {
     if ((i & 0xFFFF) == 0) in.budget.poll();
     char16_t value;
@@ -138,8 +151,17 @@ Variant Unescape(BuiltinContext& in, BuiltinArgs a) {
 }
 
 // Only English (United States) is offered: GetLocale answers its LCID and
-// SetLocale accepts it by number or name (0: the default, the same).
+// SetLocale accepts it by number or name (0: the default, the same). Other
+// locales are refused with error 5, and a number that cannot be a locale
+// at all (bits above the sort order, or no primary language of the
+// known range) with error 447.
 constexpr std::int32_t kEnglishUS = 1033;
+constexpr std::uint32_t kLastPrimaryLanguage = 0x92;
+bool couldBeLocale(std::int32_t id) {
+  const auto lcid = static_cast<std::uint32_t>(id);
+  const std::uint32_t primary = lcid & 0x3FF;
+  return (lcid >> 20) == 0 && primary != 0 && primary <= kLastPrimaryLanguage;
+}
 Variant GetLocale(BuiltinContext&, BuiltinArgs) { return Variant(kEnglishUS); }
 Variant SetLocale(BuiltinContext&, BuiltinArgs a) {
   if (a.has(0)) {
@@ -151,6 +173,7 @@ Variant SetLocale(BuiltinContext&, BuiltinArgs a) {
     } else {
       std::int32_t id = toLong(v);
       ok = id == kEnglishUS || id == 0;
+      if (!ok && !couldBeLocale(id)) raise(kLocaleNotSupported);
     }
     if (!ok) raise(kInvalidCall);
   }

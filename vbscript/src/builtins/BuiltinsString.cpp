@@ -204,7 +204,11 @@ Variant InStr(BuiltinContext& in, BuiltinArgs a) {
 }
 Variant InStrRev(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) raise(kInvalidUseOfNull);
-  if (a[1].isNull()) return Variant::null();
+  // A Null sought text gives Null, unless a start or a comparison is given.
+  if (a[1].isNull()) {
+    if (a.has(2) || a.has(3)) raise(kInvalidUseOfNull);
+    return Variant::null();
+  }
   std::u16string scratch1, scratch2;
   const std::u16string& s = textOf(a[0], scratch1);
   const std::u16string& what = textOf(a[1], scratch2);
@@ -294,22 +298,17 @@ Variant Replace(BuiltinContext& in, BuiltinArgs a) {
   std::size_t growth = with.size() > what.size() ? (with.size() - what.size()) * (restSize / what.size()) : 0;
   if (restSize + growth <= kShortText) return replaceShort(in, whole, what, with, start - 1, count, text);
   std::u16string out;
-  out.reserve(restSize + std::min({growth, restSize, std::size_t(1) << 20}));
+  in.budget.reserveText(out, restSize + std::min({growth, restSize, std::size_t(1) << 20}));
   // The places are found a batch at a time, and each batch is written at
   // once into the result grown to its size.
   constexpr std::size_t kBatch = 32;
   std::size_t hits[kBatch];
-  std::size_t found = 0, added = 0, pos = start - 1, searched = pos, room = 0;
+  std::size_t found = 0, added = 0, pos = start - 1, searched = pos;
   std::int32_t done = 0;
   auto writeBatch = [&] {
-    if (added > kMaxStringLength - out.size()) outOfStringSpace();
-    std::size_t size = out.size() + added;
-    if (size > room) {  // the growing result, a megabyte at a time
-      in.budget.ensureRoom(size * sizeof(char16_t));
-      room = size + (1 << 19);
-    }
+    in.budget.reserveText(out, added);
     std::size_t at = out.size();
-    out.resize(size);
+    out.resize(at + added);
     char16_t* units = out.data();
     for (std::size_t k = 0; k < found; ++k) {
       copyUnits(units + at, whole.data() + pos, hits[k] - pos);
@@ -328,9 +327,40 @@ Variant Replace(BuiltinContext& in, BuiltinArgs a) {
     return count >= 0 && ++done >= count ? std::u16string::npos : searched;
   });
   if (found > 0) writeBatch();
-  out.append(whole, pos, std::u16string::npos);
+  in.budget.appendText(out, std::u16string_view(whole).substr(pos));
   return Variant(std::move(out));
 }
+// An array a built-in builds element by element, under the ceiling on
+// values: each element takes its Variant (twice while the list grows, and
+// once more while the array is made of the list) and a new text its units
+// and its block. The ceiling is checked for all of it before it is taken.
+class GrowingList {
+ public:
+  explicit GrowingList(BuiltinContext& in) : in_(in) {}
+  // `v` shares a text of the script's or is a new one (counted).
+  void add(Variant v, bool newText = true) {
+    if (newText && v.isString()) texts_ += RunBudget::kTextBlockBytes + RunBudget::textBytes(v.str().size());
+    if (items_.size() == items_.capacity()) {
+      std::size_t grown = std::max<std::size_t>(64, 2 * items_.capacity());
+      roomFor(grown + items_.capacity());
+      items_.reserve(grown);
+    } else if ((items_.size() & 0xFFF) == 0) {
+      roomFor(items_.capacity());
+    }
+    items_.push_back(std::move(v));
+  }
+  std::size_t size() const { return items_.size(); }
+  Variant toArray() {
+    roomFor(items_.capacity() + items_.size());
+    return makeArray(std::move(items_));
+  }
+
+ private:
+  void roomFor(std::size_t elements) { in_.budget.ensureRoom(texts_ + elements * sizeof(Variant)); }
+  BuiltinContext& in_;
+  std::vector<Variant> items_;
+  std::size_t texts_ = 0;
+};
 Variant Split(BuiltinContext& in, BuiltinArgs a) {
   if (a[0].isNull()) raise(kInvalidUseOfNull);
   std::u16string scratch;
@@ -339,22 +369,23 @@ Variant Split(BuiltinContext& in, BuiltinArgs a) {
   std::int32_t count = optionalLong(a, 2, -1);
   if (count < -1) raise(kInvalidCall);
   bool text = textCompareArg(a, 3);
-  std::vector<Variant> parts;
   if (s.empty() || count == 0) return makeArray({});
   if (delim.empty()) return makeArray({Variant(s)});
+  GrowingList parts(in);
+  auto addPart = [&](std::size_t from, std::size_t n) {
+    parts.add(Variant(std::u16string_view(s).substr(from, n)));
+  };
   std::size_t pos = 0;
   for (;;) {
     if (count > 0 && static_cast<std::int32_t>(parts.size()) == count - 1) break;
     std::size_t at = find(in, s, delim, pos, text);
     if (at == std::u16string::npos) break;
     in.budget.poll();
-    // Each part costs a Variant besides its text.
-    if ((parts.size() & 0xFFFF) == 0) in.budget.ensureRoom(parts.size() * sizeof(Variant) + pos * sizeof(char16_t));
-    parts.emplace_back(s.substr(pos, at - pos));
+    addPart(pos, at - pos);
     pos = at + delim.size();
   }
-  parts.emplace_back(s.substr(pos));
-  return makeArray(std::move(parts));
+  addPart(pos, s.size() - pos);
+  return parts.toArray();
 }
 // The elements of an array argument, to convert one by one: a copy when
 // some are objects, whose default members are script code that may change
@@ -376,20 +407,15 @@ Variant Join(BuiltinContext& in, BuiltinArgs a) {
   const Variant& list = a[0].isObject() ? (value = scalarValue(a[0])) : a[0];
   if (!list.isArray() || list.array().dimensions() > 1) raise(kTypeMismatch);
   std::u16string delim = a.has(1) ? toText(a[1]) : u" ";
-  std::u16string out;
+  std::u16string out, scratch;
   bool first = true;
-  std::size_t room = 0;
   std::vector<Variant> copy;
   for (const Variant& v : elementsToConvert(list.array(), copy)) {
     in.budget.poll();
-    if (!first) appendChecked(out, delim);
+    if (!first) in.budget.appendText(out, delim);
     first = false;
     if (v.isNull()) raise(kTypeMismatch);  // a Null element is no text
-    appendText(out, v);
-    if (out.size() > room) {
-      in.budget.ensureRoom(out.size() * sizeof(char16_t));
-      room = out.size() + (1 << 19);
-    }
+    if (!v.isEmpty()) in.budget.appendText(out, textOf(v, scratch));
   }
   return Variant(std::move(out));
 }
@@ -448,15 +474,19 @@ Variant Filter(BuiltinContext& in, BuiltinArgs a) {
   std::u16string match = toText(a[1]);
   bool include = a.has(2) ? toBoolean(a[2]) : true;
   bool text = textCompareArg(a, 3);
-  std::vector<Variant> out;
+  GrowingList out(in);
   std::vector<Variant> copy;
+  std::u16string scratch;
   for (const Variant& v : elementsToConvert(a[0].array(), copy)) {
     in.budget.poll();
-    std::u16string s = toText(v);
+    const std::u16string& s = textOf(v, scratch);
     bool found = match.empty() || find(in, s, match, 0, text) != std::u16string::npos;
-    if (found == include) out.emplace_back(std::move(s));
+    if (found != include) continue;
+    // A text is kept shared; other values become texts of their own.
+    if (v.isString()) out.add(v, false);
+    else out.add(Variant(s));
   }
-  return makeArray(std::move(out));
+  return out.toArray();
 }
 
 }  // namespace

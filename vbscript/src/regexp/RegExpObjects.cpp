@@ -1,8 +1,10 @@
 #include "RegExpObjects.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "../Errors.h"
+#include "../RunBudget.h"
 #include "../Values.h"
 #include "BuiltinObject.h"
 #include "RegexMatcher.h"
@@ -113,8 +115,16 @@ class MatchCollection final : public BuiltinObject {
       case DISPID_VALUE: expectArgs(args, 1, 1); return item(static_cast<std::size_t>(indexArg(args, found_.size())));
       case 1: expectArgs(args, 0, 0); return Variant(static_cast<std::int32_t>(found_.size()));
       case DISPID_NEWENUM: {
+        // For Each makes every match's object at once.
+        const std::size_t captures = found_.empty() ? 0 : found_[0].size();
+        cx_.budget.ensureRoom(found_.size() * (sizeof(Variant) + sizeof(Match) + kMatchBytes +
+                                               captures * sizeof(std::int32_t)));
         std::vector<Variant> items;
-        for (std::size_t i = 0; i < found_.size(); ++i) items.push_back(item(i));
+        items.reserve(found_.size());
+        for (std::size_t i = 0; i < found_.size(); ++i) {
+          if ((i & 0xFFF) == 0) cx_.budget.poll();
+          items.push_back(item(i));
+        }
         return collectionEnum(std::move(items));
       }
       default: raise(kNoSuchMember);
@@ -184,25 +194,42 @@ class RegExp final : public BuiltinObject {
 
   // Calls `each` for every match from the start (only the first unless
   // Global); after an empty match the search goes on one place further.
+  // Matches found at once (no backtracking to poll in) poll the budget
+  // every so many.
   template <class F>
   void forEachMatch(const std::u16string& text, F each) {
     regex::Matcher m = matcher();
     Captures captures;
-    std::size_t from = 0;
+    std::size_t from = 0, found = 0;
     while (from <= text.size() && m.search(text, from, captures)) {
+      if ((++found & 0xFFF) == 0) cx_.budget.poll();
       each(captures);
       if (!global_) break;
       from = static_cast<std::size_t>(captures[1] == captures[0] ? captures[1] + 1 : captures[1]);
     }
   }
 
+  // The matches are checked against the ceiling on values with the copy
+  // of the text they keep: their list twice while it grows, and each
+  // match's captures.
   Variant execute(std::u16string input) {
-    cx_.budget.ensureRoom(input.size() * sizeof(char16_t));
+    const std::size_t textBytes = RunBudget::textBytes(input.size());
+    cx_.budget.ensureRoom(textBytes);
     Text text = std::make_shared<const std::u16string>(std::move(input));
     std::vector<Captures> found;
+    auto roomFor = [&](std::size_t listed, std::size_t captures) {
+      cx_.budget.ensureRoom(textBytes + listed * sizeof(Captures) +
+                            found.size() * (kMatchBytes + captures * sizeof(std::int32_t)));
+    };
     forEachMatch(*text, [&](const Captures& c) {
+      if (found.size() == found.capacity()) {
+        std::size_t grown = std::max<std::size_t>(64, 2 * found.capacity());
+        roomFor(grown + found.capacity(), c.size());
+        found.reserve(grown);
+      } else if ((found.size() & 0xFFF) == 0) {
+        roomFor(found.capacity(), c.size());
+      }
       found.push_back(c);
-      if ((found.size() & 0xFFF) == 0) cx_.budget.ensureRoom(found.size() * (kMatchBytes + c.size() * sizeof(std::int32_t)));
     });
     return Variant(
         static_cast<IDispatch*>(makeCom<MatchCollection>(cx_, std::move(text), std::move(found)).get()));
@@ -210,31 +237,33 @@ class RegExp final : public BuiltinObject {
 
   // $1..$99, $&, $`, $' and $$ in the replacement; a $ that starts none of
   // them is itself.
+  // The result grows under the ceiling on values (RunBudget::appendText).
   void expand(std::u16string& out, const std::u16string& with, const std::u16string& text, const Captures& c) {
     std::int32_t groups = static_cast<std::int32_t>(c.size() / 2) - 1;
+    auto add = [&](std::u16string_view part) { cx_.budget.appendText(out, part); };
     auto group = [&](std::int32_t g) {
       if (c[2 * g] >= 0 && c[2 * g + 1] >= c[2 * g])
-        appendChecked(out, std::u16string_view(text).substr(c[2 * g], c[2 * g + 1] - c[2 * g]));
+        add(std::u16string_view(text).substr(c[2 * g], c[2 * g + 1] - c[2 * g]));
     };
     auto digit = [&](std::size_t i) { return i < with.size() && with[i] >= u'0' && with[i] <= u'9'; };
     for (std::size_t i = 0; i < with.size(); ++i) {
       char16_t ch = with[i];
       if (ch != u'$' || i + 1 >= with.size()) {
-        out.push_back(ch);
+        add({&ch, 1});
         continue;
       }
       char16_t next = with[i + 1];
       if (next == u'$') {
-        out.push_back(u'$');
+        add(u"$");
         ++i;
       } else if (next == u'&') {
         group(0);
         ++i;
       } else if (next == u'`') {
-        appendChecked(out, std::u16string_view(text).substr(0, c[0]));
+        add(std::u16string_view(text).substr(0, c[0]));
         ++i;
       } else if (next == u'\'') {
-        appendChecked(out, std::u16string_view(text).substr(c[1]));
+        add(std::u16string_view(text).substr(c[1]));
         ++i;
       } else if (digit(i + 1)) {
         std::int32_t one = next - u'0';
@@ -246,27 +275,23 @@ class RegExp final : public BuiltinObject {
           group(one);
           ++i;
         } else {
-          out.push_back(ch);
+          add({&ch, 1});
         }
       } else {
-        out.push_back(ch);
+        add({&ch, 1});
       }
     }
   }
 
   Variant replace(const std::u16string& text, const std::u16string& with) {
     std::u16string out;
-    std::size_t last = 0, room = 0;
+    std::size_t last = 0;
     forEachMatch(text, [&](const Captures& c) {
-      out.append(text, last, static_cast<std::size_t>(c[0]) - last);
+      cx_.budget.appendText(out, std::u16string_view(text).substr(last, static_cast<std::size_t>(c[0]) - last));
       expand(out, with, text, c);
       last = static_cast<std::size_t>(c[1]);
-      if (out.size() > room) {  // the growing result, a megabyte at a time
-        cx_.budget.ensureRoom(out.size() * sizeof(char16_t));
-        room = out.size() + (1 << 19);
-      }
     });
-    appendChecked(out, std::u16string_view(text).substr(last));
+    cx_.budget.appendText(out, std::u16string_view(text).substr(last));
     return Variant(std::move(out));
   }
 

@@ -31,6 +31,8 @@ inline constexpr std::uint32_t kGlobalNamedItemFlags = kNamedItemFlags | script:
 class THsCustomScript : public model::TComponent {
   CLAVO_CLASS()
  public:
+  // How long one call into the script may run before it is stopped; the
+  // README's section on scripts gives the same figure to users.
   static constexpr std::chrono::milliseconds kDefaultRunBudget{5000};
 
   explicit THsCustomScript(model::TComponent* owner);

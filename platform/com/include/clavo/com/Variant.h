@@ -128,6 +128,10 @@ class Variant {
   Variant(std::u16string text);
   Variant(std::u16string_view text);
   Variant(const char16_t* text) : Variant(std::u16string(text)) {}
+  // A text of bytes (as BSTRs hold them) that may end in half a unit: with
+  // `oddByte` its last unit holds a single byte, which the byte length
+  // leaves out.
+  static Variant byteText(std::u16string text, bool oddByte);
   // Takes a new reference; a null pointer gives VT_DISPATCH holding nothing
   // (the script value Nothing).
   Variant(IDispatch* object);
@@ -167,10 +171,13 @@ class Variant {
   Date date() const { return Date{u_.r8}; }
   HRESULT scode() const { return u_.scode; }
   const std::u16string& str() const { return u_.text->value; }
-  // The text to change in place: copied first when another Variant shares
-  // it. Only while no copy of this Variant is made may the reference be used.
+  // Whether the text's last unit holds one byte only (see byteText): a text
+  // that has since grown or shrunk in place holds whole units again.
+  bool oddByte() const { return u_.text->oddUnits != 0 && u_.text->oddUnits == u_.text->value.size(); }
   // True when no other Variant shares this text (VT_BSTR only).
   bool ownsText() const { return u_.text->refs.load(std::memory_order_acquire) == 1; }
+  // The text to change in place: copied first when another Variant shares
+  // it. Only while no copy of this Variant is made may the reference be used.
   std::u16string& mutableStr() {
     if (u_.text->refs.load(std::memory_order_acquire) != 1) unshareText();
     return u_.text->value;
@@ -228,6 +235,9 @@ class Variant {
   // another thread while the script keeps its own).
   struct Text {
     std::atomic<std::uint32_t> refs{1};
+    // The unit count of a text of bytes that ends in half a unit, else 0
+    // (in the count's padding: a Text stays 40 bytes).
+    std::uint32_t oddUnits = 0;
     std::u16string value;
   };
   // A new text with one reference, and the end of one whose last reference
