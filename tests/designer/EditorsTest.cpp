@@ -175,6 +175,7 @@ TEST(ScaleRatioLogic, EachEntrySetsTheRatioAndRewritesTheOthers) {
   r.ScaleExit("150");
   EXPECT_EQ(r.Multiplier(), 15000);
   EXPECT_EQ(r.Divisor(), 10000);
+  EXPECT_EQ(r.ScaleText(), "150.00") << "the percentage the sizes show";
   EXPECT_EQ(r.WidthText(), "60");
   EXPECT_EQ(r.HeightText(), "45");
   r.ScaleExit("abc");
@@ -182,6 +183,7 @@ TEST(ScaleRatioLogic, EachEntrySetsTheRatioAndRewritesTheOthers) {
   EXPECT_EQ(r.Multiplier(), 10000);
   r.ScaleExit("33,335");  // halves round to even: 3333.5 -> 3334
   EXPECT_EQ(r.Multiplier(), 3334);
+  EXPECT_EQ(r.ScaleText(), "33.34");
   r.WidthExit("60");
   EXPECT_EQ(r.Multiplier(), 60);
   EXPECT_EQ(r.Divisor(), 40);

@@ -74,13 +74,12 @@ void ScaleRatio::SetObjects() {
 }
 
 void ScaleRatio::ScaleExit(const std::string& text) {
-  std::optional<double> p = readNumber(text);
-  if (!p) {
-    p = 100;
-    scaleText_ = FormatPercent(100);
-  }
-  multiplier_ = roundToInt(*p * 100);
+  // Unreadable text counts as 100 %. The entry then shows the percentage
+  // the sizes are scaled by, in hundredths as the ratio keeps it.
+  const std::optional<double> p = readNumber(text);
+  multiplier_ = roundToInt(p.value_or(100) * 100);
   divisor_ = 10000;
+  scaleText_ = FormatPercent(multiplier_ / 100.0);
   widthText_ = std::to_string(scaledOf(origWidth_));
   heightText_ = std::to_string(scaledOf(origHeight_));
 }
