@@ -194,6 +194,11 @@ TEST(ScaleRatioLogic, EachEntrySetsTheRatioAndRewritesTheOthers) {
   EXPECT_EQ(r.Multiplier(), 45);
   EXPECT_EQ(r.Divisor(), 30);
   EXPECT_EQ(r.WidthText(), "60");
+  // A typed size stays in its entry beside the others it sets.
+  r.HeightExit("15");
+  EXPECT_EQ(r.HeightText(), "15");
+  EXPECT_EQ(r.WidthText(), "20");
+  EXPECT_EQ(r.ScaleText(), "50.00");
   // An object without width gives no ratio to a typed width.
   ScaleRatio flat;
   flat.SetObject(0, 10);

@@ -91,10 +91,10 @@ void ScaleRatio::sizeExit(const std::string& text, int original, std::string& ow
     own = std::to_string(scaledOf(original));
     return;
   }
-  if (!n) {
-    n = scaledOf(original);
-    own = std::to_string(*n);
-  }
+  // Unreadable text counts as the size the current ratio gives; the entry
+  // then shows the size it set, as typed or as fallen back.
+  if (!n) n = scaledOf(original);
+  own = std::to_string(*n);
   multiplier_ = *n;
   divisor_ = original;
   scaleText_ = FormatPercent(roundToInt(double(multiplier_) / divisor_ * 100));
