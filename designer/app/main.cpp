@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   host.beeper = &beeper;
 
   QtDesignerUi ui;
+  ui.SetSplash(&about);
   const std::string programPath = QCoreApplication::applicationFilePath().toStdString();
   DBusPreviewPort preview(RuntimeProgramPath(programPath));
   MainWindowSetup setup;

@@ -140,18 +140,15 @@ KeyboardWindow::KeyboardWindow(MainWindow& main, DesignerServices& services) : m
   setWindowTitle("Keyboard");
   document_->onCaptionChanged = [this] { setWindowTitle(QString::fromStdString(document_->Caption())); };
   document_->onZoomChanged = [this](int oldZoom, int newZoom) {
-    // The same unzoomed part stays in view.
+    // The same unzoomed part stays in view as far as the zoomed keyboard
+    // reaches: the bars take their range from the view's new size, and a
+    // position past it comes back to the keyboard's far edge (to its
+    // top-left when it fits).
     QScrollBar* bars[2] = {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()};
-    int pos[2], range[2];
-    for (int i = 0; i < 2; ++i) {
-      pos[i] = bars[i]->value() / oldZoom;
-      range[i] = bars[i]->maximum() / oldZoom;
-    }
+    int pos[2];
+    for (int i = 0; i < 2; ++i) pos[i] = bars[i]->value() / oldZoom;
     view_->syncSize();
-    for (int i = 0; i < 2; ++i) {
-      bars[i]->setMaximum(std::max(bars[i]->maximum(), range[i] * newZoom));
-      bars[i]->setValue(pos[i] * newZoom);
-    }
+    for (int i = 0; i < 2; ++i) bars[i]->setValue(pos[i] * newZoom);
     view_->update();
   };
   connect(view_, &DesignView::contextMenuWanted, this, [this](QPoint at) {

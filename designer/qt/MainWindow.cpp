@@ -122,7 +122,7 @@ MainWindow::MainWindow(const MainWindowSetup& setup)
 
   // Without the files the designer starts with empty defaults and options
   // and writes both at exit. A damaged file is reported and kept as it is.
-  files_->Load([this](const std::string& message) { startupMessage(message); });
+  files_->Load([this](const std::string& message) { ui_->MessageBox(message, BoxKind::Error, BoxButtons::Ok); });
   keypool_ = std::make_unique<KeypoolDock>(
       *this, *actions_->Action(ActionId::ViewShowKeypool), *ui_, files_->Options(), registry,
       [this] { return tools_->Tool(); }, [this](TDesignTool t) { tools_->SetTool(t); }, host_);
@@ -142,12 +142,6 @@ MainWindow::~MainWindow() {
   // the keypool logic, the options and the services while they go.
   for (QMdiSubWindow* w : mdi_->findChildren<QMdiSubWindow*>()) delete w;
   keypool_.reset();
-}
-
-void MainWindow::startupMessage(const std::string& text) {
-  // The stay-on-top splash would cover the box until the user moved it.
-  if (about_) about_->hide();
-  ui_->MessageBox(text, BoxKind::Error, BoxButtons::Ok);
 }
 
 void MainWindow::saveLayout() {

@@ -45,7 +45,7 @@ struct MainWindowSetup {
   Registry* registry = nullptr;  // none: the user's registry
   EditorWindows* editors = nullptr;  // not owned; none: the Qt editing windows
   designlib::Dialogs* dialogs = nullptr;  // not owned; none: the Qt dialogs (inspector grids)
-  QWidget* splash = nullptr;  // not owned; the splash and about window, closed before a start-up message
+  QWidget* splash = nullptr;  // not owned; the splash and about window, hidden once the frame shows
   // Not owned; lent to every keyboard the designer shows (text measurer,
   // sound player, beeper). None: labels keep their bounds, sounds are silent.
   const model::ProgramHost* host = nullptr;
@@ -97,8 +97,6 @@ class MainWindow : public QMainWindow, private DesignerServices, private FrameCo
   void ShowHelpContents() override;
   void ShowAbout() override;
 
-  // A message of the start-up, shown once the splash is out of its way.
-  void startupMessage(const std::string& text);
   // The window layout and the keypool's height, as the user left them.
   void saveLayout();
   void saveFiles();

@@ -55,7 +55,15 @@ QString FilterExtension(const QString& filter) {
   return m.hasMatch() ? m.captured(1) : QString();
 }
 
+QWidget* QtDesignerUi::dialogParent() {
+  if (splash_) splash_->hide();
+  // A window not shown yet (the frame while it is being built) would hold
+  // the box back with it: the box then stands alone.
+  return parent_ && parent_->isVisible() ? parent_ : nullptr;
+}
+
 BoxAnswer QtDesignerUi::MessageBox(const std::string& text, BoxKind kind, BoxButtons buttons) {
+  QWidget* parent = dialogParent();
   const QString shown = QString::fromStdString(text).replace("\r\n", "\n").replace('\r', '\n');
   const QString title = QApplication::applicationName();
   // A box during long work shows the ordinary cursor.
@@ -70,33 +78,33 @@ BoxAnswer QtDesignerUi::MessageBox(const std::string& text, BoxKind kind, BoxBut
   } arrow(busy_ > 0);
   if (buttons == BoxButtons::YesNo) {
     // Escape answers No.
-    return QMessageBox::question(parent_, title, shown, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+    return QMessageBox::question(parent, title, shown, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
                    QMessageBox::Yes
                ? BoxAnswer::Yes
                : BoxAnswer::No;
   }
   if (buttons == BoxButtons::YesNoCancel) {
-    const auto a = QMessageBox::question(parent_, title, shown,
+    const auto a = QMessageBox::question(parent, title, shown,
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     return a == QMessageBox::Yes ? BoxAnswer::Yes : a == QMessageBox::No ? BoxAnswer::No : BoxAnswer::Cancel;
   }
   if (kind == BoxKind::Error)
-    QMessageBox::critical(parent_, title, shown);
+    QMessageBox::critical(parent, title, shown);
   else
-    QMessageBox::information(parent_, title, shown);
+    QMessageBox::information(parent, title, shown);
   return BoxAnswer::Ok;
 }
 
 std::optional<std::string> QtDesignerUi::OpenFileName(const FileDialogRequest& request) {
-  return runFileDialog(parent_, request, QFileDialog::AcceptOpen);
+  return runFileDialog(dialogParent(), request, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtDesignerUi::SaveFileName(const FileDialogRequest& request) {
-  return runFileDialog(parent_, request, QFileDialog::AcceptSave);
+  return runFileDialog(dialogParent(), request, QFileDialog::AcceptSave);
 }
 
 std::optional<Color> QtDesignerUi::ChooseColor(Color initial) {
-  const QColor c = QColorDialog::getColor(qt::toQColor(initial), parent_);
+  const QColor c = QColorDialog::getColor(qt::toQColor(initial), dialogParent());
   if (!c.isValid()) return std::nullopt;
   return Color(uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
 }

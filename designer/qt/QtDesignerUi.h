@@ -10,6 +10,10 @@ namespace clavo::designer {
 class QtDesignerUi : public DesignerUi {
  public:
   void SetParentWidget(QWidget* parent) { parent_ = parent; }
+  // The stay-on-top splash, hidden before any box or dialog opens: it would
+  // cover one opened while it shows (at start, before the frame shows, or
+  // while About is up) until the user moved it.
+  void SetSplash(QWidget* splash) { splash_ = splash; }
 
   BoxAnswer MessageBox(const std::string& text, BoxKind kind, BoxButtons buttons) override;
   std::optional<std::string> OpenFileName(const FileDialogRequest& request) override;
@@ -22,7 +26,11 @@ class QtDesignerUi : public DesignerUi {
   bool OpenUrl(const std::string& url) override;
 
  private:
+  // The parent of a box or dialog about to open, with the splash gone.
+  QWidget* dialogParent();
+
   QWidget* parent_ = nullptr;
+  QWidget* splash_ = nullptr;
   int busy_ = 0;
 };
 

@@ -179,6 +179,7 @@ TEST(ScaleRatioLogic, EachEntrySetsTheRatioAndRewritesTheOthers) {
   r.ScaleExit("150");
   EXPECT_EQ(r.Multiplier(), 15000);
   EXPECT_EQ(r.Divisor(), 10000);
+  EXPECT_EQ(r.ScaleText(), "150.00") << "the percentage the sizes show";
   EXPECT_EQ(r.WidthText(), "60");
   EXPECT_EQ(r.HeightText(), "45");
   r.ScaleExit("abc");
@@ -186,6 +187,7 @@ TEST(ScaleRatioLogic, EachEntrySetsTheRatioAndRewritesTheOthers) {
   EXPECT_EQ(r.Multiplier(), 10000);
   r.ScaleExit("33,335");  // halves round to even: 3333.5 -> 3334
   EXPECT_EQ(r.Multiplier(), 3334);
+  EXPECT_EQ(r.ScaleText(), "33.34");
   r.WidthExit("60");
   EXPECT_EQ(r.Multiplier(), 60);
   EXPECT_EQ(r.Divisor(), 40);
@@ -196,6 +198,11 @@ TEST(ScaleRatioLogic, EachEntrySetsTheRatioAndRewritesTheOthers) {
   EXPECT_EQ(r.Multiplier(), 45);
   EXPECT_EQ(r.Divisor(), 30);
   EXPECT_EQ(r.WidthText(), "60");
+  // A typed size stays in its entry beside the others it sets.
+  r.HeightExit("15");
+  EXPECT_EQ(r.HeightText(), "15");
+  EXPECT_EQ(r.WidthText(), "20");
+  EXPECT_EQ(r.ScaleText(), "50.00");
   // An object without width gives no ratio to a typed width.
   ScaleRatio flat;
   flat.SetObject(0, 10);

@@ -12,7 +12,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeView>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,6 +33,7 @@
 #include "KeyboardWindow.h"
 #include "MainWindow.h"
 #include "QtDesignerUi.h"
+#include "editors/ScaleDialog.h"
 #include "clavo/model/controls/Control.h"
 #include "clavo/model/keyboard/Surface.h"
 #include "clavo/platform/Stream.h"
@@ -449,6 +454,150 @@ TEST_F(ByHand, SaveAsWritesTheTypeChosenAndAFailedSaveKeepsTheName) {
     }));
     if (!s.step("the box closed", [] { return onGui([] { return !QApplication::activeModalWidget(); }); })) return;
     EXPECT_EQ(named(), saved + " | " + saved);
+  });
+}
+
+// What the keyboard window shows of its keyboard: where its scroll bars
+// stand and how far they reach, and where the keyboard's top-left corner
+// lies in the window's viewport.
+struct Scrolled {
+  QPoint value, maximum;
+  QPoint origin;  // the view's top-left in the viewport
+};
+
+Scrolled scrolledOf(clavo::designer::KeyboardWindow& w) {
+  QScrollArea& area = w.Scroll();
+  QScrollBar* h = area.horizontalScrollBar();
+  QScrollBar* v = area.verticalScrollBar();
+  return {{h->value(), v->value()}, {h->maximum(), v->maximum()}, w.View().mapTo(area.viewport(), QPoint(0, 0))};
+}
+
+// Zoomed to 200% and scrolled to the right and down, then back to 100%
+// with Ctrl+1: the keyboard fits its window again, so the window shows it
+// whole from its top-left corner, without scroll bars, and the key in its
+// top row is on the screen where it was before the zoom.
+TEST_F(ByHand, BackTo100PercentAKeyboardThatFitsShowsFromItsTopLeft) {
+  drive(CLAVO_BUILD_DIR "/padforge-zoom-round-trip.png", [&](Session& s) {
+    const QRect view = s.newKeyboard();
+    if (view.isEmpty() || !s.drawKey(view, {10, 10}, "Key1")) return;
+    auto scrolled = [&] { return onGui([&] { return scrolledOf(*s.window); }); };
+    // The key as the screen shows it: a picture of its place on the screen.
+    const QRect key1 = s.objects()["Key1"].bounds.translated(view.topLeft());
+    auto keyOnScreen = [&] {
+      return onGui([&] {
+        return QGuiApplication::primaryScreen()->grabWindow(0, key1.x(), key1.y(), key1.width(), key1.height()).toImage();
+      });
+    };
+    const QImage keyBefore = keyOnScreen();
+    const Scrolled before = scrolled();
+    ASSERT_EQ(before.maximum, QPoint(0, 0)) << "a new keyboard fills its window";
+
+    s.hands.key(XK_2, false, true);
+    auto titled = [&](const char* zoom) {
+      return [&s, zoom] { return onGui([&] { return s.window->windowTitle().endsWith(zoom); }); };
+    };
+    if (!s.step("the keyboard at 200%", titled("(200%)"))) return;
+    // Down a page with the keyboard, right a page with a click on the bar.
+    s.hands.key(XK_Next);
+    s.hands.click(onGui([&] {
+      QScrollBar* bar = s.window->Scroll().horizontalScrollBar();
+      return bar->mapToGlobal(QPoint(bar->width() * 7 / 8, bar->height() / 2));
+    }));
+    if (!s.step("the keyboard scrolled", [&] { return scrolled().value.x() > 0 && scrolled().value.y() > 0; })) return;
+
+    s.hands.key(XK_1, false, true);
+    if (!s.step("the keyboard at 100%", titled("(100%)"))) return;
+    const Scrolled after = scrolled();
+    EXPECT_EQ(after.value, QPoint(0, 0));
+    EXPECT_EQ(after.maximum, QPoint(0, 0));
+    EXPECT_EQ(after.origin, QPoint(0, 0));
+    EXPECT_FALSE(onGui([&] { return s.window->Scroll().horizontalScrollBar()->isVisible(); }));
+    EXPECT_FALSE(onGui([&] { return s.window->Scroll().verticalScrollBar()->isVisible(); }));
+    EXPECT_TRUE(s.step("the top row's key on the screen as before", [&] { return keyOnScreen() == keyBefore; }));
+  });
+}
+
+// The scale dialog's three entries, as the dialog shows them.
+struct ScaleTexts {
+  QString scale, width, height;
+  bool operator==(const ScaleTexts&) const = default;
+};
+
+void PrintTo(const ScaleTexts& t, std::ostream* os) {
+  *os << t.scale.toStdString() << " % " << t.width.toStdString() << " x " << t.height.toStdString();
+}
+
+ScaleTexts textsOf(const clavo::designer::ScaleDialog& d) {
+  return {d.ScaleEdit()->text(), d.WidthEdit()->text(), d.HeightEdit()->text()};
+}
+
+// A 60 x 40 key scaled through its context menu's Scale dialog: a value
+// typed into one entry, left with Tab or confirmed with Enter. Every entry
+// then shows the one ratio the key is scaled by: the percentage that the
+// width and height show.
+TEST_F(ByHand, TheScaleDialogsEntriesShowOneRatioAfterTabAndEnter) {
+  using clavo::designer::ScaleDialog;
+  enum Entry { Scale, Width, Height };
+  struct Case {
+    Entry entry;
+    std::string typed;
+    KeySym leave;
+    ScaleTexts shown;
+  };
+  const Case cases[] = {
+      {Scale, "150", XK_Tab, {"150.00", "90", "60"}},
+      {Scale, "abc", XK_Tab, {"100.00", "60", "40"}},
+      {Width, "90", XK_Tab, {"150.00", "90", "60"}},
+      {Height, "20", XK_Tab, {"50.00", "30", "20"}},
+      {Scale, "150", XK_Return, {"150.00", "90", "60"}},
+      {Height, "60", XK_Return, {"150.00", "90", "60"}},
+  };
+  drive(CLAVO_BUILD_DIR "/padforge-scale-dialog.png", [&](Session& s) {
+    const QRect view = s.newKeyboard();
+    if (view.isEmpty() || !s.pickTool("ToolsKey")) return;
+    s.hands.drag(view.topLeft() + QPoint(20, 20), view.topLeft() + QPoint(80, 60));
+    if (!s.step("a 60 x 40 key", [&] { return s.objects()["Key1"].bounds == QRect(20, 20, 60, 40); })) return;
+    if (!s.pickTool("ToolsSelect")) return;
+    const QPoint onKey = view.topLeft() + QPoint(50, 40);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed + (c.leave == XK_Tab ? " and Tab" : " and Enter"));
+      if (!s.contextCommand(onKey, {"&Scale..."})) return;
+      ScaleDialog* dialog = nullptr;
+      if (!s.step("the scale dialog", [&] {
+            dialog = onGui([] { return qobject_cast<ScaleDialog*>(QApplication::activeModalWidget()); });
+            return dialog && onGui([&] { return dialog->isVisible(); });
+          }))
+        return;
+      // What the entries show as Enter closes the dialog.
+      ScaleTexts closedWith;
+      onGui([&] { QObject::connect(dialog, &QDialog::finished, dialog, [&] { closedWith = textsOf(*dialog); }); });
+      QLineEdit* edit = onGui([&] {
+        return c.entry == Scale ? dialog->ScaleEdit() : c.entry == Width ? dialog->WidthEdit() : dialog->HeightEdit();
+      });
+      s.hands.click(onGui([&] { return centreOf(edit); }));
+      if (!s.step("the entry's focus", [&] { return onGui([&] { return edit->hasFocus(); }); })) return;
+      s.hands.key(XK_a, false, true);
+      s.hands.type(c.typed);
+      if (!s.step("the text typed", [&] { return onGui([&] { return edit->text().toStdString() == c.typed; }); })) return;
+      s.hands.key(c.leave);
+      if (c.leave == XK_Tab) {
+        if (!s.step("the entry left", [&] { return onGui([&] { return !edit->hasFocus(); }); })) return;
+        EXPECT_EQ(onGui([&] { return textsOf(*dialog); }), c.shown);
+        s.hands.key(XK_Escape);
+        if (!s.step("the dialog cancelled", [] { return onGui([] { return !QApplication::activeModalWidget(); }); }))
+          return;
+        EXPECT_EQ(s.objects()["Key1"].bounds, QRect(20, 20, 60, 40));
+        continue;
+      }
+      if (!s.step("the dialog confirmed", [] { return onGui([] { return !QApplication::activeModalWidget(); }); }))
+        return;
+      EXPECT_EQ(onGui([&] { return closedWith; }), c.shown);
+      const QRect scaled(20, 20, c.shown.width.toInt(), c.shown.height.toInt());
+      EXPECT_TRUE(s.step("the key scaled", [&] { return s.objects()["Key1"].bounds == scaled; }));
+      // Back to 60 x 40 for the next case.
+      s.hands.key(XK_z, false, true);
+      if (!s.step("the scale undone", [&] { return s.objects()["Key1"].bounds == QRect(20, 20, 60, 40); })) return;
+    }
   });
 }
 

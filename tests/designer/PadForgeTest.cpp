@@ -458,40 +458,68 @@ TEST_F(PadForgeTest, AnInstalledPadForgeStartsFromTheShippedOptionsAndKeepsTheUs
   }
 }
 
-// A start-up whose options file is damaged, with the real message box and
-// the stay-on-top splash as the program shows them.
-class DamagedOptionsStartTest : public MainWindowFixture {};
+// A start-up whose options file, or the keypool file they name, is damaged,
+// with the real message box and the stay-on-top splash as the program shows
+// them: the box comes before the frame shows, stands alone and in front,
+// and says what is damaged.
+class DamagedFilesStartTest : public MainWindowFixture {};
 
-TEST_F(DamagedOptionsStartTest, TheMessageIsTheTopmostWindowAndSaysOptionChangesWillNotBeSaved) {
+TEST_F(DamagedFilesStartTest, TheMessageIsTheTopmostWindowAndSaysWhatIsDamaged) {
   const std::string opt = DesignerFilePath(setup_.programPath, ".opt");
-  writeFileAtomic(opt, "TPF0\x01");
-  AboutWindow splash;
-  splash.show();
-  QtDesignerUi boxes;
-  setup_.ui = &boxes;
-  setup_.splash = &splash;
-  QString text;
-  bool splashShown = true;
-  QStringList onTop;
-  onModal([&](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    text = box->text();
-    splashShown = splash.isVisible();
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w != box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) onTop << w->windowTitle();
-    EXPECT_TRUE(box->grab().save(QString(CLAVO_BUILD_DIR) + "/damaged-options-message.png"));
-    box->accept();
-  });
-  openMainWindow();
-  EXPECT_FALSE(splashShown);
-  EXPECT_EQ(onTop, QStringList{});
-  EXPECT_TRUE(text.startsWith(QString::fromStdString("Error reading " + opt + ":"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QString::fromStdString("The options file " + opt +
-                                                   " is damaged: option changes made in this session will not be saved.")))
-      << text.toStdString();
-  closeMainWindow();
-  EXPECT_EQ(readFile(opt), "TPF0\x01");
+  const std::string pool = (dir_ / "pool.kbt").string();
+  writeFileAtomic(pool, "object Pool: TqnKBKeyboard\n  sWidth = 40\n  sHei");
+  struct Case {
+    const char* name;
+    std::string options;
+    QStringList says;
+    bool optionsKept;  // the options file is left as it is at exit
+  };
+  const Case cases[] = {
+      {"damaged options",
+       "TPF0\x01",
+       {QString::fromStdString("Error reading " + opt + ":"),
+        QString::fromStdString("The options file " + opt +
+                               " is damaged: option changes made in this session will not be saved.")},
+       true},
+      {"a keypool cut off in a property",
+       model::ObjectTextToBinaryString("object TDesignerOptions\r\n  KeypoolFile = '" + pool + "'\r\nend\r\n"),
+       {"Error opening keypool file:\n'=' expected on line 3"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFileAtomic(opt, c.options);
+    AboutWindow splash;
+    splash.show();
+    QtDesignerUi boxes;
+    boxes.SetSplash(&splash);
+    setup_.ui = &boxes;
+    setup_.splash = &splash;
+    QString text;
+    bool splashShown = true, alone = false;
+    QStringList onTop;
+    onModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      splashShown = splash.isVisible();
+      alone = box->parentWidget() == nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) onTop << w->windowTitle();
+      EXPECT_TRUE(box->grab().save(QString(CLAVO_BUILD_DIR) + "/damaged-start-message.png"));
+      box->accept();
+    });
+    openMainWindow();
+    EXPECT_FALSE(splashShown);
+    EXPECT_EQ(onTop, QStringList{});
+    EXPECT_TRUE(alone) << "no box tied to the frame before it shows";
+    for (const QString& said : c.says) EXPECT_TRUE(text.contains(said)) << text.toStdString();
+    closeMainWindow();
+    setup_.ui = &ui_;
+    if (c.optionsKept) {
+      EXPECT_EQ(readFile(opt), c.options);
+    }
+  }
 }
 
 TEST_F(PadForgeTest, OpeningADamagedFileShowsOneMessageAndLeavesNoWindow) {

@@ -23,6 +23,7 @@ class ScaleDialog : public QDialog {
 
   QLineEdit* ScaleEdit() const { return scale_; }
   QLineEdit* WidthEdit() const { return width_; }
+  QLineEdit* HeightEdit() const { return height_; }
   QPushButton* OkButton() const { return ok_; }
 
  private:

@@ -74,13 +74,12 @@ void ScaleRatio::SetObjects() {
 }
 
 void ScaleRatio::ScaleExit(const std::string& text) {
-  std::optional<double> p = readNumber(text);
-  if (!p) {
-    p = 100;
-    scaleText_ = FormatPercent(100);
-  }
-  multiplier_ = roundToInt(*p * 100);
+  // Unreadable text counts as 100 %. The entry then shows the percentage
+  // the sizes are scaled by, in hundredths as the ratio keeps it.
+  const std::optional<double> p = readNumber(text);
+  multiplier_ = roundToInt(p.value_or(100) * 100);
   divisor_ = 10000;
+  scaleText_ = FormatPercent(multiplier_ / 100.0);
   widthText_ = std::to_string(scaledOf(origWidth_));
   heightText_ = std::to_string(scaledOf(origHeight_));
 }
@@ -92,10 +91,10 @@ void ScaleRatio::sizeExit(const std::string& text, int original, std::string& ow
     own = std::to_string(scaledOf(original));
     return;
   }
-  if (!n) {
-    n = scaledOf(original);
-    own = std::to_string(*n);
-  }
+  // Unreadable text counts as the size the current ratio gives; the entry
+  // then shows the size it set, as typed or as fallen back.
+  if (!n) n = scaledOf(original);
+  own = std::to_string(*n);
   multiplier_ = *n;
   divisor_ = original;
   scaleText_ = FormatPercent(roundToInt(double(multiplier_) / divisor_ * 100));

@@ -21,7 +21,8 @@ class ScaleRatio {
   void SetObjects();
 
   // Exit steps with the typed text; unreadable text falls back (100 %, or
-  // the size the current ratio implies).
+  // the size the current ratio implies). Afterwards all three texts show
+  // the one ratio: the percentage in fixed form, the sizes scaled by it.
   void ScaleExit(const std::string& text);
   void WidthExit(const std::string& text);
   void HeightExit(const std::string& text);
