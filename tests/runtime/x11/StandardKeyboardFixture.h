@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,20 @@ class StandardKeyboardTest : public TapdeckProcessTest {
       XGetWindowAttributes(display_, tapdeck, &a);
       return a.map_state == IsViewable && a.width == layout_->sWidth() && windowOrigin(tapdeck) == Point{0, 0};
     });
+  }
+
+  // Whether the window comes up mapped with a size `fits` takes (width,
+  // height in device pixels).
+  bool shownWithSize(Window tapdeck, const std::function<bool(int, int)>& fits) {
+    return eventually([&] {
+      XWindowAttributes a{};
+      XGetWindowAttributes(display_, tapdeck, &a);
+      return a.map_state == IsViewable && fits(a.width, a.height);
+    });
+  }
+  // Whether the window comes up mapped at the layout's size.
+  bool shownAtLayoutSize(Window tapdeck) {
+    return shownWithSize(tapdeck, [&](int w, int h) { return w == layout_->sWidth() && h == layout_->sHeight(); });
   }
 
   // The centre of a control of the layout, on the screen.

@@ -32,12 +32,7 @@ class TapdeckDrag : public runtime::testing::StandardKeyboardTest {
     launch(args);
     const Window tapdeck = findTapdeck();
     if (tapdeck == None) return None;
-    const bool shown = eventually([&] {
-      XWindowAttributes a{};
-      XGetWindowAttributes(display_, tapdeck, &a);
-      return a.map_state == IsViewable && a.width == layout_->sWidth() && a.height == layout_->sHeight();
-    });
-    return shown && runtime::testing::windowManagerCaughtUp(display_) ? tapdeck : None;
+    return shownAtLayoutSize(tapdeck) && runtime::testing::windowManagerCaughtUp(display_) ? tapdeck : None;
   }
 
   // An offset that keeps the window inside the screen: towards its middle.

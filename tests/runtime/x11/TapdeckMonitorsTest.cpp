@@ -53,12 +53,7 @@ class TapdeckMonitors : public runtime::testing::StandardKeyboardTest {
     if (pid_ == 0) return None;
     const Window tapdeck = findTapdeck();
     if (tapdeck == None) return None;
-    const bool shown = eventually([&] {
-      XWindowAttributes a{};
-      XGetWindowAttributes(display_, tapdeck, &a);
-      return a.map_state == IsViewable && a.width == layout_->sWidth() && a.height == layout_->sHeight();
-    });
-    return shown ? tapdeck : None;
+    return shownAtLayoutSize(tapdeck) ? tapdeck : None;
   }
 
   // Whether the window comes to `expected`.

@@ -47,11 +47,8 @@ class TapdeckScaled : public runtime::testing::StandardKeyboardTest {
     if (pid_ == 0) return None;
     const Window tapdeck = findTapdeck();
     if (tapdeck == None) return None;
-    const bool shown = eventually([&] {
-      XWindowAttributes a{};
-      XGetWindowAttributes(display_, tapdeck, &a);
-      return a.map_state == IsViewable && std::abs(a.width - s.scaled(layout_->sWidth())) <= 1 &&
-             std::abs(a.height - s.scaled(layout_->sHeight())) <= 1;
+    const bool shown = shownWithSize(tapdeck, [&](int w, int h) {
+      return std::abs(w - s.scaled(layout_->sWidth())) <= 1 && std::abs(h - s.scaled(layout_->sHeight())) <= 1;
     });
     return shown && runtime::testing::windowManagerCaughtUp(display_) ? tapdeck : None;
   }
